@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Starts or stops a throw-away PostgreSQL server on loopback for the tests.
+#   scripts/pg-test-server.sh start DIR PORT   (prints nothing; the server runs as user postgres)
+#   scripts/pg-test-server.sh stop DIR
+set -euo pipefail
+cmd=$1 dir=$2
+bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+run_as() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+case "$cmd" in
+  start)
+    port=$3
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
+    run_as "$bin/initdb" -D "$dir/data" -A trust -U tarvex -E UTF8 --locale=C.UTF-8 > "$dir/initdb.log" 2>&1
+    run_as "$bin/pg_ctl" -D "$dir/data" -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
+      -l "$dir/log" -w start > /dev/null
+    psql -h 127.0.0.1 -p "$port" -U tarvex -d postgres -qc "create database tarvex_test" > /dev/null
+    ;;
+  stop)
+    run_as "$bin/pg_ctl" -D "$dir/data" -m fast stop > /dev/null 2>&1 || true
+    ;;
+esac

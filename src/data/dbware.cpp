@@ -1,0 +1,150 @@
+#include "dbware.h"
+
+#include "app/Global.h"
+#include "platform/numformat.h"
+#include "platform/statusbar.h"
+
+#include <QLineEdit>
+
+Tdbhouse *dbhouse = nullptr;
+
+Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dbhouse"));
+    businessParams = [](const QString &host) {
+        if (GlobalSettings)
+            return GlobalSettings->businessParams(host);
+        ConnectionParams p;
+        p.host = host;
+        return p;
+    };
+
+    TConnection &b = adoacccon;
+    TConnection &l = bdado;
+    qcx = make("qcx", b); qins = make("qins", b); qup = make("qup", b); qsum = make("qsum", b);
+    qy = make("qy", b); pub = make("pub", b); qsty = make("qsty", b); qty = make("qty", b);
+    qlsh = make("qlsh", b); qmx = make("qmx", b);
+    qcxbd = make("qcxbd", l); qinsbd = make("qinsbd", l); qupbd = make("qupbd", l);
+    qsumbd = make("qsumbd", l); qzbd = make("qzbd", l); qybd = make("qybd", l);
+    userk = make("userk", b); quserk = make("quserk", b); funk = make("funk", b);
+    subfunk = make("subfunk", b); yhgrant = make("yhgrant", b); qed = make("qed", b); cx = make("cx", b);
+    qrkbd = make("qrkbd", l); qrkbdyhp = make("qrkbdyhp", l); qckbdyhp = make("qckbdyhp", l);
+    qkh = make("qkh", l); qdd = make("qdd", l); qkdst2 = make("qkdst2", l);
+    qkdstycl = make("qkdstycl", l); qkdstkp = make("qkdstkp", l); qkdstfh = make("qkdstfh", l);
+    qkhzlcx = make("qkhzlcx", b); qpjgys = make("qpjgys", b); qjsycx = make("qjsycx", b);
+    qspxxcx = make("qspxxcx", b); qygcx = make("qygcx", b); qclgl = make("qclgl", b);
+    qjyzcx = make("qjyzcx", b); qczcx = make("qczcx", b);
+    qdckh = make("qdckh", b); qdcsp = make("qdcsp", b); qzy = make("qzy", b);
+    qrkhzcx = make("qrkhzcx", b); qrkmxcx = make("qrkmxcx", b); qxy = make("qxy", b); qck = make("qck", b);
+    qsrcx = make("qsrcx", b); qzccx = make("qzccx", b); qqtkz = make("qqtkz", b);
+    qckhzcx = make("qckhzcx", b); qckmxcx = make("qckmxcx", b); qkhdxun = make("qkhdxun", b); qz = make("qz", b);
+    qcwhzbd = make("qcwhzbd", l); qplhz = make("qplhz", l); qplmx = make("qplmx", l);
+
+    // The fixed statements of the print buffers.
+    qkh->setSql(QStringLiteral("select * from tb_khb"));
+    qdd->setSql(QStringLiteral("select * from tb_mxb order by zdjh,iid"));
+    qkdst2->setSql(QStringLiteral("select * from dd_hkbdy"));
+    qkdstycl->setSql(QStringLiteral("select * from s_yclrkbdy order by iid"));
+    qkdstkp->setSql(QStringLiteral("select * from s_ypckbdy order by iid"));
+    qkdstfh->setSql(QStringLiteral("select * from s_ypckbdyz"));
+
+    // The line buffers and their post handlers.
+    qrkbd->setUpdateTable(QStringLiteral("s_yprkmxb"));
+    qrkbdyhp->setUpdateTable(QStringLiteral("s_yhprkmxb"));
+    qckbdyhp->setUpdateTable(QStringLiteral("s_yhpckmxb"));
+    qrkbd->beforePost = [this](TDataSet &ds) { qrkbdBeforePost(ds); };
+    qrkbd->afterPost = [this](TDataSet &ds) { qrkbdAfterPost(ds); };
+    qrkbdyhp->beforePost = [this](TDataSet &ds) { qrkbdyhpBeforePost(ds); };
+    qrkbdyhp->afterPost = [this](TDataSet &ds) { qrkbdyhpAfterPost(ds); };
+    qckbdyhp->beforePost = [this](TDataSet &ds) { qckbdyhpBeforePost(ds); };
+    qckbdyhp->afterPost = [this](TDataSet &ds) { qckbdyhpAfterPost(ds); };
+}
+
+Tdbhouse::~Tdbhouse()
+{
+    // Datasets are children of the module; close the connections after them.
+    qDeleteAll(findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly));
+    adoacccon.close();
+    bdado.close();
+    if (dbhouse == this)
+        dbhouse = nullptr;
+}
+
+TDataSet *Tdbhouse::make(const char *name, TConnection &conn)
+{
+    return new TDataSet(QString::fromLatin1(name), &conn, this);
+}
+
+TDataSet *Tdbhouse::dataset(const QString &name) const
+{
+    return findChild<TDataSet *>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool Tdbhouse::ConnectBusinessDb(const QString &host, QString *error)
+{
+    adoacccon.close();
+    adoacccon.setParams(businessParams(host));
+    return adoacccon.open(error);
+}
+
+bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
+{
+    bdado.close();
+    ConnectionParams p;
+    p.engine = DbEngine::SQLite;
+    p.sqliteFile = file;
+    bdado.setParams(p);
+    return bdado.open(error);
+}
+
+void Tdbhouse::ReconnectBusinessDb()
+{
+    const QString host = GlobalSettings ? GlobalSettings->value(QStringLiteral("server_name")) : adoacccon.params().host;
+    ConnectBusinessDb(host);
+}
+
+// ---------------------------------------------------------------- line buffers
+
+void Tdbhouse::amount(TDataSet &ds, const char *qty, const char *price, const char *result)
+{
+    const double sl = ds.fieldByName(QLatin1String(qty)).asFloat();
+    const double dj = ds.fieldByName(QLatin1String(price)).asFloat();
+    ds.setFieldValue(QLatin1String(result), sl * dj);
+}
+
+void Tdbhouse::totals(const QString &sql, QWidget *window, bool secondToPanel3, bool secondToEdit31)
+{
+    qsumbd->close();
+    qsumbd->clearSql();
+    qsumbd->addSql(sql);
+    qsumbd->open();
+    const double s1 = qsumbd->fieldByName(QStringLiteral("expr1001")).asFloat();
+    const double s2 = (secondToPanel3 || secondToEdit31) ? qsumbd->fieldByName(QStringLiteral("expr1002")).asFloat() : 0;
+    qsumbd->close();
+    if (!window)
+        return;
+    if (auto *sb = window->findChild<TPanelStatusBar *>(QStringLiteral("sb1"))) {
+        sb->setPanelText(1, FormatGeneral(s1));
+        if (secondToPanel3)
+            sb->setPanelText(3, FormatGeneral(s2));
+    }
+    if (secondToEdit31)
+        if (auto *e = window->findChild<QLineEdit *>(QStringLiteral("Edit31")))
+            e->setText(FormatGeneral(s2));
+}
+
+void Tdbhouse::qrkbdBeforePost(TDataSet &ds) { amount(ds, "sl", "gj", "gzje"); }
+void Tdbhouse::qrkbdAfterPost(TDataSet &)
+{
+    totals(QStringLiteral("select sum(sl) as expr1001 from s_yprkmxb "), brickReceiptWindow, false, false);
+}
+void Tdbhouse::qrkbdyhpBeforePost(TDataSet &ds) { amount(ds, "sl", "dj", "je"); }
+void Tdbhouse::qrkbdyhpAfterPost(TDataSet &)
+{
+    totals(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from s_yhprkmxb "), productionOrderWindow, true, false);
+}
+void Tdbhouse::qckbdyhpBeforePost(TDataSet &ds) { amount(ds, "sl", "dj", "je"); }
+void Tdbhouse::qckbdyhpAfterPost(TDataSet &)
+{
+    totals(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from s_yhpckmxb "), salesOutWindow, false, true);
+}

@@ -1,0 +1,85 @@
+// Database module: both connections, every shared query and the values windows hand to one another.
+#pragma once
+#include "platform/dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class Tdbhouse : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdbhouse(QObject *parent = nullptr);
+    ~Tdbhouse() override;
+
+    // Connections: the shared business database and the workstation's local file.
+    TConnection adoacccon{QStringLiteral("adoacccon")};
+    TConnection bdado{QStringLiteral("bdado")};
+
+    // Connection parameters of the business database for a host typed at login.
+    // Tests replace the provider to reach their own database.
+    std::function<ConnectionParams(const QString &host)> businessParams;
+    // Opens the business database on the given host; false (with *error) on failure.
+    bool ConnectBusinessDb(const QString &host, QString *error = nullptr);
+    // Opens the local working database beside the program; false on failure.
+    bool OpenLocalDb(const QString &file, QString *error = nullptr);
+    // Reopens the business database on the stored server; a failure is silent.
+    void ReconnectBusinessDb();
+
+    // Shared scratch and browse queries of the business database.
+    TDataSet *qcx, *qins, *qup, *qsum, *qy, *pub, *qsty, *qty, *qlsh, *qmx;
+    // Scratch queries of the local database.
+    TDataSet *qcxbd, *qinsbd, *qupbd, *qsumbd, *qzbd, *qybd;
+    // Operators and rights.
+    TDataSet *userk, *quserk, *funk, *subfunk, *yhgrant, *qed, *cx;
+    // Line buffers of the local database.
+    TDataSet *qrkbd, *qrkbdyhp, *qckbdyhp;
+    // Print buffers of the local database, read by the report templates.
+    TDataSet *qkh, *qdd, *qkdst2, *qkdstycl, *qkdstkp, *qkdstfh;
+    // Browse queries of particular windows.
+    TDataSet *qkhzlcx, *qpjgys, *qjsycx, *qspxxcx, *qygcx, *qclgl, *qjyzcx, *qczcx;
+    TDataSet *qdckh, *qdcsp, *qzy, *qrkhzcx, *qrkmxcx, *qxy, *qck;
+    TDataSet *qsrcx, *qzccx, *qqtkz, *qckhzcx, *qckmxcx, *qkhdxun, *qz;
+    TDataSet *qcwhzbd, *qplhz, *qplmx;
+
+    // Finds a dataset of the module by its name (report templates bind by name).
+    TDataSet *dataset(const QString &name) const;
+
+    // Shared values.
+    QString CurrentOperatorCode = QStringLiteral("admin");
+    QString CurrentOperatorId = QStringLiteral("001");
+    QString CurrentOperatorName = QStringLiteral("");
+    QString CurrentOperatorPassword = QStringLiteral("");
+    bool LoginOk = false;
+    int SelectedRecordId = 0;
+    QString SelectedRowKey = QStringLiteral("");
+    QString PickListKind = QStringLiteral("");
+    bool PickListFlag = true;
+    QString SelectedUserCode = QStringLiteral("");
+    QString PasswordOld = QStringLiteral("");
+    QString PasswordNew = QStringLiteral("");
+    QString DialogInput = QStringLiteral("");
+
+    // The edit windows whose line buffers are being edited; each sets its own on
+    // creation. The post handlers write the totals into them (status bar "sb1",
+    // and "Edit31" of the sales window) while they are open.
+    QPointer<QWidget> brickReceiptWindow;     // s_yprkmxb through qrkbd
+    QPointer<QWidget> productionOrderWindow;  // s_yhprkmxb through qrkbdyhp
+    QPointer<QWidget> salesOutWindow;         // s_yhpckmxb through qckbdyhp
+
+    // Line-buffer post handlers.
+    void qrkbdBeforePost(TDataSet &ds);
+    void qrkbdAfterPost(TDataSet &ds);
+    void qrkbdyhpBeforePost(TDataSet &ds);
+    void qrkbdyhpAfterPost(TDataSet &ds);
+    void qckbdyhpBeforePost(TDataSet &ds);
+    void qckbdyhpAfterPost(TDataSet &ds);
+
+private:
+    TDataSet *make(const char *name, TConnection &conn);
+    void amount(TDataSet &ds, const char *qty, const char *price, const char *result);
+    void totals(const QString &sql, QWidget *window, bool secondToPanel3, bool secondToEdit31);
+};
+
+extern Tdbhouse *dbhouse;

@@ -1,0 +1,204 @@
+// Database connections, transactions and the query/dataset the windows work through.
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <stdexcept>
+
+// A statement that failed, a connection that is not open, a field that does not exist.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
+};
+
+// A value that does not convert to what the reader asked for.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
+};
+
+enum class DbEngine { SQLite, PostgreSQL };
+
+struct ConnectionParams {
+    DbEngine engine = DbEngine::SQLite;
+    QString sqliteFile;   // SQLite: the database file; it must exist
+    QString host;         // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    QString sessionInit;  // statement run after every open (tests set a search path here)
+    int connectTimeoutSeconds = 5;
+};
+
+// One named connection; opened and closed by its owner, never implicitly.
+class TConnection {
+public:
+    explicit TConnection(const QString &connectionName);
+    ~TConnection();
+    TConnection(const TConnection &) = delete;
+    TConnection &operator=(const TConnection &) = delete;
+
+    void setParams(const ConnectionParams &p) { m_params = p; }
+    const ConnectionParams &params() const { return m_params; }
+    DbEngine engine() const { return m_params.engine; }
+    QString name() const { return m_name; }
+
+    // Opens with the current parameters; on failure returns false and fills *error.
+    bool open(QString *error = nullptr);
+    void close();
+    bool connected() const;
+    QSqlDatabase database() const;
+    QString lastOpenError() const { return m_lastError; }
+
+    bool inTransaction() const { return m_txDepth > 0; }
+
+private:
+    friend class TTransaction;
+    QString m_name;
+    ConnectionParams m_params;
+    QString m_lastError;
+    int m_txDepth = 0;
+};
+
+// All-or-nothing work on one connection: rolls back in its destructor unless committed.
+// SQLite write transactions begin immediately so that the busy timeout applies.
+class TTransaction {
+public:
+    explicit TTransaction(TConnection &conn);
+    ~TTransaction();
+    TTransaction(const TTransaction &) = delete;
+    TTransaction &operator=(const TTransaction &) = delete;
+    void commit();
+
+private:
+    TConnection &m_conn;
+    bool m_done = false;
+};
+
+// Runs work whose failure must not spoil an enclosing transaction (PostgreSQL aborts a
+// transaction on any failed statement). Returns false when the work threw.
+bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work);
+
+class TDataSet;
+
+// A field of the current record (or of the record being edited).
+class TField {
+public:
+    TField(const TDataSet *ds, int column) : m_ds(ds), m_col(column) {}
+    QString name() const;
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;     // null or empty text reads 0; other non-numbers throw ConvertError
+    qint64 asInteger() const;   // likewise
+private:
+    const TDataSet *m_ds;
+    int m_col;
+};
+
+// A query over one connection. Its rows are read in full when it opens, so that
+// grids, sorting, exports and locates work on the rows in memory and no cursor is
+// left open on the server. Protocol: close, clear, add text, set parameters by
+// name, open or execute, read fields by name, close.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+
+    TDataSet(const QString &name, TConnection *conn, QObject *parent = nullptr);
+
+    QString name() const { return objectName(); }
+    TConnection *connection() const { return m_conn; }
+
+    // SQL text
+    void clearSql();
+    void addSql(const QString &line);
+    void setSql(const QString &text);
+    QString sql() const { return m_sql; }
+
+    // Parameters by name. A null text is bound as the empty text ''; dates and
+    // date-times as canonical text. Only setParamNull binds SQL NULL.
+    void setParam(const QString &name, const QVariant &value);
+    void setParamNull(const QString &name);
+    void clearParams() { m_params.clear(); }
+
+    void open();
+    int execSql();
+    void close();
+    bool active() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+
+    // Navigation
+    int recordCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int currentRow() const { return m_cur; }
+    int recNo() const { return m_cur + 1; }
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void setCurrentRow(int row);
+    bool locate(const QString &field, const QVariant &value);
+
+    // Fields
+    int fieldCount() const { return m_fields.size(); }
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const;
+    QMetaType::Type fieldType(int column) const { return m_types.value(column, QMetaType::UnknownType); }
+    TField fieldByName(const QString &name) const;
+    TField field(int column) const { return TField(this, column); }
+    QVariant value(int row, int column) const;
+    QVariant currentValue(int column) const;
+
+    // Editing of a table's rows through this dataset (the line buffers).
+    void setUpdateTable(const QString &table, const QString &keyField = QStringLiteral("iid"));
+    QString updateTable() const { return m_updateTable; }
+    void append();
+    void edit();
+    void setFieldValue(const QString &name, const QVariant &value);
+    void post();
+    void cancel();
+    void deleteRecord();
+
+    std::function<void(TDataSet &)> beforePost;
+    std::function<void(TDataSet &)> afterPost;
+
+    // Reorders the rows in memory; the current row stays on the same record.
+    void sortBy(const QList<QPair<int, Qt::SortOrder>> &keys);
+
+    // Canonical text of a date or date-time value (yyyy-MM-dd, with the time when not midnight).
+    static QVariant canonical(const QVariant &v);
+
+signals:
+    void aboutToReset();
+    void reset();
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+
+private:
+    friend class TField;
+    void prepareAndBind(class QSqlQuery &q) const;
+    void setCur(int row);
+    void checkBrowse(const char *what) const;
+
+    TConnection *m_conn;
+    QString m_sql;
+    QHash<QString, QVariant> m_params;   // lower-case name -> value
+    QStringList m_fields;
+    QVector<QMetaType::Type> m_types;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_editBuf;
+    State m_state = Inactive;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    QString m_updateTable;
+    QString m_keyField;
+};

@@ -1,0 +1,95 @@
+#include "msgbox.h"
+#include "modalresult.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <stdexcept>
+
+namespace Msg {
+namespace {
+Hook g_hook;
+
+int run(Kind kind, const QString &caption, const QString &text)
+{
+    if (g_hook)
+        return g_hook(Record{kind, caption, text});
+    QWidget *parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (kind) {
+    case Kind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    case Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Kind::Hint:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+    box.exec();
+    return mrOk;
+}
+} // namespace
+
+QString applicationTitle()
+{
+    const QString t = QApplication::applicationDisplayName();
+    return t.isEmpty() ? QStringLiteral("Tarvex水泥制品生产销售管理软件") : t;
+}
+
+void show(const QString &text) { run(Kind::Plain, applicationTitle(), text); }
+void hint(const QString &text) { run(Kind::Hint, QStringLiteral("提示"), text); }
+void info(const QString &text, const QString &caption) { run(Kind::Other, caption, text); }
+bool ask(const QString &text, const QString &caption)
+{
+    return run(Kind::Question, caption.isEmpty() ? QStringLiteral("询问") : caption, text) == mrYes;
+}
+void error(const QString &text) { run(Kind::Error, applicationTitle(), text); }
+
+void setHook(Hook hook) { g_hook = std::move(hook); }
+
+Recorder::Recorder()
+{
+    setHook([this](const Record &r) {
+        m_records << r;
+        if (r.kind != Kind::Question)
+            return int(mrOk);
+        const bool yes = m_answers.isEmpty() ? m_default : m_answers.takeFirst();
+        return int(yes ? mrYes : mrNo);
+    });
+}
+
+Recorder::~Recorder() { setHook({}); }
+
+QStringList Recorder::texts() const
+{
+    QStringList out;
+    for (const Record &r : m_records)
+        out << r.text;
+    return out;
+}
+
+} // namespace Msg
+
+bool guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception &e) {
+        Msg::error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Msg::error(QStringLiteral("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,65 @@
+// Message boxes and questions, with one hook through which tests answer and record them.
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+#include <exception>
+
+class QWidget;
+
+namespace Msg {
+
+enum class Kind { Plain, Hint, Question, Error, Other };
+
+struct Record {
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+// The plain box: the application title as caption, one OK button.
+void show(const QString &text);
+// A box captioned "提示" with one OK button.
+void hint(const QString &text);
+// A box with the given caption and one OK button.
+void info(const QString &text, const QString &caption);
+// A Yes/No question captioned "询问" (or the given caption); true on Yes.
+bool ask(const QString &text, const QString &caption = QString());
+// The error box that reports a failed action (database or conversion error).
+void error(const QString &text);
+
+// Application title used as the caption of plain boxes.
+QString applicationTitle();
+
+// When set, every box goes to the hook instead of the screen; the hook's result
+// answers a question (6 Yes, 7 No). Pass an empty function to restore the screen.
+using Hook = std::function<int(const Record &)>;
+void setHook(Hook hook);
+
+// Test helper: records every box and answers questions from a queue (Yes when empty).
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    void answer(bool yes) { m_answers << yes; }
+    void setDefaultAnswer(bool yes) { m_default = yes; }
+    const QList<Record> &records() const { return m_records; }
+    QStringList texts() const;
+    QString last() const { return m_records.isEmpty() ? QString() : m_records.last().text; }
+    bool contains(const QString &text) const { return texts().contains(text); }
+    void clear() { m_records.clear(); }
+
+private:
+    QList<Record> m_records;
+    QList<bool> m_answers;
+    bool m_default = true;
+};
+
+} // namespace Msg
+
+// Runs an action; an exception it throws is shown in the error box and ends it.
+// Returns true when the action ran to its end.
+bool guarded(const std::function<void()> &action);

@@ -1,0 +1,11 @@
+// Number texts shared by the data layer and the windows.
+#pragma once
+#include <QString>
+
+// General decimal text of a floating-point value: at most 15 significant digits,
+// no thousands separator, no trailing zeros, "0" for zero.
+QString FormatGeneral(double value);
+// Fixed text with two decimals ("0.00").
+QString FormatFixed2(double value);
+// Reads a decimal text written with '.' (blanks around it allowed); false when it is not a number.
+bool ParseDecimal(const QString &text, double *out);

@@ -1,0 +1,314 @@
+// Both databases, the dataset protocol and the line-buffer arithmetic.
+#include "testdb.h"
+
+#include "app/Global.h"
+#include "data/dbware.h"
+#include "data/passwordhash.h"
+#include "platform/msgbox.h"
+#include "platform/statusbar.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TstFoundation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    void schemaHasEveryTableAndSeeds()
+    {
+        DbFixture fx;
+        const QString countSql = TestDb::usePostgres()
+            ? "select count(*) from information_schema.tables where table_schema = current_schema()"
+            : "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'";
+        QCOMPARE(fx.scalarBusiness(countSql).toInt(), 69);
+        QCOMPARE(fx.scalarLocal("select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'").toInt(), 11);
+        QCOMPARE(fx.scalarBusiness("select userid from userk where dm='admin'").toString(), QString("01"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from scd").toInt(),
+                 fx.scalarBusiness("select count(*) from yhqxb where loginuser='admin'").toInt()
+                     - fx.scalarBusiness("select count(*) from fcd").toInt());
+        QVERIFY(fx.scalarBusiness("select count(*) from scd where funcename='s_czysqgl'").toInt() == 1);
+    }
+
+    void runningTotalsDefaultZeroAndIdentityKeepsIncreasing()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into s_ypkcb (spbh, spmc) values ('C0001', 'x')");
+        QCOMPARE(fx.scalarBusiness("select kpsl from s_ypkcb").toDouble(), 0.0);
+        fx.execBusiness("update s_ypkcb set kpsl = kpsl + 5");
+        QCOMPARE(fx.scalarBusiness("select kpsl from s_ypkcb").toDouble(), 5.0);
+        fx.execBusiness("insert into s_yhpmcb (yhbh) values ('L0001')");
+        fx.execBusiness("insert into s_yhpmcb (yhbh) values ('L0002')");
+        const int before = fx.scalarBusiness("select max(iid) from s_yhpmcb").toInt();
+        fx.execBusiness("delete from s_yhpmcb");
+        fx.execBusiness("insert into s_yhpmcb (yhbh) values ('L0003')");
+        QVERIFY(fx.scalarBusiness("select max(iid) from s_yhpmcb").toInt() > before);
+    }
+
+    void headerNumbersAreUnique()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into s_yhprkhzb (djh) values ('RK261221010001')");
+        QVERIFY_THROWS_EXCEPTION(DbError, fx.execBusiness("insert into s_yhprkhzb (djh) values ('RK261221010001')"));
+    }
+
+    void datasetProtocol()
+    {
+        DbFixture fx;
+        TDataSet *q = fx.db->qins;
+        q->close();
+        q->clearSql();
+        q->addSql("insert into s_khmcb (khbh, khmc, lxr, ye)");
+        q->addSql("values (:khbh, :khmc, :lxr, :ye)");
+        q->setParam("khbh", "K0001");
+        q->setParam("khmc", QString::fromUtf8("张三建材"));
+        q->setParam("lxr", QString());   // a null text is stored as ''
+        q->setParam("ye", 12.5);
+        QCOMPARE(q->execSql(), 1);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_khmcb where lxr = ''").toInt(), 1);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_khmcb where lxr is null").toInt(), 0);
+
+        TDataSet *c = fx.db->qcx;
+        c->close();
+        c->clearSql();
+        c->addSql("select * from s_khmcb where khmc like :t0");
+        c->setParam("t0", QString::fromUtf8("%张三%"));
+        c->open();
+        QCOMPARE(c->recordCount(), 1);
+        QCOMPARE(c->fieldByName("KHBH").asString(), QString("K0001"));
+        QCOMPARE(c->fieldByName("ye").asFloat(), 12.5);
+        QCOMPARE(c->fieldByName("zczje").asFloat(), 0.0);   // NULL reads 0
+        QVERIFY(c->fieldByName("zczje").isNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, c->fieldByName("nosuch"));
+        c->close();
+        QVERIFY(!c->active());
+
+        TDataSet *s = fx.db->qsum;
+        s->close();
+        s->clearSql();
+        s->addSql("select sum(ye) as expr1001, count(*) as expr1002 from s_khmcb where khbh = :khbh");
+        s->setParam("khbh", "none");
+        s->open();
+        QCOMPARE(s->fieldByName("expr1001").asFloat(), 0.0);
+        QCOMPARE(s->fieldByName("expr1002").asInteger(), 0);
+        s->close();
+
+        // A parameter that was never set is an error, not a silent NULL.
+        c->clearSql();
+        c->addSql("select * from s_khmcb where khbh = :khbh");
+        QVERIFY_THROWS_EXCEPTION(DbError, c->open());
+    }
+
+    void datesBindAndReadAsCanonicalText()
+    {
+        DbFixture fx;
+        TDataSet *q = fx.db->qins;
+        q->setSql("insert into s_yhprkhzb (djh, drq) values (:djh, :drq)");
+        q->setParam("djh", "RK1");
+        q->setParam("drq", QDate(2026, 3, 5));
+        q->execSql();
+        q->setSql("insert into s_yclrkb (djh, drq) values (:djh, :drq)");
+        q->setParam("djh", "YR1");
+        q->setParam("drq", QDateTime(QDate(2026, 3, 5), QTime(14, 30, 0)));
+        q->execSql();
+        TDataSet *c = fx.db->qcx;
+        c->setSql("select drq from s_yhprkhzb where drq >= :rq0 and drq <= :rq1");
+        c->setParam("rq0", "2026-03-01");
+        c->setParam("rq1", QDate(2026, 3, 5));
+        c->open();
+        QCOMPARE(c->recordCount(), 1);
+        QCOMPARE(c->fieldByName("drq").asString(), QString("2026-03-05"));
+        c->setSql("select drq from s_yclrkb");
+        c->open();
+        QCOMPARE(c->fieldByName("drq").asString(), QString("2026-03-05 14:30:00"));
+    }
+
+    void navigationSortAndLocate()
+    {
+        DbFixture fx;
+        for (const char *code : {"K0003", "K0001", "K0002"})
+            fx.execBusiness(QString("insert into s_khmcb (khbh, ye) values ('%1', %2)").arg(code).arg(code[4] - '0'));
+        TDataSet *q = fx.db->qsty;
+        q->setSql("select * from s_khmcb order by iid");
+        q->open();
+        QStringList seen;
+        for (q->first(); !q->eof(); q->next())
+            seen << q->fieldByName("khbh").asString();
+        QCOMPARE(seen, QStringList({"K0003", "K0001", "K0002"}));
+        QVERIFY(q->locate("khbh", "K0001"));
+        QCOMPARE(q->recNo(), 2);
+        q->sortBy({{q->fieldIndex("ye"), Qt::DescendingOrder}});
+        QCOMPARE(q->fieldByName("khbh").asString(), QString("K0001")); // current record kept
+        QCOMPARE(q->recNo(), 3);
+        QCOMPARE(q->value(0, q->fieldIndex("khbh")).toString(), QString("K0003"));
+        QVERIFY(!q->locate("khbh", "K9999"));
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        DbFixture fx;
+        {
+            TTransaction tx(fx.business());
+            fx.execBusiness("insert into s_yhpmcb (yhbh) values ('L0001')");
+        }
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpmcb").toInt(), 0);
+        {
+            TTransaction tx(fx.business());
+            fx.execBusiness("insert into s_yhpmcb (yhbh) values ('L0001')");
+            // a failure that the action ignores leaves the transaction usable
+            QVERIFY(!runIgnoringErrors(fx.business(), [&] { fx.execBusiness("insert into nosuchtable values (1)"); }));
+            fx.execBusiness("insert into s_yhpmcb (yhbh) values ('L0002')");
+            tx.commit();
+        }
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpmcb").toInt(), 2);
+    }
+
+    void failedConnectionReportedNotCrashed()
+    {
+        DbFixture fx(false, false);
+        ConnectionParams p;
+        if (TestDb::usePostgres()) {
+            p = TestDb::postgresParams();
+            p.port = 1;  // nothing listens there
+            p.connectTimeoutSeconds = 2;
+        } else {
+            p.sqliteFile = fx.dir.filePath("missing.db");
+        }
+        fx.db->businessParams = [p](const QString &) { return p; };
+        QString err;
+        QVERIFY(!fx.db->ConnectBusinessDb("nowhere", &err));
+        QVERIFY(!err.isEmpty());
+        QVERIFY(!fx.db->adoacccon.connected());
+        fx.db->ReconnectBusinessDb();   // silent
+        QVERIFY(!fx.db->adoacccon.connected());
+        QVERIFY(!QFile::exists(fx.dir.filePath("missing.db")));
+        // a query on the closed connection fails with a database error, shown by the guard
+        Msg::Recorder rec;
+        QVERIFY(!guarded([&] {
+            fx.db->qcx->setSql("select * from userk");
+            fx.db->qcx->open();
+        }));
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+    }
+
+    void reconnectUsesStoredServer()
+    {
+        DbFixture fx;
+        fx.settings->setValue("server_name", "stored-host");
+        QString seenHost;
+        const ConnectionParams p = fx.businessParams;
+        fx.db->businessParams = [&seenHost, p](const QString &host) { seenHost = host; return p; };
+        fx.db->adoacccon.close();
+        fx.db->ReconnectBusinessDb();
+        QCOMPARE(seenHost, QString("stored-host"));
+        QVERIFY(fx.db->adoacccon.connected());
+        QCOMPARE(fx.scalarBusiness("select count(*) from userk").toInt(), 1);
+    }
+
+    void initialSharedValues()
+    {
+        Tdbhouse m;
+        QCOMPARE(m.CurrentOperatorCode, QString("admin"));
+        QCOMPARE(m.CurrentOperatorId, QString("001"));
+        QVERIFY(m.CurrentOperatorName.isEmpty());
+        QVERIFY(m.PickListFlag);
+        QCOMPARE(m.SelectedRecordId, 0);
+        QVERIFY(!m.LoginOk);
+        QCOMPARE(m.dataset("qsty"), m.qsty);
+    }
+
+    void lineBufferAmountsAndTotals_data()
+    {
+        QTest::addColumn<QString>("buffer");
+        QTest::newRow("production order") << "qrkbdyhp";
+        QTest::newRow("sales out") << "qckbdyhp";
+        QTest::newRow("brick receipt") << "qrkbd";
+    }
+    void lineBufferAmountsAndTotals()
+    {
+        QFETCH(QString, buffer);
+        DbFixture fx(false, true);
+        TDataSet *ds = fx.db->dataset(buffer);
+        const bool brick = buffer == "qrkbd";
+        const QString table = ds->updateTable();
+        const QString price = brick ? "gj" : "dj";
+        const QString amount = brick ? "gzje" : "je";
+
+        QWidget window;
+        auto *sb = new TPanelStatusBar(&window);
+        sb->setObjectName("sb1");
+        sb->setPanels({80, 80, 80, 80});
+        auto *edit31 = new QLineEdit(&window);
+        edit31->setObjectName("Edit31");
+        if (buffer == "qrkbdyhp") fx.db->productionOrderWindow = &window;
+        if (buffer == "qckbdyhp") fx.db->salesOutWindow = &window;
+        if (brick) fx.db->brickReceiptWindow = &window;
+
+        for (int i = 0; i < 3; ++i)
+            fx.execLocal("insert into " + table + " (djh) values ('')");
+        ds->setSql("select * from " + table + " order by iid");
+        ds->open();
+        QCOMPARE(ds->recordCount(), 3);
+
+        ds->first();
+        ds->setFieldValue("sl", "2.5");
+        ds->setFieldValue(price, "4");
+        ds->post();
+        QCOMPARE(ds->fieldByName(amount).asFloat(), 10.0);
+        QCOMPARE(fx.scalarLocal("select " + amount + " from " + table + " where iid = " + ds->fieldByName("iid").asString()).toDouble(), 10.0);
+        QCOMPARE(sb->panelText(1), QString("2.5"));
+
+        // a quantity without a price: amount 0, the quantity counts
+        ds->next();
+        ds->setFieldValue("sl", 3);
+        ds->post();
+        QCOMPARE(ds->fieldByName(amount).asFloat(), 0.0);
+        QCOMPARE(sb->panelText(1), QString("5.5"));
+        if (buffer == "qrkbdyhp")
+            QCOMPARE(sb->panelText(3), QString("10"));
+        if (buffer == "qckbdyhp")
+            QCOMPARE(edit31->text(), QString("10"));
+
+        // unrounded product
+        ds->next();
+        ds->setFieldValue("sl", 0.1);
+        ds->setFieldValue(price, 0.2);
+        ds->post();
+        QCOMPARE(ds->fieldByName(amount).asFloat(), 0.1 * 0.2);
+
+        // with no edit window open the amount is still computed
+        fx.db->productionOrderWindow = nullptr;
+        fx.db->salesOutWindow = nullptr;
+        fx.db->brickReceiptWindow = nullptr;
+        ds->append();
+        ds->setFieldValue("sl", 1);
+        ds->setFieldValue(price, 7);
+        ds->post();
+        QCOMPARE(fx.scalarLocal("select count(*) from " + table).toInt(), 4);
+        QCOMPARE(fx.scalarLocal("select " + amount + " from " + table + " order by iid desc").toDouble(), 7.0);
+        QCOMPARE(sb->panelText(1), QString("5.6"));  // unchanged: nobody to show it to
+        ds->close();
+    }
+
+    void passwordsAreHashed()
+    {
+        const QString h = PasswordHash::hash("1234");
+        QVERIFY(h.startsWith("$argon2"));
+        QVERIFY(!h.contains("1234"));
+        QVERIFY(PasswordHash::verify("1234", h));
+        QVERIFY(!PasswordHash::verify("1235", h));
+        QVERIFY(!PasswordHash::verify("1234", "1234"));  // a stored plain text never matches
+        QVERIFY(!PasswordHash::verify("", ""));
+        DbFixture fx;
+        fx.db->qup->setSql("update userk set pd = :pd where dm = :dm");
+        fx.db->qup->setParam("pd", h);
+        fx.db->qup->setParam("dm", "admin");
+        fx.db->qup->execSql();
+        QVERIFY(PasswordHash::verify("1234", fx.scalarBusiness("select pd from userk where dm='admin'").toString()));
+    }
+};
+
+QTEST_MAIN(TstFoundation)
+#include "tst_foundation.moc"

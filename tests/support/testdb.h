@@ -1,0 +1,53 @@
+// Fresh databases for tests, on SQLite or on the PostgreSQL server the environment names.
+#pragma once
+#include "platform/dataset.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+class Tdbhouse;
+class TGlobal;
+
+namespace TestDb {
+// True when this run of a database test is the PostgreSQL one.
+bool usePostgres();
+// Call in initTestCase(): a PostgreSQL run without a server exits with 77 (skipped),
+// or fails when TARVEX_REQUIRE_PG is set.
+void requireEngine();
+// The project's SQL files.
+QString sqlDir();
+// Runs one statement on a connection; throws DbError.
+void exec(TConnection &conn, const QString &sql);
+// Reads the first column of the first row (an invalid QVariant when there is none).
+QVariant scalar(TConnection &conn, const QString &sql);
+// Parameters of the test server (PostgreSQL) from the environment.
+ConnectionParams postgresParams();
+} // namespace TestDb
+
+// A database module with both connections open on fresh databases built from the
+// project's SQL files, and settings in a temporary .ini file. Installs itself as the
+// program-wide dbhouse and GlobalSettings for its lifetime.
+class DbFixture {
+public:
+    explicit DbFixture(bool business = true, bool local = true);
+    ~DbFixture();
+    DbFixture(const DbFixture &) = delete;
+    DbFixture &operator=(const DbFixture &) = delete;
+
+    Tdbhouse *db = nullptr;
+    TGlobal *settings = nullptr;
+    QTemporaryDir dir;
+    ConnectionParams businessParams;
+    ConnectionParams localParams;
+
+    TConnection &business();
+    TConnection &local();
+    void execBusiness(const QString &sql) { TestDb::exec(business(), sql); }
+    void execLocal(const QString &sql) { TestDb::exec(local(), sql); }
+    QVariant scalarBusiness(const QString &sql) { return TestDb::scalar(business(), sql); }
+    QVariant scalarLocal(const QString &sql) { return TestDb::scalar(local(), sql); }
+
+private:
+    QString m_pgSchema;
+};

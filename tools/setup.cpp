@@ -1,0 +1,207 @@
+// Installation tool: creates the databases from the project's SQL files and sets the
+// built-in operator's first password.
+#include "app/Global.h"
+#include "data/passwordhash.h"
+#include "data/schema.h"
+#include "platform/dataset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+QTextStream err(stderr);
+QTextStream out(stdout);
+
+QString readSecret(const QString &prompt)
+{
+    out << prompt << Qt::flush;
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios noEcho = old;
+        noEcho.c_lflag &= ~ECHO;
+        tcsetattr(STDIN_FILENO, TCSANOW, &noEcho);
+    }
+    char buf[256] = {0};
+    const char *r = fgets(buf, sizeof buf, stdin);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        out << "\n" << Qt::flush;
+    }
+    return r ? QString::fromLocal8Bit(buf).trimmed() : QString();
+}
+
+bool validPassword(const QString &pw)
+{
+    bool ok = false;
+    pw.toInt(&ok);
+    return !pw.isEmpty() && pw.size() <= 9 && ok && !pw.startsWith('+') && !pw.startsWith('-');
+}
+
+// The first password of the built-in operator: from TARVEX_ADMIN_PASSWORD, else asked.
+QString adminPassword()
+{
+    QString pw = qEnvironmentVariable("TARVEX_ADMIN_PASSWORD");
+    if (pw.isEmpty() && isatty(STDIN_FILENO)) {
+        for (int i = 0; i < 3 && !validPassword(pw); ++i) {
+            pw = readSecret(QStringLiteral("Password of the built-in operator admin (digits): "));
+            if (!validPassword(pw))
+                continue;
+            if (readSecret(QStringLiteral("Repeat the password: ")) != pw) {
+                err << "The two entries differ.\n";
+                pw.clear();
+            }
+        }
+    }
+    if (!validPassword(pw)) {
+        err << "No valid password for the built-in operator admin: set TARVEX_ADMIN_PASSWORD to 1-9 digits"
+               " or run the setup in a terminal.\n";
+        return QString();
+    }
+    return pw;
+}
+
+bool setAdminPassword(TConnection &conn)
+{
+    const QString pw = adminPassword();
+    if (pw.isEmpty())
+        return false;
+    TDataSet q(QStringLiteral("setup"), &conn);
+    q.setSql(QStringLiteral("update userk set pd= :pd where dm= :dm"));
+    q.setParam(QStringLiteral("pd"), PasswordHash::hash(pw));
+    q.setParam(QStringLiteral("dm"), QStringLiteral("admin"));
+    q.execSql();
+    out << "The built-in operator admin has its password.\n";
+    return true;
+}
+
+bool createSqlite(const QString &file, const QStringList &sqlFiles, const QString &sqlDir, bool business)
+{
+    if (QFileInfo::exists(file)) {
+        out << "Kept the existing " << file << "\n";
+        return true;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString tmp = file + ".new";
+    QFile::remove(tmp);
+    {
+        QFile f(tmp);
+        if (!f.open(QIODevice::WriteOnly)) {
+            err << "Cannot create " << tmp << ": " << f.errorString() << "\n";
+            return false;
+        }
+    }
+    {
+        TConnection conn(QStringLiteral("setup_sqlite"));
+        ConnectionParams p;
+        p.sqliteFile = tmp;
+        conn.setParams(p);
+        QString e;
+        if (!conn.open(&e)) {
+            err << e << "\n";
+            return false;
+        }
+        for (const QString &s : sqlFiles)
+            RunSqlFile(conn, QDir(sqlDir).filePath(s));
+        if (business && !setAdminPassword(conn))
+            return false;
+        QSqlQuery(conn.database()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        conn.close();
+    }
+    QFile::remove(tmp + "-wal");
+    QFile::remove(tmp + "-shm");
+    if (!QFile::rename(tmp, file)) {
+        err << "Cannot rename " << tmp << " to " << file << "\n";
+        return false;
+    }
+    out << "Created " << file << "\n";
+    return true;
+}
+
+void usage()
+{
+    out << "usage: tarvex-setup [--dir PROGRAM_DIR] [--sql SQL_DIR]\n"
+           "       tarvex-setup --postgresql --host HOST [--port PORT] [--database NAME] [--user USER] [--sql SQL_DIR]\n"
+           "       tarvex-setup --admin-password (sets the password of admin on the configured business database)\n"
+           "The built-in operator's first password is read from TARVEX_ADMIN_PASSWORD or asked in the terminal.\n"
+           "The PostgreSQL password comes from libpq's password file (~/.pgpass) or PGPASSWORD.\n";
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString dir = QCoreApplication::applicationDirPath();
+    QString sqlDir;
+    bool pg = false, onlyPassword = false;
+    ConnectionParams p;
+    p.engine = DbEngine::PostgreSQL;
+    p.database = QStringLiteral("khjfdb");
+    p.user = QStringLiteral("tarvex");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == "--dir") dir = next();
+        else if (a == "--sql") sqlDir = next();
+        else if (a == "--postgresql") pg = true;
+        else if (a == "--host") p.host = next();
+        else if (a == "--port") p.port = next().toInt();
+        else if (a == "--database") p.database = next();
+        else if (a == "--user") p.user = next();
+        else if (a == "--admin-password") onlyPassword = true;
+        else { usage(); return a == "--help" ? 0 : 2; }
+    }
+    if (sqlDir.isEmpty())
+        sqlDir = QDir(dir).filePath("db");
+    try {
+        TGlobal settings(QDir(dir).filePath("tarvex.ini"));
+        if (onlyPassword) {
+            TConnection conn(QStringLiteral("setup_pw"));
+            conn.setParams(settings.businessParams(settings.value("server_name")));
+            QString e;
+            if (!conn.open(&e)) {
+                err << e << "\n";
+                return 1;
+            }
+            return setAdminPassword(conn) ? 0 : 1;
+        }
+        if (pg) {
+            TConnection conn(QStringLiteral("setup_pg"));
+            conn.setParams(p);
+            QString e;
+            if (!conn.open(&e)) {
+                err << "Cannot connect to PostgreSQL: " << e << "\n";
+                return 1;
+            }
+            for (const QString &s : BusinessSchemaFiles(true))
+                RunSqlFile(conn, QDir(sqlDir).filePath(s));
+            if (!setAdminPassword(conn))
+                return 1;
+            settings.setDbValue("engine", "postgresql");
+            settings.setDbValue("port", QString::number(p.port));
+            settings.setDbValue("database", p.database);
+            settings.setDbValue("user", p.user);
+            settings.setValue("server_name", p.host);
+            out << "Loaded the business schema into " << p.database << " on " << p.host << "\n";
+        } else {
+            if (!createSqlite(settings.dbSqliteFile(), BusinessSchemaFiles(false), sqlDir, true))
+                return 1;
+        }
+        if (!createSqlite(settings.localDbFile(), LocalSchemaFiles(), sqlDir, false))
+            return 1;
+        settings.SaveSettings();
+    } catch (const std::exception &e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    return 0;
+}
