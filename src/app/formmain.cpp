@@ -240,7 +240,7 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Tarvex建材生产销售管理软件"));
     resize(1024, 700);   // the normal size behind the maximised state
     // Qt paints double-buffered itself; the Windows date formats of the user are left
-    // alone: the program keeps its own formats (shortDateFormat, timeFormat).
+    // alone: the program keeps its own date format (shortDateFormat).
 
     MDIClient = new TMdiClient(this);
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
@@ -438,14 +438,14 @@ void TFormmain::runNavigation(const QString &buttonName)
     ChildWindows::open(cls);
 }
 
-void TFormmain::terminateApplication()
+void TFormmain::terminateApplication(int exitCode)
 {
     if (g_terminateHook) {
         g_terminateHook();
         return;
     }
     // Queued: the request holds also when it comes before the message loop runs.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 void TFormmain::setTerminateHook(std::function<void()> hook) { g_terminateHook = std::move(hook); }
@@ -465,7 +465,7 @@ void TFormmain::FormShow()
     QString error;
     if (!dbhouse || !GlobalSettings || !dbhouse->OpenLocalDb(GlobalSettings->localDbFile(), &error)) {
         Msg::show(QStringLiteral("bddata error"));
-        terminateApplication();
+        terminateApplication(1);
         return;
     }
     Timer1->start();

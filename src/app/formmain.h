@@ -61,7 +61,6 @@ public:
 
     // The program's own date format: every date turned into text uses it.
     static QString shortDateFormat() { return QStringLiteral("yyyy-MM-dd"); }
-    static QString timeFormat() { return QStringLiteral("H:mm:ss"); }
     // The help document opened by F1, in the program's folder.
     static QString helpDocument();
 
@@ -76,8 +75,8 @@ public:
     // A navigation button: refuses when its menu item is disabled, else runs its command.
     void runNavigation(const QString &buttonName);
 
-    // Asks the program to end (tests replace the request with their own hook).
-    static void terminateApplication();
+    // Asks the program to end with the exit code (tests replace the request with their own hook).
+    static void terminateApplication(int exitCode = 0);
     static void setTerminateHook(std::function<void()> hook);
 
     void FormShow();

@@ -149,7 +149,7 @@ void Tloginfm::BitBtn1Click()
         // 1. The business database on the host typed here.
         if (!dbhouse->ConnectBusinessDb(Edit3->text())) {
             Msg::show(QStringLiteral("SQL数据库连接不对！"));
-            TFormmain::terminateApplication();
+            TFormmain::terminateApplication(1);
             closeWindow = true;
             return;
         }
