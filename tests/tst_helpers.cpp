@@ -185,6 +185,13 @@ private slots:
         QTest::keyClick(&decimal, Qt::Key_Return);
         QCOMPARE(returns, 0);
 
+        // Text committed by an input method counts as typed.
+        numeric.clear();
+        QInputMethodEvent ime;
+        ime.setCommitString(QString::fromUtf8("１2三-"));
+        QApplication::sendEvent(&numeric, &ime);
+        QCOMPARE(numeric.text(), QString("2-"));
+
         // Pasted text is not filtered.
         decimal.clear();
         decimal.insert("ab-1");
