@@ -221,7 +221,6 @@ private slots:
         const QString pdf = fx.dir.filePath("sdg_yhpr.pdf");
         QVERIFY(rep.exportPdf(pdf));
         QVERIFY(rec.records().isEmpty());
-        QFile::copy(pdf, QDir::temp().filePath("tarvex_sdg_yhpr.pdf"));   // for a look by hand
 
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 2);
@@ -312,6 +311,50 @@ private slots:
         QVERIFY(pages[4].contains("TOTAL 1,830.00 COUNT 60"));
     }
 
+    // A one-row buffer without lines (the vouchers) prints one page per row.
+    void masterOnlyVoucher()
+    {
+        DbFixture fx(false, true);
+        TDataSet *q = fx.db->qinsbd;
+        for (const QString &who : {QString("恒达建筑"), QString("青山建材")}) {
+            q->setSql("insert into dd_hkbdy(zddh,khmc,hkje,djrq) values(:zddh,:khmc,:hkje,:djrq)");
+            q->setParam("zddh", QString("CW00001"));
+            q->setParam("khmc", who);
+            q->setParam("hkje", 1234.5);
+            q->setParam("djrq", QDate(2026, 12, 1));
+            q->execSql();
+        }
+        TReport rep;
+        QVERIFY(rep.loadFromText("[report]\npage = 150x90\nmaster = qkdst2_s\n"
+                                 "[master]\nheight = 20\ntext 0 0 120 10 | [khmc] [hkje:#,##0.00] [djrq:yyyy年M月d日]\n"));
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 2);
+        const QString pdf = fx.dir.filePath("voucher.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(dense(pages[0]).contains("恒达建筑1,234.502026年12月1日"), qPrintable(pages[0]));
+        QVERIFY(dense(pages[1]).contains("青山建材"));
+    }
+
+    // Buffers without rows (a document whose lines were all blank): no page, nothing printed.
+    void emptyBuffersPrintNothing()
+    {
+        DbFixture fx(false, true);
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 0);
+        QVERIFY(rec.records().isEmpty());
+        bool dialogShown = false;
+        TReport::printDialogHook = [&](QPrinter *) { return dialogShown = true; };
+        QVERIFY(!rep.print());
+        QVERIFY(!dialogShown);
+        QVERIFY(!rep.exportPdf(fx.dir.filePath("empty.pdf")));
+        QCOMPARE(rec.last(), QString("报表没有内容，没有生成 PDF 文件。"));
+    }
+
     void brokenTemplateGivesMessage_data()
     {
         QTest::addColumn<QString>("file");
@@ -385,6 +428,7 @@ private slots:
             QWidget *dlg = QApplication::activeModalWidget();
             QVERIFY(dlg);
             QCOMPARE(dlg->objectName(), QString("ReportPreview"));
+            QVERIFY(dlg->findChild<QAction *>("actExportPdf"));
             auto *w = dlg->findChild<QPrintPreviewWidget *>();
             QVERIFY(w);
             w->updatePreview();

@@ -7,10 +7,12 @@
 #include "platform/numformat.h"
 #include "platform/reportdesigner.h"
 
+#include <QAction>
 #include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 
@@ -977,6 +980,19 @@ bool TReport::showPreview(QWidget *parent)
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     dlg.resize(1000, 800);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *pr) { render(pr); });
+    // Export of the shown report beside the preview's own print and page buttons.
+    if (QToolBar *bar = dlg.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *pdf = bar->addAction(QStringLiteral("导出PDF"));
+        pdf->setObjectName(QStringLiteral("actExportPdf"));
+        connect(pdf, &QAction::triggered, &dlg, [this, &dlg] {
+            const QString base = QFileInfo(m_fileName).completeBaseName();
+            const QString name = QFileDialog::getSaveFileName(&dlg, QStringLiteral("导出PDF"), base + QStringLiteral(".pdf"),
+                                                              QStringLiteral("PDF 文件 (*.pdf)"));
+            if (!name.isEmpty())
+                exportPdf(name);
+        });
+    }
     dlg.exec();
     return true;
 }
@@ -984,6 +1000,8 @@ bool TReport::showPreview(QWidget *parent)
 bool TReport::print(QWidget *parent)
 {
     if (!m_prepared && !prepare())
+        return false;
+    if (m_pages.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(&printer);
@@ -1007,6 +1025,10 @@ bool TReport::exportPdf(const QString &fileName)
 {
     if (!m_prepared && !prepare())
         return false;
+    if (m_pages.isEmpty()) {
+        Msg::show(QStringLiteral("报表没有内容，没有生成 PDF 文件。"));
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);

@@ -31,6 +31,13 @@
 // ("0.00", "#,##0.00", "0", "general", or a date format such as "yyyy-MM-dd");
 // sum(field) and count over the master row's lines, pagesum(field) over the lines of the
 // printed page; page, pages, line (number of the line within its master row), date.
+// "[[" prints a bracket. Lines starting with '#' or ';' are comments.
+//
+// A printing window fills its print buffers, closes their datasets and then:
+//   TReport rep;
+//   if (rep.loadFromFile(TReport::templatePath("report\\sdg_yhpr.rmf")) && rep.prepare())
+//       rep.showPreview(this);        // or rep.print(this)
+// and for its design button: rep.loadFromFile(...); rep.design(this);
 #pragma once
 #include <QHash>
 #include <QList>
@@ -137,11 +144,13 @@ public:
 
     // Modal preview of the prepared report (prepares first when needed).
     bool showPreview(QWidget *parent = nullptr);
-    // Prints through the print dialog; false when cancelled or not prepared.
+    // Prints through the print dialog; false when cancelled, not prepared or without pages.
     bool print(QWidget *parent = nullptr);
-    // Writes the prepared report to a PDF file; false with a message when it cannot.
+    // Writes the prepared report to a PDF file; false with a message when it cannot
+    // (also when the report has no page).
     bool exportPdf(const QString &fileName);
-    // Opens the designer on the loaded template file (modal).
+    // Opens the designer on the template file named at the last load, also when that file
+    // did not load (the designer then starts from a sample); modal.
     void design(QWidget *parent = nullptr);
 
     // Sets the printer's page from the template and paints every prepared page on it.
