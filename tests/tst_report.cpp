@@ -135,6 +135,12 @@ QStringList pdfPages(const QString &pdf)
     return pages;
 }
 
+#define REQUIRE_PDFTOTEXT()                                                                  \
+    do {                                                                                     \
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())                           \
+            QSKIP("pdftotext (poppler-utils) is not installed");                             \
+    } while (0)
+
 QString simplified(const QString &s) { return s.simplified(); }
 // pdftotext drops the blanks between CJK characters: compare without any blanks.
 QString dense(QString s) { return s.remove(QRegularExpression("\\s+")); }
@@ -144,11 +150,6 @@ QString dense(QString s) { return s.remove(QRegularExpression("\\s+")); }
 class TstReport : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
-    }
     void cleanup() { TReport::printDialogHook = {}; }
 
     void pageKeysOrderByPageNumber_data()
@@ -174,9 +175,38 @@ private slots:
         QCOMPARE(keys, QStringList({"X_1", "X_2", "X_9", "X_10", "X_11"}));
     }
 
+    void valueFormats_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two decimals") << "7.5" << "0.00" << "7.50";
+        QTest::newRow("whole price") << "3" << "0.00" << "3.00";
+        QTest::newRow("rounded") << "3.456" << "0.00" << "3.46";
+        QTest::newRow("thousands") << "1234567.891" << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("negative") << "-12.5" << "0.00" << "-12.50";
+        QTest::newRow("no minus on zero") << "-0.001" << "0.00" << "0.00";
+        QTest::newRow("optional decimals") << "1.5" << "0.##" << "1.5";
+        QTest::newRow("optional none") << "1" << "0.##" << "1";
+        QTest::newRow("whole") << "12.6" << "0" << "13";
+        QTest::newRow("general") << "2.50" << "general" << "2.5";
+        QTest::newRow("empty stays empty") << "" << "0.00" << "";
+        QTest::newRow("text stays text") << "总计" << "0.00" << "总计";
+        QTest::newRow("date") << "2026-12-01" << "yyyy年M月d日" << "2026年12月1日";
+        QTest::newRow("no format") << "7.50" << "" << "7.50";
+    }
+    void valueFormats()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(FormatReportValue(raw, format), text);
+    }
+
     // A header buffer filled in text order still prints page 2 after page 1 and page 10 last.
     void pagesPrintInPageNumberOrder()
     {
+        REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         QList<Line> lines;
         for (int i = 1; i <= 11 * 13; ++i)
@@ -203,6 +233,7 @@ private slots:
     // The production order slip: company header, every line on its page, totals, signatures.
     void productionOrderSlipToPdf()
     {
+        REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         const QList<Line> lines = fourteenLines();
         double qty = 0, amount = 0;
@@ -256,6 +287,7 @@ private slots:
 
     void amountInCapitalsWhenTheBufferCarriesIt()
     {
+        REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         fillProductionOrder(fx, "RK261221010002", {Line{"排水管", "Φ400", "根", "2", 50, "100.00"}}, "2", "100.00",
                             "壹佰元整");
@@ -272,6 +304,7 @@ private slots:
     // A page key with more lines than a sheet holds continues on further sheets.
     void longDetailContinuesOnNextSheet()
     {
+        REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         TDataSet *q = fx.db->qinsbd;
         q->setSql("insert into tb_khb(zdjh,gsmc,ddje) values(:zdjh,:gsmc,:ddje)");
@@ -314,6 +347,7 @@ private slots:
     // A one-row buffer without lines (the vouchers) prints one page per row.
     void masterOnlyVoucher()
     {
+        REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         TDataSet *q = fx.db->qinsbd;
         for (const QString &who : {QString("恒达建筑"), QString("青山建材")}) {
@@ -441,6 +475,7 @@ private slots:
 
     void printGoesThroughThePrintDialog()
     {
+        REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00");
         TReport rep;
@@ -488,7 +523,7 @@ private slots:
         QVERIFY(rec.records().isEmpty());
 
         // the edit is previewed and saved
-        QString text = QFile(path).exists() ? editor->toPlainText() : QString();
+        QString text = editor->toPlainText();
         text.remove("\nbogus 1 2 3 4 | x\n");
         text.replace("产 品 生 产 单", "产 品 生 产 通 知 单");
         editor->setPlainText(text);

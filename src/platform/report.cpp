@@ -337,11 +337,6 @@ bool ReportTemplate::parse(const QString &text, Template *out, QString *error)
             *error = QStringLiteral("[report] 段缺少 master（主数据集）");
         return false;
     }
-    if (!t.detail.isEmpty() && t.link.isEmpty() && t.band(BandKind::Detail) == nullptr) {
-        if (error)
-            *error = QStringLiteral("指定了 detail 数据集但没有 [detail] 段");
-        return false;
-    }
     *out = t;
     return true;
 }
@@ -386,7 +381,9 @@ bool isDateFormat(const QString &fmt)
     return fmt.contains(QLatin1Char('y')) || fmt.contains(QLatin1Char('M')) || fmt.contains(QLatin1Char('d'));
 }
 
-QString formatText(const QString &raw, const QString &fmt)
+} // namespace
+
+QString FormatReportValue(const QString &raw, const QString &fmt)
 {
     if (fmt.isEmpty())
         return raw;
@@ -401,6 +398,8 @@ QString formatText(const QString &raw, const QString &fmt)
         return FormatGeneral(v);
     return formatNumber(v, fmt);
 }
+
+namespace {
 
 QString valueText(const QVariant &v)
 {
@@ -640,9 +639,9 @@ QString TReport::expression(const QString &e, const Context &ctx) const
             for (int r : rows)
                 total += fieldNumber(m_detail, r, col);
         }
-        return x.format.isEmpty() ? FormatGeneral(total) : formatText(FormatGeneral(total), x.format);
+        return x.format.isEmpty() ? FormatGeneral(total) : FormatReportValue(FormatGeneral(total), x.format);
     }
-    return formatText(fieldText(x.ref, ctx), x.format);
+    return FormatReportValue(fieldText(x.ref, ctx), x.format);
 }
 
 QString TReport::evaluate(const QString &text, const Context &ctx) const

@@ -104,6 +104,10 @@ bool parse(const QString &text, Template *out, QString *error);
 
 } // namespace ReportTemplate
 
+// Text of a field value by a template format ("0.00", "#,##0.00", "0.##", "general",
+// "yyyy-MM-dd"); a value that is not a number or date is returned as it is.
+QString FormatReportValue(const QString &raw, const QString &format);
+
 // Orders page keys "<document>_<page>" by document and then by page number, so that
 // "_10" comes after "_9"; keys without a page number compare as text.
 bool PageKeyLess(const QString &a, const QString &b);
