@@ -2,6 +2,7 @@
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "tst_gridfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,22 +16,9 @@
 class TestGrid : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    std::unique_ptr<TConnection> conn;
-
-    void exec(const QString &sql)
-    {
-        TDataSet q("x", conn.get());
-        q.setSql(sql);
-        q.execSql();
-    }
-    std::unique_ptr<TDataSet> query(const QString &sql)
-    {
-        auto ds = std::make_unique<TDataSet>("qsty", conn.get());
-        ds->setSql(sql);
-        ds->open();
-        return ds;
-    }
+    GridTestDb db;
+    void exec(const QString &sql) { db.exec(sql); }
+    std::unique_ptr<TDataSet> query(const QString &sql) { return db.query(sql); }
     void fillRows(int n)
     {
         exec("delete from t");
@@ -49,15 +37,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString file = dir.filePath("grid.db");
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        conn = std::make_unique<TConnection>("gridtest");
-        ConnectionParams p;
-        p.sqliteFile = file;
-        conn->setParams(p);
-        QVERIFY(conn->open());
+        QVERIFY(db.conn->connected());
         exec("create table t (iid integer primary key autoincrement, code text, name text, je real, qty integer)");
     }
 
