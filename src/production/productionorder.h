@@ -1,0 +1,140 @@
+// Production orders: the edit buffer, the print buffers, saving, deleting and the list queries.
+//
+// Plain functions over the database module (dbhouse). The production order window, its
+// list and the detail query call them; nothing here shows a box.
+//
+// Writes to the business database run in one transaction each (all or nothing). Every
+// field is converted before the first statement, so that a text that is not a date or a
+// number leaves the stored order, its lines and the stock totals untouched. Stock totals
+// of s_yhpkcb move only by signed additions. Saves and deletes of production orders are
+// serialised on the business database (SQLite: the write transaction begins immediately;
+// PostgreSQL: the order headers and the product stock rows are locked against other
+// writers first), so that a number cannot be taken between the check and the insert and a
+// missing stock row is created once.
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+
+namespace ProductionOrder {
+
+constexpr int BlankLines = 50;          // a new or a loaded order gets this many blank lines
+constexpr int PreviewBlankLines = 15;   // appended after a preview so that entry can go on
+constexpr int LinesPerPage = 13;        // lines of one printed page
+
+inline const QString TemplateFile = QStringLiteral("report\\sdg_yhpr.rmf");
+
+// A date text in the program's format (yyyy-mm-dd; month and day may have one digit).
+// Throws ConvertError "'<text>' is not a valid date and time" when it is not a date.
+QDate parseDateText(const QString &text);
+bool isDateText(const QString &text);
+
+// ---- the edit buffer (local database, s_yhprkmxb)
+
+// Deletes every line of the buffer.
+void clearBuffer();
+// Appends blank lines carrying the order number.
+void appendBlankLines(const QString &djh, int count);
+// Reopens the buffer query qrkbdyhp over all lines in iid order.
+void reopenBuffer();
+
+struct Totals {
+    double quantity = 0;
+    double amount = 0;
+};
+// Sums of sl and je over the whole buffer (0 when there is nothing to add).
+Totals bufferTotals();
+// Drops the blank lines (quantity empty or 0).
+void dropBlankLines();
+int bufferLineCount();
+
+// One line of an order, converted.
+struct Line {
+    int iid = 0;
+    QString yhpmc, yhpgg, yhpbh, dw, bzsm;
+    double sl = 0, dj = 0, je = 0;
+    QString zdjh;
+};
+// Every buffer line in iid order, with its numbers converted (an empty number reads 0).
+// Throws ConvertError naming the line when a quantity, price or amount is not a number.
+QList<Line> readBufferLines();
+
+// Page key of a line: the number, "_" and the page counted from 1.
+QString pageKey(const QString &djh, int page);
+// Writes the page keys into the buffer, LinesPerPage lines a page in iid order, and
+// returns the keys in page order.
+QStringList writePageKeys(const QString &djh);
+
+// ---- the order as the window holds it
+
+struct Header {
+    QString djh;    // Edit2
+    QString drq;    // Edit1, date text
+    QString khbh;   // Edit21
+    QString khmc;   // Edit3
+    QString bzsm;   // Edit20
+    QString cgfs;   // ComboBox4
+};
+
+// ---- printing
+
+struct PrintCompany {
+    QString gsmc, gsdh, gsdz;
+};
+// The company name, telephone and address of the settings (empty without settings).
+PrintCompany companyFromSettings();
+
+// Fills the print buffers tb_khb (one row per page) and tb_mxb (one row per line) from
+// the buffer: drops blank lines, writes the page keys, empties both print buffers and
+// inserts the rows; the header rows in page-number order. totals are the window's
+// totals (panels 1 and 3). Closes the report datasets qkh and qdd. Returns the page keys.
+// Converts the date and every number before the first statement.
+QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QString &operatorName,
+                             const PrintCompany &company);
+
+// ---- saving and deleting (business database)
+
+struct SaveOutcome {
+    enum Kind {
+        NoLines,    // nothing but blank lines: nothing was written
+        Stored,     // stored as a new order
+        Replaced,   // a stored order of the number was replaced
+    } kind = NoLines;
+    QString djh;            // the number the order was stored under
+    QString takenNo;        // when renumbered: the number another save had taken
+    bool renumbered = false;
+    Totals totals;          // the totals of the stored lines
+};
+
+// Saves the order in the edit buffer. isNew: the window holds a new order (drawn by its
+// reset), not a stored one it loaded; a new order whose number is stored meanwhile is
+// stored under a fresh number instead of replacing the other order. Drops blank lines
+// from the buffer first. Throws ConvertError (before anything is written) or DbError
+// (everything rolled back).
+SaveOutcome save(const Header &h, bool isNew, const QString &operatorName);
+
+// Deletes a stored order: takes its quantities, rounded to two decimals, back off the
+// stock totals and deletes its lines and header, in one transaction.
+void deleteOrder(const QString &djh);
+
+// ---- the order list and the detail query
+
+struct ListFilter {
+    QString customer;   // customer code or name contains it
+    QString from, to;   // date texts; empty: no bound
+};
+// Opens the headers (ordered by number) and returns the sum of their amounts.
+double openOrderList(TDataSet *headers, const ListFilter &f);
+// Opens the lines of one order in iid order.
+void openOrderLines(TDataSet *lines, const QString &djh);
+// Loads a stored order for change: empties the edit buffer, copies the stored lines into
+// it and reads the stored header. The caller resets the window, fills its header and
+// then appends the blank lines.
+Header loadOrderIntoBuffer(const QString &djh);
+// The detail query: stored lines of all orders in the date range, ordered by number.
+void openDetailQuery(TDataSet *q, const QString &from, const QString &to);
+
+} // namespace ProductionOrder
