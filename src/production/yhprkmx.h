@@ -1,0 +1,23 @@
+// Production detail query: the stored lines of all production orders in a period, with footer sums and export.
+#pragma once
+#include "common/listwindow.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TFormyhprkmx : public TListWindow {
+    Q_OBJECT
+public:
+    explicit TFormyhprkmx(QWidget *parent = nullptr);
+    ~TFormyhprkmx() override;
+
+    QLineEdit *Edit2, *Edit3;
+    QPushButton *BitBtn7, *BitBtn8, *BitBtn1, *BitBtn4, *BitBtn5;
+
+protected:
+    void requery() override;   // 查询
+    void formShow() override;
+    void closeEvent(QCloseEvent *e) override;
+};
+
+extern TFormyhprkmx *Formyhprkmx;

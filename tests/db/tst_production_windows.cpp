@@ -1,0 +1,619 @@
+// The production order window, its list and the detail query, driven as an operator would:
+// line entry and totals, save, preview and print (a PDF read back with pdftotext), the list's
+// filters, totals, change and delete, and the detail query's filters and footer.
+#include "testdb.h"
+
+#include "app/Global.h"
+#include "common/codes.h"
+#include "data/dbware.h"
+#include "platform/dataset.h"
+#include "platform/dbgrid.h"
+#include "platform/msgbox.h"
+#include "platform/numformat.h"
+#include "platform/report.h"
+#include "platform/statusbar.h"
+#include "production/productionorder.h"
+#include "production/rkglyhp.h"
+#include "production/xzrkyhp.h"
+#include "production/yhprkmx.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRawFont>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ProductionOrder;
+
+namespace {
+
+QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+
+// Types a cell as an operator does: select it, type, Enter.
+void typeCell(TDBGrid *g, int row, int col, const QString &text)
+{
+    g->setFocus();
+    g->setCurrentCell(row, col);
+    QTest::keyClicks(g, text.left(1));   // the first key opens the cell's editor
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != g);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the editor commits and closes queued
+}
+
+QString cell(TDBGrid *g, int row, const QString &field) { return g->cellText(row, g->columnIndex(field)); }
+
+struct Line {
+    QString code;
+    double sl, dj;
+};
+
+void storeOrder(const QString &djh, const QString &drq, const QString &khbh, const QString &khmc, const QList<Line> &lines)
+{
+    clearBuffer();
+    TDataSet q("t", &dbhouse->bdado);
+    for (const Line &l : lines) {
+        q.setSql("insert into s_yhprkmxb(djh,yhpmc,yhpgg,yhpbh,dw,sl,dj,je,bzsm) values(:d,:m,'',:b,'块',:s,:p,:j,'')");
+        q.setParam("d", djh);
+        q.setParam("m", "产品" + l.code);
+        q.setParam("b", l.code);
+        q.setParam("s", l.sl);
+        q.setParam("p", l.dj);
+        q.setParam("j", l.sl * l.dj);
+        q.execSql();
+    }
+    Header h;
+    h.djh = djh;
+    h.drq = drq;
+    h.khbh = khbh;
+    h.khmc = khmc;
+    h.bzsm = "备注" + djh;
+    save(h, true, "张三");
+}
+
+double stock(DbFixture &fx, const QString &code)
+{
+    return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
+}
+
+QStringList column(TDataSet *q, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r)
+        out << q->value(r, q->fieldIndex(field)).toString();
+    return out;
+}
+
+// pdftotext gives some ideographs as the radicals the font draws with the same glyph:
+// map them back.
+QString ideographs(const QString &text)
+{
+    static const QHash<QChar, QChar> radicals = [] {
+        QHash<QChar, QChar> map;
+        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
+        QHash<quint32, QChar> byGlyph;
+        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
+            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
+            if (!g.isEmpty() && g[0] && !byGlyph.contains(g[0]))
+                byGlyph.insert(g[0], QChar(c));
+        }
+        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
+            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
+            if (!g.isEmpty() && byGlyph.contains(g[0]))
+                map.insert(QChar(c), byGlyph.value(g[0]));
+        }
+        return map;
+    }();
+    QString out = text;
+    for (QChar &c : out)
+        c = radicals.value(c, c);
+    return out;
+}
+
+QStringList pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = ideographs(QString::fromUtf8(p.readAllStandardOutput())).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+QString dense(QString s) { return s.remove(QRegularExpression("\\s+")); }
+
+// The window as the list leaves it for a new order, shown and active.
+struct Window {
+    TFormxzrkyhp w;
+    Window()
+    {
+        w.reportFile = sourcePath("report/sdg_yhpr.rmf");
+        w.ini->click();
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    void customer(const QString &code = "K0001", const QString &name = "宏达建材")
+    {
+        w.Edit21->setText(code);
+        w.Edit3->setText(name);
+    }
+    void line(int row, const QString &name, const QString &qty, const QString &price)
+    {
+        TDataSet *q = dbhouse->qrkbdyhp;
+        q->setCurrentRow(row);
+        q->edit();
+        q->setFieldValue("yhpmc", name);
+        q->setFieldValue("yhpbh", name);
+        q->setFieldValue("dw", "块");
+        q->post();
+        typeCell(w.DBGrid1, row, 4, qty);
+        if (!price.isEmpty())
+            typeCell(w.DBGrid1, row, 5, price);
+    }
+    QString panel(int i) const { return w.sb1->panelText(i); }
+};
+
+} // namespace
+
+class TstProductionWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestDb::requireEngine(); }
+    void cleanup()
+    {
+        TReport::printDialogHook = {};
+        TFormxzrkyhp::previewHook = {};
+    }
+
+    void newOrderStartsEmpty()
+    {
+        DbFixture fx;
+        dbhouse->CurrentOperatorId = "01";
+        Window win;
+        QCOMPARE(win.w.windowTitle(), QString("产品生产单管理"));
+        QCOMPARE(win.w.Edit2->text(), NextProductionOrderNo());
+        QVERIFY(win.w.Edit2->text().startsWith("RK" + QDate::currentDate().toString("yyMMdd") + "01"));
+        QCOMPARE(win.w.Edit1->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(win.w.Edit21->text().isEmpty() && win.w.Edit3->text().isEmpty());
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);
+        QCOMPARE(win.w.DBGrid1->model()->rowCount(), 50);
+        QCOMPARE(win.panel(0), QString("总数量"));
+        QCOMPARE(win.panel(1), QString("0"));
+        QCOMPARE(win.panel(2), QString("总金额"));
+        QCOMPARE(win.panel(3), QString("0"));
+        QVERIFY(win.w.Edit3->isReadOnly() && win.w.Edit2->isReadOnly());
+        QVERIFY(!win.w.ComboBox4->isVisible());
+    }
+
+    // Amount = quantity × price on every post; the totals follow in panels 1 and 3.
+    void lineEntryArithmeticAndTotals()
+    {
+        DbFixture fx;
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        typeCell(g, 0, 4, "3");
+        QCOMPARE(g->currentColumn(), 5);   // Enter in 数量 goes to 单价
+        QCOMPARE(win.panel(1), QString("3"));
+        QCOMPARE(win.panel(3), QString("0"));   // a quantity without a price: amount 0
+        QTest::keyClicks(g, "2");
+        QTest::keyClicks(QApplication::focusWidget(), ".5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->currentRecord(), 1);   // Enter in 单价 goes to the next line's 产品名称
+        QCOMPARE(g->currentColumn(), 0);
+        QCOMPARE(cell(g, 0, "je"), QString("7.5"));
+        QCOMPARE(win.panel(1), QString("3"));
+        QCOMPARE(win.panel(3), QString("7.5"));
+        typeCell(g, 1, 4, "2");
+        typeCell(g, 1, 5, "4.25");
+        QCOMPARE(cell(g, 1, "je"), QString("8.5"));
+        QCOMPARE(win.panel(1), QString("5"));
+        QCOMPARE(win.panel(3), QString("16"));
+        typeCell(g, 0, 4, "0.1");   // changing a quantity recomputes the amount
+        QCOMPARE(cell(g, 0, "je"), QString("0.25"));
+        QCOMPARE(win.panel(1), QString("2.1"));
+        QCOMPARE(win.panel(3), QString("8.75"));
+        // Enter walk over the text columns.
+        g->setCurrentCell(2, 1);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentColumn(), 2);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentColumn(), 3);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentColumn(), 4);
+        g->setCurrentCell(2, 7);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentColumn(), 7);
+    }
+
+    void saveNewOrder()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        dbhouse->CurrentOperatorName = "张三";
+        Msg::Recorder rec;
+        Window win;
+        const QString djh = win.w.Edit2->text();
+        win.customer();
+        win.w.Edit20->setText("加急");
+        win.line(0, "A", "5", "2");
+        win.line(1, "A", "3", "2");
+        win.line(2, "B", "0", "9");   // quantity 0: a blank line
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(fx.scalarBusiness("select je from s_yhprkhzb where djh='" + djh + "'").toDouble(), 16.0);
+        QCOMPARE(fx.scalarBusiness("select bzsm from s_yhprkhzb where djh='" + djh + "'").toString(), QString("加急"));
+        QCOMPARE(fx.scalarBusiness("select czy from s_yhprkhzb where djh='" + djh + "'").toString(), QString("张三"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb").toInt(), 2);
+        QCOMPARE(stock(fx, "A"), 8.0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpkcb where yhpbh='B'").toInt(), 0);
+        // The window is ready for the next order.
+        QVERIFY(win.w.isVisible());
+        QVERIFY(win.w.Edit2->text() != djh);
+        QCOMPARE(win.w.Edit2->text(), NextProductionOrderNo());
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);
+        QCOMPARE(win.panel(1), QString("0"));
+        QVERIFY(win.w.Edit21->text().isEmpty());
+    }
+
+    void saveAndPrintWhenSet()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "是");
+        Msg::Recorder rec;
+        Window win;
+        const QString djh = win.w.Edit2->text();
+        int dialogs = 0;
+        bool headerStored = false;
+        TReport::printDialogHook = [&](QPrinter *) {
+            ++dialogs;
+            headerStored = fx.scalarBusiness("select count(*) from s_yhprkhzb where djh='" + djh + "'").toInt() == 1;
+            return false;
+        };
+        win.customer();
+        win.line(0, "A", "1", "1");
+        win.w.BitBtn6->click();
+        QCOMPARE(dialogs, 1);
+        QVERIFY(headerStored);
+        QCOMPARE(fx.scalarLocal("select ddbh from tb_khb").toString(), djh);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withLine");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no date") << "" << "K1" << "k" << true << "日期不能为空！";
+        QTest::newRow("no customer code") << "2026-12-20" << "" << "k" << true << "客户编号不能为空！";
+        QTest::newRow("code typed, not picked") << "2026-12-20" << "K1" << "" << true << "客户名称不能为空！";
+        QTest::newRow("not a date") << "2026-02-30" << "K1" << "k" << true << "日期格式不正确，请按“年-月-日”输入！";
+        QTest::newRow("only blank lines") << "2026-12-20" << "K1" << "k" << false << "至少输入一条产品记录！";
+    }
+    void refusals()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(bool, withLine);
+        QFETCH(QString, message);
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.w.Edit1->setText(date);
+        win.customer(code, name);
+        if (withLine)
+            win.line(0, "A", "1", "1");
+        win.w.BitBtn6->click();
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpkcb").toInt(), 0);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);   // a new empty order, or the lines untouched
+        if (message == "客户编号不能为空！" || message == "客户名称不能为空！")
+            QCOMPARE(QApplication::focusWidget(), win.w.Edit21);
+    }
+
+    void previewAddsFifteenBlankLines()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        win.line(0, "A", "2.5", "3");
+        win.line(1, "B", "1", "1");
+        int pages = -1;
+        TFormxzrkyhp::previewHook = [&](TReport &r) { pages = r.pageCount(); };
+        win.w.BitBtn5->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(pages, 1);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 2 + 15);
+        QCOMPARE(win.panel(1), QString("3.5"));
+        QCOMPARE(win.panel(3), QString("8.5"));
+        QCOMPARE(fx.scalarLocal("select ddje from tb_mxb where ixh=1").toString(), QString("7.50"));
+        QCOMPARE(fx.scalarLocal("select ddje from tb_khb").toString(), QString("8.50"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 0);   // printing writes no business data
+
+        // Without a date nothing changes.
+        fx.execLocal("delete from tb_khb");
+        win.w.Edit1->clear();
+        win.w.BitBtn5->click();
+        QCOMPARE(rec.last(), QString("日期不能为空！"));
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 17);
+        QCOMPARE(fx.scalarLocal("select count(*) from tb_khb").toInt(), 0);
+    }
+
+    // A missing or broken template says so instead of printing nothing.
+    void templateThatDoesNotLoadGivesAMessage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << "does/not/exist.rmf";
+        QTest::newRow("broken") << sourcePath("tests/data/report/broken.rmf");
+    }
+    void templateThatDoesNotLoadGivesAMessage()
+    {
+        QFETCH(QString, file);
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.w.reportFile = file.startsWith('/') ? file : fx.dir.filePath(file);
+        win.customer();
+        win.line(0, "A", "1", "1");
+        bool shown = false;
+        TFormxzrkyhp::previewHook = [&](TReport &) { shown = true; };
+        win.w.BitBtn5->click();
+        QVERIFY(!shown);
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY(!rec.last().isEmpty());
+    }
+
+    // A printed two-page order holds the company, every line and the totals.
+    void printedTwoPageOrder()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        DbFixture fx;
+        fx.settings->setValue("s_gsmc", "华信水泥制品厂");
+        fx.settings->setValue("s_gsdh", "0571-8888666");
+        dbhouse->CurrentOperatorName = "张三";
+        Msg::Recorder rec;
+        Window win;
+        win.customer("K0007", "宏达建材");
+        for (int i = 0; i < 14; ++i) {
+            TDataSet *q = dbhouse->qrkbdyhp;
+            q->setCurrentRow(i);
+            q->edit();
+            q->setFieldValue("yhpmc", QString("水泥砖%1").arg(i + 1));
+            q->setFieldValue("yhpgg", "240x115");
+            q->setFieldValue("dw", "块");
+            q->setFieldValue("sl", 10 + i);
+            q->setFieldValue("dj", 0.5);
+            q->post();
+        }
+        QCOMPARE(win.panel(1), QString("231"));
+        QCOMPARE(win.panel(3), QString("115.5"));
+        const QString pdf = fx.dir.filePath("order.pdf");
+        TReport::printDialogHook = [&](QPrinter *p) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf);
+            return true;
+        };
+        win.w.prt->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        const QString all = dense(pages.join(' '));
+        for (const QString &p : pages) {
+            QVERIFY(dense(p).contains("华信水泥制品厂"));
+            QVERIFY(dense(p).contains("宏达建材"));
+            QVERIFY(dense(p).contains(win.w.Edit2->text()));
+            QVERIFY(dense(p).contains("231"));
+            QVERIFY(dense(p).contains("115.50"));
+        }
+        for (int i = 1; i <= 14; ++i) {
+            QVERIFY2(all.contains(QString("水泥砖%1").arg(i) + QString("240x115块%1").arg(9 + i)), qPrintable(QString::number(i)));
+            QVERIFY(all.contains(FormatFixed2((9 + i) * 0.5)));
+        }
+        QVERIFY(dense(pages[0]).contains("水泥砖13"));
+        QVERIFY(!dense(pages[0]).contains("水泥砖14"));
+        QVERIFY(dense(pages[1]).contains("水泥砖14"));
+    }
+
+    // A new order whose number another workstation took meanwhile keeps the other order.
+    void takenNumberThroughWindow()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Msg::Recorder rec;
+        Window win;
+        const QString taken = win.w.Edit2->text();
+        win.customer();
+        win.line(0, "A", "3", "1");
+        // Another workstation stores its order under the same number (its own buffer).
+        {
+            TDataSet q("x", &dbhouse->adoacccon);
+            q.setSql("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values(:d,'2026-12-20','',9,'','王五','K0009','别的客户')");
+            q.setParam("d", taken);
+            q.execSql();
+        }
+        win.w.BitBtn6->click();
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY(rec.last().contains(taken));
+        QCOMPARE(fx.scalarBusiness("select khmc from s_yhprkhzb where djh='" + taken + "'").toString(), QString("别的客户"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 2);
+        const QString fresh = fx.scalarBusiness("select djh from s_yhprkhzb where khmc='宏达建材'").toString();
+        QVERIFY(fresh != taken);
+        QVERIFY(rec.last().contains(fresh));
+        QCOMPARE(stock(fx, "A"), 3.0);
+    }
+
+    // ---- the order list
+    void listFiltersAndTotals_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("orders");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("last 15 days") << "" << "default" << "default" << QStringList{"RK2", "RK3"} << "33";
+        QTest::newRow("no dates") << "" << "" << "" << QStringList{"RK1", "RK2", "RK3"} << "333";
+        QTest::newRow("customer code") << "K0002" << "" << "" << QStringList{"RK3"} << "30";
+        QTest::newRow("part of the name") << "达" << "" << "" << QStringList{"RK1", "RK2"} << "303";
+        QTest::newRow("none") << "无" << "" << "" << QStringList{} << "0";
+    }
+    void listFiltersAndTotals()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, orders);
+        QFETCH(QString, total);
+        DbFixture fx;
+        const QDate today = QDate::currentDate();
+        storeOrder("RK3", today.toString("yyyy-MM-dd"), "K0002", "利民", {{"A", 10, 3}});
+        storeOrder("RK1", today.addDays(-16).toString("yyyy-MM-dd"), "K0001", "宏达", {{"A", 100, 3}});
+        storeOrder("RK2", today.addDays(-15).toString("yyyy-MM-dd"), "K0001", "宏达建材", {{"A", 1, 1}, {"B", 1, 2}});
+        TFormrkglyhp list;
+        list.show();
+        QCOMPARE(list.Edit2->text(), today.addDays(-15).toString("yyyy-MM-dd"));
+        QCOMPARE(list.Edit3->text(), today.toString("yyyy-MM-dd"));
+        list.Edit1->setText(customer);
+        if (from != "default")
+            list.Edit2->setText(from);
+        if (to != "default")
+            list.Edit3->setText(to);
+        QTest::mouseClick(list.spSkinButton5, Qt::LeftButton);
+        QCOMPARE(column(dbhouse->qrkhzcx, "djh"), orders);
+        QCOMPARE(list.sb1->panelText(0), QString("总金额"));
+        QCOMPARE(list.sb1->panelText(1), total);
+        // The lines of the current (first) order, then of a clicked one.
+        if (!orders.isEmpty()) {
+            QCOMPARE(column(dbhouse->qrkmxcx, "djh").value(0), orders.first());
+            if (orders.contains("RK2")) {
+                const int row = orders.indexOf("RK2");
+                list.dbgrid3->setCurrentCell(row, 0);
+                emit list.dbgrid3->cellClicked(0);
+                QCOMPARE(dbhouse->SelectedRowKey, QString("RK2"));
+                QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList({"A", "B"}));
+            }
+        } else {
+            QCOMPARE(dbhouse->qrkmxcx->recordCount(), 0);
+            Msg::Recorder rec;
+            list.spSkinButton1->click();   // delete on an empty list does nothing
+            list.spSkinButton6->click();
+            QVERIFY(rec.records().isEmpty());
+        }
+    }
+
+    void listDelete()
+    {
+        DbFixture fx;
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        storeOrder("RK1", today, "K0001", "宏达", {{"A", 0.125, 1}, {"A", 2.5, 1}});
+        storeOrder("RK2", today, "K0001", "宏达", {{"A", 1, 1}});
+        TFormrkglyhp list;
+        list.show();
+        QCOMPARE(dbhouse->qrkhzcx->recordCount(), 2);
+        Msg::Recorder rec;
+        rec.answer(false);
+        list.spSkinButton1->click();
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
+        QCOMPARE(rec.last(), QString("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 2);
+        rec.answer(true);
+        list.spSkinButton1->click();
+        QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList{"RK2"});
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb where djh='RK1'").toInt(), 0);
+        // 0.125 comes back as 0.12, 2.5 as 2.5.
+        QVERIFY(qAbs(stock(fx, "A") - (3.625 - 0.12 - 2.5)) < 1e-9);
+        QCOMPARE(list.sb1->panelText(1), QString("1"));
+    }
+
+    // "修改" loads the stored order with 50 blank lines; saving it replaces it and the list finds it again.
+    void listChangesAnOrder()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        storeOrder("RK1", today, "K0001", "宏达", {{"A", 1, 1}});
+        storeOrder("RK2", QDate::currentDate().addDays(-1).toString("yyyy-MM-dd"), "K0003", "利民", {{"A", 5, 2}, {"B", 3, 2}, {"C", 1, 4}});
+        TFormrkglyhp list;
+        list.show();
+        list.dbgrid3->setCurrentCell(1, 0);
+        emit list.dbgrid3->cellClicked(0);
+        Msg::Recorder rec;
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            TFormxzrkyhp *w = Formxzrkyhp;
+            QVERIFY(w);
+            seen = QStringList{w->Edit2->text(), w->Edit1->text(), w->Edit21->text(), w->Edit3->text(), w->Edit20->text(),
+                               QString::number(dbhouse->qrkbdyhp->recordCount()), w->sb1->panelText(1), w->sb1->panelText(3)}
+                       .join('|');
+            QVERIFY(!w->holdsNewOrder());
+            // One line changed to 7 of A, the others removed.
+            TDataSet *q = dbhouse->qrkbdyhp;
+            q->setCurrentRow(0);
+            q->setFieldValue("sl", 7);
+            q->post();
+            for (int r : {1, 2}) {
+                q->setCurrentRow(r);
+                q->setFieldValue("sl", 0);
+                q->post();
+            }
+            w->BitBtn6->click();
+        });
+        list.spSkinButton6->click();
+        QCOMPARE(seen, QString("RK2|%1|K0003|利民|备注RK2|53|9|20").arg(QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")));
+        QCOMPARE(rec.texts(), QStringList{"修改成功！"});
+        QVERIFY(!Formxzrkyhp);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb where djh='RK2'").toInt(), 1);
+        QCOMPARE(stock(fx, "A"), 8.0);   // 1 + 5 - 5 + 7
+        QCOMPARE(stock(fx, "B"), 0.0);
+        QCOMPARE(dbhouse->qrkhzcx->fieldByName("djh").asString(), QString("RK2"));
+        QCOMPARE(dbhouse->qrkhzcx->fieldByName("je").asFloat(), 14.0);
+        QCOMPARE(column(dbhouse->qrkmxcx, "sl"), QStringList{"7"});
+    }
+
+    // ---- the detail query
+    void detailQueryFiltersAndFooter()
+    {
+        DbFixture fx;
+        const QDate today = QDate::currentDate();
+        storeOrder("RK1", today.addDays(-31).toString("yyyy-MM-dd"), "K1", "k", {{"A", 100, 1}});
+        storeOrder("RK3", today.toString("yyyy-MM-dd"), "K1", "k", {{"C", 2, 1.5}});
+        storeOrder("RK2", today.addDays(-30).toString("yyyy-MM-dd"), "K1", "k", {{"B", 1, 2}, {"B", 4, 2}});
+        TFormyhprkmx q;
+        q.show();
+        QCOMPARE(q.windowTitle(), QString("生产单明细查询"));
+        QCOMPARE(q.Edit2->text(), today.addDays(-30).toString("yyyy-MM-dd"));
+        TDBGrid *g = q.grid();
+        QCOMPARE(column(dbhouse->qsty, "djh"), QStringList({"RK2", "RK2", "RK3"}));
+        QCOMPARE(g->footerValue(g->columnIndex("djh")), QString("合计："));
+        QCOMPARE(g->footerValue(g->columnIndex("sl")), QString("7"));
+        QCOMPARE(g->footerValue(g->columnIndex("je")), QString("13"));
+        q.Edit2->clear();
+        q.Edit3->clear();
+        q.BitBtn1->click();
+        QCOMPARE(column(dbhouse->qsty, "djh"), QStringList({"RK1", "RK2", "RK2", "RK3"}));
+        QCOMPARE(g->footerValue(g->columnIndex("sl")), QString("107"));
+        q.Edit3->setText(today.addDays(-1).toString("yyyy-MM-dd"));
+        q.BitBtn1->click();
+        QCOMPARE(column(dbhouse->qsty, "djh"), QStringList({"RK1", "RK2", "RK2"}));
+        Msg::Recorder rec;
+        q.Edit2->setText("前天");
+        q.BitBtn1->click();
+        QCOMPARE(rec.records().size(), 1);   // the conversion error
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+    }
+};
+
+QTEST_MAIN(TstProductionWindows)
+#include "tst_production_windows.moc"
