@@ -45,6 +45,8 @@ void onNextModal(std::function<void(QDialog *)> action)
             timer->stop();
             timer->deleteLater();
             action(d);
+            if (d->isVisible())   // a failed check left it open
+                d->done(mrCancel);
         }
     });
     timer->start();
