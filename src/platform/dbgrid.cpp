@@ -777,6 +777,11 @@ QString TDBGrid::cellText(int row, int column) const
         return FormatNumberPicture(v.toDouble(), m_columns[column].format);
     if (isNumericType(t) && !m_columns[column].format.isEmpty())
         return FormatNumberPicture(v.toDouble(), m_columns[column].format);
+    // a decimal column read as text (exact numerics) is still shown as a number
+    double d = 0;
+    const int ft = m_ds->fieldType(m_model->fieldOf(column));
+    if (t == QMetaType::QString && (ft == QMetaType::Double || ft == QMetaType::Float) && ParseDecimal(v.toString(), &d))
+        return FormatNumberPicture(d, m_columns[column].format);
     return v.toString();
 }
 
