@@ -1,6 +1,7 @@
 #include "keyfilters.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -27,6 +28,20 @@ TKeyFilter::TKeyFilter(Routine routine, QObject *parent) : QObject(parent), m_ro
 
 bool TKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::InputMethod) {
+        // Characters committed by an input method are typed too: drop the refused ones.
+        auto *ime = static_cast<QInputMethodEvent *>(event);
+        QString kept;
+        for (QChar c : ime->commitString()) {
+            QChar key = c;
+            m_routine(key);
+            if (!key.isNull())
+                kept += key;
+        }
+        if (kept != ime->commitString())
+            ime->setCommitString(kept, ime->replacementStart(), ime->replacementLength());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
