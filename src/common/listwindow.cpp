@@ -1,9 +1,6 @@
 #include "listwindow.h"
 
-#if __has_include("common/xls.h")
 #include "common/xls.h"
-#define TARVEX_HAVE_XLS_EXPORT 1
-#endif
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
@@ -142,10 +139,8 @@ void TListWindow::showRecordCount()
 
 void TListWindow::exportToXls()
 {
-#ifdef TARVEX_HAVE_XLS_EXPORT
     if (hasRows())
         ExportGridToXls(m_grid->dataSet(), m_grid);
-#endif
 }
 
 void TListWindow::closeWindow()
