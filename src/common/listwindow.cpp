@@ -137,6 +137,8 @@ void TListWindow::showRecordCount()
         sb1->setPanelText(1, QString::number(m_ds && m_ds->active() ? m_ds->recordCount() : 0));
 }
 
+bool TListWindow::confirmDelete(const QString &question) const { return hasRows() && Msg::ask(question); }
+
 void TListWindow::exportToXls()
 {
     if (hasRows())

@@ -166,7 +166,7 @@ private slots:
         typeInto(pick.Edit1, text);
         QTest::keyClick(pick.Edit1, Qt::Key_Return);   // Enter in the search box does not search
         QVERIFY(!pick.dataSet()->active());
-        QTest::mouseClick(pick.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(pick.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(pick.dataSet()->recordCount(), rows);
     }
 
