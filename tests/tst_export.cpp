@@ -213,6 +213,7 @@ private slots:
         QCOMPARE(dialogs, 0);
     }
 
+    void plainGridExportWritesTheVisibleColumnsSideBySide();
     void sortedGridExportsInItsOrder()
     {
         grid->sortByColumns({{0, Qt::DescendingOrder}});
@@ -225,6 +226,46 @@ private slots:
         ds->open();
     }
 };
+
+void TestExport::plainGridExportWritesTheVisibleColumnsSideBySide()
+{
+    auto emp = db.query("select * from t order by iid");
+    TPlainDBGrid plain;
+    plain.addColumn("code", "员工编号");
+    plain.addColumn("name", "姓名").setVisible(false);
+    plain.addColumn("je", "工资");
+    plain.setDataSet(emp.get());
+    const QString path = db.dir.filePath("员工");
+    QFile::remove(path + ".xls");
+    choice = {path, 1};
+    SaveGridToFile(nullptr); // no grid: nothing
+    QVERIFY(log.isEmpty());
+    ExportGridToExcelApp(&plain);
+    QCOMPARE(log, QStringList{"open " + path + ".xls"});
+    const XlsSheet s = ReadXls(readFile(path + ".xls"));
+    QVERIFY(s.wellFormed);
+    QCOMPARE(s.at(0, 0).toString(), QString("员工编号"));
+    QCOMPARE(s.at(0, 1).toString(), QString("工资"));
+    QCOMPARE(s.at(1, 0).toString(), QString("0012"));
+    QCOMPARE(s.at(1, 1).toDouble(), 1234.5);
+    QVERIFY(!s.at(4, 0).isValid()); // no footer row
+    // an existing name asks; No leaves it alone
+    Msg::Recorder rec;
+    rec.answer(false);
+    choice = {path + ".xls", 1};
+    const QByteArray before = readFile(path + ".xls");
+    QFile::remove(path + ".xls");
+    QFile f(path + ".xls");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    ExportGridToExcelApp(&plain);
+    QCOMPARE(rec.texts(), QStringList{"该文件已经存在，要覆盖吗？"});
+    QCOMPARE(readFile(path + ".xls"), QByteArray("old"));
+    rec.answer(true);
+    ExportGridToExcelApp(&plain);
+    QCOMPARE(readFile(path + ".xls"), before);
+}
 
 QTEST_MAIN(TestExport)
 #include "tst_export.moc"

@@ -337,3 +337,38 @@ void SaveGridToFile(TDBGrid *grid, QWidget *owner)
         Msg::error(QString::fromUtf8(e.what()), QStringLiteral("错误"));
     }
 }
+
+void ExportGridToExcelApp(TDBGrid *grid)
+{
+    if (!grid || grid->isBusy() || !grid->dataSet() || !grid->dataSet()->active() || grid->dataSet()->isEmpty())
+        return;
+    TDataSet *ds = grid->dataSet();
+    if (ds->recordCount() > XlsMaxRows
+        && !Msg::ask(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
+        return;
+    const SaveChoice choice = ChooseSaveFile(grid->window(), QStringLiteral("Excel文件(*.xls)|*.xls"), 1, QString());
+    if (choice.fileName.trimmed().isEmpty())
+        return;
+    QString path = choice.fileName;
+    // the question looks at the name as chosen, before ".xls" is added
+    if (QFileInfo::exists(path) && !Msg::ask(QStringLiteral("该文件已经存在，要覆盖吗？")))
+        return;
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xls");
+    TGridBusy busy(grid);
+    QString error;
+    bool ok = false;
+    {
+        TWaitCursor wait;
+        GridTable table = GridTableOf(grid);
+        table.footers.clear();
+        if (table.rows.size() > XlsMaxRows - 1) // the title row takes the first sheet row
+            table.rows.resize(XlsMaxRows - 1);
+        ok = WriteGridFile(table, GridFileFormat::Xls, path, &error);
+    }
+    if (!ok) {
+        Msg::error(XlsText::cannotWrite(path, error));
+        return;
+    }
+    Shell::openDocument(path);
+}

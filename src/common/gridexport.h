@@ -53,3 +53,9 @@ QString SaveGridFileName(const QString &name, int filterIndex);
 // The "导出Excel" export of the query windows: asks for the file and its format, writes
 // the grid's titles, rows and footer, reports and opens the file's folder.
 void SaveGridToFile(TDBGrid *grid, QWidget *owner = nullptr);
+
+// The employee list's export of its plain grid: the original drove the spreadsheet
+// program by automation; here the same sheet (visible columns side by side, the titles
+// in the first row, one row per record) is written by our own .xls writer and then
+// opened with the desktop's program for .xls files.
+void ExportGridToExcelApp(TDBGrid *grid);

@@ -49,6 +49,7 @@ public:
     TDBGrid *grid() const { return m_grid; }
     TDataSet *dataSet() const { return m_ds; }
     QPushButton *ini = nullptr;   // hidden button that carries the requery
+    TPanelStatusBar *sb1 = nullptr;   // the record-count bar, when the window has one
 
     // True when the list's query is open and holds rows.
     bool hasRows() const;
@@ -72,6 +73,8 @@ protected:
     // Status bar sb1: "总记录数：" and the count panel.
     TPanelStatusBar *addRecordCountBar();
     void showRecordCount();
+    // True when the list holds rows and the operator answers Yes to the "询问" question.
+    bool confirmDelete(const QString &question) const;
     // Exports the grid to an .xls file when the list holds rows.
     void exportToXls();
     // Closes the window (or the frame it is shown in).
@@ -81,7 +84,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
     QGroupBox *m_box = nullptr;
-    TPanelStatusBar *sb1 = nullptr;
 
 private:
     QVBoxLayout *m_boxLines = nullptr;
