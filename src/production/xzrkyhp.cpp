@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "common/Pickdate.h"
 #include "common/codes.h"
+#include "masterdata/picklists.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
@@ -11,10 +12,6 @@
 #include "platform/report.h"
 #include "platform/statusbar.h"
 
-#if __has_include("masterdata/picklists.h")
-#include "masterdata/picklists.h"
-#define TARVEX_HAVE_PICKLISTS 1
-#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -328,19 +325,16 @@ void TFormxzrkyhp::BitBtn12Click()
 
 void TFormxzrkyhp::BitBtn10Click()
 {
-#ifdef TARVEX_HAVE_PICKLISTS
     if (auto row = PickList::pickCustomer(this, Edit21->text(), true)) {
         Edit3->setText(row->value(QStringLiteral("khmc")));
         Edit21->setText(row->value(QStringLiteral("khbh")));
     } else {
         Edit21->setFocus();
     }
-#endif
 }
 
 void TFormxzrkyhp::pickProduct()
 {
-#ifdef TARVEX_HAVE_PICKLISTS
     TDataSet *q = dbhouse->qrkbdyhp;
     if (!q->active() || q->isEmpty())
         return;
@@ -354,7 +348,6 @@ void TFormxzrkyhp::pickProduct()
         DBGrid1->setCurrentCell(q->currentRow(), 4);
         DBGrid1->setFocus();
     }
-#endif
 }
 
 void TFormxzrkyhp::gridEnter()

@@ -7,7 +7,9 @@
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "masterdata/picklist.h"
 #include "platform/dbgrid.h"
+#include "platform/modalresult.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
@@ -159,6 +161,23 @@ struct Window {
     }
     QString panel(int i) const { return w.sb1->panelText(i); }
 };
+
+// Runs the action on the pick-list once it is shown modally.
+void onNextPick(std::function<void(TPickList *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(d);
+            if (d->isVisible())
+                d->done(mrCancel);
+        }
+    });
+    timer->start();
+}
 
 } // namespace
 
@@ -452,6 +471,75 @@ private slots:
         QVERIFY(fresh != taken);
         QVERIFY(rec.last().contains(fresh));
         QCOMPARE(stock(fx, "A"), 3.0);
+    }
+
+    // ---- the picks
+    void customerPick()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into s_khmcb(khbh,khmc,lxdh) values('K0001','宏达建材','1'),('K0002','利民建筑','2')");
+        Msg::Recorder rec;
+        Window win;
+        win.w.Edit21->setFocus();
+        QVERIFY(win.w.BitBtn10->isVisible());
+        win.w.Edit21->setText("利民");   // part of a name finds it as well as part of a code
+        QStringList shown;
+        onNextPick([&](TPickList *p) {
+            shown = column(p->dataSet(), "khbh");
+            p->chooseClick();
+        });
+        QTest::keyClick(win.w.Edit21, Qt::Key_Return);
+        QCOMPARE(shown, QStringList{"K0002"});
+        QCOMPARE(win.w.Edit21->text(), QString("K0002"));
+        QCOMPARE(win.w.Edit3->text(), QString("利民建筑"));
+        QVERIFY(!dbhouse->qdckh->active());
+
+        win.w.Edit21->setText("K000");
+        onNextPick([&](TPickList *p) {
+            shown = column(p->dataSet(), "khbh");
+            p->done(mrNo);
+        });
+        QTest::keyClick(win.w.Edit21, Qt::Key_Return);
+        QCOMPARE(shown, QStringList({"K0002", "K0001"}));   // ordered by name
+        QCOMPARE(win.w.Edit3->text(), QString("利民建筑"));   // not chosen: unchanged
+
+        QApplication::setActiveWindow(&win.w);   // back from the modal pick-lists
+        win.w.Edit21->setText("无此客户");
+        QTest::keyClick(win.w.Edit21, Qt::Key_Return);
+        QCOMPARE(rec.texts(), QStringList{"没有查询到您需要的记录！"});
+        QCOMPARE(QApplication::focusWidget(), win.w.Edit21);
+        // Enter in the customer name does nothing.
+        QTest::keyClick(win.w.Edit3, Qt::Key_Return);
+        QCOMPARE(rec.records().size(), 1);
+    }
+
+    void productPick()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390x190','块',10,3,0)");
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        bool stockHidden = false;
+        onNextPick([&](TPickList *p) {
+            stockHidden = p->DBGrid1->columnIndex("kcsl2") >= 0 && p->DBGrid1->isColumnHidden(p->DBGrid1->columnIndex("kcsl2"));
+            p->chooseClick();
+        });
+        g->setFocus();
+        g->setCurrentCell(2, 0);
+        QTest::keyClick(g, Qt::Key_Return);   // Enter in 产品名称 opens the pick-list
+        QVERIFY(stockHidden);
+        QCOMPARE(cell(g, 2, "yhpmc"), QString("空心砖"));
+        QCOMPARE(cell(g, 2, "yhpgg"), QString("390x190"));
+        QCOMPARE(cell(g, 2, "yhpbh"), QString("L0001"));
+        QCOMPARE(cell(g, 2, "dw"), QString("块"));
+        QCOMPARE(g->currentRecord(), 2);
+        QCOMPARE(g->currentColumn(), 4);   // on to 数量
+        QApplication::setActiveWindow(&win.w);
+        typeCell(g, 2, 4, "6");
+        typeCell(g, 2, 5, "1.5");
+        QCOMPARE(win.panel(1), QString("6"));
+        QCOMPARE(win.panel(3), QString("9"));
+        QCOMPARE(fx.scalarLocal("select yhpbh from s_yhprkmxb where sl=6").toString(), QString("L0001"));
     }
 
     // ---- the order list
