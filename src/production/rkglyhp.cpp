@@ -109,6 +109,9 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     sb1->setObjectName(QStringLiteral("sb1"));
     sb1->setPanels({140, 140});
     sb1->setPanelText(0, QStringLiteral("总金额"));
+    for (QLabel *l : sb1->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("总金额"))
+            l->setAlignment(Qt::AlignCenter);
     box2->addWidget(sb1);
     main->addWidget(GroupBox2, 3);
 

@@ -4,6 +4,7 @@
 #include "testdb.h"
 
 #include "app/Global.h"
+#include "app/childwindows.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -598,6 +599,43 @@ private slots:
             list.spSkinButton6->click();
             QVERIFY(rec.records().isEmpty());
         }
+    }
+
+    // "新增" opens a new order; after it closes the list is queried again.
+    void listAddsAnOrder()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        TFormrkglyhp list;
+        list.show();
+        QCOMPARE(dbhouse->qrkhzcx->recordCount(), 0);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            TFormxzrkyhp *w = Formxzrkyhp;
+            QVERIFY(w);
+            seen = QString::number(dbhouse->qrkbdyhp->recordCount()) + "|" + w->Edit2->text();
+            w->Edit21->setText("K0001");
+            w->Edit3->setText("宏达");
+            TDataSet *q = dbhouse->qrkbdyhp;
+            q->setCurrentRow(0);
+            q->setFieldValue("sl", 2);
+            q->setFieldValue("dj", 3);
+            q->post();
+            w->BitBtn6->click();   // stored; the window stays open for the next order
+            QVERIFY(w->isVisible());
+            w->BitBtn9->click();
+        });
+        list.spSkinButton2->click();
+        QCOMPARE(seen, "50|" + fx.scalarBusiness("select djh from s_yhprkhzb").toString());
+        QVERIFY(!Formxzrkyhp);
+        QCOMPARE(dbhouse->qrkhzcx->recordCount(), 1);
+        QCOMPARE(list.sb1->panelText(1), QString("6"));
+    }
+
+    void menuOpensTheWindows()
+    {
+        QCOMPARE(ChildWindows::find("N8")->className, QString("TFormrkglyhp"));
+        QCOMPARE(ChildWindows::find("N58")->className, QString("TFormyhprkmx"));
     }
 
     void listDelete()
