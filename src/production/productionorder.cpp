@@ -16,9 +16,31 @@ namespace ProductionOrder {
 
 namespace {
 
-const QString InsertBufferLine = QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm) ");
-const QString InsertBufferValues = QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:dj,:sl,:je,:bzsm) ");
 const QString BufferTotalsSql = QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from s_yhprkmxb ");
+
+using Params = std::initializer_list<std::pair<const char *, QVariant>>;
+
+// Sets a statement and its values on one of the module's queries.
+TDataSet *statement(TDataSet *q, const QString &sql, Params params = {})
+{
+    q->close();
+    q->clearSql();
+    q->addSql(sql);
+    for (const auto &p : params)
+        q->setParam(QLatin1String(p.first), p.second);
+    return q;
+}
+
+void exec(TDataSet *q, const QString &sql, Params params = {}) { statement(q, sql, params)->execSql(); }
+
+// The first column named expr1001 of a one-row result.
+double single(TDataSet *q, const QString &sql, Params params = {})
+{
+    statement(q, sql, params)->open();
+    const double v = q->fieldByName(QStringLiteral("expr1001")).asFloat();
+    q->close();
+    return v;
+}
 
 // A number as the status bar shows it, read back: what the header stores as its total.
 double shownNumber(double v)
@@ -40,6 +62,27 @@ double number(TDataSet *q, const char *field, int lineNo, const QString &title)
     }
 }
 
+// One line into the edit buffer; a blank line carries NULL in its date and numbers.
+void insertBufferLine(const QString &djh, const QString &drq, const Line &l, bool blank)
+{
+    TDataSet *q = statement(dbhouse->qinsbd,
+                            QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm) "),
+                            {{"djh", djh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh}, {"dw", l.dw},
+                             {"bzsm", l.bzsm}});
+    q->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:dj,:sl,:je,:bzsm) "));
+    if (drq.isEmpty())
+        q->setParamNull(QStringLiteral("drq"));
+    else
+        q->setParam(QStringLiteral("drq"), drq);
+    for (const auto &n : {std::pair<const char *, double>{"dj", l.dj}, {"sl", l.sl}, {"je", l.je}}) {
+        if (blank)
+            q->setParamNull(QLatin1String(n.first));
+        else
+            q->setParam(QLatin1String(n.first), n.second);
+    }
+    q->execSql();
+}
+
 // Other writers of the order headers and product stock rows wait until this transaction
 // ends. SQLite already holds the database's write lock from the transaction's start.
 void lockOrderTables(TConnection &conn)
@@ -54,92 +97,74 @@ void lockOrderTables(TConnection &conn)
 
 void addToStock(const QString &yhpbh, double quantity)
 {
-    TDataSet *q = dbhouse->qup;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("update s_yhpkcb set rksl=rksl+ :t0 where  yhpbh= :yhpbh   "));
-    q->setParam(QStringLiteral("t0"), quantity);
-    q->setParam(QStringLiteral("yhpbh"), yhpbh);
-    q->execSql();
+    exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set rksl=rksl+ :t0 where  yhpbh= :yhpbh   "),
+         {{"t0", quantity}, {"yhpbh", yhpbh}});
 }
 
 int countStored(const QString &djh)
 {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= :djh  "));
-    q->setParam(QStringLiteral("djh"), djh);
-    q->open();
-    const int n = int(q->fieldByName(QStringLiteral("expr1001")).asInteger());
-    q->close();
-    return n;
+    return int(single(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= :djh  "),
+                      {{"djh", djh}}));
 }
 
-// The stored lines of an order: (code, quantity) in iid order.
-QList<QPair<QString, double>> storedQuantities(const QString &djh)
+// The stored lines of an order in iid order.
+QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
 {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "));
-    q->setParam(QStringLiteral("djh"), djh);
+    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "),
+                            {{"djh", djh}});
     q->open();
-    QList<QPair<QString, double>> out;
-    for (q->first(); !q->eof(); q->next())
-        out << qMakePair(q->fieldByName(QStringLiteral("yhpbh")).asString(),
-                         q->fieldByName(QStringLiteral("sl")).asFloat());
+    QList<Line> out;
+    for (q->first(); !q->eof(); q->next()) {
+        Line l;
+        l.yhpmc = q->fieldByName(QStringLiteral("yhpmc")).asString();
+        l.yhpgg = q->fieldByName(QStringLiteral("yhpgg")).asString();
+        l.yhpbh = q->fieldByName(QStringLiteral("yhpbh")).asString();
+        l.dw = q->fieldByName(QStringLiteral("dw")).asString();
+        l.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();
+        l.dj = q->fieldByName(QStringLiteral("dj")).asFloat();
+        l.sl = q->fieldByName(QStringLiteral("sl")).asFloat();
+        l.je = q->fieldByName(QStringLiteral("je")).asFloat();
+        if (dates)
+            *dates << q->fieldByName(QStringLiteral("drq")).asString().left(10);
+        out << l;
+    }
     q->close();
     return out;
 }
 
 void deleteStored(const QString &djh)
 {
-    TDataSet *q = dbhouse->qup;
-    for (const QString &sql : {QStringLiteral("delete from s_yhprkmxb where djh= :djh "),
-                               QStringLiteral("delete from s_yhprkhzb where djh= :djh ")}) {
-        q->close();
-        q->clearSql();
-        q->addSql(sql);
-        q->setParam(QStringLiteral("djh"), djh);
-        q->execSql();
-    }
+    exec(dbhouse->qup, QStringLiteral("delete from s_yhprkmxb where djh= :djh "), {{"djh", djh}});
+    exec(dbhouse->qup, QStringLiteral("delete from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
 }
 
 // Creates the stock row of a product when there is none. The caller holds the lock.
 void ensureStockRow(const Line &l)
 {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "));
-    q->setParam(QStringLiteral("yhpbh"), l.yhpbh);
-    q->open();
-    const qint64 n = q->fieldByName(QStringLiteral("expr1001")).asInteger();
-    q->close();
-    if (n > 0)
+    if (single(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
+               {{"yhpbh", l.yhpbh}}) > 0)
         return;
-    TDataSet *ins = dbhouse->qins;
-    ins->close();
-    ins->clearSql();
-    ins->addSql(QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"));
-    ins->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
-    ins->setParam(QStringLiteral("yhpbh"), l.yhpbh);
-    ins->setParam(QStringLiteral("yhpmc"), l.yhpmc);
-    ins->setParam(QStringLiteral("yhpgg"), l.yhpgg);
-    ins->setParam(QStringLiteral("dw"), l.dw);
-    ins->setParam(QStringLiteral("rksl"), 0.0);
-    ins->setParam(QStringLiteral("cksl"), 0.0);
-    ins->setParam(QStringLiteral("kcsl"), 0.0);
-    ins->execSql();
+    TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
+                            {{"yhpbh", l.yhpbh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"dw", l.dw},
+                             {"rksl", 0.0}, {"cksl", 0.0}, {"kcsl", 0.0}});
+    q->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
+    q->execSql();
 }
 
-void localExec(TDataSet *q, const QString &sql)
+// A date bound of a filter: invalid for an empty text; a text that is not a date throws.
+QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : parseDateText(text); }
+
+// The period conditions of the list and the detail query.
+void addPeriod(TDataSet *q, const QDate &from, const QDate &to)
 {
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    q->execSql();
+    if (from.isValid()) {
+        q->addSql(QStringLiteral(" and drq>= :rq0 "));
+        q->setParam(QStringLiteral("rq0"), from);
+    }
+    if (to.isValid()) {
+        q->addSql(QStringLiteral(" and drq<= :rq1 "));
+        q->setParam(QStringLiteral("rq1"), to);
+    }
 }
 
 } // namespace
@@ -170,43 +195,21 @@ bool isDateText(const QString &text)
 
 // ---------------------------------------------------------------- edit buffer
 
-void clearBuffer() { localExec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb ")); }
+void clearBuffer() { exec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb ")); }
 
 void appendBlankLines(const QString &djh, int count)
 {
-    TDataSet *q = dbhouse->qinsbd;
     TTransaction tx(dbhouse->bdado);
-    for (int i = 0; i < count; ++i) {
-        q->close();
-        q->clearSql();
-        q->addSql(InsertBufferLine);
-        q->addSql(InsertBufferValues);
-        q->setParam(QStringLiteral("djh"), djh);
-        q->setParamNull(QStringLiteral("drq"));
-        for (const char *t : {"yhpmc", "yhpgg", "yhpbh", "dw", "bzsm"})
-            q->setParam(QLatin1String(t), QStringLiteral(""));
-        for (const char *n : {"dj", "sl", "je"})
-            q->setParamNull(QLatin1String(n));
-        q->execSql();
-    }
+    for (int i = 0; i < count; ++i)
+        insertBufferLine(djh, QString(), Line(), true);
     tx.commit();
 }
 
-void reopenBuffer()
-{
-    TDataSet *q = dbhouse->qrkbdyhp;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from s_yhprkmxb order by iid "));
-    q->open();
-}
+void reopenBuffer() { statement(dbhouse->qrkbdyhp, QStringLiteral("select * from s_yhprkmxb order by iid "))->open(); }
 
 Totals bufferTotals()
 {
-    TDataSet *q = dbhouse->qsumbd;
-    q->close();
-    q->clearSql();
-    q->addSql(BufferTotalsSql);
+    TDataSet *q = statement(dbhouse->qsumbd, BufferTotalsSql);
     q->open();
     Totals t;
     t.quantity = q->fieldByName(QStringLiteral("expr1001")).asFloat();
@@ -217,33 +220,15 @@ Totals bufferTotals()
 
 void dropBlankLines()
 {
-    TDataSet *q = dbhouse->qupbd;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("delete from s_yhprkmxb where sl= :sl "));
-    q->setParam(QStringLiteral("sl"), 0);
-    q->execSql();
-    localExec(q, QStringLiteral("delete from s_yhprkmxb where  sl is null "));
+    exec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb where sl= :sl "), {{"sl", 0}});
+    exec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb where  sl is null "));
 }
 
-int bufferLineCount()
-{
-    TDataSet *q = dbhouse->qcxbd;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as expr1001 from s_yhprkmxb "));
-    q->open();
-    const int n = int(q->fieldByName(QStringLiteral("expr1001")).asInteger());
-    q->close();
-    return n;
-}
+int bufferLineCount() { return int(single(dbhouse->qcxbd, QStringLiteral("select count(*) as expr1001 from s_yhprkmxb "))); }
 
 QList<Line> readBufferLines()
 {
-    TDataSet *q = dbhouse->qcxbd;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from s_yhprkmxb  order by iid "));
+    TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select * from s_yhprkmxb  order by iid "));
     q->open();
     QList<Line> out;
     int no = 0;
@@ -272,18 +257,9 @@ QString pageKey(const QString &djh, int page) { return djh + QLatin1Char('_') + 
 
 QStringList writePageKeys(const QString &djh)
 {
-    TDataSet *q = dbhouse->qupbd;
     TTransaction tx(dbhouse->bdado);
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("update s_yhprkmxb set zdjh= :zdjh "));
-    q->setParam(QStringLiteral("zdjh"), QStringLiteral(""));
-    q->execSql();
-
-    TDataSet *r = dbhouse->qcxbd;
-    r->close();
-    r->clearSql();
-    r->addSql(QStringLiteral("select iid from s_yhprkmxb order by iid "));
+    exec(dbhouse->qupbd, QStringLiteral("update s_yhprkmxb set zdjh= :zdjh "), {{"zdjh", QStringLiteral("")}});
+    TDataSet *r = statement(dbhouse->qcxbd, QStringLiteral("select iid from s_yhprkmxb order by iid "));
     r->open();
     QList<int> iids;
     for (r->first(); !r->eof(); r->next())
@@ -296,12 +272,7 @@ QStringList writePageKeys(const QString &djh)
         const QString key = pageKey(djh, page);
         if (keys.isEmpty() || keys.last() != key)
             keys << key;
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("update s_yhprkmxb set zdjh= :zdjh where iid= :iid "));
-        q->setParam(QStringLiteral("zdjh"), key);
-        q->setParam(QStringLiteral("iid"), iid);
-        q->execSql();
+        exec(dbhouse->qupbd, QStringLiteral("update s_yhprkmxb set zdjh= :zdjh where iid= :iid "), {{"zdjh", key}, {"iid", iid}});
         if (++count == LinesPerPage) {
             ++page;
             count = 0;
@@ -336,8 +307,8 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
     SortPageKeys(keys);
 
     TTransaction tx(dbhouse->bdado);
-    localExec(dbhouse->qupbd, QStringLiteral("delete from tb_khb "));
-    localExec(dbhouse->qupbd, QStringLiteral("delete from tb_mxb "));
+    exec(dbhouse->qupbd, QStringLiteral("delete from tb_khb "));
+    exec(dbhouse->qupbd, QStringLiteral("delete from tb_mxb "));
 
     TDataSet *q = dbhouse->qinsbd;
     int ixh = 0;
@@ -429,8 +400,8 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
         n = countStored(djh);
     }
     if (n > 0) {
-        for (const auto &stored : storedQuantities(djh))
-            addToStock(stored.first, -stored.second);
+        for (const Line &stored : storedLines(djh))
+            addToStock(stored.yhpbh, -stored.sl);
         deleteStored(djh);
     }
 
@@ -482,8 +453,8 @@ void deleteOrder(const QString &djh)
     TConnection &conn = dbhouse->adoacccon;
     TTransaction tx(conn);
     lockOrderTables(conn);
-    for (const auto &stored : storedQuantities(djh))
-        addToStock(stored.first, -RoundToDigits(2, stored.second));
+    for (const Line &stored : storedLines(djh))
+        addToStock(stored.yhpbh, -RoundToDigits(2, stored.sl));
     deleteStored(djh);
     tx.commit();
 }
@@ -493,30 +464,14 @@ void deleteOrder(const QString &djh)
 double openOrderList(TDataSet *headers, const ListFilter &f)
 {
     // Dates are converted before anything is reopened, so the grids keep their rows.
-    QDate from, to;
-    if (!f.from.isEmpty())
-        from = parseDateText(f.from);
-    if (!f.to.isEmpty())
-        to = parseDateText(f.to);
+    const QDate from = optionalDate(f.from), to = optionalDate(f.to);
     const QString like = QLatin1Char('%') + f.customer + QLatin1Char('%');
-    auto prepare = [&](TDataSet *q, const QString &head) {
-        q->close();
-        q->clearSql();
-        q->addSql(head);
-        q->setParam(QStringLiteral("khbh"), like);
-        q->setParam(QStringLiteral("khmc"), like);
-        if (from.isValid()) {
-            q->addSql(QStringLiteral(" and drq>= :rq0 "));
-            q->setParam(QStringLiteral("rq0"), from);
-        }
-        if (to.isValid()) {
-            q->addSql(QStringLiteral(" and drq<= :rq1 "));
-            q->setParam(QStringLiteral("rq1"), to);
-        }
-    };
-    TDataSet *sum = dbhouse->qsum;
-    prepare(sum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "));
-    prepare(headers, QStringLiteral("select * from s_yhprkhzb where  (khbh like :khbh or khmc like :khmc ) "));
+    TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "),
+                              {{"khbh", like}, {"khmc", like}});
+    addPeriod(sum, from, to);
+    statement(headers, QStringLiteral("select * from s_yhprkhzb where  (khbh like :khbh or khmc like :khmc ) "),
+              {{"khbh", like}, {"khmc", like}});
+    addPeriod(headers, from, to);
     headers->addSql(QStringLiteral(" order by djh "));
     headers->open();
     sum->open();
@@ -527,37 +482,14 @@ double openOrderList(TDataSet *headers, const ListFilter &f)
 
 void openOrderLines(TDataSet *lines, const QString &djh)
 {
-    lines->close();
-    lines->clearSql();
-    lines->addSql(QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "));
-    lines->setParam(QStringLiteral("djh"), djh);
-    lines->open();
+    statement(lines, QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "), {{"djh", djh}})->open();
 }
 
 Header loadOrderIntoBuffer(const QString &djh)
 {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "));
-    q->setParam(QStringLiteral("djh"), djh);
-    q->open();
-    struct Stored {
-        QString drq, yhpmc, yhpgg, yhpbh, dw, bzsm;
-        double dj, sl, je;
-    };
-    QList<Stored> rows;
-    for (q->first(); !q->eof(); q->next())
-        rows << Stored{q->fieldByName(QStringLiteral("drq")).asString(), q->fieldByName(QStringLiteral("yhpmc")).asString(),
-                       q->fieldByName(QStringLiteral("yhpgg")).asString(), q->fieldByName(QStringLiteral("yhpbh")).asString(),
-                       q->fieldByName(QStringLiteral("dw")).asString(), q->fieldByName(QStringLiteral("bzsm")).asString(),
-                       q->fieldByName(QStringLiteral("dj")).asFloat(), q->fieldByName(QStringLiteral("sl")).asFloat(),
-                       q->fieldByName(QStringLiteral("je")).asFloat()};
-    q->close();
-
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from s_yhprkhzb where djh= :djh "));
-    q->setParam(QStringLiteral("djh"), djh);
+    QStringList dates;
+    const QList<Line> lines = storedLines(djh, &dates);
+    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
     q->open();
     Header h;
     h.djh = djh;
@@ -572,49 +504,17 @@ Header loadOrderIntoBuffer(const QString &djh)
 
     TTransaction tx(dbhouse->bdado);
     clearBuffer();
-    TDataSet *ins = dbhouse->qinsbd;
-    for (const Stored &r : rows) {
-        ins->close();
-        ins->clearSql();
-        ins->addSql(InsertBufferLine);
-        ins->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:dj,:sl,:je,:bzsm)"));
-        ins->setParam(QStringLiteral("djh"), djh);
-        if (r.drq.isEmpty())
-            ins->setParamNull(QStringLiteral("drq"));
-        else
-            ins->setParam(QStringLiteral("drq"), r.drq.left(10));
-        ins->setParam(QStringLiteral("yhpmc"), r.yhpmc);
-        ins->setParam(QStringLiteral("yhpgg"), r.yhpgg);
-        ins->setParam(QStringLiteral("yhpbh"), r.yhpbh);
-        ins->setParam(QStringLiteral("dw"), r.dw);
-        ins->setParam(QStringLiteral("dj"), r.dj);
-        ins->setParam(QStringLiteral("sl"), r.sl);
-        ins->setParam(QStringLiteral("je"), r.je);
-        ins->setParam(QStringLiteral("bzsm"), r.bzsm);
-        ins->execSql();
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        insertBufferLine(djh, dates[i], lines[i], false);
     tx.commit();
     return h;
 }
 
 void openDetailQuery(TDataSet *q, const QString &from, const QString &to)
 {
-    QDate d0, d1;
-    if (!from.isEmpty())
-        d0 = parseDateText(from);
-    if (!to.isEmpty())
-        d1 = parseDateText(to);
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from s_yhprkmxb where 1=1 "));
-    if (d0.isValid()) {
-        q->addSql(QStringLiteral(" and drq>= :rq0 "));
-        q->setParam(QStringLiteral("rq0"), d0);
-    }
-    if (d1.isValid()) {
-        q->addSql(QStringLiteral(" and drq<= :rq1 "));
-        q->setParam(QStringLiteral("rq1"), d1);
-    }
+    const QDate d0 = optionalDate(from), d1 = optionalDate(to);
+    statement(q, QStringLiteral("select * from s_yhprkmxb where 1=1 "));
+    addPeriod(q, d0, d1);
     q->addSql(QStringLiteral(" order by djh "));
     q->open();
 }

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/statusbar.h"
+#include "production/formparts.h"
 #include "production/productionorder.h"
 #include "production/xzrkyhp.h"
 
@@ -27,19 +28,15 @@
 #include <memory>
 
 using namespace ProductionOrder;
+using ProductionForm::button;
+using ProductionForm::edit;
+using ProductionForm::guardedSlot;
 
 TFormrkglyhp *Formrkglyhp = nullptr;
 
 REGISTER_CHILD_WINDOW("N8", TFormrkglyhp)
 
 namespace {
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 TDBGrid *listGrid(QWidget *parent, const char *name, TDataSet *ds,
                   const QList<std::pair<const char *, std::pair<const char *, int>>> &cols)
 {
@@ -136,13 +133,12 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     BindDateButton(Edit2, BitBtn2, true, Edit3);
     BindDateButton(Edit3, BitBtn3, true);
 
-    auto run = [this](void (TFormrkglyhp::*slot)()) { return [this, slot] { guarded([this, slot] { (this->*slot)(); }); }; };
-    connect(BitBtn1, &QPushButton::clicked, this, run(&TFormrkglyhp::BitBtn1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFormrkglyhp::BitBtn1Click));
     connect(spSkinButton5, &QPushButton::clicked, BitBtn1, &QPushButton::click);
-    connect(spSkinButton2, &QPushButton::clicked, this, run(&TFormrkglyhp::spSkinButton2Click));
-    connect(spSkinButton6, &QPushButton::clicked, this, run(&TFormrkglyhp::spSkinButton6Click));
-    connect(spSkinButton3, &QPushButton::clicked, this, run(&TFormrkglyhp::spSkinButton3Click));
-    connect(spSkinButton1, &QPushButton::clicked, this, run(&TFormrkglyhp::spSkinButton1Click));
+    connect(spSkinButton2, &QPushButton::clicked, this, guardedSlot(this, &TFormrkglyhp::spSkinButton2Click));
+    connect(spSkinButton6, &QPushButton::clicked, this, guardedSlot(this, &TFormrkglyhp::spSkinButton6Click));
+    connect(spSkinButton3, &QPushButton::clicked, this, guardedSlot(this, &TFormrkglyhp::spSkinButton3Click));
+    connect(spSkinButton1, &QPushButton::clicked, this, guardedSlot(this, &TFormrkglyhp::spSkinButton1Click));
     connect(spSkinButton4, &QPushButton::clicked, this, [this] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();

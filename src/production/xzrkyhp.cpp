@@ -4,6 +4,7 @@
 #include "common/Pickdate.h"
 #include "common/codes.h"
 #include "masterdata/picklists.h"
+#include "production/formparts.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
@@ -26,6 +27,9 @@
 #include <QVBoxLayout>
 
 using namespace ProductionOrder;
+using ProductionForm::button;
+using ProductionForm::edit;
+using ProductionForm::guardedSlot;
 
 TFormxzrkyhp *Formxzrkyhp = nullptr;
 std::function<void(TReport &)> TFormxzrkyhp::previewHook;
@@ -59,24 +63,6 @@ void TProductionLineGrid::focusOutEvent(QFocusEvent *e)
 }
 
 // ---------------------------------------------------------------- window
-
-namespace {
-QLineEdit *edit(QWidget *parent, const char *name, int width = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (width)
-        e->setFixedWidth(width);
-    return e;
-}
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : QDialog(owner)
 {
@@ -181,18 +167,17 @@ TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : QDialog(owner)
             l->setAlignment(Qt::AlignCenter);
     main->addWidget(sb1);
 
-    auto run = [this](void (TFormxzrkyhp::*slot)()) { return [this, slot] { guarded([this, slot] { (this->*slot)(); }); }; };
-    connect(ini, &QPushButton::clicked, this, run(&TFormxzrkyhp::iniClick));
-    connect(ini2, &QPushButton::clicked, this, run(&TFormxzrkyhp::ini2Click));
-    connect(btnfh, &QPushButton::clicked, this, run(&TFormxzrkyhp::btnfhClick));
-    connect(prt, &QPushButton::clicked, this, run(&TFormxzrkyhp::prtClick));
-    connect(BitBtn4, &QPushButton::clicked, this, run(&TFormxzrkyhp::BitBtn4Click));
-    connect(BitBtn5, &QPushButton::clicked, this, run(&TFormxzrkyhp::BitBtn5Click));
-    connect(BitBtn6, &QPushButton::clicked, this, run(&TFormxzrkyhp::BitBtn6Click));
-    connect(BitBtn8, &QPushButton::clicked, this, run(&TFormxzrkyhp::BitBtn8Click));
+    connect(ini, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::iniClick));
+    connect(ini2, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::ini2Click));
+    connect(btnfh, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::btnfhClick));
+    connect(prt, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::prtClick));
+    connect(BitBtn4, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::BitBtn4Click));
+    connect(BitBtn5, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::BitBtn5Click));
+    connect(BitBtn6, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::BitBtn6Click));
+    connect(BitBtn8, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::BitBtn8Click));
     connect(BitBtn9, &QPushButton::clicked, this, [this] { done(mrNo); });
-    connect(BitBtn10, &QPushButton::clicked, this, run(&TFormxzrkyhp::BitBtn10Click));
-    connect(BitBtn12, &QPushButton::clicked, this, run(&TFormxzrkyhp::BitBtn12Click));
+    connect(BitBtn10, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::BitBtn10Click));
+    connect(BitBtn12, &QPushButton::clicked, this, guardedSlot(this, &TFormxzrkyhp::BitBtn12Click));
 
     connect(DBGrid1, &TDBGrid::editButtonClicked, this, [this](int col) {
         if (col == 0)
@@ -245,6 +230,8 @@ bool TFormxzrkyhp::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
+bool TFormxzrkyhp::bufferOpen() const { return dbhouse->qrkbdyhp->active() && !dbhouse->qrkbdyhp->isEmpty(); }
+
 Header TFormxzrkyhp::header() const
 {
     Header h;
@@ -274,13 +261,23 @@ Totals TFormxzrkyhp::panelTotals() const
 void TFormxzrkyhp::postCurrentLine()
 {
     TDataSet *q = dbhouse->qrkbdyhp;
-    if (!q->active() || q->isEmpty())
+    if (!bufferOpen())
         return;
     try {
         q->edit();
         q->post();
     } catch (const std::exception &) {
         q->cancel();   // the line stays as it was
+    }
+}
+
+void TFormxzrkyhp::postAndReopen()
+{
+    postCurrentLine();
+    try {
+        reopenBuffer();
+    } catch (const std::exception &) {
+        // errors of the post and the reopen are ignored; the save reads the buffer table
     }
 }
 
@@ -336,7 +333,7 @@ void TFormxzrkyhp::BitBtn10Click()
 void TFormxzrkyhp::pickProduct()
 {
     TDataSet *q = dbhouse->qrkbdyhp;
-    if (!q->active() || q->isEmpty())
+    if (!bufferOpen())
         return;
     const int row = qMax(0, DBGrid1->currentRecord());
     if (auto picked = PickList::pickProduct(this, false)) {
@@ -353,7 +350,7 @@ void TFormxzrkyhp::pickProduct()
 void TFormxzrkyhp::gridEnter()
 {
     TDataSet *q = dbhouse->qrkbdyhp;
-    if (!q->active() || q->isEmpty())
+    if (!bufferOpen())
         return;
     const int row = qMax(0, DBGrid1->currentRecord());
     const int col = DBGrid1->currentColumn();
@@ -407,10 +404,7 @@ bool TFormxzrkyhp::checkHeader()
 
 void TFormxzrkyhp::BitBtn6Click()
 {
-    TDataSet *q = dbhouse->qrkbdyhp;
-    if (!q->active() || q->isEmpty())
-        return;
-    if (!checkHeader())
+    if (!bufferOpen() || !checkHeader())
         return;
     // The date is converted before anything is dropped or written.
     if (!isDateText(Edit1->text())) {
@@ -418,12 +412,7 @@ void TFormxzrkyhp::BitBtn6Click()
         Edit1->setFocus();
         return;
     }
-    postCurrentLine();
-    try {
-        reopenBuffer();
-    } catch (const std::exception &) {
-    }
-
+    postAndReopen();
     const SaveOutcome out = save(header(), m_newOrder, dbhouse->CurrentOperatorName);
     if (out.kind == SaveOutcome::NoLines) {
         Msg::show(QStringLiteral("至少输入一条产品记录！"));
@@ -451,7 +440,7 @@ void TFormxzrkyhp::BitBtn6Click()
 void TFormxzrkyhp::btnfhClick()
 {
     TDataSet *q = dbhouse->qrkbdyhp;
-    if (!q->active() || q->isEmpty())
+    if (!bufferOpen())
         return;
     q->close();
     writePageKeys(Edit2->text());
@@ -466,15 +455,9 @@ bool TFormxzrkyhp::prepareReport(TReport &rep)
 void TFormxzrkyhp::BitBtn5Click()
 {
     TDataSet *q = dbhouse->qrkbdyhp;
-    if (!q->active() || q->isEmpty())
+    if (!bufferOpen() || !checkHeader())
         return;
-    if (!checkHeader())
-        return;
-    postCurrentLine();
-    try {
-        reopenBuffer();
-    } catch (const std::exception &) {
-    }
+    postAndReopen();
     // A date that is not a date stops here, before the edit buffer changes.
     parseDateText(Edit1->text());
     readBufferLines();

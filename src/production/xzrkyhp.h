@@ -68,9 +68,13 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The buffer query is open and holds lines.
+    bool bufferOpen() const;
     void showTotals(const ProductionOrder::Totals &t);
     ProductionOrder::Totals panelTotals() const;
     void postCurrentLine();
+    // Posts the current line and reopens the buffer, ignoring errors (save and preview).
+    void postAndReopen();
     bool checkHeader();
     void gridEnter();
     // Loads the template and prepares it; false when it cannot (the engine said why).
