@@ -10,7 +10,10 @@
 #include "platform/numformat.h"
 #include "production/productionorder.h"
 
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace ProductionOrder;
 
@@ -356,6 +359,60 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select khmc from s_yhprkhzb where djh='" + out.djh + "'").toString(), QString("宏达建材"));
         QCOMPARE(stock(fx, "A"), 8.0);
         QVERIFY(other != snapshot(fx));
+    }
+
+    // Another workstation writes the same number and the same new product's stock row while
+    // this save runs: the save waits for it, then keeps its order and its one stock row.
+    void concurrentWriterIsWaitedFor()
+    {
+        DbFixture fx;
+        dbhouse->CurrentOperatorId = "01";
+        const QString djh = NextProductionOrderNo();
+        std::atomic<bool> ready{false};
+        QString threadError;
+        std::thread other([&] {
+            try {
+                TConnection conn("other_workstation");
+                conn.setParams(fx.businessParams);
+                QString err;
+                if (!conn.open(&err))
+                    throw DbError(err);
+                {
+                    TTransaction tx(conn);
+                    TDataSet q("o", &conn);
+                    q.setSql("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values(:d,'2026-12-20','',5,'','王五','K0009','别的客户')");
+                    q.setParam("d", djh);
+                    q.execSql();
+                    q.setSql("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('NEW','新品','','块',5,0,0)");
+                    q.execSql();
+                    ready = true;
+                    QThread::msleep(400);
+                    tx.commit();
+                }
+                conn.close();
+            } catch (const std::exception &e) {
+                threadError = QString::fromUtf8(e.what());
+                ready = true;
+            }
+        });
+        while (!ready)
+            QThread::msleep(5);
+        fillBuffer(fx, djh, {{"NEW", 3.0, 1}});
+        SaveOutcome out;
+        QString error;
+        try {
+            out = save(header(djh), true, "张三");
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        other.join();
+        QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(out.renumbered);
+        QVERIFY(out.djh != djh);
+        QCOMPARE(fx.scalarBusiness("select khmc from s_yhprkhzb where djh='" + djh + "'").toString(), QString("别的客户"));
+        QCOMPARE(stockRows(fx, "NEW"), 1);
+        QCOMPARE(stock(fx, "NEW"), 8.0);
     }
 
     // A stored order loaded for change replaces itself under its own number.

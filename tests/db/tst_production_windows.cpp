@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
+#include "platform/reportdesigner.h"
 #include "platform/statusbar.h"
 #include "production/productionorder.h"
 #include "production/rkglyhp.h"
@@ -392,6 +393,27 @@ private slots:
         QVERIFY(!shown);
         QCOMPARE(rec.records().size(), 1);
         QVERIFY(!rec.last().isEmpty());
+    }
+
+    // "报表设计" opens the designer on the order's template.
+    void designOpensTheTemplate()
+    {
+        DbFixture fx;
+        Window win;
+        QString file;
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            if (auto *d = qobject_cast<TReportDesigner *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                file = d->fileName();
+                d->reject();
+            }
+        });
+        timer->start();
+        win.w.BitBtn8->click();
+        QCOMPARE(file, sourcePath("report/sdg_yhpr.rmf"));
     }
 
     // A printed two-page order holds the company, every line and the totals.
