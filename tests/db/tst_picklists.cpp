@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 // Runs the action on the pick-list when it is shown modally; counts how many were shown.
@@ -30,9 +31,12 @@ int g_shown = 0;
 void onNextPick(std::function<void(TPickList *)> action)
 {
     auto *timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
+        auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget());
+        // wait until the dialog is the active window, so that the focus it sets has landed
+        if (d && (d->isActiveWindow() || ++*ticks > 100)) {
             timer->stop();
             timer->deleteLater();
             ++g_shown;
