@@ -1,0 +1,93 @@
+#include "registerdialog.h"
+
+#include "platform/msgbox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TRegisterDialog::TRegisterDialog(QWidget *parent) : QDialog(parent)
+{
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *v = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->addLayout(m_form);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    v->addLayout(m_buttons);
+
+    ini = new QPushButton(QStringLiteral("ini"), this);
+    ini->setObjectName("ini");
+    ini->hide();
+    connect(ini, &QPushButton::clicked, this, [this] { guarded([this] { reset(); }); });
+}
+
+void TRegisterDialog::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+QLineEdit *TRegisterDialog::addEdit(const QString &name, const QString &label)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setMinimumWidth(260);
+    m_form->addRow(label, e);
+    return e;
+}
+
+QComboBox *TRegisterDialog::addCombo(const QString &name, const QString &label, bool editable,
+                                     const QStringList &items)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->setMaxVisibleItems(22);
+    c->addItems(items);
+    m_form->addRow(label, c);
+    return c;
+}
+
+QPlainTextEdit *TRegisterDialog::addMemo(const QString &name, const QString &label)
+{
+    auto *m = new QPlainTextEdit(this);
+    m->setObjectName(name);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setTabChangesFocus(true);
+    m->setFixedHeight(72);
+    m_form->addRow(label, m);
+    return m;
+}
+
+QPushButton *TRegisterDialog::addButton(const QString &name, const QString &text, std::function<void()> handler)
+{
+    auto *b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [handler] { guarded(handler); });
+    m_buttons->addWidget(b);
+    return b;
+}
+
+QPushButton *TRegisterDialog::addResultButton(const QString &name, const QString &text, int result)
+{
+    return addButton(name, text, [this, result] { done(result); });
+}
+
+void TRegisterDialog::fillCombo(QComboBox *box, const QStringList &items)
+{
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+void TRegisterDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_firstFocus)
+        m_firstFocus->setFocus();
+}

@@ -1,0 +1,239 @@
+#include "registers.h"
+
+#include "common/pinyin.h"
+#include "data/dbware.h"
+#include "platform/dataset.h"
+
+namespace Registers {
+namespace {
+
+using SavePattern::Cond;
+using SavePattern::Key;
+using SavePattern::Values;
+
+void prepare(TDataSet *q, const QString &sql)
+{
+    q->close();
+    q->clearSql();
+    q->clearParams();
+    q->setSql(sql);
+}
+
+QString like(const QString &text) { return "%" + text + "%"; }
+
+Key partyKey(const QString &gysbh, bool supplier)
+{
+    return {{"gysbh", gysbh}, {"lx", KindSupplier, !supplier}};
+}
+
+} // namespace
+
+const StockedRegister &products()
+{
+    static const StockedRegister r{"s_yhpmcb", "yhbh", "yhmc", "yhgg", "s_yhpkcb", "yhpbh", "yhpmc", "yhpgg"};
+    return r;
+}
+
+const StockedRegister &materials()
+{
+    static const StockedRegister r{"s_yclmcb", "clbh", "clmc", "clgg", "s_yclkcb", "yclbh", "yclmc", "yclgg"};
+    return r;
+}
+
+Result addStocked(const StockedRegister &reg, const StockedRow &row)
+{
+    const Values values{{reg.code, row.code}, {reg.name, row.name}, {reg.spec, row.spec},
+                        {"dw", row.unit}, {"bzsm", row.remark}};
+    const SavePattern::RowInsert stock{reg.stockTable,
+                                       {{reg.stockCode, row.code}, {reg.stockName, row.name},
+                                        {reg.stockSpec, row.spec}, {"dw", row.unit},
+                                        {"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
+    return SavePattern::refuseDuplicate(reg.table, {{reg.code, row.code}}, values, {stock});
+}
+
+void updateStocked(const StockedRegister &reg, const StockedRow &row)
+{
+    SavePattern::inTransaction([&] {
+        SavePattern::update(reg.table, {{reg.name, row.name}, {reg.spec, row.spec}, {"dw", row.unit},
+                                        {"bzsm", row.remark}},
+                            {{reg.code, row.code}});
+        SavePattern::update(reg.stockTable, {{reg.stockName, row.name}, {reg.stockSpec, row.spec},
+                                             {"dw", row.unit}},
+                            {{reg.stockCode, row.code}});
+    });
+}
+
+void deleteStocked(const StockedRegister &reg, int iid, const QString &code)
+{
+    SavePattern::inTransaction([&] {
+        SavePattern::remove(reg.stockTable, {{reg.stockCode, code}});
+        SavePattern::remove(reg.table, {{"iid", iid}});
+    });
+}
+
+void openStockedList(const StockedRegister &reg, TDataSet *q, const QString &text)
+{
+    prepare(q, QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 order by %4,%2")
+                   .arg(reg.table, reg.name, reg.spec, reg.code));
+    q->setParam(reg.name, like(text));
+    q->setParam(reg.spec, like(text));
+    q->open();
+}
+
+void openAllStocked(const StockedRegister &reg, TDataSet *q)
+{
+    prepare(q, QStringLiteral("select * from %1 order by %2").arg(reg.table, reg.code));
+    q->open();
+}
+
+QStringList stockedUnits(const StockedRegister &reg)
+{
+    TDataSet *q = dbhouse->qcx;
+    prepare(q, QStringLiteral("select distinct dw from %1 order by dw").arg(reg.table));
+    q->open();
+    QStringList units;
+    for (q->first(); !q->eof(); q->next())
+        units << q->fieldByName("dw").asString();
+    q->close();
+    return units;
+}
+
+Result saveCustomer(const CustomerRow &row, const Rules &rules)
+{
+    const Values values{{"khmc", row.khmc}, {"lxr", row.lxr}, {"lxdh", row.lxdh},
+                        {"khdz", row.khdz}, {"bzsm", row.bzsm}};
+    Values insertValues = values;
+    insertValues.prepend({"khbh", row.khbh});
+    insertValues << qMakePair(QStringLiteral("ye"), QVariant(0)) << qMakePair(QStringLiteral("zczje"), QVariant(0));
+    return SavePattern::updateOrInsertByKey("s_khmcb", {{"khbh", row.khbh}}, values, insertValues, rules);
+}
+
+void openCustomerList(TDataSet *q, const QString &name, const QString &phone)
+{
+    QString sql = QStringLiteral("select * from s_khmcb where khmc like :khmc");
+    if (!phone.isEmpty())
+        sql += QStringLiteral(" and lxdh like :lxdh");
+    prepare(q, sql + QStringLiteral(" order by khbh,khmc"));
+    q->setParam("khmc", like(name));
+    if (!phone.isEmpty())
+        q->setParam("lxdh", like(phone));
+    q->open();
+}
+
+static Result saveParty(const PartyRow &row, const QString &pyzjh, const QString &lxr, bool supplier,
+                        Rules rules)
+{
+    rules.otherKind = partyKey(row.gysbh, !supplier);
+    const Values values{{"gysbh", row.gysbh}, {"gysmc", row.gysmc}, {"pyzjh", pyzjh}, {"lxr", lxr},
+                        {"lxdh", row.lxdh}, {"addr", row.addr}, {"bzsm", row.bzsm}, {"lx", row.lx}};
+    return SavePattern::replaceByKey("w_gysmcb", partyKey(row.gysbh, supplier), values, rules);
+}
+
+Result saveSupplier(const PartyRow &row, const Rules &rules)
+{
+    PartyRow r = row;
+    r.lx = KindSupplier;
+    return saveParty(r, PinyinInitials(row.gysmc), row.lxr, true, rules);
+}
+
+Result saveDriver(const PartyRow &row, const Rules &rules)
+{
+    return saveParty(row, QStringLiteral(""), QStringLiteral(""), false, rules);
+}
+
+void deleteParty(int iid) { SavePattern::remove("w_gysmcb", {{"iid", iid}}); }
+
+void openSupplierList(TDataSet *q, const QString &text)
+{
+    prepare(q, QStringLiteral("select * from w_gysmcb where (gysmc like :gysmc or pyzjh like :pyzjh)"
+                              " and lx = :lx order by gysmc"));
+    q->setParam("gysmc", like(text));
+    q->setParam("pyzjh", like(text));
+    q->setParam("lx", KindSupplier);
+    q->open();
+}
+
+void openDriverList(TDataSet *q, const QString &text, const QString &category)
+{
+    const bool all = category == QStringLiteral("所有");
+    QString sql = QStringLiteral("select * from w_gysmcb where (gysmc like :gysmc or gysbh like :gysbh)");
+    if (!all)
+        sql += QStringLiteral(" and lx = :lx");
+    sql += QStringLiteral(" and lx <> :t0 order by gysbh,gysmc");
+    prepare(q, sql);
+    q->setParam("gysmc", like(text));
+    q->setParam("gysbh", like(text));
+    if (!all)
+        q->setParam("lx", category);
+    q->setParam("t0", KindSupplier);
+    q->open();
+}
+
+void saveFeeName(const QString &name)
+{
+    SavePattern::replaceWithoutAsking("w_sfxmb", {{"xmmc", name}}, {{"xmmc", name}});
+}
+
+void deleteFeeName(int iid) { SavePattern::remove("w_sfxmb", {{"iid", iid}}); }
+
+void openFeeNames(TDataSet *q, const QString &text)
+{
+    prepare(q, QStringLiteral("select * from w_sfxmb where xmmc like :xmmc order by xmmc"));
+    q->setParam("xmmc", like(text));
+    q->open();
+}
+
+void addLookupEntry(const QString &bz, const QString &nr)
+{
+    SavePattern::replaceWithoutAsking("s_fzbz", {{"bz", bz}, {"nr", nr}}, {{"bz", bz}, {"nr", nr}});
+}
+
+void updateLookupEntry(int iid, const QString &bz, const QString &nr)
+{
+    SavePattern::update("s_fzbz", {{"bz", bz}, {"nr", nr}}, {{"iid", iid}});
+}
+
+void deleteLookupEntry(int iid) { SavePattern::remove("s_fzbz", {{"iid", iid}}); }
+
+void openLookupLists(TDataSet *q)
+{
+    prepare(q, QStringLiteral("select * from s_fzbz order by bz,nr"));
+    q->open();
+}
+
+QStringList lookupEntries(const QString &bz)
+{
+    TDataSet *q = dbhouse->qcx;
+    prepare(q, QStringLiteral("select nr from s_fzbz where bz = :bz order by nr"));
+    q->setParam("bz", bz);
+    q->open();
+    QStringList out;
+    for (q->first(); !q->eof(); q->next())
+        out << q->fieldByName("nr").asString();
+    q->close();
+    return out;
+}
+
+void reopen(TDataSet *q)
+{
+    q->close();
+    q->open();
+}
+
+bool locatePrefix(TDataSet *q, const QString &field, const QString &text)
+{
+    if (text.isEmpty() || !q->active())
+        return false;
+    const int c = q->fieldIndex(field);
+    if (c < 0)
+        return false;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        if (q->value(r, c).toString().startsWith(text, Qt::CaseInsensitive)) {
+            q->setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Registers
