@@ -1,14 +1,14 @@
 #include "masterdata/drkh.h"
 
 #include "data/dbware.h"
+#include "masterdata/savepatterns.h"
 
 using namespace RegisterImport;
 
 int ImportVehicles(const TXlsSheet &sheet, const Step &step) {
     return importRows(sheet, layout(Kind::Vehicles), [](const TXlsSheet &s, int row, const QString &plate) {
-        exec(dbhouse->qup, QStringLiteral("delete from w_clxxb where cphm= :cphm"), {{"cphm", plate}});
-        exec(dbhouse->qins, QStringLiteral("insert into w_clxxb(cphm,pz,bzsm) values(:cphm,:pz,:bzsm)"),
-             {{"cphm", plate}, {"pz", 0.0}, {"bzsm", text(s, row, 1)}});
+        SavePattern::remove(QStringLiteral("w_clxxb"), {{"cphm", plate}});
+        SavePattern::insert(QStringLiteral("w_clxxb"), {{"cphm", plate}, {"pz", 0.0}, {"bzsm", text(s, row, 1)}});
     }, step);
 }
 

@@ -3,6 +3,7 @@
 #include "common/pinyin.h"
 #include "data/dbware.h"
 #include "masterdata/hiddenregisters.h"
+#include "masterdata/savepatterns.h"
 #include "platform/numformat.h"
 
 using namespace RegisterImport;
@@ -18,7 +19,7 @@ int ImportEmployees(const TXlsSheet &sheet, const Step &step) {
         const QString name = text(s, row, 1);
         double wage = 0;
         if (!ParseDecimal(text(s, row, 4), &wage)) wage = 0;
-        const QVariantMap v{{"ygbh", code},
+        const SavePattern::Values v{{"ygbh", code},
                             {"ygxm", name},
                             {"pyzjh", PinyinInitials(name)},
                             {"lxdh", text(s, row, 2)},
@@ -26,11 +27,8 @@ int ImportEmployees(const TXlsSheet &sheet, const Step &step) {
                             {"jbgz", wage},
                             {"rzdrq", ImportedEntryDate(text(s, row, 5), today)},
                             {"bzsm", text(s, row, 6)}};
-        exec(dbhouse->qup, QStringLiteral("delete from jf_ygb where ygbh= :ygbh"), {{"ygbh", code}});
-        exec(dbhouse->qins,
-             QStringLiteral("insert into jf_ygb(ygbh,ygxm,pyzjh,lxdh,zw,jbgz,rzdrq,bzsm) "
-                            "values(:ygbh,:ygxm,:pyzjh,:lxdh,:zw,:jbgz,:rzdrq,:bzsm)"),
-             v);
+        SavePattern::remove(QStringLiteral("jf_ygb"), {{"ygbh", code}});
+        SavePattern::insert(QStringLiteral("jf_ygb"), v);
     }, step);
 }
 

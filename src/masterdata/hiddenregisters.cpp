@@ -2,7 +2,7 @@
 
 #include "common/pinyin.h"
 #include "data/dbware.h"
-#include "masterdata/registerimport.h"
+#include "masterdata/savepatterns.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
 
@@ -12,8 +12,15 @@ namespace HiddenRegisters {
 
 namespace {
 
-using RegisterImport::count;
-using RegisterImport::exec;
+// Adds a signed amount to the balance of a card.
+void moveBalance(const QString &kh, double amount) {
+    TDataSet *q = dbhouse->qup;
+    q->close();
+    q->setSql(QStringLiteral("update w_kxxb set ye=ye+ :t0 where kh= :kh "));
+    q->setParam(QStringLiteral("t0"), amount);
+    q->setParam(QStringLiteral("kh"), kh);
+    q->execSql();
+}
 
 void openQuery(TDataSet *q, const QString &sql, const QVariantMap &params) {
     q->close();
@@ -60,37 +67,30 @@ QVariant dateFromText(const QString &text, const QString &field) {
 
 // ---------------------------------------------------------------- brick products
 
-Saved addBrickProduct(const BrickProduct &p) {
-    TTransaction tx(dbhouse->adoacccon);
-    if (count(QStringLiteral("select count(*) as expr1001 from s_spmcb where  spbh= :spbh  "), {{"spbh", p.spbh}}) > 0)
-        return Saved::Refused;
-    exec(dbhouse->qins,
-         QStringLiteral("insert into s_spmcb(spbh,spmc,xhgg,dw,pyzjh,bzsm) values(:spbh,:spmc,:xhgg,:dw,:pyzjh,:bzsm)"),
-         {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"pyzjh", PinyinInitials(p.spmc)},
-          {"bzsm", p.bzsm}});
-    exec(dbhouse->qins,
-         QStringLiteral("insert into s_ypkcb(spbh,spmc,xhgg,dw,rksl,cksl,kcsl,kpsl) "
-                        "values(:spbh,:spmc,:xhgg,:dw,:rksl,:cksl,:kcsl,:kpsl)"),
-         {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"rksl", 0}, {"cksl", 0}, {"kcsl", 0},
-          {"kpsl", 0}});
-    tx.commit();
-    return Saved::Inserted;
+Result addBrickProduct(const BrickProduct &p) {
+    return SavePattern::refuseDuplicate(
+        QStringLiteral("s_spmcb"), {{"spbh", p.spbh}},
+        {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"pyzjh", PinyinInitials(p.spmc)},
+         {"bzsm", p.bzsm}},
+        {{QStringLiteral("s_ypkcb"),
+          {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"rksl", 0}, {"cksl", 0}, {"kcsl", 0},
+           {"kpsl", 0}}}});
 }
 
 void updateBrickProduct(const BrickProduct &p) {
-    TTransaction tx(dbhouse->adoacccon);
-    exec(dbhouse->qup, QStringLiteral("update s_spmcb set spmc= :spmc,xhgg= :xhgg,dw= :dw,bzsm= :bzsm where spbh= :spbh "),
-         {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"bzsm", p.bzsm}, {"spbh", p.spbh}});
-    exec(dbhouse->qup, QStringLiteral("update s_ypkcb set spmc= :spmc,xhgg= :xhgg,dw= :dw where spbh= :spbh "),
-         {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"spbh", p.spbh}});
-    tx.commit();
+    SavePattern::inTransaction([&] {
+        SavePattern::update(QStringLiteral("s_spmcb"), {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"bzsm", p.bzsm}},
+                            {{"spbh", p.spbh}});
+        SavePattern::update(QStringLiteral("s_ypkcb"), {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}},
+                            {{"spbh", p.spbh}});
+    });
 }
 
 void deleteBrickProduct(int iid, const QString &spbh) {
-    TTransaction tx(dbhouse->adoacccon);
-    exec(dbhouse->qup, QStringLiteral("delete from s_ypkcb where spbh= :spbh "), {{"spbh", spbh}});
-    exec(dbhouse->qup, QStringLiteral("delete from s_spmcb where iid= :iid "), {{"iid", iid}});
-    tx.commit();
+    SavePattern::inTransaction([&] {
+        SavePattern::remove(QStringLiteral("s_ypkcb"), {{"spbh", spbh}});
+        SavePattern::remove(QStringLiteral("s_spmcb"), {{"iid", iid}});
+    });
 }
 
 void openBrickProducts(TDataSet *q, const QString &name) {
@@ -116,7 +116,7 @@ QString missingEmployeeField(const EmployeeInput &in) {
 }
 
 namespace {
-QVariantMap employeeValues(const EmployeeInput &in, const QString &wageText) {
+SavePattern::Values employeeValues(const EmployeeInput &in, const QString &wageText) {
     // Every conversion happens here, before any statement runs.
     const QVariant date = dateFromText(in.rzdrq, QStringLiteral("入职日期"));
     const double wage = numberFromText(wageText, QStringLiteral("基本工资"));
@@ -126,28 +126,15 @@ QVariantMap employeeValues(const EmployeeInput &in, const QString &wageText) {
 } // namespace
 
 void addEmployee(const EmployeeInput &in) {
-    const QVariantMap v = employeeValues(in, in.jbgz.isEmpty() ? QStringLiteral("0") : in.jbgz);
-    TTransaction tx(dbhouse->adoacccon);
-    exec(dbhouse->qup, QStringLiteral("delete from jf_ygb where ygbh= :ygbh "), {{"ygbh", in.ygbh}});
-    exec(dbhouse->qins,
-         QStringLiteral("insert into jf_ygb(ygbh,ygxm,pyzjh,lxr,lxdh,rzdrq,zw,jbgz,bzsm) "
-                        " values(:ygbh,:ygxm,:pyzjh,:lxr,:lxdh,:rzdrq,:zw,:jbgz,:bzsm) "),
-         v);
-    tx.commit();
+    const SavePattern::Values v = employeeValues(in, in.jbgz.isEmpty() ? QStringLiteral("0") : in.jbgz);
+    SavePattern::replaceWithoutAsking(QStringLiteral("jf_ygb"), {{"ygbh", in.ygbh}}, v);
 }
 
 void updateEmployee(int iid, const EmployeeInput &in) {
-    QVariantMap v = employeeValues(in, in.jbgz);
-    v.insert(QStringLiteral("iid"), iid);
-    exec(dbhouse->qup,
-         QStringLiteral("update jf_ygb set ygxm= :ygxm,pyzjh= :pyzjh,lxr= :lxr,lxdh= :lxdh,rzdrq= :rzdrq,zw= :zw "
-                        ",jbgz= :jbgz,bzsm= :bzsm,ygbh= :ygbh where iid= :iid  "),
-         v);
+    SavePattern::update(QStringLiteral("jf_ygb"), employeeValues(in, in.jbgz), {{"iid", iid}});
 }
 
-void deleteEmployee(int iid) {
-    exec(dbhouse->qup, QStringLiteral("delete from jf_ygb where iid= :iid "), {{"iid", iid}});
-}
+void deleteEmployee(int iid) { SavePattern::remove(QStringLiteral("jf_ygb"), {{"iid", iid}}); }
 
 void openEmployees(TDataSet *q, const QString &name, const QString &phone) {
     QString sql = QStringLiteral("select * from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )");
@@ -165,21 +152,13 @@ QStringList employeePositions() {
 
 // ---------------------------------------------------------------- vehicles
 
-Saved saveVehicle(const QString &cphm, const QString &pz, const QString &bzsm) {
+Result saveVehicle(const QString &cphm, const QString &pz, const QString &bzsm) {
     const double tare = numberFromText(pz.isEmpty() ? QStringLiteral("0") : pz, QStringLiteral("皮重"));
-    TTransaction tx(dbhouse->adoacccon);
-    const bool existed =
-        count(QStringLiteral("select count(*) as expr1001 from w_clxxb where cphm= :cphm "), {{"cphm", cphm}}) > 0;
-    if (existed) exec(dbhouse->qup, QStringLiteral("delete from w_clxxb where cphm= :cphm "), {{"cphm", cphm}});
-    exec(dbhouse->qins, QStringLiteral("insert into w_clxxb(cphm,pz,bzsm) values(:cphm,:pz,:bzsm) "),
-         {{"cphm", cphm}, {"pz", tare}, {"bzsm", bzsm}});
-    tx.commit();
-    return existed ? Saved::Replaced : Saved::Inserted;
+    return SavePattern::replaceByKey(QStringLiteral("w_clxxb"), {{"cphm", cphm}},
+                                     {{"cphm", cphm}, {"pz", tare}, {"bzsm", bzsm}}, {});
 }
 
-void deleteVehicle(int iid) {
-    exec(dbhouse->qup, QStringLiteral("delete from w_clxxb where iid= :iid "), {{"iid", iid}});
-}
+void deleteVehicle(int iid) { SavePattern::remove(QStringLiteral("w_clxxb"), {{"iid", iid}}); }
 
 void openVehicles(TDataSet *q, const QString &plate) {
     openQuery(q, QStringLiteral("select * from w_clxxb where cphm like :cphm order by cphm "), {{"cphm", contains(plate)}});
@@ -191,25 +170,17 @@ QStringList vehicleKinds() {
 
 // ---------------------------------------------------------------- positions
 
-Saved addPosition(const QString &gwmc, const QString &dj) {
+Result addPosition(const QString &gwmc, const QString &dj) {
     const double rate = numberFromText(dj.isEmpty() ? QStringLiteral("0") : dj, QStringLiteral("单价"));
-    TTransaction tx(dbhouse->adoacccon);
-    if (count(QStringLiteral("select count(*) as expr1001 from s_gwdjb where gwmc= :gwmc "), {{"gwmc", gwmc}}) > 0)
-        return Saved::Refused;
-    exec(dbhouse->qins, QStringLiteral("insert into s_gwdjb(gwmc,dj) values(:gwmc,:dj)"), {{"gwmc", gwmc}, {"dj", rate}});
-    tx.commit();
-    return Saved::Inserted;
+    return SavePattern::refuseDuplicate(QStringLiteral("s_gwdjb"), {{"gwmc", gwmc}}, {{"gwmc", gwmc}, {"dj", rate}});
 }
 
 void updatePosition(int iid, const QString &gwmc, const QString &dj) {
     const double rate = numberFromText(dj, QStringLiteral("单价"));
-    exec(dbhouse->qup, QStringLiteral("update s_gwdjb set gwmc= :gwmc,dj= :dj where iid= :iid "),
-         {{"gwmc", gwmc}, {"dj", rate}, {"iid", iid}});
+    SavePattern::update(QStringLiteral("s_gwdjb"), {{"gwmc", gwmc}, {"dj", rate}}, {{"iid", iid}});
 }
 
-void deletePosition(int iid) {
-    exec(dbhouse->qup, QStringLiteral("delete from s_gwdjb where iid= :iid "), {{"iid", iid}});
-}
+void deletePosition(int iid) { SavePattern::remove(QStringLiteral("s_gwdjb"), {{"iid", iid}}); }
 
 void openPositions(TDataSet *q, const QString &name) {
     openQuery(q, QStringLiteral("select * from s_gwdjb where   gwmc like :gwmc  order by gwmc  "),
@@ -218,20 +189,12 @@ void openPositions(TDataSet *q, const QString &name) {
 
 // ---------------------------------------------------------------- fuel stations
 
-Saved saveStation(const QString &jyzmc, const QString &lxdh) {
-    TTransaction tx(dbhouse->adoacccon);
-    const bool existed =
-        count(QStringLiteral("select count(*) as expr1001 from w_jyzmcb where jyzmc= :jyzmc "), {{"jyzmc", jyzmc}}) > 0;
-    if (existed) exec(dbhouse->qup, QStringLiteral("delete from w_jyzmcb where jyzmc= :jyzmc"), {{"jyzmc", jyzmc}});
-    exec(dbhouse->qins, QStringLiteral("insert into w_jyzmcb(jyzmc,pyzjh,lxdh) values(:jyzmc,:pyzjh,:lxdh) "),
-         {{"jyzmc", jyzmc}, {"pyzjh", PinyinInitials(jyzmc)}, {"lxdh", lxdh}});
-    tx.commit();
-    return existed ? Saved::Replaced : Saved::Inserted;
+Result saveStation(const QString &jyzmc, const QString &lxdh) {
+    return SavePattern::replaceByKey(QStringLiteral("w_jyzmcb"), {{"jyzmc", jyzmc}},
+                                     {{"jyzmc", jyzmc}, {"pyzjh", PinyinInitials(jyzmc)}, {"lxdh", lxdh}}, {});
 }
 
-void deleteStation(int iid) {
-    exec(dbhouse->qup, QStringLiteral("delete from w_jyzmcb where iid= :iid "), {{"iid", iid}});
-}
+void deleteStation(int iid) { SavePattern::remove(QStringLiteral("w_jyzmcb"), {{"iid", iid}}); }
 
 void openStations(TDataSet *q, const QString &text) {
     openQuery(q,
@@ -249,22 +212,28 @@ TopUp saveTopUp(const TopUpInput &in) {
     if (in.kh.isEmpty()) return TopUp::NoCardNumber;
     const QVariant date = dateFromText(in.drq, QStringLiteral("充值日期"));
     const double amount = numberFromText(in.czje.isEmpty() ? QStringLiteral("0") : in.czje, QStringLiteral("充值金额"));
-    TTransaction tx(dbhouse->adoacccon);
-    if (count(QStringLiteral("select count(*) as expr1001 from w_kxxb where kh= :kh "), {{"kh", in.kh}}) == 0)
-        return TopUp::NoCardRow;
-    exec(dbhouse->qins,
-         QStringLiteral("insert into w_kczb(drq,kh,klb,czje,jyzmc,bzsm) values(:drq,:kh,:klb,:czje,:jyzmc,:bzsm) "),
-         {{"drq", date}, {"kh", in.kh}, {"klb", in.klb}, {"czje", amount}, {"jyzmc", in.jyzmc}, {"bzsm", in.bzsm}});
-    exec(dbhouse->qup, QStringLiteral("update w_kxxb set ye=ye+ :t0 where kh= :kh "), {{"t0", amount}, {"kh", in.kh}});
-    tx.commit();
-    return TopUp::Done;
+    TopUp result = TopUp::Done;
+    SavePattern::inTransaction([&] {
+        if (SavePattern::count(QStringLiteral("w_kxxb"), {{"kh", in.kh}}) == 0) {
+            result = TopUp::NoCardRow;
+            return;
+        }
+        SavePattern::insert(QStringLiteral("w_kczb"), {{"drq", date},
+                                                       {"kh", in.kh},
+                                                       {"klb", in.klb},
+                                                       {"czje", amount},
+                                                       {"jyzmc", in.jyzmc},
+                                                       {"bzsm", in.bzsm}});
+        moveBalance(in.kh, amount);
+    });
+    return result;
 }
 
 void deleteTopUp(int iid, const QString &kh, double czje) {
-    TTransaction tx(dbhouse->adoacccon);
-    exec(dbhouse->qup, QStringLiteral("update w_kxxb set ye=ye- :t0 where kh= :kh "), {{"t0", czje}, {"kh", kh}});
-    exec(dbhouse->qup, QStringLiteral("delete from w_kczb where iid= :iid "), {{"iid", iid}});
-    tx.commit();
+    SavePattern::inTransaction([&] {
+        moveBalance(kh, -czje);
+        SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}});
+    });
 }
 
 void openTopUps(TDataSet *q, const QString &kh, const QString &from, const QString &to) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "masterdata/savepatterns.h"
+
 class TDataSet;
 
 namespace HiddenRegisters {
@@ -19,7 +21,8 @@ double numberFromText(const QString &text, const QString &field);
 // Reads a date typed in a box; throws ConvertError naming the field when it is not one.
 QVariant dateFromText(const QString &text, const QString &field);
 
-enum class Saved { Inserted, Replaced, Refused };
+// Inserted, Updated (a stored row was replaced) or Refused (a duplicate).
+using Result = SavePattern::Result;
 
 // ---- Brick products (s_spmcb with the stock rows s_ypkcb)
 struct BrickProduct {
@@ -27,7 +30,7 @@ struct BrickProduct {
 };
 // Refuses a stored code; otherwise the row (with the name's pinyin initials) and its
 // stock row with zero totals, together.
-Saved addBrickProduct(const BrickProduct &p);
+Result addBrickProduct(const BrickProduct &p);
 // Name, specification, unit and remark of the product with the code, and the copies
 // in its stock row; pyzjh keeps the old initials.
 void updateBrickProduct(const BrickProduct &p);
@@ -57,21 +60,21 @@ QStringList employeePositions();
 
 // ---- Vehicles (w_clxxb), replace by plate
 // An empty tare weight is 0. Replaced when the plate was stored.
-Saved saveVehicle(const QString &cphm, const QString &pz, const QString &bzsm);
+Result saveVehicle(const QString &cphm, const QString &pz, const QString &bzsm);
 void deleteVehicle(int iid);
 void openVehicles(TDataSet *q, const QString &plate);
 QStringList vehicleKinds();
 
 // ---- Positions and piece rates (s_gwdjb)
 // Refuses a stored name; an empty rate is 0.
-Saved addPosition(const QString &gwmc, const QString &dj);
+Result addPosition(const QString &gwmc, const QString &dj);
 // Updates the row with the iid; an empty rate is a ConvertError.
 void updatePosition(int iid, const QString &gwmc, const QString &dj);
 void deletePosition(int iid);
 void openPositions(TDataSet *q, const QString &name);
 
 // ---- Fuel stations (w_jyzmcb), replace by name
-Saved saveStation(const QString &jyzmc, const QString &lxdh);
+Result saveStation(const QString &jyzmc, const QString &lxdh);
 void deleteStation(int iid);
 void openStations(TDataSet *q, const QString &text);   // name or initials contain the text
 QStringList stationNames();

@@ -73,22 +73,15 @@ int importRows(const TXlsSheet &sheet, const ImportLayout &layout, const RowWrit
     return imported;
 }
 
-void exec(TDataSet *query, const QString &sql, const QVariantMap &params) {
-    query->close();
-    query->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) query->setParam(it.key(), it.value());
-    query->execSql();
-}
-
-qint64 count(const QString &sql, const QVariantMap &params) {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q->setParam(it.key(), it.value());
-    q->open();
-    const qint64 n = q->fieldByName(QStringLiteral("expr1001")).asInteger();
-    q->close();
-    return n;
+void writeStockRow(const QString &table, const SavePattern::Key &key, const SavePattern::Values &names,
+                   const SavePattern::Values &zeroTotals) {
+    if (SavePattern::count(table, key) > 0) {
+        SavePattern::update(table, names, key);
+        return;
+    }
+    SavePattern::Values row;
+    for (const SavePattern::Cond &c : key) row << qMakePair(c.column, c.value);
+    SavePattern::insert(table, row + names + zeroTotals);
 }
 
 } // namespace RegisterImport

@@ -1,14 +1,12 @@
 // Import of register rows from the first sheet of an .xls workbook: the column layouts,
 // the check of a sheet against its layout and the shared steps of the four imports.
 #pragma once
+#include "masterdata/savepatterns.h"
 #include "platform/xlsreader.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
-
-class TDataSet;
 
 // One register's workbook layout: the header row's captions, column A first.
 struct ImportLayout {
@@ -45,10 +43,10 @@ int importRows(const TXlsSheet &sheet, const ImportLayout &layout, const RowWrit
 // The trimmed text of a cell.
 QString text(const TXlsSheet &sheet, int row, int col);
 
-// Runs one statement through a scratch query of the database module; every value a parameter.
-void exec(TDataSet *query, const QString &sql, const QVariantMap &params);
-// Reads "expr1001" of a count statement.
-qint64 count(const QString &sql, const QVariantMap &params);
+// The stock row of an imported product: the rows holding the key get the names, or,
+// when there is none, a row with the key, the names and the zero totals is inserted.
+void writeStockRow(const QString &table, const SavePattern::Key &key, const SavePattern::Values &names,
+                   const SavePattern::Values &zeroTotals);
 
 } // namespace RegisterImport
 

@@ -36,12 +36,12 @@ private slots:
 
     void brickProductsRefuseADuplicateAndKeepTheirStockRows() {
         DbFixture fx;
-        QCOMPARE(addBrickProduct({"C0001", "标准砖", "240×115×53", "块", "备注"}), Saved::Inserted);
+        QCOMPARE(addBrickProduct({"C0001", "标准砖", "240×115×53", "块", "备注"}), Result::Inserted);
         QCOMPARE(rows(fx, "select spbh,spmc,xhgg,dw,bzsm,pyzjh from s_spmcb"),
                  QStringList({"C0001|标准砖|240×115×53|块|备注|bzz"}));
         QCOMPARE(rows(fx, "select spbh,spmc,xhgg,dw,rksl,kpsl,cksl,kcsl from s_ypkcb"),
                  QStringList({"C0001|标准砖|240×115×53|块|0|0|0|0"}));
-        QCOMPARE(addBrickProduct({"C0001", "别的", "", "", ""}), Saved::Refused);
+        QCOMPARE(addBrickProduct({"C0001", "别的", "", "", ""}), Result::Refused);
         QCOMPARE(fx.scalarBusiness("select count(*) from s_spmcb").toInt(), 1);
         QCOMPARE(fx.scalarBusiness("select count(*) from s_ypkcb").toInt(), 1);
 
@@ -159,9 +159,9 @@ private slots:
 
     void vehiclesAreReplacedByPlate() {
         DbFixture fx;
-        QCOMPARE(saveVehicle("豫A12345", "", "自有"), Saved::Inserted);
+        QCOMPARE(saveVehicle("豫A12345", "", "自有"), Result::Inserted);
         const int first = fx.scalarBusiness("select iid from w_clxxb").toInt();
-        QCOMPARE(saveVehicle("豫A12345", "8.5", "换了备注"), Saved::Replaced);
+        QCOMPARE(saveVehicle("豫A12345", "8.5", "换了备注"), Result::Updated);
         QCOMPARE(rows(fx, "select cphm,pz,bzsm from w_clxxb"), QStringList({"豫A12345|8.5|换了备注"}));
         QVERIFY(fx.scalarBusiness("select iid from w_clxxb").toInt() > first);
         saveVehicle("豫B00001", "", "");
@@ -173,8 +173,8 @@ private slots:
 
     void positionsRefuseAStoredName() {
         DbFixture fx;
-        QCOMPARE(addPosition("成型工", ""), Saved::Inserted);
-        QCOMPARE(addPosition("成型工", "0.05"), Saved::Refused);
+        QCOMPARE(addPosition("成型工", ""), Result::Inserted);
+        QCOMPARE(addPosition("成型工", "0.05"), Result::Refused);
         QCOMPARE(rows(fx, "select gwmc,dj from s_gwdjb"), QStringList({"成型工|0"}));
         const int iid = fx.scalarBusiness("select iid from s_gwdjb").toInt();
         QVERIFY_THROWS_EXCEPTION(ConvertError, updatePosition(iid, "成型工", ""));
@@ -189,9 +189,9 @@ private slots:
 
     void stationsAreReplacedByName() {
         DbFixture fx;
-        QCOMPARE(saveStation("中石化一站", "111"), Saved::Inserted);
+        QCOMPARE(saveStation("中石化一站", "111"), Result::Inserted);
         const int first = fx.scalarBusiness("select iid from w_jyzmcb").toInt();
-        QCOMPARE(saveStation("中石化一站", "222"), Saved::Replaced);
+        QCOMPARE(saveStation("中石化一站", "222"), Result::Updated);
         QCOMPARE(rows(fx, "select jyzmc,pyzjh,lxdh from w_jyzmcb"),
                  QStringList({"中石化一站|zshyz|222"}));
         QVERIFY(fx.scalarBusiness("select iid from w_jyzmcb").toInt() > first);
