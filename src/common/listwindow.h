@@ -49,6 +49,7 @@ public:
     TDBGrid *grid() const { return m_grid; }
     TDataSet *dataSet() const { return m_ds; }
     QPushButton *ini = nullptr;   // hidden button that carries the requery
+    TPanelStatusBar *sb1 = nullptr;   // the record-count bar, when the window has one
 
     // True when the list's query is open and holds rows.
     bool hasRows() const;
@@ -81,7 +82,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
     QGroupBox *m_box = nullptr;
-    TPanelStatusBar *sb1 = nullptr;
 
 private:
     QVBoxLayout *m_boxLines = nullptr;

@@ -1,0 +1,13 @@
+// Driver pick-list by category (the category is PickListKind).
+#pragma once
+#include "masterdata/picklist.h"
+
+class TFormdcjsyxx : public TPickList {
+    Q_OBJECT
+public:
+    explicit TFormdcjsyxx(QWidget *owner = nullptr);
+    // The member's own search (its 查询) over its query.
+    static void search(TDataSet *q, const QString &text);
+
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+};

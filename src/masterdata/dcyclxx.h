@@ -1,0 +1,13 @@
+// Raw-material pick-list.
+#pragma once
+#include "masterdata/picklist.h"
+
+class TFormdcyclxx : public TPickList {
+    Q_OBJECT
+public:
+    explicit TFormdcyclxx(QWidget *owner = nullptr);
+    // The member's own search (its 查询) over its query.
+    static void search(TDataSet *q, const QString &text);
+
+    QPushButton *BitBtn3, *BitBtn1, *BitBtn2;
+};

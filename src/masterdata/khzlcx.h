@@ -1,0 +1,19 @@
+// Customers register list window.
+#pragma once
+#include "common/listwindow.h"
+
+class QLineEdit;
+
+class TFormkhzlcx : public TListWindow {
+    Q_OBJECT
+public:
+    explicit TFormkhzlcx(QWidget *parent = nullptr);
+
+    QLineEdit *Edit1, *Edit2;
+    QPushButton *spSkinButton4, *spSkinButton1, *spSkinButton2, *spSkinButton7, *spSkinButton6;
+
+protected:
+    void requery() override;
+    void add();
+    void modify();
+};

@@ -1,0 +1,74 @@
+#include "pjgys.h"
+
+#include "app/childwindows.h"
+#include "data/dbware.h"
+#include "masterdata/registers.h"
+#include "masterdata/xzgys.h"
+#include "platform/dataset.h"
+#include "platform/msgbox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormpjgys::TFormpjgys(QWidget *parent) : TListWindow(parent)
+{
+    setCaption(QStringLiteral("供货商管理"));
+    Edit1 = addSearchBox("Edit1", QStringLiteral("供货商名称"));
+    spSkinButton4 = addButton("spSkinButton4", QStringLiteral("查询"), [this] { ini->click(); });
+    spSkinButton1 = addButton("spSkinButton1", QStringLiteral("新增"), [this] { add(); });
+    spSkinButton2 = addButton("spSkinButton2", QStringLiteral("修改"), [this] { modify(); });
+    spSkinButton3 = addButton("spSkinButton3", QStringLiteral("删除"), [this] { remove(); });
+    spSkinButton7 = addButton("spSkinButton7", QStringLiteral("导出Excel"), [this] { exportToXls(); });
+    spSkinButton6 = addButton("spSkinButton6", QStringLiteral("返回"), [this] { closeWindow(); });
+    addHint();
+    setupGrid("dbgrid3", dbhouse->qpjgys,
+              {{"gysbh", QStringLiteral("供货商编号"), 110},
+               {"gysmc", QStringLiteral("供货商名称"), 171},
+               {"lxr", QStringLiteral("联系人"), 110},
+               {"lxdh", QStringLiteral("联系电话"), 151},
+               {"addr", QStringLiteral("地址"), 182},
+               {"bzsm", QStringLiteral("备注"), 180}});
+    addRecordCountBar();
+}
+
+void TFormpjgys::requery()
+{
+    Registers::openSupplierList(dataSet(), Edit1->text());
+    showRecordCount();
+}
+
+void TFormpjgys::add()
+{
+    TFormxzgys dlg(this);
+    dlg.ini->click();
+    dlg.exec();
+}
+
+void TFormpjgys::modify()
+{
+    if (!hasRows())
+        return;
+    TFormxzgys dlg(this);
+    dlg.ini->click();
+    dlg.Edit1->setText(current("gysbh"));
+    dlg.Edit2->setText(current("gysmc"));
+    dlg.Edit4->setText(current("lxdh"));
+    dlg.Edit6->setText(current("lxr"));
+    dlg.Edit3->setText(current("addr"));
+    dlg.Edit5->setText(current("bzsm"));
+    dlg.editingIid = currentIid();
+    dlg.spbit2->hide();
+    dlg.exec();
+}
+
+void TFormpjgys::remove()
+{
+    if (!hasRows())
+        return;
+    if (!Msg::ask(QStringLiteral("您确定要删除此条记录吗？")))
+        return;
+    Registers::deleteParty(currentIid());
+    Registers::reopen(dataSet());
+}
+
+REGISTER_CHILD_WINDOW("N37", TFormpjgys)

@@ -1,0 +1,135 @@
+#include "stockedregister.h"
+
+#include "data/dbware.h"
+#include "platform/dataset.h"
+#include "platform/dbgrid.h"
+#include "platform/modalresult.h"
+#include "platform/msgbox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+TStockedDialog::TStockedDialog(const TStockedRegisterSpec &spec, bool modify, QWidget *parent)
+    : TRegisterDialog(parent), m_spec(spec), m_modify(modify)
+{
+    Edit1 = addEdit("Edit1", spec.codeLabel);
+    Edit2 = addEdit("Edit2", spec.nameLabel);
+    Edit3 = addEdit("Edit3", QStringLiteral("型号规格"));
+    cbdw = addCombo("cbdw", QStringLiteral("单位"), true);
+    Edit4 = addEdit("Edit4", QStringLiteral("备注说明"));
+    if (modify) {
+        Edit1->setReadOnly(true);
+        Edit1->setEnabled(false);
+        BitBtn1 = addResultButton("BitBtn1", QStringLiteral("确定"), mrYes);
+        BitBtn2 = addResultButton("BitBtn2", QStringLiteral("返回"), mrNo);
+    } else {
+        BitBtn1 = addButton("BitBtn1", QStringLiteral("保存"), [this] { save(); });
+        BitBtn2 = addResultButton("BitBtn2", QStringLiteral("返回"), mrNo);
+    }
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, cbdw);
+    setTabOrder(cbdw, Edit4);
+    setTabOrder(Edit4, Edit1);
+    setFirstFocus(Edit2);
+}
+
+Registers::StockedRow TStockedDialog::row() const
+{
+    return {Edit1->text(), Edit2->text(), Edit3->text(), cbdw->currentText(), Edit4->text()};
+}
+
+void TStockedDialog::setRow(const Registers::StockedRow &r)
+{
+    Edit1->setText(r.code);
+    Edit2->setText(r.name);
+    Edit3->setText(r.spec);
+    cbdw->setEditText(r.unit);
+    Edit4->setText(r.remark);
+}
+
+void TStockedDialog::reset()
+{
+    Edit1->setText(m_spec.nextCode());
+    Edit2->clear();
+    Edit3->clear();
+    fillCombo(cbdw, Registers::stockedUnits(*m_spec.reg));
+    Edit4->clear();
+}
+
+void TStockedDialog::save()
+{
+    const Registers::StockedRow r = row();
+    if (r.code.isEmpty()) {
+        Msg::show(QStringLiteral("产品编号不能为空！"));
+        return;
+    }
+    if (r.name.isEmpty()) {
+        Msg::show(QStringLiteral("产品名称不能为空！"));
+        return;
+    }
+    if (Registers::addStocked(*m_spec.reg, r) == Registers::Result::Refused) {
+        Msg::show(QStringLiteral("存在相同记录！"));
+        return;
+    }
+    // The list shows every row by code after an add; a failure here is not reported.
+    runIgnoringErrors(dbhouse->adoacccon, [this] { Registers::openAllStocked(*m_spec.reg, dbhouse->qsty); });
+    ini->click();
+}
+
+TStockedListWindow::TStockedListWindow(const TStockedRegisterSpec &spec, QWidget *parent)
+    : TListWindow(parent), m_spec(spec)
+{
+    setCaption(spec.listCaption);
+    Edit1 = addSearchBox("Edit1", spec.searchLabel);
+    spSkinButton4 = addButton("spSkinButton4", QStringLiteral("查询"), [this] { ini->click(); });
+    spSkinButton1 = addButton("spSkinButton1", QStringLiteral("新增"), [this] { add(); });
+    spSkinButton2 = addButton("spSkinButton2", QStringLiteral("修改"), [this] { modify(); });
+    spSkinButton3 = addButton("spSkinButton3", QStringLiteral("删除"), [this] { remove(); });
+    spSkinButton7 = addButton("spSkinButton7", QStringLiteral("导出Excel"), [this] { exportToXls(); });
+    spSkinButton6 = addButton("spSkinButton6", QStringLiteral("返回"), [this] { closeWindow(); });
+    addHint();
+    setupGrid("dbgrid1", dbhouse->qsty, spec.columns);
+    connect(grid(), &TDBGrid::cellClicked, this, [this] { guarded([this] { cellClick(); }); });
+}
+
+void TStockedListWindow::requery() { Registers::openStockedList(*m_spec.reg, dataSet(), Edit1->text()); }
+
+void TStockedListWindow::cellClick()
+{
+    if (hasRows())
+        dbhouse->SelectedRowKey = current(m_spec.reg->code);
+}
+
+void TStockedListWindow::add()
+{
+    std::unique_ptr<TStockedDialog> dlg(createAddDialog());
+    dlg->ini->click();
+    dlg->exec();
+}
+
+void TStockedListWindow::modify()
+{
+    if (!hasRows())
+        return;
+    std::unique_ptr<TStockedDialog> dlg(createModifyDialog());
+    dlg->ini->click();
+    dlg->setRow({current(m_spec.reg->code), current(m_spec.reg->name), current(m_spec.reg->spec), current("dw"),
+                 current("bzsm")});
+    if (dlg->exec() != mrYes)
+        return;
+    Registers::updateStocked(*m_spec.reg, dlg->row());
+    Registers::reopen(dataSet());
+    Registers::locatePrefix(dataSet(), m_spec.reg->code, dbhouse->SelectedRowKey);
+}
+
+void TStockedListWindow::remove()
+{
+    if (!hasRows())
+        return;
+    if (!Msg::ask(QStringLiteral("您确定要删除选择的这条记录吗？")))
+        return;
+    Registers::deleteStocked(*m_spec.reg, currentIid(), current(m_spec.reg->code));
+    requery();
+}

@@ -1,0 +1,87 @@
+#include "xzjsy.h"
+
+#include "common/codes.h"
+#include "data/dbware.h"
+#include "masterdata/registers.h"
+#include "platform/dataset.h"
+#include "platform/modalresult.h"
+#include "platform/msgbox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormxzjsy::TFormxzjsy(QWidget *parent) : TRegisterDialog(parent)
+{
+    setCaption(QStringLiteral("编辑驾驶员"));
+    cblb = addCombo("cblb", QStringLiteral("类别"), false,
+                    {Registers::KindTransportDriver, Registers::KindCraneDriver});
+    esjbh = addEdit("esjbh", QStringLiteral("车牌号码"));
+    Edit1 = addEdit("Edit1", QStringLiteral("司机姓名"));
+    Edit4 = addEdit("Edit4", QStringLiteral("联系电话"));
+    Edit3 = addEdit("Edit3", QStringLiteral("联系地址"));
+    Edit2 = addEdit("Edit2", QStringLiteral("备注说明"));
+    spSkinButton4 = addButton("spSkinButton4", QStringLiteral("保存"), [this] { save(); });
+    spSkinButton1 = addResultButton("spSkinButton1", QStringLiteral("返回"), mrNo);
+    connect(cblb, &QComboBox::activated, this, [this] { guarded([this] { cblbChange(); }); });
+    setTabOrder(Edit1, Edit4);
+    setTabOrder(Edit4, Edit3);
+    setTabOrder(Edit3, Edit2);
+    setTabOrder(Edit2, cblb);
+    setTabOrder(cblb, esjbh);
+    setFirstFocus(Edit1);
+}
+
+void TFormxzjsy::reset()
+{
+    for (QLineEdit *e : {Edit1, Edit4, Edit3, Edit2, esjbh})
+        e->clear();
+    editingIid = 0;
+    cblb->setCurrentText(Registers::KindCraneDriver);
+}
+
+void TFormxzjsy::cblbChange()
+{
+    if (cblb->currentText() == Registers::KindCraneDriver)
+        esjbh->setText(NextDriverCode());
+}
+
+void TFormxzjsy::save()
+{
+    if (esjbh->text().isEmpty()) {
+        Msg::show(QStringLiteral("车牌号不能为空！"));
+        return;
+    }
+    if (Edit1->text().isEmpty()) {
+        Msg::show(QStringLiteral("司机姓名不能为空！"));
+        return;
+    }
+    if (cblb->currentText().isEmpty()) {
+        Msg::show(QStringLiteral("类别不能为空！"));
+        return;
+    }
+    Registers::Rules rules;
+    rules.editingIid = editingIid;
+    rules.confirmOverwrite = [this] {
+        return Msg::ask(QStringLiteral("车牌号码“%1”已被其他司机使用，保存将替换该司机，是否继续？").arg(esjbh->text()));
+    };
+    const Registers::Result r = Registers::saveDriver(
+        {esjbh->text(), Edit1->text(), QString(), Edit4->text(), Edit3->text(), Edit2->text(), cblb->currentText()},
+        rules);
+    if (r == Registers::Result::OtherKind) {
+        Msg::show(QStringLiteral("车牌号码“%1”已是供货商的编号，不能作为司机的车牌号码！").arg(esjbh->text()));
+        return;
+    }
+    if (r == Registers::Result::Cancelled)
+        return;
+    if (!dbhouse->qjsycx->sql().isEmpty())
+        Registers::reopen(dbhouse->qjsycx);
+    if (r == Registers::Result::Updated) {
+        Msg::show(QStringLiteral("修改成功！"));
+        done(mrYes);
+        return;
+    }
+    ini->click();
+    esjbh->setText(NextDriverCode());
+    Msg::show(QStringLiteral("保存成功！"));
+}

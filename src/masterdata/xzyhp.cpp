@@ -1,0 +1,8 @@
+#include "xzyhp.h"
+
+#include "masterdata/yhpgl.h"
+
+TFormxzyhp::TFormxzyhp(QWidget *parent) : TStockedDialog(TFormyhpgl::spec(), false, parent)
+{
+    setCaption(QStringLiteral("新增易耗品"));
+}

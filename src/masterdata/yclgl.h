@@ -1,0 +1,14 @@
+// Raw materials register list window.
+#pragma once
+#include "masterdata/stockedregister.h"
+
+class TFormyclgl : public TStockedListWindow {
+    Q_OBJECT
+public:
+    explicit TFormyclgl(QWidget *parent = nullptr);
+    static const TStockedRegisterSpec &spec();
+
+protected:
+    TStockedDialog *createAddDialog() override;
+    TStockedDialog *createModifyDialog() override;
+};
