@@ -2,6 +2,9 @@
 
 #include "data/dbware.h"
 #include "masterdata/savepatterns.h"
+#include "masterdata/yhpgl.h"
+
+#include <QCoreApplication>
 
 using namespace RegisterImport;
 
@@ -22,3 +25,15 @@ TFormdryhpxx::TFormdryhpxx(QWidget *parent)
                     [](const TXlsSheet &s, const Step &step) { return ImportProducts(s, step); }, parent) {
     setObjectName(QStringLiteral("Formdryhpxx"));
 }
+
+namespace {
+// The products list opens this window from its button 导入产品. The hook is set once the
+// application object exists, after every static initialisation of the library has run.
+void hookProductImport() {
+    TFormyhpgl::openImport = [](QWidget *owner) {
+        TFormdryhpxx w(owner);
+        w.exec();
+    };
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(hookProductImport)

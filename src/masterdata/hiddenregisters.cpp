@@ -250,8 +250,4 @@ void openTopUps(TDataSet *q, const QString &kh, const QString &from, const QStri
     openQuery(q, sql + QStringLiteral(" order by iid "), p);
 }
 
-void openCards(TDataSet *q, const QString &kh) {
-    openQuery(q, QStringLiteral("select * from w_kxxb where kh like :kh order by kh "), {{"kh", contains(kh)}});
-}
-
 } // namespace HiddenRegisters

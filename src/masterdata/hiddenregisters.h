@@ -92,7 +92,5 @@ void deleteTopUp(int iid, const QString &kh, double czje);
 // Card numbers beginning with the text; a date text bounds the top-up dates (ConvertError
 // when it is not a date).
 void openTopUps(TDataSet *q, const QString &kh, const QString &from, const QString &to);
-// The card pick-list's rows: card numbers containing the text.
-void openCards(TDataSet *q, const QString &kh);
 
 } // namespace HiddenRegisters
