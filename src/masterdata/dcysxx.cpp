@@ -3,6 +3,7 @@
 #include "common/Pickdate.h"
 #include "data/dbware.h"
 #include "masterdata/dcld.h"
+#include "masterdata/hiddenpicklists.h"
 #include "masterdata/hiddenregisters.h"
 #include "masterdata/picklistsearch.h"
 #include "platform/dataset.h"
@@ -20,26 +21,18 @@ using PickList::contains;
 using PickList::setSearch;
 
 namespace {
-TPickListSpec memberSpec()
+TPickListSpec billSpec()
 {
-    TPickListSpec s;
-    s.caption = QStringLiteral("运输单信息查询");
-    s.dataSet = dbhouse->qty;
-    s.searchLabel = QStringLiteral("输入车牌号或运输单号");
-    s.columns = {{"djh", QStringLiteral("运输单号"), 120},   {"cphm", QStringLiteral("车牌号"), 90},
-                 {"zhdd", QStringLiteral("装货地点"), 100},  {"xhdd", QStringLiteral("卸货地点"), 100},
-                 {"srje", QStringLiteral("运输金额"), 80},   {"yskje", QStringLiteral("已收款金额"), 80},
-                 {"wskje", QStringLiteral("未收款金额"), 80}, {"djrq", QStringLiteral("登记日期"), 90},
-                 {"nf", QStringLiteral("年份"), 50},         {"yf", QStringLiteral("月份"), 50},
-                 {"qtsm", QStringLiteral("其他说明"), 120}};
+    TPickListSpec s = PickList::memberSpec(
+        QStringLiteral("运输单信息查询"), dbhouse->qty, QStringLiteral("输入车牌号或运输单号"),
+        {{"djh", QStringLiteral("运输单号"), 120},   {"cphm", QStringLiteral("车牌号"), 90},
+         {"zhdd", QStringLiteral("装货地点"), 100},  {"xhdd", QStringLiteral("卸货地点"), 100},
+         {"srje", QStringLiteral("运输金额"), 80},   {"yskje", QStringLiteral("已收款金额"), 80},
+         {"wskje", QStringLiteral("未收款金额"), 80}, {"djrq", QStringLiteral("登记日期"), 90},
+         {"nf", QStringLiteral("年份"), 50},         {"yf", QStringLiteral("月份"), 50},
+         {"qtsm", QStringLiteral("其他说明"), 120}},
+        false, {});
     s.serialColumn = true;
-    s.searchButton = "BitBtn1";
-    s.chooseButton = "BitBtn2";
-    s.chooseText = QStringLiteral("选择");
-    s.cancelButton = "BitBtn3";
-    s.cancelText = QStringLiteral("取消");
-    s.focusGrid = false;
-    s.wheelMovesRow = true;
     return s;
 }
 
@@ -52,7 +45,7 @@ QPushButton *arrowButton(QWidget *parent, const QString &name)
 }
 } // namespace
 
-TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(memberSpec(), owner)
+TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSpec(), owner)
 {
     BitBtn1 = searchButton;
     BitBtn2 = chooseButton;
@@ -134,10 +127,8 @@ void TFormdcysxx::search(TDataSet *q, const QString &text, const QString &from, 
 void TFormdcysxx::pickVehicle()
 {
     dbhouse->PickListFlag = true;
-    TDataSet *q = dbhouse->qty;
-    setSearch(q, QStringLiteral("select * from w_clxxb where cphm like :cphm order by cphm "));
-    q->setParam("cphm", contains(Edit1->text()));
-    q->open();
+    PickList::fillContaining(dbhouse->qty, QStringLiteral("select * from w_clxxb where cphm like :cphm order by cphm "),
+                             {"cphm"}, Edit1->text());
     TFormdcld pick(this);
     if (auto row = PickList::choose(&pick, QStringLiteral("没有查询到您需要的记录！"))) {
         Edit1->setText(row->value("cphm"));

@@ -46,7 +46,7 @@ TImportWindow::TImportWindow(RegisterImport::Kind kind, const QString &caption, 
     }
     pg1 = new QProgressBar(this);
     pg1->setObjectName(QStringLiteral("pg1"));
-    pg1->setRange(0, 0);
+    pg1->setRange(0, 1);
     pg1->setValue(0);
     pg1->setTextVisible(false);
     lay->addWidget(pg1);
