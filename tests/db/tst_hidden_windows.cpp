@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 #include <functional>
 
@@ -203,6 +204,46 @@ private slots:
         QCOMPARE(rec.records().size(), 1);
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
         QCOMPARE(rows(fx, "select jbgz from jf_ygb"), QStringList({"3000"}));
+    }
+
+    void theWheelOverTheEmployeeGridMovesOneRow() {
+        DbFixture fx;
+        for (const char *code : {"Y0001", "Y0002", "Y0003"})
+            HiddenRegisters::addEmployee({code, "张三", "zs", "", "", "2024-01-01", "", "", ""});
+        TFormygcx list;
+        list.show();
+        TDBGrid *grid = child<TDBGrid>(&list, "DBGrid1");
+        QVERIFY(!grid->showSerialNo());
+        QApplication::setActiveWindow(&list);
+        grid->setFocus();
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(fx.db->qygcx->currentRow(), 0);
+        auto wheel = [&](int dy) {
+            QWheelEvent e(QPointF(5, 5), grid->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &e);
+        };
+        wheel(-360);   // a large turn still moves one row
+        QCOMPARE(fx.db->qygcx->currentRow(), 1);
+        wheel(120);
+        QCOMPARE(fx.db->qygcx->currentRow(), 0);
+    }
+
+    void theTransportBillPickListChoosesAVehicle() {
+        DbFixture fx;
+        fx.execBusiness("insert into w_clxxb(cphm,pz) values('豫A001',8)");
+        fx.db->PickListFlag = false;
+        TFormdcysxx pick;
+        pick.show();
+        pick.Edit1->setText("A0");
+        onNextModal([&](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QString("车辆查询"));
+            click(d, "BitBtn1");   // 确定
+        });
+        pick.BitBtn4->click();
+        QCOMPARE(pick.Edit1->text(), QString("豫A001"));
+        QVERIFY(fx.db->PickListFlag);
+        QVERIFY(!fx.db->qty->active());   // the bill grid stays empty until 查询
     }
 
     void vehicleDialogReplacesAStoredPlate() {
