@@ -91,6 +91,13 @@ private slots:
         ds->open();
         QCOMPARE(g.indicatorWidth(), widthOf(g, "10") + 11);
         QCOMPARE(g.model()->headerData(9, Qt::Vertical).toInt(), 10);
+        // a record being appended shows the count before it plus one
+        ds->setUpdateTable("t");
+        ds->append();
+        QCOMPARE(g.model()->rowCount(), 11);
+        QCOMPARE(g.model()->headerData(10, Qt::Vertical).toInt(), 11);
+        ds->cancel();
+        QCOMPARE(g.model()->rowCount(), 10);
         // a closed dataset keeps the last width
         ds->close();
         QCOMPARE(g.indicatorWidth(), widthOf(g, "10") + 11);
@@ -223,6 +230,7 @@ private slots:
         g.addColumn("name", "名称").setVisible(false);
         g.addColumn("je", "金额");
         g.setDataSet(ds.get());
+        g.setEnterAsTab(true);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         g.setCurrentCell(0, 0);
@@ -231,6 +239,22 @@ private slots:
         QTest::keyClick(&g, Qt::Key_Return);
         QCOMPARE(g.currentIndex(), g.model()->index(1, 0));
         QCOMPARE(ds->currentRow(), 1);
+
+        // in an entry grid Enter commits the typed cell and goes on to the next
+        ds->setUpdateTable("t");
+        g.setCurrentCell(0, 2);
+        g.edit(g.currentIndex());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != &g);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "8.25");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(g.currentIndex(), g.model()->index(1, 0));
+        QCOMPARE(query("select je from t where code='0001'")->fieldByName("je").asFloat(), 8.25);
+        // without Enter as Tab the key goes on to the window (its default button)
+        g.setEnterAsTab(false);
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.currentIndex(), g.model()->index(1, 0));
     }
 
     void findMovesToTheNextMatch()

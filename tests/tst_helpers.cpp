@@ -185,6 +185,22 @@ private slots:
         QTest::keyClick(&decimal, Qt::Key_Return);
         QCOMPARE(returns, 0);
 
+        // A window's own Enter handler, installed after the filter, still sees Enter first.
+        struct EnterWatcher : QObject {
+            int seen = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
+                    ++seen;
+                return false;
+            }
+        } watcher;
+        decimal.installEventFilter(&watcher);
+        QTest::keyClick(&decimal, Qt::Key_Return);
+        QCOMPARE(watcher.seen, 1);
+        QCOMPARE(returns, 0);
+        decimal.removeEventFilter(&watcher);
+
         // Text committed by an input method counts as typed.
         numeric.clear();
         QInputMethodEvent ime;

@@ -50,7 +50,7 @@ QModelIndex cellOfDay(QTableView *view, int day)
 class TstPickdate : public QObject {
     Q_OBJECT
 private slots:
-    void dialogLooksAsSpecified()
+    void captionButtonsAndLabels()
     {
         TBrDateForm f;
         QCOMPARE(f.windowTitle(), QString::fromUtf8("选择日期"));

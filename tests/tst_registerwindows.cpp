@@ -18,6 +18,8 @@
 #include "masterdata/yclgl.h"
 #include "masterdata/yhpgl.h"
 #include "app/childwindows.h"
+#include "common/xls.h"
+#include "platform/shell.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,6 +48,8 @@ void onNextModal(std::function<void(QDialog *)> action)
             timer->stop();
             timer->deleteLater();
             action(d);
+            if (d->isVisible())   // a failed check left it open
+                d->done(mrCancel);
         }
     });
     timer->start();
@@ -110,6 +115,31 @@ private slots:
         w->show();   // showing runs the requery
         TDBGrid *grid = w->findChild<TDBGrid *>();
         QVERIFY(grid && grid->dataSet()->active());
+    }
+
+    // ---- export of a list to .xls; an empty list asks nothing
+    void exportToXls()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        int asked = 0;
+        const QString file = fx.dir.filePath("customers.xls");
+        SetSaveDialogHook([&](const QString &, int, const QString &) {
+            ++asked;
+            return SaveChoice{file, 1};
+        });
+        Shell::setHook([](const QString &) {});
+        TFormkhzlcx list;
+        list.show();
+        click(&list, "spSkinButton7");
+        QCOMPARE(asked, 0);
+        fx.execBusiness(QString::fromUtf8("insert into s_khmcb (khbh, khmc) values ('K0001', '张三')"));
+        click(&list, "spSkinButton4");
+        click(&list, "spSkinButton7");
+        QCOMPARE(asked, 1);
+        QVERIFY(QFileInfo(file).size() > 0);
+        SetSaveDialogHook({});
+        Shell::setHook({});
     }
 
     // ---- codes drawn on reset

@@ -1,9 +1,6 @@
 #include "listwindow.h"
 
-#if __has_include("common/xls.h")
 #include "common/xls.h"
-#define TARVEX_HAVE_XLS_EXPORT 1
-#endif
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
@@ -140,12 +137,12 @@ void TListWindow::showRecordCount()
         sb1->setPanelText(1, QString::number(m_ds && m_ds->active() ? m_ds->recordCount() : 0));
 }
 
+bool TListWindow::confirmDelete(const QString &question) const { return hasRows() && Msg::ask(question); }
+
 void TListWindow::exportToXls()
 {
-#ifdef TARVEX_HAVE_XLS_EXPORT
     if (hasRows())
         ExportGridToXls(m_grid->dataSet(), m_grid);
-#endif
 }
 
 void TListWindow::closeWindow()

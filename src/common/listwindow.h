@@ -73,6 +73,8 @@ protected:
     // Status bar sb1: "总记录数：" and the count panel.
     TPanelStatusBar *addRecordCountBar();
     void showRecordCount();
+    // True when the list holds rows and the operator answers Yes to the "询问" question.
+    bool confirmDelete(const QString &question) const;
     // Exports the grid to an .xls file when the list holds rows.
     void exportToXls();
     // Closes the window (or the frame it is shown in).

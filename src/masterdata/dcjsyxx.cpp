@@ -7,38 +7,14 @@
 using PickList::contains;
 using PickList::setSearch;
 
-namespace {
-TPickListSpec memberSpec()
+static TPickListSpec memberSpec()
 {
-    TPickListSpec s;
-    s.caption = QStringLiteral("司机查询");
-    s.dataSet = dbhouse->qty;
-    s.searchLabel = QStringLiteral("请输入司机姓名");
-    s.columns = {{"gysmc", QStringLiteral("司机姓名"), 120},
-                 {"gysbh", QStringLiteral("车牌号码"), 110},
-                 {"lxdh", QStringLiteral("联系电话"), 120},
-                 {"addr", QStringLiteral("地址"), 180},
-                 {"lx", QStringLiteral("类别"), 80}};
-    s.serialColumn = false;
-    s.searchButton = "BitBtn1";
-    s.chooseButton = "BitBtn2";
-    s.chooseText = QStringLiteral("选择");
-    s.cancelButton = "BitBtn3";
-    s.cancelText = QStringLiteral("取消");
-    s.focusGrid = true;
-    s.wheelMovesRow = true;
-    s.searchOnShow = false;
-    s.search = &TFormdcjsyxx::search;
-    return s;
+    return pickListSpec(QStringLiteral("司机查询"), dbhouse->qty, QStringLiteral("请输入司机姓名"),
+                        {{"gysmc", QStringLiteral("司机姓名"), 120}, {"gysbh", QStringLiteral("车牌号码"), 110}, {"lxdh", QStringLiteral("联系电话"), 120}, {"addr", QStringLiteral("地址"), 180}, {"lx", QStringLiteral("类别"), 80}},
+                        TPickListButtons::choose123(), &TFormdcjsyxx::search);
 }
-} // namespace
 
-TFormdcjsyxx::TFormdcjsyxx(QWidget *owner) : TPickList(memberSpec(), owner)
-{
-    BitBtn1 = searchButton;
-    BitBtn2 = chooseButton;
-    BitBtn3 = cancelButton;
-}
+TFormdcjsyxx::TFormdcjsyxx(QWidget *owner) : TPickList(memberSpec(), owner) {}
 
 void TFormdcjsyxx::search(TDataSet *q, const QString &text)
 {

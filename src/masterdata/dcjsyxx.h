@@ -8,6 +8,4 @@ public:
     explicit TFormdcjsyxx(QWidget *owner = nullptr);
     // The member's own search (its 查询) over its query.
     static void search(TDataSet *q, const QString &text);
-
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
 };

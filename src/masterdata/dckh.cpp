@@ -7,36 +7,16 @@
 using PickList::contains;
 using PickList::setSearch;
 
-namespace {
-TPickListSpec memberSpec()
+static TPickListSpec memberSpec()
 {
-    TPickListSpec s;
-    s.caption = QStringLiteral("客户信息查询");
-    s.dataSet = dbhouse->qdckh;
-    s.searchLabel = QStringLiteral("请输入客户名称");
-    s.columns = {{"khbh", QStringLiteral("客户编号"), 100},
-                 {"khmc", QStringLiteral("客户名称"), 220},
-                 {"lxdh", QStringLiteral("联系电话"), 140}};
-    s.serialColumn = false;
-    s.searchButton = "BitBtn1";
-    s.chooseButton = "BitBtn2";
-    s.chooseText = QStringLiteral("选择");
-    s.cancelButton = "BitBtn3";
-    s.cancelText = QStringLiteral("取消");
+    TPickListSpec s = pickListSpec(QStringLiteral("客户信息查询"), dbhouse->qdckh, QStringLiteral("请输入客户名称"),
+                                   {{"khbh", QStringLiteral("客户编号"), 100}, {"khmc", QStringLiteral("客户名称"), 220}, {"lxdh", QStringLiteral("联系电话"), 140}},
+                                   TPickListButtons::choose123(), &TFormdckh::search);
     s.focusGrid = false;
-    s.wheelMovesRow = true;
-    s.searchOnShow = false;
-    s.search = &TFormdckh::search;
     return s;
 }
-} // namespace
 
-TFormdckh::TFormdckh(QWidget *owner) : TPickList(memberSpec(), owner)
-{
-    BitBtn1 = searchButton;
-    BitBtn2 = chooseButton;
-    BitBtn3 = cancelButton;
-}
+TFormdckh::TFormdckh(QWidget *owner) : TPickList(memberSpec(), owner) {}
 
 void TFormdckh::search(TDataSet *q, const QString &text)
 {

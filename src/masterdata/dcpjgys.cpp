@@ -7,36 +7,14 @@
 using PickList::contains;
 using PickList::setSearch;
 
-namespace {
-TPickListSpec memberSpec()
+static TPickListSpec memberSpec()
 {
-    TPickListSpec s;
-    s.caption = QStringLiteral("供货商查询");
-    s.dataSet = dbhouse->qty;
-    s.searchLabel = QStringLiteral("请输入名称");
-    s.columns = {{"gysbh", QStringLiteral("编号"), 100},
-                 {"gysmc", QStringLiteral("供货商名称"), 240},
-                 {"lxr", QStringLiteral("联系人"), 120}};
-    s.serialColumn = false;
-    s.searchButton = "BitBtn1";
-    s.chooseButton = "BitBtn2";
-    s.chooseText = QStringLiteral("选择");
-    s.cancelButton = "BitBtn3";
-    s.cancelText = QStringLiteral("取消");
-    s.focusGrid = true;
-    s.wheelMovesRow = true;
-    s.searchOnShow = false;
-    s.search = &TFormdcpjgys::search;
-    return s;
+    return pickListSpec(QStringLiteral("供货商查询"), dbhouse->qty, QStringLiteral("请输入名称"),
+                        {{"gysbh", QStringLiteral("编号"), 100}, {"gysmc", QStringLiteral("供货商名称"), 240}, {"lxr", QStringLiteral("联系人"), 120}},
+                        TPickListButtons::choose123(), &TFormdcpjgys::search);
 }
-} // namespace
 
-TFormdcpjgys::TFormdcpjgys(QWidget *owner) : TPickList(memberSpec(), owner)
-{
-    BitBtn1 = searchButton;
-    BitBtn2 = chooseButton;
-    BitBtn3 = cancelButton;
-}
+TFormdcpjgys::TFormdcpjgys(QWidget *owner) : TPickList(memberSpec(), owner) {}
 
 void TFormdcpjgys::search(TDataSet *q, const QString &text)
 {

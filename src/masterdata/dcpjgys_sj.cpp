@@ -7,36 +7,14 @@
 using PickList::contains;
 using PickList::setSearch;
 
-namespace {
-TPickListSpec memberSpec()
+static TPickListSpec memberSpec()
 {
-    TPickListSpec s;
-    s.caption = QStringLiteral("司机查询");
-    s.dataSet = dbhouse->qty;
-    s.searchLabel = QStringLiteral("请输入名称");
-    s.columns = {{"gysbh", QStringLiteral("编号"), 110},
-                 {"gysmc", QStringLiteral("司机姓名"), 200},
-                 {"lx", QStringLiteral("类别"), 100}};
-    s.serialColumn = false;
-    s.searchButton = "BitBtn1";
-    s.chooseButton = "BitBtn2";
-    s.chooseText = QStringLiteral("选择");
-    s.cancelButton = "BitBtn3";
-    s.cancelText = QStringLiteral("取消");
-    s.focusGrid = true;
-    s.wheelMovesRow = true;
-    s.searchOnShow = false;
-    s.search = &TFormdcpjgys_sj::search;
-    return s;
+    return pickListSpec(QStringLiteral("司机查询"), dbhouse->qty, QStringLiteral("请输入名称"),
+                        {{"gysbh", QStringLiteral("编号"), 110}, {"gysmc", QStringLiteral("司机姓名"), 200}, {"lx", QStringLiteral("类别"), 100}},
+                        TPickListButtons::choose123(), &TFormdcpjgys_sj::search);
 }
-} // namespace
 
-TFormdcpjgys_sj::TFormdcpjgys_sj(QWidget *owner) : TPickList(memberSpec(), owner)
-{
-    BitBtn1 = searchButton;
-    BitBtn2 = chooseButton;
-    BitBtn3 = cancelButton;
-}
+TFormdcpjgys_sj::TFormdcpjgys_sj(QWidget *owner) : TPickList(memberSpec(), owner) {}
 
 void TFormdcpjgys_sj::search(TDataSet *q, const QString &text)
 {

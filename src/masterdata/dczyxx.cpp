@@ -9,33 +9,21 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-namespace {
-TPickListSpec memberSpec()
+static TPickListSpec memberSpec()
 {
-    TPickListSpec s;
-    s.caption = QStringLiteral("摘要信息查询");
-    s.dataSet = dbhouse->qzy;
-    s.searchLabel = QStringLiteral("摘要名称");
+    TPickListSpec s = pickListSpec(QStringLiteral("摘要信息查询"), dbhouse->qzy, QStringLiteral("摘要名称"),
+                                   {{"zymc", QStringLiteral("摘要名称"), 360}},
+                                   {"spSkinButton1", "BitBtn1", QStringLiteral("选择"), "BitBtn2", QStringLiteral("返回")},
+                                   &TFormdczyxx::search);
     s.searchNote = QStringLiteral("(支持模糊查询)");
-    s.columns = {{"zymc", QStringLiteral("摘要名称"), 360}};
-    s.searchButton = "spSkinButton1";
-    s.chooseButton = "BitBtn1";
-    s.chooseText = QStringLiteral("选择");
-    s.cancelButton = "BitBtn2";
-    s.cancelText = QStringLiteral("返回");
     s.wheelMovesRow = false;
     s.editableFields = {"zymc"};
     s.updateTable = "x_zyb";
-    s.search = &TFormdczyxx::search;
     return s;
 }
-} // namespace
 
 TFormdczyxx::TFormdczyxx(QWidget *owner) : TPickList(memberSpec(), owner)
 {
-    spSkinButton1 = searchButton;
-    BitBtn1 = chooseButton;
-    BitBtn2 = cancelButton;
     BitBtn3 = new QPushButton(QStringLiteral("删除"), this);
     BitBtn3->setObjectName("BitBtn3");
     BitBtn3->setAutoDefault(false);

@@ -11,5 +11,5 @@ public:
     // 删除: deletes the current summary without a question and reopens the query.
     void deleteClick();
 
-    QPushButton *spSkinButton1, *BitBtn1, *BitBtn2, *BitBtn3;
+    QPushButton *BitBtn3;   // 删除
 };

@@ -46,9 +46,7 @@ void TFormfzglz::modify()
 
 void TFormfzglz::remove()
 {
-    if (!hasRows())
-        return;
-    if (!Msg::ask(QStringLiteral("您确定要删除选择的这条记录吗？")))
+    if (!confirmDelete(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     Registers::deleteLookupEntry(currentIid());
     requery();

@@ -68,9 +68,7 @@ void TFormjsygl::modify()
 
 void TFormjsygl::remove()
 {
-    if (!hasRows())
-        return;
-    if (!Msg::ask(QStringLiteral("您确定要删除此条记录吗？")))
+    if (!confirmDelete(QStringLiteral("您确定要删除此条记录吗？")))
         return;
     Registers::deleteParty(currentIid());
     Registers::reopen(dataSet());

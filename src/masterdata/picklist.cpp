@@ -33,6 +33,34 @@ protected:
 };
 } // namespace
 
+TPickListButtons TPickListButtons::choose123()
+{
+    return {"BitBtn1", "BitBtn2", QStringLiteral("选择"), "BitBtn3", QStringLiteral("取消")};
+}
+
+TPickListButtons TPickListButtons::confirm312()
+{
+    return {"BitBtn3", "BitBtn1", QStringLiteral("确定"), "BitBtn2", QStringLiteral("取消")};
+}
+
+TPickListSpec pickListSpec(const QString &caption, TDataSet *dataSet, const QString &searchLabel,
+                           const QList<TListColumn> &columns, const TPickListButtons &buttons,
+                           std::function<void(TDataSet *, const QString &)> search)
+{
+    TPickListSpec s;
+    s.caption = caption;
+    s.dataSet = dataSet;
+    s.searchLabel = searchLabel;
+    s.columns = columns;
+    s.searchButton = buttons.search;
+    s.chooseButton = buttons.choose;
+    s.chooseText = buttons.chooseText;
+    s.cancelButton = buttons.cancel;
+    s.cancelText = buttons.cancelText;
+    s.search = std::move(search);
+    return s;
+}
+
 TPickList::TPickList(const TPickListSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
 {
     setWindowTitle(spec.caption);

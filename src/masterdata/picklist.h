@@ -48,6 +48,20 @@ struct TPickListSpec {
     std::function<void(TDataSet *, const QString &)> search;
 };
 
+// Object names and captions of a member's 查询, choose and cancel buttons.
+struct TPickListButtons {
+    QString search, choose, chooseText, cancel, cancelText;
+    // 查询 BitBtn1, 选择 BitBtn2, 取消 BitBtn3 (most members).
+    static TPickListButtons choose123();
+    // 查询 BitBtn3, 确定 BitBtn1, 取消 BitBtn2 (products, raw materials).
+    static TPickListButtons confirm312();
+};
+
+// A member's declaration in one call; the remaining fields keep their defaults.
+TPickListSpec pickListSpec(const QString &caption, TDataSet *dataSet, const QString &searchLabel,
+                           const QList<TListColumn> &columns, const TPickListButtons &buttons,
+                           std::function<void(TDataSet *, const QString &)> search);
+
 class TPickList : public QDialog {
     Q_OBJECT
 public:

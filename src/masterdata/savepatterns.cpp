@@ -126,7 +126,10 @@ Result refuseDuplicate(const QString &table, const Key &key, const Values &value
     return result;
 }
 
-Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
+// The common course of the keyed saves: refuse a key of the other kind, ask before another
+// row is overwritten, then in one transaction check again and write (existed: a row held the key).
+static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
+                        const std::function<void(bool existed)> &write)
 {
     if (otherKindHolds(table, rules))
         return Result::OtherKind;
@@ -138,36 +141,31 @@ Result replaceByKey(const QString &table, const Key &key, const Values &values, 
             result = Result::OtherKind;
             return;
         }
-        if (count(table, key) > 0) {
-            remove(table, key);
-            result = Result::Updated;
-        }
-        insert(table, values);
+        const bool existed = count(table, key) > 0;
+        write(existed);
+        result = existed ? Result::Updated : Result::Inserted;
     });
     return result;
+}
+
+Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
+{
+    return keyedSave(table, key, rules, [&](bool existed) {
+        if (existed)
+            remove(table, key);
+        insert(table, values);
+    });
 }
 
 Result updateOrInsertByKey(const QString &table, const Key &key, const Values &updateValues,
                            const Values &insertValues, const Rules &rules)
 {
-    if (otherKindHolds(table, rules))
-        return Result::OtherKind;
-    if (!overwriteAllowed(holders(table, key), rules))
-        return Result::Cancelled;
-    Result result = Result::Inserted;
-    inTransaction([&] {
-        if (otherKindHolds(table, rules)) {
-            result = Result::OtherKind;
-            return;
-        }
-        if (count(table, key) > 0) {
+    return keyedSave(table, key, rules, [&](bool existed) {
+        if (existed)
             update(table, updateValues, key);
-            result = Result::Updated;
-        } else {
+        else
             insert(table, insertValues);
-        }
     });
-    return result;
 }
 
 void replaceWithoutAsking(const QString &table, const Key &key, const Values &values)

@@ -34,9 +34,7 @@ void TFormsfxmgl::requery() { Registers::openFeeNames(dataSet(), Edit1->text());
 
 void TFormsfxmgl::remove()
 {
-    if (!hasRows())
-        return;
-    if (!Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
+    if (!confirmDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
     Registers::deleteFeeName(currentIid());
     requery();

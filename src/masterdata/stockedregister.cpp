@@ -126,9 +126,7 @@ void TStockedListWindow::modify()
 
 void TStockedListWindow::remove()
 {
-    if (!hasRows())
-        return;
-    if (!Msg::ask(QStringLiteral("您确定要删除选择的这条记录吗？")))
+    if (!confirmDelete(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     Registers::deleteStocked(*m_spec.reg, currentIid(), current(m_spec.reg->code));
     requery();

@@ -2,7 +2,7 @@
 
 #include "common/codes.h"
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/keyedsave.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -43,26 +43,11 @@ void TFormxzgys::save()
         Msg::show(QStringLiteral("供应商名称不能为空！"));
         return;
     }
-    Registers::Rules rules;
-    rules.editingIid = editingIid;
-    rules.confirmOverwrite = [this] {
-        return Msg::ask(QStringLiteral("供货商编号“%1”已被其他供货商使用，保存将替换该供货商，是否继续？").arg(Edit1->text()));
-    };
     const Registers::Result r = Registers::saveSupplier(
-        {Edit1->text(), Edit2->text(), Edit6->text(), Edit4->text(), Edit3->text(), Edit5->text(), QString()}, rules);
-    if (r == Registers::Result::OtherKind) {
-        Msg::show(QStringLiteral("编号“%1”已是司机的车牌号码，不能作为供货商编号！").arg(Edit1->text()));
-        return;
-    }
-    if (r == Registers::Result::Cancelled)
-        return;
-    if (!dbhouse->qpjgys->sql().isEmpty())
-        Registers::reopen(dbhouse->qpjgys);
-    if (r == Registers::Result::Updated) {
-        Msg::show(QStringLiteral("修改成功！"));
-        done(mrYes);
-        return;
-    }
-    ini->click();
-    Msg::show(QStringLiteral("保存成功！"));
+        {Edit1->text(), Edit2->text(), Edit6->text(), Edit4->text(), Edit3->text(), Edit5->text(), QString()},
+        KeyedSave::askBeforeOverwrite(
+            editingIid,
+            QStringLiteral("供货商编号“%1”已被其他供货商使用，保存将替换该供货商，是否继续？").arg(Edit1->text())));
+    KeyedSave::finish(this, r, dbhouse->qpjgys,
+                      QStringLiteral("编号“%1”已是司机的车牌号码，不能作为供货商编号！").arg(Edit1->text()));
 }

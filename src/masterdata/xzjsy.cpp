@@ -2,7 +2,7 @@
 
 #include "common/codes.h"
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/keyedsave.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -60,28 +60,12 @@ void TFormxzjsy::save()
         Msg::show(QStringLiteral("类别不能为空！"));
         return;
     }
-    Registers::Rules rules;
-    rules.editingIid = editingIid;
-    rules.confirmOverwrite = [this] {
-        return Msg::ask(QStringLiteral("车牌号码“%1”已被其他司机使用，保存将替换该司机，是否继续？").arg(esjbh->text()));
-    };
     const Registers::Result r = Registers::saveDriver(
         {esjbh->text(), Edit1->text(), QString(), Edit4->text(), Edit3->text(), Edit2->text(), cblb->currentText()},
-        rules);
-    if (r == Registers::Result::OtherKind) {
-        Msg::show(QStringLiteral("车牌号码“%1”已是供货商的编号，不能作为司机的车牌号码！").arg(esjbh->text()));
-        return;
-    }
-    if (r == Registers::Result::Cancelled)
-        return;
-    if (!dbhouse->qjsycx->sql().isEmpty())
-        Registers::reopen(dbhouse->qjsycx);
-    if (r == Registers::Result::Updated) {
-        Msg::show(QStringLiteral("修改成功！"));
-        done(mrYes);
-        return;
-    }
-    ini->click();
-    esjbh->setText(NextDriverCode());
-    Msg::show(QStringLiteral("保存成功！"));
+        KeyedSave::askBeforeOverwrite(
+            editingIid, QStringLiteral("车牌号码“%1”已被其他司机使用，保存将替换该司机，是否继续？").arg(esjbh->text())));
+    // after a new driver the reset shows the crane category, so the next crane code is proposed
+    KeyedSave::finish(this, r, dbhouse->qjsycx,
+                      QStringLiteral("车牌号码“%1”已是供货商的编号，不能作为司机的车牌号码！").arg(esjbh->text()),
+                      [this] { esjbh->setText(NextDriverCode()); });
 }

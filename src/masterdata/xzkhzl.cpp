@@ -2,7 +2,7 @@
 
 #include "common/codes.h"
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/keyedsave.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -52,23 +52,10 @@ void TFormxzkhzl::save()
         Msg::show(QStringLiteral("客户编号不能为空！"));
         return;
     }
-    Registers::Rules rules;
-    rules.editingIid = editingIid;
-    rules.confirmOverwrite = [this] {
-        return Msg::ask(QStringLiteral("客户编号“%1”已有客户资料，保存将覆盖该客户的资料，是否继续？").arg(Edit2->text()));
-    };
     const Registers::Result r = Registers::saveCustomer(
-        {Edit2->text(), Edit1->text(), Edit3->text(), Edit4->text(), Edit5->text(), Memo1->toPlainText()}, rules);
-    if (r == Registers::Result::Cancelled)
-        return;
-    TDataSet *list = dbhouse->qkhzlcx;
-    if (!list->sql().isEmpty())
-        Registers::reopen(list);
-    if (r == Registers::Result::Updated) {
-        Msg::show(QStringLiteral("修改成功！"));
-        done(mrYes);
-        return;
-    }
-    ini->click();
-    Msg::show(QStringLiteral("保存成功！"));
+        {Edit2->text(), Edit1->text(), Edit3->text(), Edit4->text(), Edit5->text(), Memo1->toPlainText()},
+        KeyedSave::askBeforeOverwrite(
+            editingIid,
+            QStringLiteral("客户编号“%1”已有客户资料，保存将覆盖该客户的资料，是否继续？").arg(Edit2->text())));
+    KeyedSave::finish(this, r, dbhouse->qkhzlcx);
 }

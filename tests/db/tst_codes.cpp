@@ -20,8 +20,13 @@ void store(DbFixture &fx, const QStringList &rows)
     for (const QString &row : rows) {
         const int dot = row.indexOf('.');
         const int eq = row.indexOf('=');
-        fx.execBusiness(QStringLiteral("insert into %1 (%2) values ('%3')")
-                            .arg(row.left(dot), row.mid(dot + 1, eq - dot - 1), row.mid(eq + 1)));
+        const QString column = row.mid(dot + 1, eq - dot - 1);
+        TDataSet *q = fx.db->qins;
+        q->close();
+        q->clearSql();
+        q->addSql(QStringLiteral("insert into %1 (%2) values (:%2)").arg(row.left(dot), column));
+        q->setParam(column, row.mid(eq + 1));
+        q->execSql();
     }
 }
 } // namespace
