@@ -10,7 +10,7 @@ namespace Msg {
 namespace {
 Hook g_hook;
 
-int run(Kind kind, const QString &caption, const QString &text)
+int run(Kind kind, const QString &caption, const QString &text, bool okCancel = false)
 {
     if (g_hook)
         return g_hook(Record{kind, caption, text});
@@ -18,6 +18,13 @@ int run(Kind kind, const QString &caption, const QString &text)
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
+    if (okCancel) {
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+        return box.exec() == QMessageBox::Ok ? mrYes : mrNo;
+    }
     switch (kind) {
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
@@ -54,7 +61,14 @@ bool ask(const QString &text, const QString &caption)
 {
     return run(Kind::Question, caption.isEmpty() ? QStringLiteral("询问") : caption, text) == mrYes;
 }
-void error(const QString &text) { run(Kind::Error, applicationTitle(), text); }
+bool confirm(const QString &text, const QString &caption)
+{
+    return run(Kind::Question, caption, text, true) == mrYes;
+}
+void error(const QString &text, const QString &caption)
+{
+    run(Kind::Error, caption.isEmpty() ? applicationTitle() : caption, text);
+}
 
 void setHook(Hook hook) { g_hook = std::move(hook); }
 

@@ -25,8 +25,12 @@ void hint(const QString &text);
 void info(const QString &text, const QString &caption);
 // A Yes/No question captioned "询问" (or the given caption); true on Yes.
 bool ask(const QString &text, const QString &caption = QString());
-// The error box that reports a failed action (database or conversion error).
-void error(const QString &text);
+// An OK/Cancel question with the given caption and an information icon; true on OK.
+// The test hook sees it as a question (Yes = OK).
+bool confirm(const QString &text, const QString &caption);
+// The error box that reports a failed action (database or conversion error);
+// captioned with the application title unless a caption is given.
+void error(const QString &text, const QString &caption = QString());
 
 // Application title used as the caption of plain boxes.
 QString applicationTitle();
