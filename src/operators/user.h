@@ -29,6 +29,10 @@ enum class DeleteResult { Ok, LastOperator, BuiltIn, NotFound };
 // True for the code of the built-in operator, trimmed, in any case.
 bool isBuiltIn(const QString &code);
 
+// True when an operator other than the one stored under exceptCode has this code or id.
+bool codeTaken(const QString &code, const QString &exceptCode = QString());
+bool idTaken(const QString &id, const QString &exceptCode = QString());
+
 // A new operator with the given password, in one transaction.
 SaveResult add(const Operator &op, const QString &password);
 // Changes the operator stored under originalCode (code, name, id, scope, warehouse) and sets
@@ -45,3 +49,47 @@ bool changePassword(const QString &code, const QString &oldPassword, const QStri
 bool validPassword(const QString &password);
 
 } // namespace OperatorStore
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class TPlainDBGrid;
+
+class Tuserfm : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tuserfm(QWidget *parent = nullptr);
+    ~Tuserfm() override;
+
+    enum Mode { Browse, Adding, Modifying };
+    Mode mode() const { return m_mode; }
+
+public slots:
+    void FormShow();
+    void addClick();
+    void modifyClick();
+    void deleteClick();
+    void cancelClick();
+    void saveClick();
+    void passwordClick();
+    void renameClick();
+    void returnClick();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void reload(const QString &keepCode = QString());
+    void showCurrentRow();
+    void gridCellClick();
+    void setMode(Mode m);
+    void checkAdminCode();
+    // Code of the operator the grid's current row shows (empty when none).
+    QString currentCode() const;
+
+    Mode m_mode = Browse;
+    QLineEdit *DBEdit1, *DBEdit2, *DBEdit3;
+    QComboBox *ComboBox1, *ComboBox2;
+    TPlainDBGrid *DBGrid1;
+    QMenu *PopupMenu1;
+};
