@@ -1,5 +1,10 @@
 #include "childwindows.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -10,6 +15,69 @@ std::vector<std::unique_ptr<ChildWindowClass>> &entries()
     static std::vector<std::unique_ptr<ChildWindowClass>> list;
     return list;
 }
+QPointer<QMdiArea> g_host;
+
+// The frame of one child window. It frees itself when it closes and empties the class's
+// window variable at once; a window that closes itself closes its frame as well.
+class TChildSubWindow : public QMdiSubWindow {
+public:
+    explicit TChildSubWindow(ChildWindowClass *cls) : m_cls(cls)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("sub_") + cls->className);
+    }
+
+    ~TChildSubWindow() override
+    {
+        if (QWidget *w = widget())
+            disconnect(w, nullptr, this, nullptr);
+        release();
+    }
+
+    void adopt(QWidget *w)
+    {
+        setWidget(w);
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, [this] {
+            release();
+            if (!m_closing)
+                close();
+        });
+    }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        m_closing = true;
+        QMdiSubWindow::closeEvent(e);
+        m_closing = false;
+        if (e->isAccepted())
+            release();
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // The window closed (or hid) itself: its frame goes with it.
+        if (o == widget() && e->type() == QEvent::Hide && !m_closing && !widget()->isVisibleTo(this)) {
+            release();
+            m_closing = true;
+            close();
+            m_closing = false;
+        }
+        return QMdiSubWindow::eventFilter(o, e);
+    }
+
+private:
+    void release()
+    {
+        if (m_cls && m_cls->instance && (m_cls->instance == widget() || !widget()))
+            m_cls->instance = nullptr;
+        m_cls = nullptr;
+    }
+
+    ChildWindowClass *m_cls;
+    bool m_closing = false;
+};
 } // namespace
 
 void registerClass(const QString &menuItem, const QString &className, std::function<QWidget *()> create,
@@ -45,5 +113,65 @@ QList<ChildWindowClass *> all()
     for (auto &e : entries())
         out << e.get();
     return out;
+}
+
+void setHost(QMdiArea *area) { g_host = area; }
+QMdiArea *host() { return g_host; }
+
+void closeOthers(QWidget *mainWindow)
+{
+    if (g_host) {
+        const QList<QMdiSubWindow *> subs = g_host->subWindowList(QMdiArea::CreationOrder);
+        for (QMdiSubWindow *sub : subs)
+            sub->close();
+    }
+    // Other open windows of the program (never the main window, menus or tool tips).
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        if (w == mainWindow || !w->isVisible() || w->isModal())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Window || type == Qt::Dialog)
+            w->close();
+    }
+    // A window whose variable still refers to it but that is no longer shown counts as closed.
+    for (auto &e : entries())
+        if (e->instance && !e->instance->isVisible())
+            e->instance = nullptr;
+}
+
+QWidget *open(ChildWindowClass *cls)
+{
+    if (!cls)
+        return nullptr;
+    if (cls->instance)
+        return cls->instance;
+    QWidget *w = cls->create();
+    if (!w)
+        return nullptr;
+    cls->instance = w;
+    if (!g_host) {
+        // Without a frame (tools, tests) the window shows on its own.
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return w;
+    }
+    auto *sub = new TChildSubWindow(cls);
+    sub->adopt(w);
+    if (cls->normalSize)
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    else
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    g_host->addSubWindow(sub);
+    if (cls->normalSize) {
+        sub->adjustSize();
+        sub->move(0, 0);
+        sub->showNormal();
+    } else {
+        sub->showMaximized();
+    }
+    sub->setFocus();
+    return w;
 }
 } // namespace ChildWindows

@@ -1,30 +1,24 @@
 // Program block: brings the program up in its fixed order and takes it down again.
 #include "app/Global.h"
+#include "app/formmain.h"
+#include "app/style.h"
 #include "data/dbware.h"
-#include "platform/msgbox.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     GlobalSettings = new TGlobal();
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+    Style::apply(app);
 
-    QMainWindow frame;
-    frame.setWindowTitle(QApplication::applicationDisplayName());
-    frame.resize(1024, 700);
-
+    // The main window first, then the database module; showing the window opens the
+    // local database and starts the login.
+    auto *formmain = new TFormmain();
+    formmain->setAttribute(Qt::WA_DeleteOnClose);
     dbhouse = new Tdbhouse(&app);
-    QTimer::singleShot(0, &frame, [&] {
-        if (!dbhouse->OpenLocalDb(GlobalSettings->localDbFile())) {
-            Msg::show(QStringLiteral("bddata error"));
-            QApplication::exit(1);
-        }
-    });
-    frame.showMaximized();
+    formmain->showMaximized();
     const int rc = app.exec();
     delete GlobalSettings;
     GlobalSettings = nullptr;

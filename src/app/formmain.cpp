@@ -1,0 +1,483 @@
+#include "formmain.h"
+
+#include "app/Global.h"
+#include "app/childwindows.h"
+#include "data/dbware.h"
+#include "operators/login.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/statusbar.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// ------------------------------------------------------------------ the menu table
+
+struct MenuEntry {
+    const char *name;
+    const char *caption;     // "-" for a separator
+    bool enabled;            // before the login applies the operator's rights
+    bool visible;
+};
+
+struct MenuGroup {
+    const char *name;
+    const char *caption;
+    bool visible;
+    std::initializer_list<MenuEntry> entries;
+};
+
+const MenuGroup kMenu[] = {
+    {"m_jcsjgl", "基础数据管理", true, {
+        {"N34", "产品信息管理", false, true},
+        {"s_khzlgl", "客户资料管理", false, true},
+        {"N32", "司机信息管理", false, true},
+        {"N47", "原材料管理", false, true},
+        {"N23", "结算方式设置", true, true},
+        {"N37", "供货商管理", false, true},
+        {"N7", "其它费用名称设置", false, true},
+        {"s_qtsz", "其它设置", false, true},
+        {"N2", "-", false, false},
+        {"N5", "员工管理", false, false},
+        {"N30", "车牌号码设置", false, false},
+        {"N42", "-", false, false},
+        {"N48", "岗位及工价设置", false, false},
+        {"N18", "产品管理", false, false},
+    }},
+    {"m_rccl", "原材料进货管理", true, {
+        {"N51", "原材料进货管理", false, true},
+        {"N52", "原材料领用", false, false},
+        {"N53", "原材料库存管理", false, false},
+        {"N29", "-", false, true},
+        {"N35", "原材料进货查询", false, true},
+        {"N39", "原材料领用查询", false, false},
+    }},
+    {"N49", "生产销售管理", true, {
+        {"N8", "生产登记管理", false, true},
+        {"N11", "产品销售管理", false, true},
+        {"N38", "产品库存管理", false, true},
+        {"N40", "-", false, true},
+        {"N58", "生产明细查询", false, true},
+        {"N59", "销售明细查询", false, true},
+    }},
+    {"N13", "砖入库管理", false, {
+        {"N15", "成品入库登记", false, true},
+        {"N17", "成品库存管理", false, true},
+        {"N19", "-", false, true},
+        {"N20", "产品入库查询", false, true},
+    }},
+    {"N50", "开票发货管理", false, {
+        {"N60", "卖砖开票登记管理", false, true},
+        {"N16", "发货登记管理", false, true},
+        {"N21", "-", false, true},
+        {"N61", "卖砖开票查询", false, true},
+        {"N62", "发货查询", false, true},
+        {"N63", "余砖查询", false, true},
+    }},
+    {"N14", "财务管理", true, {
+        {"N24", "财务收款管理(销售收款)", false, true},
+        {"N25", "财务应收款对账管理(销售账期对账)", false, true},
+        {"N55", "-", false, true},
+        {"N56", "财务应付款管理(进货原材料付款)", false, true},
+        {"N57", "财务应付款对账管理(原材料进货对账)", false, true},
+        {"N3", "-", false, true},
+        {"N6", "付司机款项管理", false, true},
+        {"N12", "付司机款项账期对账管理", false, true},
+        {"N26", "-", false, true},
+        {"N28", "日常其它收支管理", false, true},
+        {"N41", "-", false, true},
+        {"N44", "司机运费明细查询", false, true},
+        {"N45", "司机运费统计", false, true},
+    }},
+    {"m_czygl", "操作员管理", true, {
+        {"s_xzczy", "编辑操作员", false, true},
+        {"s_czysqgl", "操作员授权管理", false, true},
+    }},
+    {"m_xtwh", "系统维护", true, {
+        {"s_csh", "系统初始化", false, true},
+    }},
+    {"About", "在线帮助", true, {
+        {"N9", "软件操作帮助", true, true},
+        {"N4", "在线帮助", true, true},
+        {"N116", "-", true, true},
+        {"n22", "退出", true, true},
+    }},
+};
+
+// ------------------------------------------------------------ the navigation buttons
+
+struct NavButton {
+    const char *name;
+    const char *caption;
+    const char *menuItem;    // the item that must be enabled; "" for none
+    const char *className;   // the window it opens
+    bool visible;
+    QStyle::StandardPixmap picture;
+};
+
+const NavButton kNavigation[] = {
+    {"spSkinButton13", "原材料进货", "N51", "TFormyclrkgl", true, QStyle::SP_DirOpenIcon},
+    {"spSkinButton16", "生产登记管理", "N8", "TFormrkglyhp", true, QStyle::SP_FileDialogNewFolder},
+    {"spSkinButton3", "产品销售管理", "N11", "TFormckglyhp", true, QStyle::SP_ArrowForward},
+    {"spSkinButton7", "产品库存管理", "N38", "TFormyhpkccx", true, QStyle::SP_DriveHDIcon},
+    {"spSkinButton14", "生产明细查询", "N58", "TFormyhprkmx", true, QStyle::SP_FileDialogDetailedView},
+    {"spSkinButton6", "销售明细查询", "N59", "TFormyhpckmx", true, QStyle::SP_FileDialogContentsView},
+    {"spSkinButton2", "销售收款管理", "N24", "TFormcwszgl", true, QStyle::SP_DialogApplyButton},
+    {"spSkinButton15", "财务应收账期对账", "N25", "TFormcwskgl", true, QStyle::SP_FileDialogListView},
+    {"spSkinButton12", "原材料进货付款", "N56", "TFormcwzcgl", true, QStyle::SP_DialogSaveButton},
+    {"spSkinButton5", "财务应付账期对账", "N57", "TFormcwzcdzgl", true, QStyle::SP_FileDialogInfoView},
+    {"spSkinButton10", "付司机款项管理", "N6", "TFormcwzcgl_sj", true, QStyle::SP_ComputerIcon},
+    {"spSkinButton1", "司机账期对账", "N12", "TFormcwzcdzgl_sj", true, QStyle::SP_FileDialogToParent},
+    {"spSkinButton8", "驾驶员信息设置", "N32", "TFormjsygl", false, QStyle::SP_DirHomeIcon},
+    {"spSkinButton9", "加油站名称设置", "", "TFormjyzgl", false, QStyle::SP_DirIcon},
+    {"spSkinButton11", "油卡充值管理", "", "TFormkjygl", false, QStyle::SP_DriveCDIcon},
+};
+
+const NavButton *navButton(const QString &name)
+{
+    for (const NavButton &b : kNavigation)
+        if (name == QLatin1String(b.name))
+            return &b;
+    return nullptr;
+}
+
+std::function<void()> g_terminateHook;
+
+// The client area of the frame: a calm background picture stretched over the whole area.
+class TMdiClient : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(viewport());
+        const QRect r = viewport()->rect();
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0.0, QColor(0xdf, 0xea, 0xf6));
+        g.setColorAt(0.55, QColor(0xb9, 0xd0, 0xe8));
+        g.setColorAt(1.0, QColor(0x8f, 0xb1, 0xd6));
+        p.fillRect(r, g);
+        QFont f = font();
+        f.setPointSize(qMax(14, r.width() / 40));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(255, 255, 255, 150));
+        p.drawText(r.adjusted(0, 0, -24, -24), Qt::AlignRight | Qt::AlignBottom,
+                   QApplication::applicationDisplayName());
+        Q_UNUSED(event);
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ navigation panel
+
+TExPanel::TExPanel(const QString &caption, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("ExPanel1"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *head = new QWidget(this);
+    head->setObjectName(QStringLiteral("ExPanel1Caption"));
+    auto *headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(4, 2, 2, 2);
+    m_caption = new QLabel(caption, head);
+    m_caption->setObjectName(QStringLiteral("ExPanel1Title"));
+    m_caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    m_roll = new QToolButton(head);
+    m_roll->setObjectName(QStringLiteral("ExPanel1Roll"));
+    m_roll->setToolTip(caption);
+    m_roll->setAutoRaise(true);
+    headLayout->addWidget(m_caption, 1);
+    headLayout->addWidget(m_roll);
+    outer->addWidget(head);
+
+    // Folded, the panel keeps a narrow strip with its caption written downwards.
+    m_rolledCaption = new QLabel(QString(caption).split(QString()).join(QLatin1Char('\n')).trimmed(), this);
+    m_rolledCaption->setObjectName(QStringLiteral("ExPanel1RolledTitle"));
+    m_rolledCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_rolledCaption->setStyleSheet(QStringLiteral("color: #1f4e7a; font-weight: bold; padding-top: 8px;"));
+    outer->addWidget(m_rolledCaption, 1);
+
+    m_content = new QWidget(this);
+    outer->addWidget(m_content, 1);
+
+    connect(m_roll, &QToolButton::clicked, this, [this] { setRolled(!m_rolled); });
+    setRolled(false);
+}
+
+void TExPanel::setRolled(bool rolled)
+{
+    m_rolled = rolled;
+    m_content->setVisible(!rolled);
+    m_caption->setVisible(!rolled);
+    m_rolledCaption->setVisible(rolled);
+    m_roll->setText(rolled ? QStringLiteral("»") : QStringLiteral("«"));
+    setFixedWidth(rolled ? kRolledWidth : kWidth);
+}
+
+// ------------------------------------------------------------------------ main window
+
+TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Formmain"));
+    setWindowTitle(QStringLiteral("Tarvex建材生产销售管理软件"));
+    resize(1024, 700);   // the normal size behind the maximised state
+    // Qt paints double-buffered itself; the Windows date formats of the user are left
+    // alone: the program keeps its own date format (shortDateFormat).
+
+    MDIClient = new TMdiClient(this);
+    MDIClient->setObjectName(QStringLiteral("MDIClient"));
+    MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto *centre = new QWidget(this);
+    auto *row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    ExPanel1 = new TExPanel(QStringLiteral("导航向导"), centre);
+    row->addWidget(ExPanel1);
+    row->addWidget(MDIClient, 1);
+    setCentralWidget(centre);
+
+    buildMenu();
+    buildNavigation();
+    buildStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TFormmain::Timer1Timer);
+
+    ChildWindows::setHost(MDIClient);
+}
+
+TFormmain::~TFormmain()
+{
+    if (ChildWindows::host() == MDIClient)
+        ChildWindows::setHost(nullptr);
+}
+
+void TFormmain::buildMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    for (const MenuGroup &g : kMenu) {
+        QMenu *menu = MainMenu1->addMenu(QString::fromUtf8(g.caption));
+        menu->setObjectName(QString::fromLatin1(g.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(g.name));
+        menu->menuAction()->setVisible(g.visible);
+        setItemEnabled(menu->menuAction(), true);
+        for (const MenuEntry &e : g.entries) {
+            const QString name = QString::fromLatin1(e.name);
+            QAction *a = qstrcmp(e.caption, "-") == 0 ? menu->addSeparator()
+                                                      : menu->addAction(QString::fromUtf8(e.caption));
+            a->setObjectName(name);
+            a->setVisible(e.visible);
+            setItemEnabled(a, e.enabled);
+            a->setShortcutContext(Qt::ApplicationShortcut);
+            if (a->isSeparator())
+                continue;
+            if (name == QLatin1String("N9")) {
+                a->setShortcut(QKeySequence(Qt::Key_F1));
+                connect(a, &QAction::triggered, this, [] { OpenWithShell(helpDocument()); });
+            } else if (name == QLatin1String("n22")) {
+                connect(a, &QAction::triggered, this, &QWidget::close);
+            } else {
+                connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+            }
+        }
+    }
+}
+
+void TFormmain::buildNavigation()
+{
+    auto *scroll = new QScrollArea(ExPanel1->content());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *contentLayout = new QVBoxLayout(ExPanel1->content());
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(scroll);
+
+    Pcssz = new QWidget();
+    Pcssz->setObjectName(QStringLiteral("Pcssz"));
+    auto *col = new QVBoxLayout(Pcssz);
+    col->setContentsMargins(4, 8, 4, 8);
+    col->setSpacing(5);
+    for (const NavButton &b : kNavigation) {
+        auto *btn = new QToolButton(Pcssz);
+        const QString name = QString::fromLatin1(b.name);
+        btn->setObjectName(name);
+        btn->setText(QString::fromUtf8(b.caption));
+        btn->setIcon(style()->standardIcon(b.picture));
+        btn->setIconSize(QSize(20, 20));
+        btn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        btn->setMinimumHeight(34);
+        btn->setMinimumWidth(0);
+        QFont f = btn->font();
+        f.setBold(true);
+        btn->setFont(f);
+        btn->setVisible(b.visible);
+        col->addWidget(btn);
+        connect(btn, &QToolButton::clicked, this, [this, name] { runNavigation(name); });
+    }
+    col->addStretch(1);
+    scroll->setWidget(Pcssz);
+}
+
+void TFormmain::buildStatusBar()
+{
+    sb1 = new TPanelStatusBar(this);
+    sb1->setObjectName(QStringLiteral("sb1"));
+    sb1->setPanels({160, 160, 160, 160, 190});
+    sb1->setPanelText(0, QStringLiteral("当前操作员："));
+    sb1->setPanelText(2, QStringLiteral("日期："));
+    for (int i : {0, 2})
+        if (auto *l = sb1->findChild<QLabel *>(QStringLiteral("panel%1").arg(i)))
+            l->setAlignment(Qt::AlignCenter);
+    setStatusBar(sb1);
+}
+
+QAction *TFormmain::menuItem(const QString &name) const
+{
+    for (QAction *a : secondLevelItems())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void TFormmain::setItemEnabled(QAction *action, bool enabled)
+{
+    action->setProperty("itemEnabled", enabled);
+    action->setEnabled(enabled);
+}
+
+bool TFormmain::itemEnabled(const QAction *action)
+{
+    const QVariant v = action->property("itemEnabled");
+    return v.isValid() ? v.toBool() : action->isEnabled();
+}
+
+QMenu *TFormmain::menuGroup(const QString &name) const
+{
+    return MainMenu1->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QList<QAction *> TFormmain::secondLevelItems() const
+{
+    QList<QAction *> out;
+    for (QAction *top : MainMenu1->actions())
+        if (QMenu *m = top->menu())
+            out << m->actions();
+    return out;
+}
+
+QString TFormmain::helpDocument()
+{
+    return TGlobal::programDir() + QStringLiteral("/软件操作帮助.doc");
+}
+
+void TFormmain::OpenWithShell(const QString &path)
+{
+    Shell::openDocument(path);
+}
+
+void TFormmain::CloseOtherChildWindows()
+{
+    ChildWindows::closeOthers(this);
+}
+
+void TFormmain::runCommand(const QString &menuItemName)
+{
+    ChildWindowClass *cls = ChildWindows::find(menuItemName);
+    if (!cls)
+        return;
+    CloseOtherChildWindows();
+    ChildWindows::open(cls);
+}
+
+void TFormmain::runNavigation(const QString &buttonName)
+{
+    const NavButton *b = navButton(buttonName);
+    if (!b)
+        return;
+    const QString item = QString::fromLatin1(b->menuItem);
+    if (!item.isEmpty()) {
+        QAction *a = menuItem(item);
+        if (a && !itemEnabled(a)) {
+            Msg::show(QStringLiteral("您没有此操作权限"));
+            return;
+        }
+    }
+    ChildWindowClass *cls = ChildWindows::findClass(QString::fromLatin1(b->className));
+    if (!cls && !item.isEmpty())
+        cls = ChildWindows::find(item);
+    if (!cls)
+        return;
+    CloseOtherChildWindows();
+    ChildWindows::open(cls);
+}
+
+void TFormmain::terminateApplication(int exitCode)
+{
+    if (g_terminateHook) {
+        g_terminateHook();
+        return;
+    }
+    // Queued: the request holds also when it comes before the message loop runs.
+    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+void TFormmain::setTerminateHook(std::function<void()> hook) { g_terminateHook = std::move(hook); }
+
+void TFormmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormmain::FormShow()
+{
+    // The program's date format is shortDateFormat() ("yyyy-MM-dd") wherever a date becomes text.
+    QString error;
+    if (!dbhouse || !GlobalSettings || !dbhouse->OpenLocalDb(GlobalSettings->localDbFile(), &error)) {
+        Msg::show(QStringLiteral("bddata error"));
+        terminateApplication(1);
+        return;
+    }
+    Timer1->start();
+}
+
+void TFormmain::Timer1Timer()
+{
+    Timer1->stop();
+    auto *dlg = new Tloginfm(this);
+    loginfm = dlg;
+    dlg->exec();
+    delete dlg;
+    if (!dbhouse || !dbhouse->LoginOk)
+        close();
+}

@@ -1,0 +1,376 @@
+// Main window: menu start state, navigation guard, child windows, help, exit and the local database.
+#include "app/Global.h"
+#include "app/childwindows.h"
+#include "app/formmain.h"
+#include "data/dbware.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/statusbar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// A stand-in business window that counts its instances.
+class TFormstandin : public QWidget {
+public:
+    static inline int created = 0;
+    static inline int closed = 0;
+    TFormstandin()
+    {
+        ++created;
+        setObjectName(QStringLiteral("standin%1").arg(created));
+        setWindowTitle(QStringLiteral("stand-in"));
+        resize(300, 200);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        ++closed;
+        QWidget::closeEvent(e);
+    }
+};
+
+// Points a menu item's registry entry at the stand-in for one test and restores it after.
+class StandIn {
+public:
+    explicit StandIn(const QString &item, bool normalSize = false)
+    {
+        cls = ChildWindows::find(item);
+        if (!cls) {
+            ChildWindows::registerClass(item, QStringLiteral("TFormstandin_") + item, nullptr);
+            cls = ChildWindows::find(item);
+        }
+        saved = cls->create;
+        savedNormal = cls->normalSize;
+        cls->create = [] { return new TFormstandin(); };
+        cls->normalSize = normalSize;
+    }
+    ~StandIn()
+    {
+        cls->create = saved;
+        cls->normalSize = savedNormal;
+    }
+    ChildWindowClass *cls;
+    std::function<QWidget *()> saved;
+    bool savedNormal;
+};
+
+const QStringList kEnabledAtStart = {"N23", "N9", "N4", "n22"};
+const QStringList kHiddenItems = {"N2", "N5", "N30", "N42", "N48", "N18", "N52", "N53", "N39"};
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    TGlobal *m_settings = nullptr;
+    Tdbhouse *m_db = nullptr;
+    int m_terminated = 0;
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+        TFormmain::setTerminateHook([this] { ++m_terminated; });
+    }
+
+    void init()
+    {
+        m_settings = new TGlobal(m_dir.filePath("tarvex.ini"));
+        GlobalSettings = m_settings;
+        m_db = new Tdbhouse();
+        dbhouse = m_db;
+        m_terminated = 0;
+        QDir(m_dir.path()).mkpath("dat");
+        QFile f(m_settings->localDbFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));   // an empty SQLite file opens
+    }
+
+    void cleanup()
+    {
+        delete m_db;
+        dbhouse = nullptr;
+        GlobalSettings = nullptr;
+        delete m_settings;
+        QFile::remove(m_dir.filePath("dat/dpnvfwv.afq"));
+    }
+
+    void frameAndComponents()
+    {
+        TFormmain w;
+        QCOMPARE(w.windowTitle(), QString("Tarvex建材生产销售管理软件"));
+        QVERIFY(w.findChild<QMenuBar *>("MainMenu1"));
+        QVERIFY(w.findChild<QMdiArea *>());
+        auto *sb = w.findChild<TPanelStatusBar *>("sb1");
+        QVERIFY(sb);
+        QCOMPARE(sb->panelCount(), 5);
+        QCOMPARE(sb->panelText(0), QString("当前操作员："));
+        QCOMPARE(sb->panelText(2), QString("日期："));
+        QCOMPARE(w.findChild<QLabel *>("panel4")->minimumWidth(), 190);
+        QCOMPARE(w.findChild<QLabel *>("panel0")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        auto *timer = w.findChild<QTimer *>("Timer1");
+        QVERIFY(timer && timer->isSingleShot() && !timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+    }
+
+    void menuStartState()
+    {
+        TFormmain w;
+        const QList<QAction *> items = w.secondLevelItems();
+        QCOMPARE(items.size(), 56);   // 45 commands and 11 separators
+        int separators = 0;
+        for (QAction *a : items) {
+            if (a->isSeparator()) {
+                ++separators;
+                continue;
+            }
+            QVERIFY2(TFormmain::itemEnabled(a) == kEnabledAtStart.contains(a->objectName()), qPrintable(a->objectName()));
+            QVERIFY2(a->isVisible() == !kHiddenItems.contains(a->objectName()), qPrintable(a->objectName()));
+            QVERIFY2(a->shortcut().isEmpty() == (a->objectName() != "N9"), qPrintable(a->objectName()));
+        }
+        QCOMPARE(separators, 11);
+        QCOMPARE(w.menuItem("N9")->shortcut(), QKeySequence(Qt::Key_F1));
+        // Groups: always enabled; the brick and invoicing groups are not shown.
+        const QStringList groups = {"m_jcsjgl", "m_rccl", "N49", "N13", "N50", "N14", "m_czygl", "m_xtwh", "About"};
+        QStringList seen;
+        for (QAction *top : w.MainMenu1->actions()) {
+            seen << top->objectName();
+            QVERIFY2(TFormmain::itemEnabled(top), qPrintable(top->objectName()));
+            QCOMPARE(top->isVisible(), top->objectName() != "N13" && top->objectName() != "N50");
+        }
+        QCOMPARE(seen, groups);
+        QCOMPARE(w.menuGroup("N14")->title(), QString("财务管理"));
+        QCOMPARE(w.menuItem("N25")->text(), QString("财务应收款对账管理(销售账期对账)"));
+    }
+
+    void separatorsStandBeforeTheirItems_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("N2") << "N2" << "N5" << false;
+        QTest::newRow("N42") << "N42" << "N48" << false;
+        QTest::newRow("N29") << "N29" << "N35" << true;
+        QTest::newRow("N40") << "N40" << "N58" << true;
+        QTest::newRow("N19") << "N19" << "N20" << true;
+        QTest::newRow("N21") << "N21" << "N61" << true;
+        QTest::newRow("N55") << "N55" << "N56" << true;
+        QTest::newRow("N3") << "N3" << "N6" << true;
+        QTest::newRow("N26") << "N26" << "N28" << true;
+        QTest::newRow("N41") << "N41" << "N44" << true;
+        QTest::newRow("N116") << "N116" << "n22" << true;
+    }
+    void separatorsStandBeforeTheirItems()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, next);
+        QFETCH(bool, visible);
+        TFormmain w;
+        const QList<QAction *> items = w.secondLevelItems();
+        const int i = items.indexOf(w.menuItem(separator));
+        QVERIFY(i >= 0);
+        QVERIFY(items[i]->isSeparator());
+        QCOMPARE(items[i]->isVisible(), visible);
+        QCOMPARE(items.value(i + 1)->objectName(), next);
+    }
+
+    void navigationButtons()
+    {
+        TFormmain w;
+        const QStringList order = {"spSkinButton13", "spSkinButton16", "spSkinButton3", "spSkinButton7",
+                                   "spSkinButton14", "spSkinButton6", "spSkinButton2", "spSkinButton15",
+                                   "spSkinButton12", "spSkinButton5", "spSkinButton10", "spSkinButton1",
+                                   "spSkinButton8", "spSkinButton9", "spSkinButton11"};
+        QStringList seen;
+        for (QToolButton *b : w.Pcssz->findChildren<QToolButton *>())
+            seen << b->objectName();
+        QCOMPARE(seen, order);
+        QVERIFY(w.Pcssz->findChild<QToolButton *>("spSkinButton3")->font().bold());
+        QCOMPARE(w.Pcssz->findChild<QToolButton *>("spSkinButton3")->text(), QString("产品销售管理"));
+        for (const char *hidden : {"spSkinButton8", "spSkinButton9", "spSkinButton11"})
+            QVERIFY(w.Pcssz->findChild<QToolButton *>(hidden)->isHidden());
+        QVERIFY(!w.Pcssz->findChild<QToolButton *>("spSkinButton1")->isHidden());
+    }
+
+    void navigationPanelFoldsSideways()
+    {
+        TFormmain w;
+        w.show();
+        auto *panel = w.findChild<QWidget *>("ExPanel1");
+        QCOMPARE(panel->width(), 146);
+        QTest::mouseClick(w.findChild<QToolButton *>("ExPanel1Roll"), Qt::LeftButton);
+        QCOMPARE(panel->width(), 24);
+        QVERIFY(!w.Pcssz->isVisible());
+        QTest::mouseClick(w.findChild<QToolButton *>("ExPanel1Roll"), Qt::LeftButton);
+        QCOMPARE(panel->width(), 146);
+        QVERIFY(w.Pcssz->isVisible());
+    }
+
+    void navigationGuardRefusesDisabledItem()
+    {
+        StandIn n11("N11");
+        StandIn n23("N23");
+        TFormmain w;
+        w.show();
+        w.menuItem("N23")->trigger();
+        QPointer<QWidget> open = n23.cls->instance;
+        QVERIFY(open);
+        Msg::Recorder rec;
+        const int before = TFormstandin::created;
+        QTest::mouseClick(w.Pcssz->findChild<QToolButton *>("spSkinButton3"), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{"您没有此操作权限"});
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Plain);
+        QCOMPARE(TFormstandin::created, before);
+        QVERIFY(open && open->isVisible());   // the open window stays as it was
+        QCOMPARE(n23.cls->instance.data(), open.data());
+        QVERIFY(!n11.cls->instance);
+
+        // Enabled, the button does what the menu command does.
+        TFormmain::setItemEnabled(w.menuItem("N11"), true);
+        QTest::mouseClick(w.Pcssz->findChild<QToolButton *>("spSkinButton3"), Qt::LeftButton);
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY(n11.cls->instance);
+        QVERIFY(!n23.cls->instance);
+        n11.cls->instance->close();
+    }
+
+    void oneChildWindowAtATimeAndSameCommandReopensFresh()
+    {
+        StandIn a("N34");
+        StandIn b("N23");
+        TFormmain w;
+        w.show();
+        TFormmain::setItemEnabled(w.menuItem("N34"), true);
+
+        w.menuItem("N34")->trigger();
+        QPointer<QWidget> first = a.cls->instance;
+        QVERIFY(first);
+        auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->mdiArea(), w.MDIClient);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(!(sub->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+
+        w.menuItem("N23")->trigger();
+        QVERIFY(!a.cls->instance);
+        QVERIFY(b.cls->instance);
+        QCOMPARE(w.MDIClient->subWindowList().size(), 1);
+
+        const int closedBefore = TFormstandin::closed;
+        QPointer<QWidget> second = b.cls->instance;
+        w.menuItem("N23")->trigger();
+        QCOMPARE(TFormstandin::closed, closedBefore + 1);   // its own close handler ran
+        QVERIFY(b.cls->instance);
+        QVERIFY(b.cls->instance.data() != second.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(!second);   // freed on close
+        QCOMPARE(w.MDIClient->subWindowList().size(), 1);
+    }
+
+    void closingClearsTheWindowVariableAtOnce()
+    {
+        StandIn a("N23");
+        TFormmain w;
+        w.show();
+        w.menuItem("N23")->trigger();
+        auto *sub = qobject_cast<QMdiSubWindow *>(a.cls->instance->parentWidget());
+        sub->close();
+        QVERIFY(!a.cls->instance);   // before any event is processed
+
+        // A window that closes itself takes its frame along and clears the variable.
+        w.menuItem("N23")->trigger();
+        QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(a.cls->instance->parentWidget());
+        a.cls->instance->close();
+        QVERIFY(!a.cls->instance);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frame);
+        QVERIFY(w.MDIClient->subWindowList().isEmpty());
+    }
+
+    void normalSizeEntryOpensNormal()
+    {
+        StandIn support("N4", true);
+        TFormmain w;
+        w.show();
+        w.menuItem("N4")->trigger();
+        QVERIFY(support.cls->instance);
+        auto *sub = qobject_cast<QMdiSubWindow *>(support.cls->instance->parentWidget());
+        QVERIFY(!sub->isMaximized());
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        sub->close();
+    }
+
+    void disabledMenuItemCannotBeChosen()
+    {
+        StandIn a("N34");
+        TFormmain w;
+        w.show();
+        w.menuItem("N34")->trigger();   // disabled at start
+        QVERIFY(!a.cls->instance);
+    }
+
+    void helpOpensTheDocumentThroughTheShell()
+    {
+        QStringList opened;
+        Shell::setHook([&](const QString &p) { opened << p; });
+        Msg::Recorder rec;
+        TFormmain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(opened, QStringList{TFormmain::helpDocument()});
+        QVERIFY(TFormmain::helpDocument().startsWith(TGlobal::programDir() + "/"));
+        QVERIFY(rec.records().isEmpty());   // a missing document shows nothing
+        Shell::setHook({});
+    }
+
+    void exitClosesTheMainWindow()
+    {
+        TFormmain w;
+        w.show();
+        QVERIFY(w.isVisible());
+        w.menuItem("n22")->trigger();
+        QVERIFY(!w.isVisible());
+    }
+
+    void showingOpensTheLocalDatabaseAndStartsTheLogin()
+    {
+        Msg::Recorder rec;
+        TFormmain w;
+        w.show();
+        QVERIFY(rec.records().isEmpty());
+        QVERIFY(m_db->bdado.connected());
+        QCOMPARE(m_db->bdado.params().sqliteFile, m_settings->localDbFile());
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(m_terminated, 0);
+    }
+
+    void unopenableLocalDatabaseEndsTheProgram()
+    {
+        QFile::remove(m_settings->localDbFile());
+        Msg::Recorder rec;
+        TFormmain w;
+        w.show();
+        QCOMPARE(rec.texts(), QStringList{"bddata error"});
+        QCOMPARE(m_terminated, 1);
+        QVERIFY(!w.Timer1->isActive());
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
