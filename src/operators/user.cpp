@@ -212,6 +212,7 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
     DBEdit1 = edit("DBEdit1", 7);
     DBEdit2 = edit("DBEdit2", 10);
     DBEdit3 = edit("DBEdit3", 2);
+    DBEdit3->setMaximumWidth(60);
     // The id box takes what the numeric key filter lets through: digits, minus sign, point.
     DBEdit3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]{0,2}")), DBEdit3));
     auto *renameButton = new QPushButton(QStringLiteral("修改姓名"), this);

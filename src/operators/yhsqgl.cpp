@@ -24,28 +24,27 @@ QList<Right> read(const QString &sql, const QString &param, const QString &value
     return out;
 }
 
-void removeRight(const QString &code, const QString &item)
+// Runs one statement of the rights on the scratch query cx.
+void run(const QString &sql, const QList<QPair<QString, QString>> &params)
 {
     TDataSet *q = dbhouse->cx;
     q->close();
     q->clearSql();
-    q->addSql(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"));
-    q->setParam(QStringLiteral("fdde"), item);
-    q->setParam(QStringLiteral("user"), code);
+    q->addSql(sql);
+    for (const auto &p : params)
+        q->setParam(p.first, p.second);
     q->execSql();
+}
+
+void removeRight(const QString &code, const QString &item)
+{
+    run(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"), {{"fdde", item}, {"user", code}});
 }
 
 void insertRight(const QString &code, const Right &r)
 {
-    TDataSet *q = dbhouse->cx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"));
-    q->addSql(QStringLiteral(" values(:t0,:t1,:t2)"));
-    q->setParam(QStringLiteral("t0"), code);
-    q->setParam(QStringLiteral("t1"), r.funcename);
-    q->setParam(QStringLiteral("t2"), r.funccname);
-    q->execSql();
+    run(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)\n values(:t0,:t1,:t2)"),
+        {{"t0", code}, {"t1", r.funcename}, {"t2", r.funccname}});
 }
 
 // Removes and writes again each right, so that no operator holds an item twice.
@@ -114,12 +113,7 @@ Result revokeAll(const QString &code)
         return Result::NoCode;
     if (OperatorStore::isBuiltIn(code))
         return Result::BuiltIn;
-    TDataSet *q = dbhouse->cx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("delete from yhqxb where loginuser=:ssw2"));
-    q->setParam(QStringLiteral("ssw2"), code);
-    q->execSql();
+    run(QStringLiteral("delete from yhqxb where loginuser=:ssw2"), {{"ssw2", code}});
     return Result::Ok;
 }
 
@@ -131,12 +125,7 @@ Result grantAll(const QString &untrimmed)
     const QList<Right> groups = read(QStringLiteral("select * from fcd order by iid"), QString(), QString(), "ownerename", "ownercname");
     const QList<Right> commands = read(QStringLiteral("select * from scd order by iid"), QString(), QString(), "funcename", "funccname");
     TTransaction tx(dbhouse->adoacccon);
-    TDataSet *q = dbhouse->cx;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"));
-    q->setParam(QStringLiteral("swqdqq"), code);
-    q->execSql();
+    run(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"), {{"swqdqq", code}});
     for (const Right &r : groups + commands)
         insertRight(code, r);
     tx.commit();
@@ -414,24 +403,17 @@ bool Tyhsqglfm::mayGrant(bool byDoubleClick, bool haveItem)
     return true;
 }
 
-void Tyhsqglfm::grantGroup(bool byDoubleClick)
-{
-    const QString group = currentKey(Look1);
-    if (!mayGrant(byDoubleClick, !group.isEmpty()))
-        return;
-    guarded([&] {
-        RightsStore::grantGroup(code(), group);
-        loadRights();
-    });
-}
+void Tyhsqglfm::grantGroup(bool byDoubleClick) { grant(Look1, byDoubleClick, &RightsStore::grantGroup); }
 
-void Tyhsqglfm::grantCommand(bool byDoubleClick)
+void Tyhsqglfm::grantCommand(bool byDoubleClick) { grant(look3, byDoubleClick, &RightsStore::grantCommand); }
+
+void Tyhsqglfm::grant(QListWidget *list, bool byDoubleClick, RightsStore::Result (*how)(const QString &, const QString &))
 {
-    const QString command = currentKey(look3);
-    if (!mayGrant(byDoubleClick, !command.isEmpty()))
+    const QString item = currentKey(list);
+    if (!mayGrant(byDoubleClick, !item.isEmpty()))
         return;
     guarded([&] {
-        RightsStore::grantCommand(code(), command);
+        how(code(), item);
         loadRights();
     });
 }

@@ -72,6 +72,7 @@ private:
     void enter(ActiveList list);
     void grantGroup(bool byDoubleClick);
     void grantCommand(bool byDoubleClick);
+    void grant(QListWidget *list, bool byDoubleClick, RightsStore::Result (*how)(const QString &, const QString &));
     // "代号不能为空！" and "没有选择权限等级，操作无效!" before a grant; true when it may go on.
     bool mayGrant(bool byDoubleClick, bool haveItem);
 
