@@ -2,6 +2,7 @@
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "tst_gridfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,22 +16,9 @@
 class TestGrid : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    std::unique_ptr<TConnection> conn;
-
-    void exec(const QString &sql)
-    {
-        TDataSet q("x", conn.get());
-        q.setSql(sql);
-        q.execSql();
-    }
-    std::unique_ptr<TDataSet> query(const QString &sql)
-    {
-        auto ds = std::make_unique<TDataSet>("qsty", conn.get());
-        ds->setSql(sql);
-        ds->open();
-        return ds;
-    }
+    GridTestDb db;
+    void exec(const QString &sql) { db.exec(sql); }
+    std::unique_ptr<TDataSet> query(const QString &sql) { return db.query(sql); }
     void fillRows(int n)
     {
         exec("delete from t");
@@ -49,15 +37,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString file = dir.filePath("grid.db");
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        conn = std::make_unique<TConnection>("gridtest");
-        ConnectionParams p;
-        p.sqliteFile = file;
-        conn->setParams(p);
-        QVERIFY(conn->open());
+        QVERIFY(db.conn->connected());
         exec("create table t (iid integer primary key autoincrement, code text, name text, je real, qty integer)");
     }
 
@@ -111,6 +91,13 @@ private slots:
         ds->open();
         QCOMPARE(g.indicatorWidth(), widthOf(g, "10") + 11);
         QCOMPARE(g.model()->headerData(9, Qt::Vertical).toInt(), 10);
+        // a record being appended shows the count before it plus one
+        ds->setUpdateTable("t");
+        ds->append();
+        QCOMPARE(g.model()->rowCount(), 11);
+        QCOMPARE(g.model()->headerData(10, Qt::Vertical).toInt(), 11);
+        ds->cancel();
+        QCOMPARE(g.model()->rowCount(), 10);
         // a closed dataset keeps the last width
         ds->close();
         QCOMPARE(g.indicatorWidth(), widthOf(g, "10") + 11);
@@ -243,6 +230,7 @@ private slots:
         g.addColumn("name", "名称").setVisible(false);
         g.addColumn("je", "金额");
         g.setDataSet(ds.get());
+        g.setEnterAsTab(true);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         g.setCurrentCell(0, 0);
@@ -251,6 +239,22 @@ private slots:
         QTest::keyClick(&g, Qt::Key_Return);
         QCOMPARE(g.currentIndex(), g.model()->index(1, 0));
         QCOMPARE(ds->currentRow(), 1);
+
+        // in an entry grid Enter commits the typed cell and goes on to the next
+        ds->setUpdateTable("t");
+        g.setCurrentCell(0, 2);
+        g.edit(g.currentIndex());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != &g);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "8.25");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(g.currentIndex(), g.model()->index(1, 0));
+        QCOMPARE(query("select je from t where code='0001'")->fieldByName("je").asFloat(), 8.25);
+        // without Enter as Tab the key goes on to the window (its default button)
+        g.setEnterAsTab(false);
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.currentIndex(), g.model()->index(1, 0));
     }
 
     void findMovesToTheNextMatch()

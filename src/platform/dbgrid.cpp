@@ -538,37 +538,29 @@ bool TDBGrid::hasFooter() const
     return false;
 }
 
-void TDBGrid::setFooterText(const QString &fieldName, const QString &text)
+void TDBGrid::setFooter(const QString &fieldName, TFooterKind kind, const QString &text, const QString &format)
 {
     const int c = columnIndex(fieldName);
     if (c < 0)
         return;
-    m_columns[c].footerKind = TFooterKind::Text;
+    m_columns[c].footerKind = kind;
     m_columns[c].footerText = text;
-    recalcFooter();
-    updateGeometries();
-}
-
-void TDBGrid::setFooterSum(const QString &fieldName, const QString &format)
-{
-    const int c = columnIndex(fieldName);
-    if (c < 0)
-        return;
-    m_columns[c].footerKind = TFooterKind::Sum;
     m_columns[c].footerFormat = format;
     recalcFooter();
     updateGeometries();
 }
 
-void TDBGrid::setFooterCount(const QString &fieldName)
+void TDBGrid::setFooterText(const QString &fieldName, const QString &text)
 {
-    const int c = columnIndex(fieldName);
-    if (c < 0)
-        return;
-    m_columns[c].footerKind = TFooterKind::Count;
-    recalcFooter();
-    updateGeometries();
+    setFooter(fieldName, TFooterKind::Text, text, QString());
 }
+
+void TDBGrid::setFooterSum(const QString &fieldName, const QString &format)
+{
+    setFooter(fieldName, TFooterKind::Sum, QString(), format);
+}
+
+void TDBGrid::setFooterCount(const QString &fieldName) { setFooter(fieldName, TFooterKind::Count, QString(), QString()); }
 
 void TDBGrid::recalcFooter()
 {
@@ -785,6 +777,11 @@ QString TDBGrid::cellText(int row, int column) const
         return FormatNumberPicture(v.toDouble(), m_columns[column].format);
     if (isNumericType(t) && !m_columns[column].format.isEmpty())
         return FormatNumberPicture(v.toDouble(), m_columns[column].format);
+    // a decimal column read as text (exact numerics) is still shown as a number
+    double d = 0;
+    const int ft = m_ds->fieldType(m_model->fieldOf(column));
+    if (t == QMetaType::QString && (ft == QMetaType::Double || ft == QMetaType::Float) && ParseDecimal(v.toString(), &d))
+        return FormatNumberPicture(d, m_columns[column].format);
     return v.toString();
 }
 

@@ -10,7 +10,7 @@
 //    them off with setFooterVisible(false);
 //  - title-click sorting that reorders the dataset itself (TDataSet::sortBy), so row
 //    numbers, the current row and exports follow; Ctrl+click adds a further column;
-//  - find (Ctrl+F or find()), Enter as Tab, cell-click and cell-style hooks (row
+//  - find (Ctrl+F or find()), Enter as Tab (setEnterAsTab), cell-click and cell-style hooks (row
 //    colouring), edit-button columns ("..." in the cell);
 //  - editing through TDataSet::setFieldValue/post when the dataset has an update table
 //    (the line buffers); list datasets without one are read-only by themselves;
@@ -138,6 +138,8 @@ public:
     void showFindDialog();
 
     // ---- behaviour
+    // Enter moves to the next cell like Tab (the entry grids); off by default, so that
+    // Enter reaches the window's default button (pick-lists).
     void setEnterAsTab(bool on) { m_enterAsTab = on; }
     bool enterAsTab() const { return m_enterAsTab; }
     void setGridReadOnly(bool on) { m_readOnly = on; }
@@ -182,6 +184,7 @@ private:
     friend class TGridIndicator;
     friend class TGridBusy;
     void applyColumns();
+    void setFooter(const QString &fieldName, TFooterKind kind, const QString &text, const QString &format);
     void onTitleClicked(int section);
     void onDataSetReset();
     void onDataSetCurrentRowChanged(int row);
@@ -205,7 +208,7 @@ private:
     QList<QPair<int, Qt::SortOrder>> m_sortKeys;
     bool m_sorting = false;
     bool m_syncing = false;
-    bool m_enterAsTab = true;
+    bool m_enterAsTab = false;
     bool m_readOnly = false;
     bool m_inGeometry = false;
     int m_busy = 0;

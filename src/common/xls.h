@@ -1,0 +1,118 @@
+// The .xls writer (BIFF2 worksheet record stream) and the export of a grid to an .xls file.
+//
+// A file is BOF, FORMATCOUNT, the 21 built-in FORMAT records, any further FORMAT
+// records, the cell records and EOF; numbers little-endian, texts as GBK bytes (the
+// Chinese Windows code page the files are read with). The writer keeps every record
+// inside what the format holds: a text longer than 255 bytes is cut at a character
+// boundary, an integer outside 0..65535 is written as a NUMBER (double) record.
+// Files are written under a temporary name and put in place only when complete.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QWidget;
+class TDataSet;
+class TDBGrid;
+
+// GBK bytes of a text.
+QByteArray ToAnsiBytes(const QString &text);
+// The longest leading part of a text whose GBK bytes fit maxBytes, as bytes.
+QByteArray ToAnsiBytesCut(const QString &text, int maxBytes, bool *wasCut = nullptr);
+
+// Rows a worksheet holds (row numbers are 16-bit).
+constexpr int XlsMaxRows = 65536;
+
+// The record writer over any device. Counts the texts it had to cut; ok() is false
+// once a write failed.
+class XlsWriter {
+public:
+    explicit XlsWriter(QIODevice *out) : m_out(out) {}
+
+    void writeRecordHeader(quint16 identifier, quint16 length);
+    // BOF, FORMATCOUNT and the 21 built-in FORMAT records.
+    void writeBeginning();
+    void writeFormat(const QString &text);
+    void writeLabel(quint16 row, quint16 column, const QString &text);
+    void writeNumber(quint16 row, quint16 column, double value);
+    // An INTEGER record for 0..65535, a NUMBER record for any other value.
+    void writeInteger(quint16 row, quint16 column, qint64 value);
+    void writeEnd();
+
+    bool ok() const { return m_ok; }
+    int cutTexts() const { return m_cut; }
+
+private:
+    void put(const QByteArray &bytes);
+    void cellStart(quint16 id, quint16 length, quint16 row, quint16 column);
+    QIODevice *m_out;
+    bool m_ok = true;
+    int m_cut = 0;
+};
+
+// The writer's routines over a file. XlsCreate returns nullptr when the file cannot be
+// created (*error says why). XlsClose writes EOF and puts the file in place; it returns
+// false (and leaves any earlier file of that name untouched) when a write failed.
+struct XlsFile;
+using XlsHandle = XlsFile *;
+XlsHandle XlsCreate(const QString &path, QString *error = nullptr);
+void XlsWriteFormat(XlsHandle h, const QString &text);
+void XlsWriteLabel(XlsHandle h, quint16 row, quint16 column, const QString &text);
+void XlsWriteNumber(XlsHandle h, quint16 row, quint16 column, double value);
+void XlsWriteInteger(XlsHandle h, quint16 row, quint16 column, qint64 value);
+void XlsWriteRecordHeader(XlsHandle h, quint16 identifier, quint16 length);
+bool XlsClose(XlsHandle h, QString *error = nullptr);
+// Drops a file begun with XlsCreate; nothing is put in place.
+void XlsDiscard(XlsHandle h);
+XlsWriter *XlsWriterOf(XlsHandle h);
+
+// What one value becomes in a sheet: texts stay labels (codes with leading zeros stay
+// text), integer fields integer cells, floating-point fields (amounts) number cells,
+// anything else its text. A null text field is an empty label, a null number 0.
+struct XlsCell {
+    enum Kind { Text, Integer, Number } kind = Text;
+    QString text;
+    qint64 integer = 0;
+    double number = 0;
+};
+XlsCell XlsCellOf(const QVariant &value, int fieldType);
+void XlsWriteCell(XlsWriter &w, quint16 row, quint16 column, const XlsCell &cell);
+
+// ---- save dialogs, replaceable in tests
+
+struct SaveChoice {
+    QString fileName;     // empty when the operator cancelled
+    int filterIndex = 1;  // 1-based entry of the filter list
+};
+// filter in the form "Text (*.ext)|*.EXT|Text|*.ext"; defaultExt appended ("." + ext)
+// to a name without an extension, when given.
+using SaveDialogHook = std::function<SaveChoice(const QString &filter, int filterIndex, const QString &defaultExt)>;
+void SetSaveDialogHook(SaveDialogHook hook);
+SaveChoice ChooseSaveFile(QWidget *owner, const QString &filter, int filterIndex, const QString &defaultExt);
+
+// ---- export of a grid
+
+// The hourglass for the lifetime of the object.
+class TWaitCursor {
+public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+// Texts of the export's messages.
+namespace XlsText {
+inline QString done() { return QStringLiteral("数据导出完毕！"); }
+QString tooManyRows(int rows);
+QString incomplete(int skippedCells, int cutTexts);
+QString cannotWrite(const QString &path, const QString &reason);
+}
+
+// The visible columns and all rows of the grid to an .xls file the operator names,
+// then the file's folder is opened. Hidden columns keep their sheet column empty.
+// Does nothing for a closed or empty dataset or a cancelled dialog.
+void ExportGridToXls(TDataSet *dataSet, TDBGrid *grid);

@@ -1,0 +1,1057 @@
+#include "report.h"
+
+#include "app/Global.h"
+#include "data/dbware.h"
+#include "platform/dataset.h"
+#include "platform/msgbox.h"
+#include "platform/numformat.h"
+#include "platform/reportdesigner.h"
+
+#include <QAction>
+#include <QColor>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+using namespace ReportTemplate;
+
+std::function<bool(QPrinter *)> TReport::printDialogHook;
+
+// ---------------------------------------------------------------------------------------
+// Page keys
+
+namespace {
+// Splits "<document>_<page>" into its parts; false when the key does not end in a number.
+bool splitPageKey(const QString &key, QString *stem, qint64 *page)
+{
+    const int at = key.lastIndexOf(QLatin1Char('_'));
+    if (at < 0 || at == key.size() - 1)
+        return false;
+    bool ok = false;
+    const QString tail = key.mid(at + 1);
+    for (QChar c : tail)
+        if (!c.isDigit())
+            return false;
+    *page = tail.toLongLong(&ok);
+    *stem = key.left(at);
+    return ok;
+}
+} // namespace
+
+bool PageKeyLess(const QString &a, const QString &b)
+{
+    QString sa, sb;
+    qint64 pa = 0, pb = 0;
+    if (splitPageKey(a, &sa, &pa) && splitPageKey(b, &sb, &pb)) {
+        if (sa != sb)
+            return sa < sb;
+        return pa < pb;
+    }
+    return a < b;
+}
+
+void SortPageKeys(QStringList &keys)
+{
+    std::stable_sort(keys.begin(), keys.end(), PageKeyLess);
+}
+
+// ---------------------------------------------------------------------------------------
+// Template text
+
+const Band *Template::band(BandKind kind) const
+{
+    for (const Band &b : bands)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+QSizeF Template::pageSizeMM() const
+{
+    QSizeF s = pageSize.size(QPageSize::Millimeter);
+    if (orientation == QPageLayout::Landscape)
+        s.transpose();
+    return s;
+}
+
+namespace {
+
+const QHash<QString, BandKind> &bandNames()
+{
+    static const QHash<QString, BandKind> names{
+        {QStringLiteral("pageheader"), BandKind::PageHeader},
+        {QStringLiteral("master"), BandKind::Master},
+        {QStringLiteral("detailheader"), BandKind::DetailHeader},
+        {QStringLiteral("detail"), BandKind::Detail},
+        {QStringLiteral("detailfooter"), BandKind::DetailFooter},
+        {QStringLiteral("masterfooter"), BandKind::MasterFooter},
+        {QStringLiteral("pagefooter"), BandKind::PageFooter},
+    };
+    return names;
+}
+
+// Whitespace-separated words; double quotes keep blanks inside a word.
+QStringList words(const QString &s)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false, any = false;
+    for (QChar c : s) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c.isSpace() && !quoted) {
+            if (any || !cur.isEmpty())
+                out << cur;
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+        }
+    }
+    if (any || !cur.isEmpty())
+        out << cur;
+    return out;
+}
+
+bool toNumber(const QString &s, double *out)
+{
+    return ParseDecimal(s, out);
+}
+
+bool yes(const QString &v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == QLatin1String("yes") || t == QLatin1String("true") || t == QLatin1String("1")
+        || t == QLatin1String("是");
+}
+
+bool parsePage(const QString &v, QPageSize *out)
+{
+    const QString t = v.trimmed().toLower();
+    static const QHash<QString, QPageSize::PageSizeId> ids{
+        {QStringLiteral("a3"), QPageSize::A3}, {QStringLiteral("a4"), QPageSize::A4},
+        {QStringLiteral("a5"), QPageSize::A5}, {QStringLiteral("b5"), QPageSize::B5},
+        {QStringLiteral("letter"), QPageSize::Letter},
+    };
+    if (ids.contains(t)) {
+        *out = QPageSize(ids.value(t));
+        return true;
+    }
+    const QStringList wh = t.split(QLatin1Char('x'));
+    double w = 0, h = 0;
+    if (wh.size() == 2 && toNumber(wh[0], &w) && toNumber(wh[1], &h) && w > 0 && h > 0) {
+        *out = QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        return true;
+    }
+    return false;
+}
+
+bool parseItem(const QString &line, int lineNo, Item *item, QString *error)
+{
+    const int bar = line.indexOf(QLatin1Char('|'));
+    const QString head = bar < 0 ? line : line.left(bar);
+    QStringList w = words(head);
+    const QString kind = w.value(0).toLower();
+    if (kind == QLatin1String("text"))
+        item->kind = ItemKind::Text;
+    else if (kind == QLatin1String("line"))
+        item->kind = ItemKind::Line;
+    else if (kind == QLatin1String("box"))
+        item->kind = ItemKind::Box;
+    else {
+        *error = QStringLiteral("未知的项目“%1”").arg(w.value(0));
+        return false;
+    }
+    double n[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!toNumber(w.value(i + 1), &n[i])) {
+            *error = QStringLiteral("“%1”需要四个数字（毫米）").arg(kind);
+            return false;
+        }
+    }
+    item->x = n[0];
+    item->y = n[1];
+    item->w = n[2];
+    item->h = n[3];
+    item->lineNo = lineNo;
+    if (item->kind == ItemKind::Text) {
+        if (bar < 0) {
+            *error = QStringLiteral("文本项目缺少“|”及其文字");
+            return false;
+        }
+        item->text = line.mid(bar + 1).trimmed();
+    }
+    Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
+    for (int i = 5; i < w.size(); ++i) {
+        const QString opt = w[i];
+        const int eq = opt.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? opt : opt.left(eq)).toLower();
+        const QString val = eq < 0 ? QString() : opt.mid(eq + 1);
+        double num = 0;
+        if (key == QLatin1String("left")) h = Qt::AlignLeft;
+        else if (key == QLatin1String("center")) h = Qt::AlignHCenter;
+        else if (key == QLatin1String("right")) h = Qt::AlignRight;
+        else if (key == QLatin1String("top")) v = Qt::AlignTop;
+        else if (key == QLatin1String("middle")) v = Qt::AlignVCenter;
+        else if (key == QLatin1String("bottom")) v = Qt::AlignBottom;
+        else if (key == QLatin1String("bold")) item->bold = true;
+        else if (key == QLatin1String("italic")) item->italic = true;
+        else if (key == QLatin1String("underline")) item->underline = true;
+        else if (key == QLatin1String("border")) item->border = true;
+        else if (key == QLatin1String("wrap")) item->wrap = true;
+        else if (key == QLatin1String("font") && !val.isEmpty()) item->fontFamily = val;
+        else if (key == QLatin1String("size") && toNumber(val, &num) && num > 0) item->fontSize = num;
+        else if (key == QLatin1String("width") && toNumber(val, &num) && num >= 0) item->penWidth = num;
+        else if (key == QLatin1String("fill") && QColor::isValidColorName(val)) item->fill = val;
+        else if (key == QLatin1String("ifnotempty") && !val.isEmpty()) item->ifNotEmpty = val;
+        else {
+            *error = QStringLiteral("无法识别的选项“%1”").arg(opt);
+            return false;
+        }
+    }
+    item->align = h | v;
+    return true;
+}
+
+} // namespace
+
+bool ReportTemplate::parse(const QString &text, Template *out, QString *error)
+{
+    Template t;
+    QString section;
+    Band *band = nullptr;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNo = i + 1;
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')) || trimmed.startsWith(QLatin1Char(';')))
+            continue;
+        auto fail = [&](const QString &why) {
+            if (error)
+                *error = QStringLiteral("第 %1 行：%2").arg(lineNo).arg(why);
+            return false;
+        };
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            section = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
+            band = nullptr;
+            if (section == QLatin1String("report"))
+                continue;
+            if (!bandNames().contains(section))
+                return fail(QStringLiteral("未知的段“%1”").arg(section));
+            if (t.band(bandNames().value(section)))
+                return fail(QStringLiteral("段“%1”重复").arg(section));
+            Band b;
+            b.kind = bandNames().value(section);
+            t.bands << b;
+            band = &t.bands.last();
+            continue;
+        }
+        if (section.isEmpty())
+            return fail(QStringLiteral("第一段之前不能有内容"));
+
+        // key = value lines (a blank and ';' start a comment after the value)
+        static const QRegularExpression kv(QStringLiteral("^([A-Za-z]+)\\s*=\\s*(.*)$"));
+        const QRegularExpressionMatch m = kv.match(trimmed);
+        const bool isItem = band && !m.hasMatch();
+        if (isItem) {
+            Item item;
+            QString why;
+            if (!parseItem(trimmed, lineNo, &item, &why))
+                return fail(why);
+            band->items << item;
+            continue;
+        }
+        if (!m.hasMatch())
+            return fail(QStringLiteral("应为“名称 = 值”"));
+        const QString key = m.captured(1).toLower();
+        QString val = m.captured(2);
+        static const QRegularExpression comment(QStringLiteral("\\s;.*$"));
+        val.remove(comment);
+        val = val.trimmed();
+        double num = 0;
+        if (band) {
+            if (key == QLatin1String("height") && toNumber(val, &num) && num >= 0)
+                band->height = num;
+            else if (key == QLatin1String("repeat"))
+                band->repeat = yes(val);
+            else if (key == QLatin1String("fillrows") && toNumber(val, &num) && num >= 0)
+                band->fillRows = int(num);
+            else
+                return fail(QStringLiteral("无法识别的设置“%1”").arg(trimmed));
+            continue;
+        }
+        if (key == QLatin1String("page")) {
+            if (!parsePage(val, &t.pageSize))
+                return fail(QStringLiteral("无法识别的纸张“%1”").arg(val));
+        } else if (key == QLatin1String("orientation")) {
+            const QString o = val.toLower();
+            if (o == QLatin1String("portrait"))
+                t.orientation = QPageLayout::Portrait;
+            else if (o == QLatin1String("landscape"))
+                t.orientation = QPageLayout::Landscape;
+            else
+                return fail(QStringLiteral("方向应为 portrait 或 landscape"));
+        } else if (key == QLatin1String("margins")) {
+            const QStringList n = words(val);
+            double v[4];
+            bool ok = n.size() == 4 || n.size() == 1;
+            for (int k = 0; ok && k < n.size(); ++k)
+                ok = toNumber(n[k], &v[k]) && v[k] >= 0;
+            if (!ok)
+                return fail(QStringLiteral("边距应为一个或四个数字（左 上 右 下，毫米）"));
+            t.margins = n.size() == 1 ? QMarginsF(v[0], v[0], v[0], v[0]) : QMarginsF(v[0], v[1], v[2], v[3]);
+        } else if (key == QLatin1String("font")) {
+            t.fontFamily = val;
+        } else if (key == QLatin1String("fontsize") && toNumber(val, &num) && num > 0) {
+            t.fontSize = num;
+        } else if (key == QLatin1String("master")) {
+            t.master = val;
+        } else if (key == QLatin1String("detail")) {
+            t.detail = val;
+        } else if (key == QLatin1String("link")) {
+            t.link = val;
+        } else if (key == QLatin1String("pagekey")) {
+            t.pageKey = val;
+        } else {
+            return fail(QStringLiteral("无法识别的设置“%1”").arg(trimmed));
+        }
+    }
+    if (t.master.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("[report] 段缺少 master（主数据集）");
+        return false;
+    }
+    *out = t;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Values and formats
+
+namespace {
+
+// Text of a number by a format such as "0.00", "#,##0.00", "0.##" or "0".
+QString formatNumber(double v, const QString &fmt)
+{
+    const int dot = fmt.indexOf(QLatin1Char('.'));
+    int minDec = 0, maxDec = 0;
+    if (dot >= 0) {
+        for (int i = dot + 1; i < fmt.size(); ++i) {
+            if (fmt[i] == QLatin1Char('0')) { ++minDec; ++maxDec; }
+            else if (fmt[i] == QLatin1Char('#')) ++maxDec;
+        }
+    }
+    const bool group = fmt.left(dot < 0 ? fmt.size() : dot).contains(QLatin1Char(','));
+    QString s = QString::number(std::fabs(v), 'f', maxDec);
+    if (maxDec > minDec) {
+        while (s.endsWith(QLatin1Char('0')) && s.size() - s.indexOf(QLatin1Char('.')) - 1 > minDec)
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (group) {
+        int intEnd = s.indexOf(QLatin1Char('.'));
+        if (intEnd < 0)
+            intEnd = s.size();
+        for (int i = intEnd - 3; i > 0; i -= 3)
+            s.insert(i, QLatin1Char(','));
+    }
+    const bool zero = s.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0;
+    return (v < 0 && !zero ? QStringLiteral("-") : QString()) + s;
+}
+
+bool isDateFormat(const QString &fmt)
+{
+    return fmt.contains(QLatin1Char('y')) || fmt.contains(QLatin1Char('M')) || fmt.contains(QLatin1Char('d'));
+}
+
+} // namespace
+
+QString FormatReportValue(const QString &raw, const QString &fmt)
+{
+    if (fmt.isEmpty())
+        return raw;
+    if (isDateFormat(fmt)) {
+        const QDate d = QDate::fromString(raw.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(fmt) : raw;
+    }
+    double v = 0;
+    if (!ParseDecimal(raw, &v))
+        return raw;
+    if (fmt.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
+        return FormatGeneral(v);
+    return formatNumber(v, fmt);
+}
+
+namespace {
+
+QString valueText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return FormatGeneral(v.toDouble());
+    return v.toString();
+}
+
+// The expressions of a text: "[...]" parts; "[[" writes a bracket.
+QStringList expressionsOf(const QString &text)
+{
+    QStringList out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('['))
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            ++i;
+            continue;
+        }
+        const int end = text.indexOf(QLatin1Char(']'), i + 1);
+        if (end < 0)
+            break;
+        out << text.mid(i + 1, end - i - 1).trimmed();
+        i = end;
+    }
+    return out;
+}
+
+struct Expr {
+    QString func;    // "", "sum", "pagesum", "count", "page", "pages", "line", "date"
+    QString ref;     // field reference
+    QString format;
+};
+
+Expr splitExpr(const QString &e)
+{
+    Expr x;
+    QString body = e;
+    const int colon = e.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        body = e.left(colon).trimmed();
+        x.format = e.mid(colon + 1).trimmed();
+    }
+    static const QRegularExpression call(QStringLiteral("^(sum|pagesum)\\s*\\(\\s*([^)]*?)\\s*\\)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = call.match(body);
+    if (m.hasMatch()) {
+        x.func = m.captured(1).toLower();
+        x.ref = m.captured(2);
+        return x;
+    }
+    const QString low = body.toLower();
+    if (low == QLatin1String("page") || low == QLatin1String("pages") || low == QLatin1String("line")
+        || low == QLatin1String("date") || low == QLatin1String("count")) {
+        x.func = low;
+        return x;
+    }
+    x.ref = body;
+    return x;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The report
+
+struct TReport::Context {
+    const Band *band = nullptr;
+    int master = -1;
+    int detail = -1;
+    int lineNo = 0;
+    int page = 0;                 // 0-based
+    QVector<int> pageDetails;     // detail rows printed on this page
+};
+
+TReport::TReport(QObject *parent) : QObject(parent) {}
+TReport::~TReport() = default;
+
+QString TReport::templatePath(const QString &relative)
+{
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(rel))
+        return rel;
+    return QDir(TGlobal::programDir()).filePath(rel);
+}
+
+bool TReport::loadFromFile(const QString &path)
+{
+    m_loaded = false;
+    m_prepared = false;
+    m_pages.clear();
+    m_fileName = path;
+    m_text.clear();
+    if (!QFileInfo::exists(path)) {
+        Msg::show(QStringLiteral("报表模板文件不存在：%1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Msg::show(QStringLiteral("报表模板文件无法读取：%1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    QString why;
+    if (!loadFromText(text, &why)) {
+        Msg::show(QStringLiteral("报表模板格式错误：%1\n%2").arg(QDir::toNativeSeparators(path), why));
+        return false;
+    }
+    return true;
+}
+
+bool TReport::loadFromText(const QString &text, QString *error)
+{
+    m_prepared = false;
+    m_pages.clear();
+    Template t;
+    QString why;
+    if (!parse(text, &t, &why)) {
+        m_loaded = false;
+        if (error)
+            *error = why;
+        return false;
+    }
+    m_tpl = t;
+    m_text = text;
+    m_loaded = true;
+    return true;
+}
+
+void TReport::setDataSet(const QString &name, TDataSet *ds)
+{
+    m_explicit.insert(name.toLower(), ds);
+}
+
+TDataSet *TReport::resolve(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    const QString key = name.toLower();
+    if (m_explicit.contains(key) && m_explicit.value(key))
+        return m_explicit.value(key);
+    QStringList candidates{name};
+    if (key.endsWith(QLatin1String("db_s")))
+        candidates << name.left(name.size() - 4);
+    if (key.endsWith(QLatin1String("_s")))
+        candidates << name.left(name.size() - 2);
+    for (const QString &c : candidates) {
+        if (m_explicit.contains(c.toLower()) && m_explicit.value(c.toLower()))
+            return m_explicit.value(c.toLower());
+        if (dbhouse)
+            if (TDataSet *ds = dbhouse->dataset(c))
+                return ds;
+    }
+    return nullptr;
+}
+
+// The dataset a qualified reference names, by its template name or its own name.
+static bool namesDataSet(const QString &qualifier, const QString &templateName, const TDataSet *ds)
+{
+    return ds && (qualifier.compare(templateName, Qt::CaseInsensitive) == 0
+                  || qualifier.compare(ds->name(), Qt::CaseInsensitive) == 0);
+}
+
+QString TReport::fieldText(const QString &ref, const Context &ctx, bool *found) const
+{
+    if (found)
+        *found = false;
+    QString qualifier, field = ref;
+    const int dot = ref.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        qualifier = ref.left(dot);
+        field = ref.mid(dot + 1);
+    }
+    const bool inDetail = ctx.band && ctx.band->kind == BandKind::Detail;
+    QList<QPair<TDataSet *, int>> order;   // dataset and its row in this context
+    if (!qualifier.isEmpty()) {
+        if (namesDataSet(qualifier, m_tpl.detail, m_detail))
+            order << qMakePair(m_detail, ctx.detail);
+        else if (namesDataSet(qualifier, m_tpl.master, m_master))
+            order << qMakePair(m_master, ctx.master);
+    } else if (inDetail) {
+        order << qMakePair(m_detail, ctx.detail) << qMakePair(m_master, ctx.master);
+    } else {
+        order << qMakePair(m_master, ctx.master) << qMakePair(m_detail, -1);
+    }
+    for (const auto &[ds, row] : order) {
+        if (!ds)
+            continue;
+        const int col = ds->fieldIndex(field);
+        if (col < 0)
+            continue;
+        if (found)
+            *found = true;
+        if (row < 0)
+            return QString();
+        return valueText(ds->value(row, col));
+    }
+    return QString();
+}
+
+double TReport::fieldNumber(TDataSet *ds, int row, int col) const
+{
+    double v = 0;
+    const QVariant raw = ds->value(row, col);
+    if (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::Int || raw.typeId() == QMetaType::LongLong)
+        return raw.toDouble();
+    return ParseDecimal(raw.toString(), &v) ? v : 0;
+}
+
+QString TReport::expression(const QString &e, const Context &ctx) const
+{
+    if (m_placeholders && ctx.master < 0)
+        return QLatin1Char('[') + e + QLatin1Char(']');
+    const Expr x = splitExpr(e);
+    if (x.func == QLatin1String("page"))
+        return QString::number(ctx.page + 1);
+    if (x.func == QLatin1String("pages"))
+        return QString::number(m_pages.size());
+    if (x.func == QLatin1String("line"))
+        return ctx.lineNo > 0 ? QString::number(ctx.lineNo) : QString();
+    if (x.func == QLatin1String("date"))
+        return QDate::currentDate().toString(x.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : x.format);
+    if (x.func == QLatin1String("count"))
+        return QString::number(m_groups.value(ctx.master).size());
+    if (x.func == QLatin1String("sum") || x.func == QLatin1String("pagesum")) {
+        QString field = x.ref;
+        const int dot = field.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            field = field.mid(dot + 1);
+        double total = 0;
+        if (m_detail) {
+            const int col = m_detail->fieldIndex(field);
+            const QVector<int> rows = x.func == QLatin1String("sum") ? m_groups.value(ctx.master) : ctx.pageDetails;
+            for (int r : rows)
+                total += fieldNumber(m_detail, r, col);
+        }
+        return x.format.isEmpty() ? FormatGeneral(total) : FormatReportValue(FormatGeneral(total), x.format);
+    }
+    return FormatReportValue(fieldText(x.ref, ctx), x.format);
+}
+
+QString TReport::evaluate(const QString &text, const Context &ctx) const
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('[')) {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const int end = text.indexOf(QLatin1Char(']'), i + 1);
+        if (end < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += expression(text.mid(i + 1, end - i - 1).trimmed(), ctx);
+        i = end;
+    }
+    return out;
+}
+
+bool TReport::checkFields(QString *error) const
+{
+    for (const Band &b : m_tpl.bands) {
+        Context ctx;
+        ctx.band = &b;
+        for (const Item &it : b.items) {
+            QStringList refs;
+            for (const QString &e : expressionsOf(it.text)) {
+                const Expr x = splitExpr(e);
+                if (x.func.isEmpty() || x.func == QLatin1String("sum") || x.func == QLatin1String("pagesum"))
+                    refs << x.ref;
+                if ((x.func == QLatin1String("sum") || x.func == QLatin1String("pagesum")) && !m_detail) {
+                    *error = QStringLiteral("第 %1 行：合计需要 detail 数据集").arg(it.lineNo);
+                    return false;
+                }
+            }
+            if (!it.ifNotEmpty.isEmpty())
+                refs << it.ifNotEmpty;
+            for (const QString &ref : refs) {
+                bool found = false;
+                Context c = ctx;
+                if (ref.isEmpty()) {
+                    *error = QStringLiteral("第 %1 行：空的字段名").arg(it.lineNo);
+                    return false;
+                }
+                fieldText(ref, c, &found);
+                if (!found) {
+                    *error = QStringLiteral("第 %1 行：报表字段不存在：%2").arg(it.lineNo).arg(ref);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool TReport::prepare()
+{
+    if (!m_loaded) {
+        Msg::show(m_fileName.isEmpty() ? QStringLiteral("没有装入报表模板！")
+                                       : QStringLiteral("报表模板没有装入：%1").arg(QDir::toNativeSeparators(m_fileName)));
+        return false;
+    }
+    QString why;
+    if (!prepareQuiet(&why)) {
+        Msg::show(QStringLiteral("报表无法生成：%1\n%2").arg(QDir::toNativeSeparators(m_fileName), why));
+        return false;
+    }
+    return true;
+}
+
+bool TReport::prepareQuiet(QString *error, bool placeholders)
+{
+    m_prepared = false;
+    m_pages.clear();
+    m_groups.clear();
+    m_masterOrder.clear();
+    m_placeholders = placeholders;
+    QString dummy;
+    QString &why = error ? *error : dummy;
+    if (!m_loaded) {
+        why = QStringLiteral("没有装入报表模板");
+        return false;
+    }
+    m_master = resolve(m_tpl.master);
+    if (!m_master) {
+        why = QStringLiteral("报表数据集不存在：%1").arg(m_tpl.master);
+        return false;
+    }
+    m_detail = nullptr;
+    if (!m_tpl.detail.isEmpty()) {
+        m_detail = resolve(m_tpl.detail);
+        if (!m_detail) {
+            why = QStringLiteral("报表数据集不存在：%1").arg(m_tpl.detail);
+            return false;
+        }
+    }
+    try {
+        m_master->open();
+        if (m_detail)
+            m_detail->open();
+    } catch (const std::exception &e) {
+        why = QString::fromUtf8(e.what());
+        return false;
+    }
+    auto column = [&](TDataSet *ds, const QString &f, int *col) {
+        *col = ds->fieldIndex(f);
+        if (*col < 0)
+            why = QStringLiteral("报表字段不存在：%1.%2").arg(ds->name(), f);
+        return *col >= 0;
+    };
+    for (int r = 0; r < m_master->recordCount(); ++r)
+        m_masterOrder << r;
+    if (!m_tpl.pageKey.isEmpty()) {
+        int col = -1;
+        if (!column(m_master, m_tpl.pageKey, &col))
+            return false;
+        std::stable_sort(m_masterOrder.begin(), m_masterOrder.end(), [&](int a, int b) {
+            return PageKeyLess(valueText(m_master->value(a, col)), valueText(m_master->value(b, col)));
+        });
+    }
+    if (m_detail) {
+        int mcol = -1, dcol = -1;
+        if (!m_tpl.link.isEmpty() && (!column(m_master, m_tpl.link, &mcol) || !column(m_detail, m_tpl.link, &dcol)))
+            return false;
+        QHash<QString, QVector<int>> byKey;
+        for (int r = 0; r < m_detail->recordCount(); ++r)
+            byKey[dcol < 0 ? QString() : valueText(m_detail->value(r, dcol))] << r;
+        for (int m : std::as_const(m_masterOrder))
+            m_groups.insert(m, byKey.value(mcol < 0 ? QString() : valueText(m_master->value(m, mcol))));
+    }
+    if (!checkFields(&why))
+        return false;
+    layout();
+    m_prepared = true;
+    return true;
+}
+
+void TReport::layout()
+{
+    m_pages.clear();
+    const QSizeF size = m_tpl.pageSizeMM();
+    const Band *pageHeader = m_tpl.band(BandKind::PageHeader);
+    const Band *masterBand = m_tpl.band(BandKind::Master);
+    const Band *detailHeader = m_tpl.band(BandKind::DetailHeader);
+    const Band *detailBand = m_detail ? m_tpl.band(BandKind::Detail) : nullptr;
+    const Band *detailFooter = m_tpl.band(BandKind::DetailFooter);
+    const Band *masterFooter = m_tpl.band(BandKind::MasterFooter);
+    const Band *pageFooter = m_tpl.band(BandKind::PageFooter);
+    const double top = m_tpl.margins.top();
+    const double bottom = size.height() - m_tpl.margins.bottom() - (pageFooter ? pageFooter->height : 0);
+
+    QVector<int> masters = m_masterOrder;
+    if (masters.isEmpty() && m_placeholders)
+        masters << -1;
+    for (int m : std::as_const(masters)) {
+        Page page;
+        double y = top;
+        bool fresh = true;   // nothing but headers on the page yet
+        auto put = [&](const Band *b, int detail, int lineNo) {
+            if (!b)
+                return;
+            page.placed << Placed{b, y, m, detail, lineNo};
+            y += b->height;
+        };
+        auto start = [&](bool first) {
+            if (!first)
+                m_pages << page;
+            page = Page();
+            page.master = m;
+            y = top;
+            fresh = true;
+            put(pageHeader, -1, 0);
+            if (first || (masterBand && masterBand->repeat))
+                put(masterBand, -1, 0);
+            if (detailBand)
+                put(detailHeader, -1, 0);
+        };
+        auto ensure = [&](const Band *b) {
+            if (b && !fresh && y + b->height > bottom + 1e-6)
+                start(false);
+            fresh = false;
+        };
+        start(true);
+        int lines = 0;
+        if (detailBand) {
+            const QVector<int> rows = m_groups.value(m);
+            for (int r : rows) {
+                ensure(detailBand);
+                put(detailBand, r, ++lines);
+            }
+            if (m < 0) {   // the design page shows one line of expressions
+                put(detailBand, -1, 0);
+                ++lines;
+            }
+            while (lines < detailBand->fillRows && y + detailBand->height <= bottom + 1e-6) {
+                put(detailBand, -1, 0);
+                ++lines;
+            }
+            ensure(detailFooter);
+            put(detailFooter, -1, 0);
+        }
+        ensure(masterFooter);
+        put(masterFooter, -1, 0);
+        m_pages << page;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Painting
+
+void TReport::setupPrinter(QPrinter *printer) const
+{
+    printer->setFullPage(true);
+    QPageLayout pl(m_tpl.pageSize, m_tpl.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer->setPageLayout(pl);
+    const QString title = QFileInfo(m_fileName).completeBaseName();
+    if (!title.isEmpty())
+        printer->setDocName(title);
+}
+
+void TReport::render(QPrinter *printer) const
+{
+    if (!m_prepared || m_pages.isEmpty())
+        return;
+    QPainter p;
+    if (!p.begin(printer))
+        return;
+    const double dpmm = printer->resolution() / 25.4;
+    int from = 1, to = m_pages.size();
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        from = std::max(1, printer->fromPage());
+        to = std::min(int(m_pages.size()), printer->toPage() > 0 ? printer->toPage() : to);
+    }
+    for (int i = from - 1; i < to; ++i) {
+        if (i > from - 1)
+            printer->newPage();
+        paintPage(p, i, dpmm);
+    }
+    p.end();
+}
+
+void TReport::paintPage(QPainter &p, int pageIndex, double dpmm) const
+{
+    const Page &page = m_pages[pageIndex];
+    QVector<int> pageDetails;
+    for (const Placed &pl : page.placed)
+        if (pl.band->kind == BandKind::Detail && pl.detail >= 0)
+            pageDetails << pl.detail;
+    QList<Placed> placed = page.placed;
+    if (const Band *pf = m_tpl.band(BandKind::PageFooter)) {
+        const double y = m_tpl.pageSizeMM().height() - m_tpl.margins.bottom() - pf->height;
+        placed << Placed{pf, y, page.master, -1, 0};
+    }
+    const double left = m_tpl.margins.left();
+    auto mm = [dpmm](double v) { return v * dpmm; };
+    for (const Placed &pl : placed) {
+        Context ctx;
+        ctx.band = pl.band;
+        ctx.master = pl.master;
+        ctx.detail = pl.detail;
+        ctx.lineNo = pl.lineNo;
+        ctx.page = pageIndex;
+        ctx.pageDetails = pageDetails;
+        for (const Item &it : pl.band->items) {
+            if (!it.ifNotEmpty.isEmpty() && !(m_placeholders && pl.master < 0)
+                && fieldText(it.ifNotEmpty, ctx).trimmed().isEmpty())
+                continue;
+            const double x0 = left + it.x, y0 = pl.y + it.y;
+            QPen pen(Qt::black);
+            pen.setWidthF(std::max(0.5, mm(it.penWidth)));
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            if (it.kind == ItemKind::Line) {
+                p.drawLine(QPointF(mm(x0), mm(y0)), QPointF(mm(left + it.w), mm(pl.y + it.h)));
+                continue;
+            }
+            const QRectF r(mm(x0), mm(y0), mm(it.w), mm(it.h));
+            if (!it.fill.isEmpty())
+                p.fillRect(r, QColor(it.fill));
+            if (it.kind == ItemKind::Box || it.border)
+                p.drawRect(r);
+            if (it.kind != ItemKind::Text)
+                continue;
+            const QString text = evaluate(it.text, ctx);
+            if (text.isEmpty())
+                continue;
+            QFont font(it.fontFamily.isEmpty() ? m_tpl.fontFamily : it.fontFamily);
+            font.setPointSizeF(it.fontSize > 0 ? it.fontSize : m_tpl.fontSize);
+            font.setBold(it.bold);
+            font.setItalic(it.italic);
+            font.setUnderline(it.underline);
+            // Unshaped text keeps every glyph on the font's character map, so that the
+            // text of a PDF reads back (shaped Latin digits of the CJK font do not).
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            const double pad = mm(0.8);
+            const QRectF tr = r.adjusted(pad, 0, -pad, 0);
+            int flags = int(it.align);
+            if (it.wrap) {
+                flags |= Qt::TextWordWrap;
+            } else {
+                // A text wider than its cell is set smaller rather than cut off.
+                QFontMetricsF fm(font, p.device());
+                const double wide = fm.horizontalAdvance(text);
+                if (wide > tr.width() && tr.width() > 0) {
+                    const double scaled = std::max(5.0, font.pointSizeF() * tr.width() / wide);
+                    font.setPointSizeF(scaled);
+                }
+            }
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(tr, flags, text);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Preview, print, PDF, design
+
+bool TReport::showPreview(QWidget *parent)
+{
+    if (!m_prepared && !prepare())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    setupPrinter(&printer);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setObjectName(QStringLiteral("ReportPreview"));
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    dlg.resize(1000, 800);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *pr) { render(pr); });
+    // Export of the shown report beside the preview's own print and page buttons.
+    if (QToolBar *bar = dlg.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *pdf = bar->addAction(QStringLiteral("导出PDF"));
+        pdf->setObjectName(QStringLiteral("actExportPdf"));
+        connect(pdf, &QAction::triggered, &dlg, [this, &dlg] {
+            const QString base = QFileInfo(m_fileName).completeBaseName();
+            const QString name = QFileDialog::getSaveFileName(&dlg, QStringLiteral("导出PDF"), base + QStringLiteral(".pdf"),
+                                                              QStringLiteral("PDF 文件 (*.pdf)"));
+            if (!name.isEmpty())
+                exportPdf(name);
+        });
+    }
+    dlg.exec();
+    return true;
+}
+
+bool TReport::print(QWidget *parent)
+{
+    if (!m_prepared && !prepare())
+        return false;
+    if (m_pages.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    setupPrinter(&printer);
+    printer.setFromTo(1, m_pages.size());
+    bool go = false;
+    if (printDialogHook) {
+        go = printDialogHook(&printer);
+    } else {
+        QPrintDialog dlg(&printer, parent);
+        dlg.setWindowTitle(QStringLiteral("打印"));
+        dlg.setMinMax(1, m_pages.size());
+        go = dlg.exec() == QDialog::Accepted;
+    }
+    if (!go)
+        return false;
+    render(&printer);
+    return true;
+}
+
+bool TReport::exportPdf(const QString &fileName)
+{
+    if (!m_prepared && !prepare())
+        return false;
+    if (m_pages.isEmpty()) {
+        Msg::show(QStringLiteral("报表没有内容，没有生成 PDF 文件。"));
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    setupPrinter(&printer);
+    render(&printer);
+    if (!QFileInfo(fileName).exists() || QFileInfo(fileName).size() == 0) {
+        Msg::show(QStringLiteral("PDF 文件无法写入：%1").arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
+    return true;
+}
+
+void TReport::design(QWidget *parent)
+{
+    TReportDesigner designer(m_fileName, parent);
+    for (auto it = m_explicit.cbegin(); it != m_explicit.cend(); ++it)
+        if (it.value())
+            designer.report()->setDataSet(it.key(), it.value());
+    designer.reload();
+    designer.exec();
+    // Whatever was saved is what this report prints from now on.
+    if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName)) {
+        QFile f(m_fileName);
+        if (f.open(QIODevice::ReadOnly))
+            loadFromText(QString::fromUtf8(f.readAll()));
+    }
+}

@@ -1,0 +1,124 @@
+// Printing of a grid: pages of a 1,000-row grid with the title, the column titles and
+// the page number on each page and the footer after the last row.
+#include "platform/dbgrid.h"
+#include "platform/gridprint.h"
+#include "tst_gridfixture.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+class TestGridPrint : public QObject {
+    Q_OBJECT
+private:
+    GridTestDb db;
+    std::unique_ptr<TDataSet> ds;
+    std::unique_ptr<TDBGrid> grid;
+
+    static QString pdfText(const QString &pdf, int page)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        p.waitForFinished(30000);
+        // the CJK font maps some characters to their radicals' code points (⾦ for 金)
+        return QString::fromUtf8(p.readAllStandardOutput())
+            .normalized(QString::NormalizationForm_KC)
+            .replace(QChar(0x2EDA), QChar(0x9875)); // ⻚ for 页 is outside the normalisation
+    }
+    static int pdfPages(const QString &pdf)
+    {
+        QProcess p;
+        p.start("pdfinfo", {pdf});
+        p.waitForFinished(30000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression re("Pages:\\s+(\\d+)");
+        const auto m = re.match(out);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db.exec("create table t (code text, name text, je real)");
+        db.exec("with recursive n(i) as (select 1 union all select i+1 from n where i < 1000) "
+                "insert into t select printf('C%04d', i), '产品' || i, i * 0.5 from n");
+        ds = db.query("select * from t order by code");
+        grid = std::make_unique<TDBGrid>();
+        grid->addColumn("code", "产品编号", 80);
+        grid->addColumn("name", "产品名称", 160);
+        grid->addColumn("je", "金额", 90).setFormat("0.00");
+        grid->setFooterText("code", "合计：");
+        grid->setFooterSum("je");
+        grid->setDataSet(ds.get());
+    }
+
+    void pagesRepeatTheHeaderAndCarryNumbers_data()
+    {
+        QTest::addColumn<QString>("orientation");
+        QTest::newRow("portrait") << "s";
+        QTest::newRow("landscape") << "h";
+    }
+    void pagesRepeatTheHeaderAndCarryNumbers()
+    {
+        QFETCH(QString, orientation);
+        const QString pdf = db.dir.filePath("grid-" + orientation + ".pdf");
+        int painted = 0;
+        SetPrintPreviewHook([&](QPrinter *printer, const std::function<void(QPrinter *)> &paint) {
+            QCOMPARE(printer->pageLayout().orientation(),
+                     orientation == "s" ? QPageLayout::Portrait : QPageLayout::Landscape);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            paint(printer);
+            ++painted;
+        });
+        PrintGridPreview(grid.get(), nullptr, "易耗品库存表", orientation, 0);
+        SetPrintPreviewHook({});
+        QCOMPARE(painted, 1);
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(orientation == "s" ? QPageLayout::Portrait : QPageLayout::Landscape);
+        const GridPrintLayout layout = GridPrintLayoutFor(grid.get(), &printer);
+        QVERIFY(layout.rowsPerPage > 10);
+        const int expectedPages = (1000 + layout.rowsPerPage - 1) / layout.rowsPerPage
+            + (1000 % layout.rowsPerPage == 0 ? 1 : 0);
+        QCOMPARE(layout.pages, expectedPages);
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler-utils are not installed");
+        QCOMPARE(pdfPages(pdf), layout.pages);
+        for (int page = 1; page <= layout.pages; ++page) {
+            const QString text = pdfText(pdf, page);
+            QVERIFY2(text.contains("易耗品库存表"), qPrintable(QString("page %1").arg(page)));
+            QVERIFY2(text.contains("产品编号") && text.contains("金额"), qPrintable(QString("page %1: %2").arg(page).arg(text.left(300))));
+            QString compact = text;
+            compact.remove(QRegularExpression("\\s"));
+            QVERIFY2(compact.contains(QString("第%1页/共%2页").arg(page).arg(layout.pages)), qPrintable(text.right(200)));
+            // the first and the last row of the page
+            const int first = (page - 1) * layout.rowsPerPage + 1;
+            if (first <= 1000)
+                QVERIFY(text.contains(QString("C%1").arg(first, 4, 10, QChar('0'))));
+        }
+        // the last row on its page, the footer after it (on a page of its own when the
+        // last row filled its page); the normalisation writes "：" as ":"
+        QVERIFY(pdfText(pdf, (1000 + layout.rowsPerPage - 1) / layout.rowsPerPage).contains("C1000"));
+        const QString last = pdfText(pdf, layout.pages);
+        QVERIFY(last.contains("合计:"));
+        QVERIFY(last.contains("250250.00"));
+        QVERIFY(!pdfText(pdf, 1).contains("合计:"));
+    }
+
+    void emptyGridPrintsNothing()
+    {
+        auto empty = db.query("select * from t where 1=0");
+        TDBGrid g;
+        g.setDataSet(empty.get());
+        int painted = 0;
+        SetPrintPreviewHook([&](QPrinter *, const std::function<void(QPrinter *)> &) { ++painted; });
+        PrintGridPreview(&g, nullptr, "x", "s");
+        SetPrintPreviewHook({});
+        QCOMPARE(painted, 0);
+    }
+};
+
+QTEST_MAIN(TestGridPrint)
+#include "tst_grid_print.moc"

@@ -1,0 +1,554 @@
+// Report engine: templates over the print buffers, page order, PDF output, preview, print and designer.
+#include "testdb.h"
+
+#include "data/dbware.h"
+#include "platform/msgbox.h"
+#include "platform/report.h"
+#include "platform/reportdesigner.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString sourcePath(const QString &rel) { return QStringLiteral(TARVEX_SOURCE_DIR "/") + rel; }
+
+struct Line {
+    QString spmc, xhgg, dw, ddsl;
+    double dj;
+    QString ddje;
+};
+
+// Fills the print buffers the way the production order print does: one tb_mxb row per
+// line with its page key (13 lines a page), one tb_khb row per key in text order.
+void fillProductionOrder(DbFixture &fx, const QString &ddbh, const QList<Line> &lines,
+                         const QString &totalQty, const QString &totalAmount, const QString &jedx = QString())
+{
+    TDataSet *q = fx.db->qinsbd;
+    QStringList keys;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        const QString key = ddbh + "_" + QString::number(i / 13 + 1);
+        if (!keys.contains(key))
+            keys << key;
+        q->setSql("insert into tb_mxb(ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje,czy,drq,bzsm,zdjh,ixh,qx)"
+                  " values(:ddbh,:khbh,:khmc,:spmc,:xhgg,:dw,:ddsl,:dj,:ddje,:czy,:drq,:bzsm,:zdjh,:ixh,:qx)");
+        q->setParam("ddbh", ddbh);
+        q->setParam("khbh", QString(""));
+        q->setParam("khmc", QString(""));
+        q->setParam("spmc", l.spmc);
+        q->setParam("xhgg", l.xhgg);
+        q->setParam("dw", l.dw);
+        q->setParam("ddsl", l.ddsl);
+        q->setParam("dj", l.dj);
+        q->setParam("ddje", l.ddje);
+        q->setParam("czy", QString("张会计"));
+        q->setParam("drq", QDate(2026, 12, 21));
+        q->setParam("bzsm", QString(""));
+        q->setParam("zdjh", key);
+        q->setParam("ixh", i + 1);
+        q->setParam("qx", QString("0"));
+        q->execSql();
+    }
+    keys.sort();   // the print reads the keys in text order ("_10" before "_2")
+    for (const QString &key : keys) {
+        q->setSql("insert into tb_khb(ddbh,khbh,khmc,ywy,ddsl,ddje,drq,czy,bzsm,zdjh,jedx,gsmc,gsdh,gsdz)"
+                  " values(:ddbh,:khbh,:khmc,:ywy,:ddsl,:ddje,:drq,:czy,:bzsm,:zdjh,:jedx,:gsmc,:gsdh,:gsdz)");
+        q->setParam("ddbh", ddbh);
+        q->setParam("khbh", QString("K0007"));
+        q->setParam("khmc", QString("恒达建筑工程有限公司"));
+        q->setParam("ywy", QString(""));
+        q->setParam("ddsl", totalQty);
+        q->setParam("ddje", totalAmount);
+        q->setParam("drq", QDate(2026, 12, 21));
+        q->setParam("czy", QString("张会计"));
+        q->setParam("bzsm", QString("月底前送完"));
+        q->setParam("zdjh", key);
+        q->setParam("jedx", jedx);
+        q->setParam("gsmc", QString("青山水泥制品厂"));
+        q->setParam("gsdh", QString("0571-88886666"));
+        q->setParam("gsdz", QString("青山镇工业路 18 号"));
+        q->execSql();
+    }
+    fx.db->qkh->close();
+    fx.db->qdd->close();
+}
+
+QList<Line> fourteenLines()
+{
+    QList<Line> lines;
+    for (int i = 1; i <= 14; ++i) {
+        const double qty = i == 14 ? 2.5 : i * 10;
+        const double price = i == 14 ? 3 : 12.5 + i;
+        lines << Line{QString("水泥管%1型").arg(i), QString("Φ%1×2000").arg(300 + i * 50), "根",
+                      QString::number(qty), price, QString::number(qty * price, 'f', 2)};
+    }
+    return lines;
+}
+
+// The PDF writer names a CJK glyph by the first character that maps to it, which for
+// characters such as 青 and 页 is a radical sign of the same shape: read those back as
+// the ideograph the font draws with the same glyph.
+QString ideographs(const QString &text)
+{
+    static const QHash<QChar, QChar> radicals = [] {
+        QHash<QChar, QChar> map;
+        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
+        QHash<quint32, QChar> byGlyph;
+        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
+            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
+            if (!g.isEmpty() && g[0] && !byGlyph.contains(g[0]))
+                byGlyph.insert(g[0], QChar(c));
+        }
+        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
+            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
+            if (!g.isEmpty() && byGlyph.contains(g[0]))
+                map.insert(QChar(c), byGlyph.value(g[0]));
+        }
+        return map;
+    }();
+    QString out = text;
+    for (QChar &c : out)
+        c = radicals.value(c, c);
+    return out;
+}
+
+// Text of every page of a PDF (pdftotext keeps the layout; pages are split by form feeds).
+QStringList pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = ideographs(QString::fromUtf8(p.readAllStandardOutput())).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+#define REQUIRE_PDFTOTEXT()                                                                  \
+    do {                                                                                     \
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())                           \
+            QSKIP("pdftotext (poppler-utils) is not installed");                             \
+    } while (0)
+
+QString simplified(const QString &s) { return s.simplified(); }
+// pdftotext drops the blanks between CJK characters: compare without any blanks.
+QString dense(QString s) { return s.remove(QRegularExpression("\\s+")); }
+
+} // namespace
+
+class TstReport : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { TReport::printDialogHook = {}; }
+
+    void pageKeysOrderByPageNumber_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("9 before 10") << "RK261221010001_9" << "RK261221010001_10" << true;
+        QTest::newRow("10 after 2") << "RK261221010001_10" << "RK261221010001_2" << false;
+        QTest::newRow("same key") << "RK261221010001_3" << "RK261221010001_3" << false;
+        QTest::newRow("document first") << "CK261221010001_12" << "RK261221010001_1" << true;
+        QTest::newRow("statement key") << "_1" << "_2" << true;
+        QTest::newRow("no page number") << "abc" << "abd" << true;
+    }
+    void pageKeysOrderByPageNumber()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, less);
+        QCOMPARE(PageKeyLess(a, b), less);
+        QStringList keys{"X_10", "X_1", "X_11", "X_2", "X_9"};
+        SortPageKeys(keys);
+        QCOMPARE(keys, QStringList({"X_1", "X_2", "X_9", "X_10", "X_11"}));
+    }
+
+    void valueFormats_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two decimals") << "7.5" << "0.00" << "7.50";
+        QTest::newRow("whole price") << "3" << "0.00" << "3.00";
+        QTest::newRow("rounded") << "3.456" << "0.00" << "3.46";
+        QTest::newRow("thousands") << "1234567.891" << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("negative") << "-12.5" << "0.00" << "-12.50";
+        QTest::newRow("no minus on zero") << "-0.001" << "0.00" << "0.00";
+        QTest::newRow("optional decimals") << "1.5" << "0.##" << "1.5";
+        QTest::newRow("optional none") << "1" << "0.##" << "1";
+        QTest::newRow("whole") << "12.6" << "0" << "13";
+        QTest::newRow("general") << "2.50" << "general" << "2.5";
+        QTest::newRow("empty stays empty") << "" << "0.00" << "";
+        QTest::newRow("text stays text") << "总计" << "0.00" << "总计";
+        QTest::newRow("date") << "2026-12-01" << "yyyy年M月d日" << "2026年12月1日";
+        QTest::newRow("no format") << "7.50" << "" << "7.50";
+    }
+    void valueFormats()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(FormatReportValue(raw, format), text);
+    }
+
+    // A header buffer filled in text order still prints page 2 after page 1 and page 10 last.
+    void pagesPrintInPageNumberOrder()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        QList<Line> lines;
+        for (int i = 1; i <= 11 * 13; ++i)
+            lines << Line{QString("P%1").arg(i), "", "", "1", 1, "1.00"};
+        fillProductionOrder(fx, "RK261221010001", lines, "143", "143.00");
+        TReport rep;
+        QVERIFY(rep.loadFromText("[report]\nmaster = qkhdb_s\ndetail = qdddb_s\nlink = zdjh\npagekey = zdjh\n"
+                                 "[master]\nheight = 10\ntext 0 0 100 10 | KEY=[zdjh]\n"
+                                 "[detail]\nheight = 5\ntext 0 0 50 5 | [spmc]\n"));
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 11);
+        const QString pdf = fx.dir.filePath("order.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 11);
+        for (int p = 1; p <= 11; ++p) {
+            QVERIFY2(pages[p - 1].contains(QString("KEY=RK261221010001_%1\n").arg(p))
+                         || pages[p - 1].contains(QString("KEY=RK261221010001_%1 ").arg(p)),
+                     qPrintable(pages[p - 1].left(80)));
+            QVERIFY(pages[p - 1].contains(QString("P%1\n").arg((p - 1) * 13 + 1)));
+        }
+    }
+
+    // The production order slip: company header, every line on its page, totals, signatures.
+    void productionOrderSlipToPdf()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        const QList<Line> lines = fourteenLines();
+        double qty = 0, amount = 0;
+        for (const Line &l : lines) {
+            qty += l.ddsl.toDouble();
+            amount += l.ddje.toDouble();
+        }
+        const QString totalQty = QString::number(qty), totalAmount = QString::number(amount, 'f', 2);
+        fillProductionOrder(fx, "RK261221010001", lines, totalQty, totalAmount);
+
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 2);
+        const QString pdf = fx.dir.filePath("sdg_yhpr.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        QVERIFY(rec.records().isEmpty());
+
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        for (int p = 0; p < 2; ++p) {
+            const QString t = pages[p];
+            QVERIFY(t.contains("青山水泥制品厂"));
+            QVERIFY(dense(t).contains("产品生产单"));
+            QVERIFY(t.contains("No. RK261221010001"));
+            QVERIFY(t.contains("恒达建筑工程有限公司"));
+            QVERIFY(t.contains("2026-12-21"));
+            QVERIFY(t.contains("0571-88886666"));
+            QVERIFY(dense(t).contains(QString("第%1页共2页").arg(p + 1)));
+            // the whole order's totals on every page
+            QVERIFY2(t.contains(totalQty) && t.contains("￥" + totalAmount), qPrintable(t));
+            QVERIFY(t.contains("制单：张会计"));
+            QVERIFY(t.contains("客户签字"));
+        }
+        for (int i = 0; i < lines.size(); ++i) {
+            const Line &l = lines[i];
+            const QString t = pages[i < 13 ? 0 : 1];
+            const QString other = pages[i < 13 ? 1 : 0];
+            // one printed row: number, name, specification, unit, quantity, price, amount
+            const QString row = simplified(QString("%1 %2 %3 %4 %5 %6 %7")
+                                               .arg(i + 1).arg(l.spmc, l.xhgg, l.dw, l.ddsl)
+                                               .arg(QString::number(l.dj, 'f', 2), l.ddje));
+            QVERIFY2(simplified(t).contains(row), qPrintable(row + "\n" + t));
+            QVERIFY(!other.contains(l.spmc + " "));
+        }
+        // the second page's subtotal is its one line: 2.5 × 3
+        QVERIFY(dense(pages[1]).contains("本页小计2.57.50"));
+        QVERIFY(!pages[0].contains("金额大写"));
+    }
+
+    void amountInCapitalsWhenTheBufferCarriesIt()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010002", {Line{"排水管", "Φ400", "根", "2", 50, "100.00"}}, "2", "100.00",
+                            "壹佰元整");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        const QString pdf = fx.dir.filePath("capitals.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains("金额大写：壹佰元整"));
+        QVERIFY(dense(pages[0]).contains("第1页共1页"));
+    }
+
+    // A page key with more lines than a sheet holds continues on further sheets.
+    void longDetailContinuesOnNextSheet()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        TDataSet *q = fx.db->qinsbd;
+        q->setSql("insert into tb_khb(zdjh,gsmc,ddje) values(:zdjh,:gsmc,:ddje)");
+        q->setParam("zdjh", QString("_1"));
+        q->setParam("gsmc", QString("青山水泥制品厂"));
+        q->setParam("ddje", 0);
+        q->execSql();
+        for (int i = 1; i <= 60; ++i) {
+            q->setSql("insert into tb_mxb(zdjh,spmc,ddje,ixh) values(:zdjh,:spmc,:ddje,:ixh)");
+            q->setParam("zdjh", QString("_1"));
+            q->setParam("spmc", QString("L%1").arg(i));
+            q->setParam("ddje", QString::number(i, 'f', 2));
+            q->setParam("ixh", i);
+            q->execSql();
+        }
+        TReport rep;
+        QVERIFY(rep.loadFromText("[report]\npage = 100x100\nmargins = 5\nmaster = qkhdb_s\ndetail = qdddb_s\nlink = zdjh\n"
+                                 "[pageheader]\nheight = 10\ntext 0 0 90 10 | [gsmc]\n"
+                                 "[detailheader]\nheight = 5\ntext 0 0 90 5 | HEAD\n"
+                                 "[detail]\nheight = 5\ntext 0 0 40 5 | [spmc]\ntext 40 0 40 5 right | [ddje:#,##0.00]\n"
+                                 "[detailfooter]\nheight = 5\ntext 0 0 90 5 | TOTAL [sum(ddje):#,##0.00] COUNT [count]\n"
+                                 "[pagefooter]\nheight = 5\ntext 0 0 90 5 | PAGE [page]/[pages]\n"));
+        QVERIFY(rep.prepare());
+        // 100 mm less margins (10), header (10), column titles (5), footer (5): 14 lines a sheet
+        QCOMPARE(rep.pageCount(), 5);
+        const QString pdf = fx.dir.filePath("long.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 5);
+        const QString all = pages.join("\n");
+        for (int i = 1; i <= 60; ++i)
+            QVERIFY2(all.contains(QRegularExpression(QString("\\bL%1\\s").arg(i))), qPrintable(QString::number(i)));
+        for (int p = 0; p < 5; ++p) {
+            QVERIFY(pages[p].contains("HEAD"));
+            QVERIFY(pages[p].contains(QString("PAGE %1/5").arg(p + 1)));
+        }
+        QVERIFY(pages[4].contains("TOTAL 1,830.00 COUNT 60"));
+    }
+
+    // A one-row buffer without lines (the vouchers) prints one page per row.
+    void masterOnlyVoucher()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        TDataSet *q = fx.db->qinsbd;
+        for (const QString &who : {QString("恒达建筑"), QString("青山建材")}) {
+            q->setSql("insert into dd_hkbdy(zddh,khmc,hkje,djrq) values(:zddh,:khmc,:hkje,:djrq)");
+            q->setParam("zddh", QString("CW00001"));
+            q->setParam("khmc", who);
+            q->setParam("hkje", 1234.5);
+            q->setParam("djrq", QDate(2026, 12, 1));
+            q->execSql();
+        }
+        TReport rep;
+        QVERIFY(rep.loadFromText("[report]\npage = 150x90\nmaster = qkdst2_s\n"
+                                 "[master]\nheight = 20\ntext 0 0 120 10 | [khmc] [hkje:#,##0.00] [djrq:yyyy年M月d日]\n"));
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 2);
+        const QString pdf = fx.dir.filePath("voucher.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(dense(pages[0]).contains("恒达建筑1,234.502026年12月1日"), qPrintable(pages[0]));
+        QVERIFY(dense(pages[1]).contains("青山建材"));
+    }
+
+    // Buffers without rows (a document whose lines were all blank): no page, nothing printed.
+    void emptyBuffersPrintNothing()
+    {
+        DbFixture fx(false, true);
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 0);
+        QVERIFY(rec.records().isEmpty());
+        bool dialogShown = false;
+        TReport::printDialogHook = [&](QPrinter *) { return dialogShown = true; };
+        QVERIFY(!rep.print());
+        QVERIFY(!dialogShown);
+        QVERIFY(!rep.exportPdf(fx.dir.filePath("empty.pdf")));
+        QCOMPARE(rec.last(), QString("报表没有内容，没有生成 PDF 文件。"));
+    }
+
+    void brokenTemplateGivesMessage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "no_such_template.rmf" << "报表模板文件不存在";
+        QTest::newRow("a folder") << "folder.rmf" << "报表模板文件无法读取";
+        QTest::newRow("malformed") << sourcePath("tests/data/report/broken.rmf") << "报表模板格式错误";
+        QTest::newRow("not a template") << sourcePath("tests/data/report/foreign.rmf") << "报表模板格式错误";
+    }
+    void brokenTemplateGivesMessage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK1", {Line{"排水管", "", "根", "1", 1, "1.00"}}, "1", "1.00");
+        QDir(fx.dir.path()).mkdir("folder.rmf");
+        const QString path = QDir::isAbsolutePath(file) ? file : fx.dir.filePath(file);
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(!rep.loadFromFile(path));
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY2(rec.last().startsWith(message), qPrintable(rec.last()));
+        QVERIFY(rec.last().contains(QDir::toNativeSeparators(path)));
+        // nothing is printed from a template that did not load
+        rec.clear();
+        bool dialogShown = false;
+        TReport::printDialogHook = [&](QPrinter *) { return dialogShown = true; };
+        QVERIFY(!rep.print());
+        QVERIFY(!dialogShown);
+        const QString pdf = fx.dir.filePath("none.pdf");
+        QVERIFY(!rep.exportPdf(pdf));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!rec.records().isEmpty());
+        QVERIFY(rec.last().startsWith("报表模板没有装入"));
+    }
+
+    void unknownFieldOrDatasetGivesMessage_data()
+    {
+        QTest::addColumn<QString>("tpl");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("field") << "[report]\nmaster = qkhdb_s\n[master]\nheight = 5\ntext 0 0 50 5 | [nosuchfield]\n"
+                               << "报表字段不存在：nosuchfield";
+        QTest::newRow("dataset") << "[report]\nmaster = qnothing\n[master]\nheight = 5\n" << "报表数据集不存在：qnothing";
+    }
+    void unknownFieldOrDatasetGivesMessage()
+    {
+        QFETCH(QString, tpl);
+        QFETCH(QString, message);
+        DbFixture fx(false, true);
+        const QString path = fx.dir.filePath("t.rmf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(tpl.toUtf8());
+        f.close();
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(path));
+        QVERIFY(!rep.prepare());
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY2(rec.last().contains(message), qPrintable(rec.last()));
+    }
+
+    void previewShowsThePreparedPages()
+    {
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        int shownPages = -1;
+        QTimer::singleShot(0, [&] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            QVERIFY(dlg);
+            QCOMPARE(dlg->objectName(), QString("ReportPreview"));
+            QVERIFY(dlg->findChild<QAction *>("actExportPdf"));
+            auto *w = dlg->findChild<QPrintPreviewWidget *>();
+            QVERIFY(w);
+            w->updatePreview();
+            shownPages = w->pageCount();
+            dlg->close();
+        });
+        QVERIFY(rep.showPreview());
+        QCOMPARE(shownPages, 2);
+    }
+
+    void printGoesThroughThePrintDialog()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        const QString pdf = fx.dir.filePath("printed.pdf");
+        TReport::printDialogHook = [&](QPrinter *pr) {
+            pr->setOutputFormat(QPrinter::PdfFormat);
+            pr->setOutputFileName(pdf);
+            return true;
+        };
+        QVERIFY(rep.print());
+        QCOMPARE(pdfPages(pdf).size(), 2);
+        // cancelled in the dialog: nothing printed
+        QFile::remove(pdf);
+        TReport::printDialogHook = [&](QPrinter *) { return false; };
+        QVERIFY(!rep.print());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void designerEditsWithLivePreviewAndSaves()
+    {
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00");
+        const QString path = fx.dir.filePath("report/sdg_yhpr.rmf");
+        QDir().mkpath(fx.dir.filePath("report"));
+        QVERIFY(QFile::copy(sourcePath("report/sdg_yhpr.rmf"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(path));
+        TReportDesigner d(path);
+        d.reload();
+        auto *editor = d.findChild<QPlainTextEdit *>("editor");
+        auto *status = d.findChild<QLabel *>("status");
+        QVERIFY(editor && status && d.findChild<QPrintPreviewWidget *>("preview"));
+        QVERIFY(editor->toPlainText().contains("产 品 生 产 单"));
+        QCOMPARE(status->text(), QString("共 2 页"));
+        QVERIFY(!d.isModified());
+
+        // a mistake shows in the status line, not in a message box
+        editor->setPlainText(editor->toPlainText() + "\nbogus 1 2 3 4 | x\n");
+        d.refreshPreview();
+        QVERIFY2(status->text().contains("未知的项目“bogus”"), qPrintable(status->text()));
+        QVERIFY(rec.records().isEmpty());
+
+        // the edit is previewed and saved
+        QString text = editor->toPlainText();
+        text.remove("\nbogus 1 2 3 4 | x\n");
+        text.replace("产 品 生 产 单", "产 品 生 产 通 知 单");
+        editor->setPlainText(text);
+        QTRY_COMPARE(status->text(), QString("共 2 页"));
+        QVERIFY(d.isModified());
+        QVERIFY(d.save());
+        QVERIFY(!d.isModified());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains("产 品 生 产 通 知 单"));
+
+        // closing with unsaved changes asks, and a No keeps the file as saved
+        editor->setPlainText(text + "\n# note\n");
+        rec.answer(false);
+        d.reject();
+        QVERIFY(rec.contains("报表模板已修改，是否保存？"));
+
+        // over empty print buffers the designer shows one page of the expressions themselves
+        fx.execLocal("delete from tb_khb");
+        fx.execLocal("delete from tb_mxb");
+        d.reload();
+        QCOMPARE(status->text(), QString("共 1 页"));
+        QVERIFY(d.report()->isPrepared());
+    }
+};
+
+QTEST_MAIN(TstReport)
+#include "tst_report.moc"
