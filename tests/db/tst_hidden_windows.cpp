@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!grid->showSerialNo());
         QApplication::setActiveWindow(&list);
         grid->setFocus();
-        QVERIFY(grid->hasFocus());
+        QTRY_VERIFY(grid->hasFocus());
         QCOMPARE(fx.db->qygcx->currentRow(), 0);
         auto wheel = [&](int dy) {
             QWheelEvent e(QPointF(5, 5), grid->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
