@@ -5,9 +5,9 @@
 
 
 namespace {
-TPickListSpec vehicleSpec()
+TPickListDef vehicleSpec()
 {
-    TPickListSpec s = PickList::memberSpec(QStringLiteral("车辆查询"), dbhouse->qty, QStringLiteral("请输入车牌号"),
+    TPickListDef s = PickList::memberSpec(QStringLiteral("车辆查询"), dbhouse->qty, QStringLiteral("请输入车牌号"),
                                            {{"cphm", QStringLiteral("车牌号"), 160}, {"pz", QStringLiteral("皮重"), 100}},
                                            true, &TFormdcld::search);
     s.searchButton = "BitBtn3";

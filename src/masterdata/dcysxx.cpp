@@ -21,9 +21,9 @@ using PickList::contains;
 using PickList::setSearch;
 
 namespace {
-TPickListSpec billSpec()
+TPickListDef billSpec()
 {
-    TPickListSpec s = PickList::memberSpec(
+    TPickListDef s = PickList::memberSpec(
         QStringLiteral("运输单信息查询"), dbhouse->qty, QStringLiteral("输入车牌号或运输单号"),
         {{"djh", QStringLiteral("运输单号"), 120},   {"cphm", QStringLiteral("车牌号"), 90},
          {"zhdd", QStringLiteral("装货地点"), 100},  {"xhdd", QStringLiteral("卸货地点"), 100},

@@ -8,16 +8,16 @@ using namespace RegisterImport;
 
 int ImportBrickProducts(const TXlsSheet &sheet, const Step &step) {
     return importRows(sheet, layout(Kind::BrickProducts), [](const TXlsSheet &s, int row, const QString &code) {
-        const QString name = text(s, row, 1), spec = text(s, row, 2), unit = text(s, row, 3);
+        const QString name = text(s, row, 1), model = text(s, row, 2), unit = text(s, row, 3);
         SavePattern::remove(QStringLiteral("s_spmcb"), {{"spbh", code}});
         SavePattern::insert(QStringLiteral("s_spmcb"), {{"spbh", code},
                                                         {"spmc", name},
-                                                        {"xhgg", spec},
+                                                        {"xhgg", model},
                                                         {"dw", unit},
                                                         {"pyzjh", PinyinInitials(name)},
                                                         {"jhdj", 0.0},
                                                         {"bzsm", text(s, row, 4)}});
-        writeStockRow(QStringLiteral("s_ypkcb"), {{"spbh", code}}, {{"spmc", name}, {"xhgg", spec}, {"dw", unit}},
+        writeStockRow(QStringLiteral("s_ypkcb"), {{"spbh", code}}, {{"spmc", name}, {"xhgg", model}, {"dw", unit}},
                       {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}, {"kpsl", 0}});
     }, step);
 }

@@ -10,12 +10,12 @@ using namespace RegisterImport;
 
 int ImportProducts(const TXlsSheet &sheet, const Step &step) {
     return importRows(sheet, layout(Kind::Products), [](const TXlsSheet &s, int row, const QString &code) {
-        const QString name = text(s, row, 1), spec = text(s, row, 2), unit = text(s, row, 3);
+        const QString name = text(s, row, 1), model = text(s, row, 2), unit = text(s, row, 3);
         SavePattern::remove(QStringLiteral("s_yhpmcb"), {{"yhbh", code}});
         SavePattern::insert(QStringLiteral("s_yhpmcb"),
-                            {{"yhbh", code}, {"yhmc", name}, {"yhgg", spec}, {"dw", unit}, {"bzsm", text(s, row, 4)}});
+                            {{"yhbh", code}, {"yhmc", name}, {"yhgg", model}, {"dw", unit}, {"bzsm", text(s, row, 4)}});
         writeStockRow(QStringLiteral("s_yhpkcb"), {{"yhpbh", code}},
-                      {{"yhpmc", name}, {"yhpgg", spec}, {"dw", unit}},
+                      {{"yhpmc", name}, {"yhpgg", model}, {"dw", unit}},
                       {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}});
     }, step);
 }

@@ -18,10 +18,10 @@
 
 namespace PickList {
 
-TPickListSpec memberSpec(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
+TPickListDef memberSpec(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
                          bool focusGrid, std::function<void(TDataSet *, const QString &)> search)
 {
-    TPickListSpec s;
+    TPickListDef s;
     s.caption = caption;
     s.dataSet = q;
     s.searchLabel = label;

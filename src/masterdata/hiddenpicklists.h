@@ -16,15 +16,15 @@ namespace PickList {
 // The declaration most members of the hidden windows share: 查询 BitBtn1, 选择 BitBtn2,
 // 取消 BitBtn3, the mouse wheel moving one row; searchAsTyped searches on every change
 // of the search box.
-TPickListSpec memberSpec(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
+TPickListDef memberSpec(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
                          bool focusGrid, std::function<void(TDataSet *, const QString &)> search);
-// Wires what the spec cannot say: searching as typed, a sizeable window.
+// Wires up what every hidden pick-list shares: searching as typed, a sizeable window.
 void finishMember(TPickList *pick, bool searchAsTyped, bool sizeable);
 // Opens the query with the statement; every named parameter gets the text with "%" around it.
 void fillContaining(TDataSet *q, const QString &sql, const QStringList &params, const QString &text);
 
-// Brick product stock rows (qdcsp) whose name or specification contains the text, with
-// rksl-cksl as kcslz, ordered by code and name (byName: by name and specification);
+// Brick product stock rows (qdcsp) whose name or model contains the text, with
+// rksl-cksl as kcslz, ordered by code and name (byName: by name and model);
 // the column 余砖数量 is hidden.
 std::optional<PickedRow> pickBrickProduct(QWidget *owner, const QString &text, bool byName = false);
 // Employees (qty) whose name contains the text, by code and name.

@@ -31,7 +31,7 @@ struct BrickProduct {
 // Refuses a stored code; otherwise the row (with the name's pinyin initials) and its
 // stock row with zero totals, together.
 Result addBrickProduct(const BrickProduct &p);
-// Name, specification, unit and remark of the product with the code, and the copies
+// Name, model, unit and remark of the product with the code, and the copies
 // in its stock row; pyzjh keeps the old initials.
 void updateBrickProduct(const BrickProduct &p);
 // The stock rows of the code and the row with the iid.

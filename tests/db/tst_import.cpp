@@ -27,7 +27,7 @@ void writeFixtures(const QString &dir) {
         const QStringList caps = RegisterImport::layout(kind).captions;
         for (int c = 0; c < caps.size(); ++c) wb.setText(0, c, caps.at(c));
     };
-    {   // products: Chinese text, a number in the specification, blanks around texts
+    {   // products: Chinese text, a number in the model, blanks around texts
         TBiff8Workbook wb;
         header(wb, RegisterImport::Kind::Products);
         wb.setText(1, 0, "L0001"); wb.setText(1, 1, "水泥管"); wb.setText(1, 2, "Φ300×2000"); wb.setText(1, 3, "根"); wb.setText(1, 4, "常用");
