@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -36,15 +37,19 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 // Runs the action on the next modal dialog that opens (the dialog a button opens with exec()).
 void onNextModal(std::function<void(QDialog *)> action)
 {
     auto *timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        // wait until the dialog is the active window, so that the focus it sets has landed
+        if (d && (d->isActiveWindow() || ++*ticks > 100)) {
             timer->stop();
             timer->deleteLater();
             action(d);
@@ -115,6 +120,23 @@ private slots:
         w->show();   // showing runs the requery
         TDBGrid *grid = w->findChild<TDBGrid *>();
         QVERIFY(grid && grid->dataSet()->active());
+    }
+
+    void opensInTheFrameAndReturnCloses()
+    {
+        DbFixture fx;
+        QMdiArea area;
+        area.show();
+        ChildWindows::setHost(&area);
+        ChildWindowClass *cls = ChildWindows::find("N34");
+        QWidget *w = ChildWindows::open(cls);
+        QVERIFY(w && cls->instance == w);
+        QVERIFY(fx.db->qsty->active());
+        click(w, "spSkinButton6");   // 返回
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(cls->instance.isNull());
+        QVERIFY(!fx.db->qsty->active());
+        ChildWindows::setHost(nullptr);
     }
 
     // ---- export of a list to .xls; an empty list asks nothing

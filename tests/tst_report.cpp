@@ -273,7 +273,7 @@ private slots:
             const Line &l = lines[i];
             const QString t = pages[i < 13 ? 0 : 1];
             const QString other = pages[i < 13 ? 1 : 0];
-            // one printed row: number, name, specification, unit, quantity, price, amount
+            // one printed row: number, name, model, unit, quantity, price, amount
             const QString row = simplified(QString("%1 %2 %3 %4 %5 %6 %7")
                                                .arg(i + 1).arg(l.spmc, l.xhgg, l.dw, l.ddsl)
                                                .arg(QString::number(l.dj, 'f', 2), l.ddje));

@@ -177,7 +177,7 @@ protected:
         p.setFont(f);
         p.setPen(QColor(255, 255, 255, 150));
         p.drawText(r.adjusted(0, 0, -24, -24), Qt::AlignRight | Qt::AlignBottom,
-                   QApplication::applicationDisplayName());
+                   Msg::applicationTitle());
         Q_UNUSED(event);
     }
 };

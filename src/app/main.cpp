@@ -3,6 +3,7 @@
 #include "app/formmain.h"
 #include "app/style.h"
 #include "data/dbware.h"
+#include "platform/msgbox.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     GlobalSettings = new TGlobal();
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+    Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
     Style::apply(app);
 
     // The main window first, then the database module; showing the window opens the

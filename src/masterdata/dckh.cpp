@@ -7,9 +7,9 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListSpec memberSpec()
+static TPickListDef memberSpec()
 {
-    TPickListSpec s = pickListSpec(QStringLiteral("客户信息查询"), dbhouse->qdckh, QStringLiteral("请输入客户名称"),
+    TPickListDef s = pickListDef(QStringLiteral("客户信息查询"), dbhouse->qdckh, QStringLiteral("请输入客户名称"),
                                    {{"khbh", QStringLiteral("客户编号"), 100}, {"khmc", QStringLiteral("客户名称"), 220}, {"lxdh", QStringLiteral("联系电话"), 140}},
                                    TPickListButtons::choose123(), &TFormdckh::search);
     s.focusGrid = false;

@@ -7,9 +7,9 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListSpec memberSpec()
+static TPickListDef memberSpec()
 {
-    return pickListSpec(QStringLiteral("供货商查询"), dbhouse->qty, QStringLiteral("请输入名称"),
+    return pickListDef(QStringLiteral("供货商查询"), dbhouse->qty, QStringLiteral("请输入名称"),
                         {{"gysbh", QStringLiteral("编号"), 100}, {"gysmc", QStringLiteral("供货商名称"), 240}, {"lxr", QStringLiteral("联系人"), 120}},
                         TPickListButtons::choose123(), &TFormdcpjgys::search);
 }

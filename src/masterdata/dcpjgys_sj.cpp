@@ -7,9 +7,9 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListSpec memberSpec()
+static TPickListDef memberSpec()
 {
-    return pickListSpec(QStringLiteral("司机查询"), dbhouse->qty, QStringLiteral("请输入名称"),
+    return pickListDef(QStringLiteral("司机查询"), dbhouse->qty, QStringLiteral("请输入名称"),
                         {{"gysbh", QStringLiteral("编号"), 110}, {"gysmc", QStringLiteral("司机姓名"), 200}, {"lx", QStringLiteral("类别"), 100}},
                         TPickListButtons::choose123(), &TFormdcpjgys_sj::search);
 }

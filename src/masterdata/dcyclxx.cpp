@@ -7,9 +7,9 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListSpec memberSpec()
+static TPickListDef memberSpec()
 {
-    TPickListSpec s = pickListSpec(QStringLiteral("原材料查询"), dbhouse->qdcsp, QStringLiteral("请输入原料编号或名称"),
+    TPickListDef s = pickListDef(QStringLiteral("原材料查询"), dbhouse->qdcsp, QStringLiteral("请输入原料编号或名称"),
                                    {{"yclbh", QStringLiteral("原材料编号"), 100}, {"yclmc", QStringLiteral("原材料名称"), 200}, {"yclgg", QStringLiteral("规格型号"), 140}, {"dw", QStringLiteral("单位"), 60}},
                                    TPickListButtons::confirm312(), &TFormdcyclxx::search);
     s.serialColumn = true;

@@ -7,9 +7,9 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListSpec memberSpec()
+static TPickListDef memberSpec()
 {
-    TPickListSpec s = pickListSpec(QStringLiteral("易耗品查询"), dbhouse->qdcsp, QStringLiteral("请输入易耗品名称或规格"),
+    TPickListDef s = pickListDef(QStringLiteral("易耗品查询"), dbhouse->qdcsp, QStringLiteral("请输入易耗品名称或规格"),
                                    {{"yhpbh", QStringLiteral("编号"), 90}, {"yhpmc", QStringLiteral("名称"), 200}, {"yhpgg", QStringLiteral("规格型号"), 140}, {"dw", QStringLiteral("单位"), 60}, {"kcsl2", QStringLiteral("库存数量"), 90}},
                                    TPickListButtons::confirm312(), &TFormdcyhpxx::search);
     s.serialColumn = true;

@@ -9,9 +9,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-static TPickListSpec memberSpec()
+static TPickListDef memberSpec()
 {
-    TPickListSpec s = pickListSpec(QStringLiteral("摘要信息查询"), dbhouse->qzy, QStringLiteral("摘要名称"),
+    TPickListDef s = pickListDef(QStringLiteral("摘要信息查询"), dbhouse->qzy, QStringLiteral("摘要名称"),
                                    {{"zymc", QStringLiteral("摘要名称"), 360}},
                                    {"spSkinButton1", "BitBtn1", QStringLiteral("选择"), "BitBtn2", QStringLiteral("返回")},
                                    &TFormdczyxx::search);

@@ -43,11 +43,11 @@ TPickListButtons TPickListButtons::confirm312()
     return {"BitBtn3", "BitBtn1", QStringLiteral("确定"), "BitBtn2", QStringLiteral("取消")};
 }
 
-TPickListSpec pickListSpec(const QString &caption, TDataSet *dataSet, const QString &searchLabel,
+TPickListDef pickListDef(const QString &caption, TDataSet *dataSet, const QString &searchLabel,
                            const QList<TListColumn> &columns, const TPickListButtons &buttons,
                            std::function<void(TDataSet *, const QString &)> search)
 {
-    TPickListSpec s;
+    TPickListDef s;
     s.caption = caption;
     s.dataSet = dataSet;
     s.searchLabel = searchLabel;
@@ -61,9 +61,9 @@ TPickListSpec pickListSpec(const QString &caption, TDataSet *dataSet, const QStr
     return s;
 }
 
-TPickList::TPickList(const TPickListSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
+TPickList::TPickList(const TPickListDef &def, QWidget *owner) : QDialog(owner), m_def(def)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(def.caption);
     setModal(true);
     resize(720, 460);
     auto *v = new QVBoxLayout(this);
@@ -77,19 +77,19 @@ TPickList::TPickList(const TPickListSpec &spec, QWidget *owner) : QDialog(owner)
         b->setDefault(false);
         return b;
     };
-    chooseButton = makeButton(spec.chooseButton, spec.chooseText);
-    cancelButton = makeButton(spec.cancelButton, spec.cancelText);
+    chooseButton = makeButton(def.chooseButton, def.chooseText);
+    cancelButton = makeButton(def.cancelButton, def.cancelText);
     m_buttons->addWidget(chooseButton);
     m_buttons->addWidget(cancelButton);
     auto *labels = new QVBoxLayout;
-    labels->addWidget(new QLabel(spec.searchLabel, box));
-    if (!spec.searchNote.isEmpty())
-        labels->addWidget(new QLabel(spec.searchNote, box));
+    labels->addWidget(new QLabel(def.searchLabel, box));
+    if (!def.searchNote.isEmpty())
+        labels->addWidget(new QLabel(def.searchNote, box));
     m_buttons->addLayout(labels);
     Edit1 = new QLineEdit(box);
     Edit1->setObjectName("Edit1");
     m_buttons->addWidget(Edit1, 1);
-    searchButton = makeButton(spec.searchButton, QStringLiteral("查询"));
+    searchButton = makeButton(def.searchButton, QStringLiteral("查询"));
     m_buttons->addWidget(searchButton);
     v->addWidget(box);
 
@@ -98,16 +98,16 @@ TPickList::TPickList(const TPickListSpec &spec, QWidget *owner) : QDialog(owner)
     DBGrid1->setShowSerialNo(false);
     DBGrid1->setEnterAsTab(false);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    if (spec.serialColumn) {
+    if (def.serialColumn) {
         DBGrid1->addColumn(QString(), QStringLiteral("序号"), 40).setReadOnly(true);
         DBGrid1->setItemDelegateForColumn(0, new SerialNoDelegate(DBGrid1));
     }
-    for (const TListColumn &c : spec.columns)
-        DBGrid1->addColumn(c.field, c.title, c.width).setReadOnly(!spec.editableFields.contains(c.field));
-    DBGrid1->setGridReadOnly(spec.editableFields.isEmpty());
-    if (!spec.updateTable.isEmpty())
-        spec.dataSet->setUpdateTable(spec.updateTable);
-    DBGrid1->setDataSet(spec.dataSet);
+    for (const TListColumn &c : def.columns)
+        DBGrid1->addColumn(c.field, c.title, c.width).setReadOnly(!def.editableFields.contains(c.field));
+    DBGrid1->setGridReadOnly(def.editableFields.isEmpty());
+    if (!def.updateTable.isEmpty())
+        def.dataSet->setUpdateTable(def.updateTable);
+    DBGrid1->setDataSet(def.dataSet);
     DBGrid1->installEventFilter(this);
     v->addWidget(DBGrid1, 1);
 
@@ -115,32 +115,32 @@ TPickList::TPickList(const TPickListSpec &spec, QWidget *owner) : QDialog(owner)
     connect(chooseButton, &QPushButton::clicked, this, [this] { chooseClick(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(mrNo); });
     connect(DBGrid1, &TDBGrid::cellDoubleClicked, this, [this] { chooseClick(); });
-    if (spec.wheelMovesRow)
+    if (def.wheelMovesRow)
         qApp->installEventFilter(this);
 }
 
 TPickList::~TPickList()
 {
-    if (!m_spec.updateTable.isEmpty())
-        m_spec.dataSet->setUpdateTable(QString());
-    if (m_spec.wheelMovesRow)
+    if (!m_def.updateTable.isEmpty())
+        m_def.dataSet->setUpdateTable(QString());
+    if (m_def.wheelMovesRow)
         qApp->removeEventFilter(this);
 }
 
 bool TPickList::hasRows() const
 {
-    return m_spec.dataSet && m_spec.dataSet->active() && !m_spec.dataSet->isEmpty();
+    return m_def.dataSet && m_def.dataSet->active() && !m_def.dataSet->isEmpty();
 }
 
 void TPickList::searchClick()
 {
-    m_spec.dataSet->close();
-    m_spec.search(m_spec.dataSet, Edit1->text());
+    m_def.dataSet->close();
+    m_def.search(m_def.dataSet, Edit1->text());
 }
 
 void TPickList::chooseClick()
 {
-    if (!hasRows() || m_spec.dataSet->currentRow() < 0)
+    if (!hasRows() || m_def.dataSet->currentRow() < 0)
         return;
     done(mrYes);
 }
@@ -150,9 +150,9 @@ void TPickList::reject() { done(mrCancel); }
 void TPickList::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_spec.searchOnShow)
+    if (m_def.searchOnShow)
         guarded([this] { searchClick(); });
-    if (m_spec.focusGrid)
+    if (m_def.focusGrid)
         DBGrid1->setFocus();
     else
         Edit1->setFocus();

@@ -30,7 +30,7 @@ class TDataSet;
 class TDBGrid;
 
 // What a member declares.
-struct TPickListSpec {
+struct TPickListDef {
     QString caption;
     TDataSet *dataSet = nullptr;                 // the shared query the grid shows
     QString searchLabel;
@@ -58,21 +58,21 @@ struct TPickListButtons {
 };
 
 // A member's declaration in one call; the remaining fields keep their defaults.
-TPickListSpec pickListSpec(const QString &caption, TDataSet *dataSet, const QString &searchLabel,
+TPickListDef pickListDef(const QString &caption, TDataSet *dataSet, const QString &searchLabel,
                            const QList<TListColumn> &columns, const TPickListButtons &buttons,
                            std::function<void(TDataSet *, const QString &)> search);
 
 class TPickList : public QDialog {
     Q_OBJECT
 public:
-    TPickList(const TPickListSpec &spec, QWidget *owner);
+    TPickList(const TPickListDef &def, QWidget *owner);
     ~TPickList() override;
 
     QLineEdit *Edit1 = nullptr;
     TDBGrid *DBGrid1 = nullptr;
     QPushButton *searchButton = nullptr, *chooseButton = nullptr, *cancelButton = nullptr;
 
-    TDataSet *dataSet() const { return m_spec.dataSet; }
+    TDataSet *dataSet() const { return m_def.dataSet; }
     // True when the query is open and holds rows.
     bool hasRows() const;
 
@@ -88,7 +88,7 @@ protected:
     QHBoxLayout *buttonRow() const { return m_buttons; }
 
 private:
-    TPickListSpec m_spec;
+    TPickListDef m_def;
     QHBoxLayout *m_buttons = nullptr;
 };
 

@@ -42,11 +42,11 @@ const StockedRegister &materials()
 
 Result addStocked(const StockedRegister &reg, const StockedRow &row)
 {
-    const Values values{{reg.code, row.code}, {reg.name, row.name}, {reg.spec, row.spec},
+    const Values values{{reg.code, row.code}, {reg.name, row.name}, {reg.model, row.model},
                         {"dw", row.unit}, {"bzsm", row.remark}};
     const SavePattern::RowInsert stock{reg.stockTable,
                                        {{reg.stockCode, row.code}, {reg.stockName, row.name},
-                                        {reg.stockSpec, row.spec}, {"dw", row.unit},
+                                        {reg.stockModel, row.model}, {"dw", row.unit},
                                         {"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
     return SavePattern::refuseDuplicate(reg.table, {{reg.code, row.code}}, values, {stock});
 }
@@ -54,10 +54,10 @@ Result addStocked(const StockedRegister &reg, const StockedRow &row)
 void updateStocked(const StockedRegister &reg, const StockedRow &row)
 {
     SavePattern::inTransaction([&] {
-        SavePattern::update(reg.table, {{reg.name, row.name}, {reg.spec, row.spec}, {"dw", row.unit},
+        SavePattern::update(reg.table, {{reg.name, row.name}, {reg.model, row.model}, {"dw", row.unit},
                                         {"bzsm", row.remark}},
                             {{reg.code, row.code}});
-        SavePattern::update(reg.stockTable, {{reg.stockName, row.name}, {reg.stockSpec, row.spec},
+        SavePattern::update(reg.stockTable, {{reg.stockName, row.name}, {reg.stockModel, row.model},
                                              {"dw", row.unit}},
                             {{reg.stockCode, row.code}});
     });
@@ -74,9 +74,9 @@ void deleteStocked(const StockedRegister &reg, int iid, const QString &code)
 void openStockedList(const StockedRegister &reg, TDataSet *q, const QString &text)
 {
     prepare(q, QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 order by %4,%2")
-                   .arg(reg.table, reg.name, reg.spec, reg.code));
+                   .arg(reg.table, reg.name, reg.model, reg.code));
     q->setParam(reg.name, like(text));
-    q->setParam(reg.spec, like(text));
+    q->setParam(reg.model, like(text));
     q->open();
 }
 

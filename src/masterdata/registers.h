@@ -15,25 +15,25 @@ using SavePattern::Rules;
 
 // ---- Products and raw materials: a register row and its stock row.
 struct StockedRegister {
-    QString table, code, name, spec;                  // s_yhpmcb: yhbh, yhmc, yhgg
-    QString stockTable, stockCode, stockName, stockSpec;   // s_yhpkcb: yhpbh, yhpmc, yhpgg
+    QString table, code, name, model;                  // s_yhpmcb: yhbh, yhmc, yhgg
+    QString stockTable, stockCode, stockName, stockModel;   // s_yhpkcb: yhpbh, yhpmc, yhpgg
 };
 const StockedRegister &products();    // s_yhpmcb / s_yhpkcb
 const StockedRegister &materials();   // s_yclmcb / s_yclkcb
 
 struct StockedRow {
-    QString code, name, spec, unit, remark;
+    QString code, name, model, unit, remark;
 };
 
 // Refuses a stored code (Refused); otherwise inserts the row and its stock row with
 // zero totals in one transaction.
 Result addStocked(const StockedRegister &reg, const StockedRow &row);
-// Writes name, specification, unit and remark of the row with the code, and name,
-// specification and unit of its stock row, in one transaction.
+// Writes name, model, unit and remark of the row with the code, and name,
+// model and unit of its stock row, in one transaction.
 void updateStocked(const StockedRegister &reg, const StockedRow &row);
 // Deletes the stock rows of the code and the row with the iid, in one transaction.
 void deleteStocked(const StockedRegister &reg, int iid, const QString &code);
-// The list: name or specification contains the text; ordered by code and name.
+// The list: name or model contains the text; ordered by code and name.
 void openStockedList(const StockedRegister &reg, TDataSet *q, const QString &text);
 // Every row ordered by code (the list after an add).
 void openAllStocked(const StockedRegister &reg, TDataSet *q);

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <memory>
 
-TStockedDialog::TStockedDialog(const TStockedRegisterSpec &spec, bool modify, QWidget *parent)
-    : TRegisterDialog(parent), m_spec(spec), m_modify(modify)
+TStockedDialog::TStockedDialog(const TStockedRegisterDef &def, bool modify, QWidget *parent)
+    : TRegisterDialog(parent), m_def(def), m_modify(modify)
 {
-    Edit1 = addEdit("Edit1", spec.codeLabel);
-    Edit2 = addEdit("Edit2", spec.nameLabel);
+    Edit1 = addEdit("Edit1", def.codeLabel);
+    Edit2 = addEdit("Edit2", def.nameLabel);
     Edit3 = addEdit("Edit3", QStringLiteral("型号规格"));
     cbdw = addCombo("cbdw", QStringLiteral("单位"), true);
     Edit4 = addEdit("Edit4", QStringLiteral("备注说明"));
@@ -44,17 +44,17 @@ void TStockedDialog::setRow(const Registers::StockedRow &r)
 {
     Edit1->setText(r.code);
     Edit2->setText(r.name);
-    Edit3->setText(r.spec);
+    Edit3->setText(r.model);
     cbdw->setEditText(r.unit);
     Edit4->setText(r.remark);
 }
 
 void TStockedDialog::reset()
 {
-    Edit1->setText(m_spec.nextCode());
+    Edit1->setText(m_def.nextCode());
     Edit2->clear();
     Edit3->clear();
-    fillCombo(cbdw, Registers::stockedUnits(*m_spec.reg));
+    fillCombo(cbdw, Registers::stockedUnits(*m_def.reg));
     Edit4->clear();
 }
 
@@ -69,20 +69,20 @@ void TStockedDialog::save()
         Msg::show(QStringLiteral("产品名称不能为空！"));
         return;
     }
-    if (Registers::addStocked(*m_spec.reg, r) == Registers::Result::Refused) {
+    if (Registers::addStocked(*m_def.reg, r) == Registers::Result::Refused) {
         Msg::show(QStringLiteral("存在相同记录！"));
         return;
     }
     // The list shows every row by code after an add; a failure here is not reported.
-    runIgnoringErrors(dbhouse->adoacccon, [this] { Registers::openAllStocked(*m_spec.reg, dbhouse->qsty); });
+    runIgnoringErrors(dbhouse->adoacccon, [this] { Registers::openAllStocked(*m_def.reg, dbhouse->qsty); });
     ini->click();
 }
 
-TStockedListWindow::TStockedListWindow(const TStockedRegisterSpec &spec, QWidget *parent)
-    : TListWindow(parent), m_spec(spec)
+TStockedListWindow::TStockedListWindow(const TStockedRegisterDef &def, QWidget *parent)
+    : TListWindow(parent), m_def(def)
 {
-    setCaption(spec.listCaption);
-    Edit1 = addSearchBox("Edit1", spec.searchLabel);
+    setCaption(def.listCaption);
+    Edit1 = addSearchBox("Edit1", def.searchLabel);
     spSkinButton4 = addButton("spSkinButton4", QStringLiteral("查询"), [this] { ini->click(); });
     spSkinButton1 = addButton("spSkinButton1", QStringLiteral("新增"), [this] { add(); });
     spSkinButton2 = addButton("spSkinButton2", QStringLiteral("修改"), [this] { modify(); });
@@ -90,16 +90,16 @@ TStockedListWindow::TStockedListWindow(const TStockedRegisterSpec &spec, QWidget
     spSkinButton7 = addButton("spSkinButton7", QStringLiteral("导出Excel"), [this] { exportToXls(); });
     spSkinButton6 = addButton("spSkinButton6", QStringLiteral("返回"), [this] { closeWindow(); });
     addHint();
-    setupGrid("dbgrid1", dbhouse->qsty, spec.columns);
+    setupGrid("dbgrid1", dbhouse->qsty, def.columns);
     connect(grid(), &TDBGrid::cellClicked, this, [this] { guarded([this] { cellClick(); }); });
 }
 
-void TStockedListWindow::requery() { Registers::openStockedList(*m_spec.reg, dataSet(), Edit1->text()); }
+void TStockedListWindow::requery() { Registers::openStockedList(*m_def.reg, dataSet(), Edit1->text()); }
 
 void TStockedListWindow::cellClick()
 {
     if (hasRows())
-        dbhouse->SelectedRowKey = current(m_spec.reg->code);
+        dbhouse->SelectedRowKey = current(m_def.reg->code);
 }
 
 void TStockedListWindow::add()
@@ -115,19 +115,19 @@ void TStockedListWindow::modify()
         return;
     std::unique_ptr<TStockedDialog> dlg(createModifyDialog());
     dlg->ini->click();
-    dlg->setRow({current(m_spec.reg->code), current(m_spec.reg->name), current(m_spec.reg->spec), current("dw"),
+    dlg->setRow({current(m_def.reg->code), current(m_def.reg->name), current(m_def.reg->model), current("dw"),
                  current("bzsm")});
     if (dlg->exec() != mrYes)
         return;
-    Registers::updateStocked(*m_spec.reg, dlg->row());
+    Registers::updateStocked(*m_def.reg, dlg->row());
     Registers::reopen(dataSet());
-    Registers::locatePrefix(dataSet(), m_spec.reg->code, dbhouse->SelectedRowKey);
+    Registers::locatePrefix(dataSet(), m_def.reg->code, dbhouse->SelectedRowKey);
 }
 
 void TStockedListWindow::remove()
 {
     if (!confirmDelete(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
-    Registers::deleteStocked(*m_spec.reg, currentIid(), current(m_spec.reg->code));
+    Registers::deleteStocked(*m_def.reg, currentIid(), current(m_def.reg->code));
     requery();
 }

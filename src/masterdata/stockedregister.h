@@ -10,7 +10,7 @@ class QComboBox;
 class QLineEdit;
 
 // What tells the products register from the raw materials register.
-struct TStockedRegisterSpec {
+struct TStockedRegisterDef {
     const Registers::StockedRegister *reg;
     QString listCaption, searchLabel;
     QList<TListColumn> columns;
@@ -22,7 +22,7 @@ struct TStockedRegisterSpec {
 class TStockedDialog : public TRegisterDialog {
     Q_OBJECT
 public:
-    TStockedDialog(const TStockedRegisterSpec &spec, bool modify, QWidget *parent);
+    TStockedDialog(const TStockedRegisterDef &def, bool modify, QWidget *parent);
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
     QComboBox *cbdw;
@@ -36,14 +36,14 @@ protected:
     void save();
 
 private:
-    const TStockedRegisterSpec &m_spec;
+    const TStockedRegisterDef &m_def;
     bool m_modify;
 };
 
 class TStockedListWindow : public TListWindow {
     Q_OBJECT
 public:
-    TStockedListWindow(const TStockedRegisterSpec &spec, QWidget *parent);
+    TStockedListWindow(const TStockedRegisterDef &def, QWidget *parent);
 
     QLineEdit *Edit1;
     QPushButton *spSkinButton4, *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton7, *spSkinButton6;
@@ -58,5 +58,5 @@ protected:
     void cellClick();
 
 private:
-    const TStockedRegisterSpec &m_spec;
+    const TStockedRegisterDef &m_def;
 };

@@ -2,7 +2,7 @@
 
 #include "masterdata/yclgl.h"
 
-TFormxgclxx::TFormxgclxx(QWidget *parent) : TStockedDialog(TFormyclgl::spec(), true, parent)
+TFormxgclxx::TFormxgclxx(QWidget *parent) : TStockedDialog(TFormyclgl::def(), true, parent)
 {
     setCaption(QStringLiteral("Formxgclxx"));
 }

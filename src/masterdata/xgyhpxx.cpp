@@ -2,7 +2,7 @@
 
 #include "masterdata/yhpgl.h"
 
-TFormxgyhpxx::TFormxgyhpxx(QWidget *parent) : TStockedDialog(TFormyhpgl::spec(), true, parent)
+TFormxgyhpxx::TFormxgyhpxx(QWidget *parent) : TStockedDialog(TFormyhpgl::def(), true, parent)
 {
     setCaption(QStringLiteral("修改易耗品"));
 }

@@ -2,7 +2,7 @@
 
 #include "masterdata/yclgl.h"
 
-TFormxzclxx::TFormxzclxx(QWidget *parent) : TStockedDialog(TFormyclgl::spec(), false, parent)
+TFormxzclxx::TFormxzclxx(QWidget *parent) : TStockedDialog(TFormyclgl::def(), false, parent)
 {
     setCaption(QStringLiteral("新增原材料信息"));
 }

@@ -2,7 +2,7 @@
 
 #include "masterdata/yhpgl.h"
 
-TFormxzyhp::TFormxzyhp(QWidget *parent) : TStockedDialog(TFormyhpgl::spec(), false, parent)
+TFormxzyhp::TFormxzyhp(QWidget *parent) : TStockedDialog(TFormyhpgl::def(), false, parent)
 {
     setCaption(QStringLiteral("新增易耗品"));
 }

@@ -5,9 +5,9 @@
 #include "masterdata/xgclxx.h"
 #include "masterdata/xzclxx.h"
 
-const TStockedRegisterSpec &TFormyclgl::spec()
+const TStockedRegisterDef &TFormyclgl::def()
 {
-    static const TStockedRegisterSpec s{
+    static const TStockedRegisterDef s{
         &Registers::materials(),
         QStringLiteral("原材料管理"),
         QStringLiteral("材料名称或型号"),
@@ -22,7 +22,7 @@ const TStockedRegisterSpec &TFormyclgl::spec()
     return s;
 }
 
-TFormyclgl::TFormyclgl(QWidget *parent) : TStockedListWindow(spec(), parent) {}
+TFormyclgl::TFormyclgl(QWidget *parent) : TStockedListWindow(def(), parent) {}
 
 TStockedDialog *TFormyclgl::createAddDialog() { return new TFormxzclxx(this); }
 TStockedDialog *TFormyclgl::createModifyDialog() { return new TFormxgclxx(this); }

@@ -6,7 +6,7 @@ class TFormyclgl : public TStockedListWindow {
     Q_OBJECT
 public:
     explicit TFormyclgl(QWidget *parent = nullptr);
-    static const TStockedRegisterSpec &spec();
+    static const TStockedRegisterDef &def();
 
 protected:
     TStockedDialog *createAddDialog() override;

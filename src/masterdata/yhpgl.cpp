@@ -9,9 +9,9 @@
 
 std::function<void(QWidget *)> TFormyhpgl::openImport;
 
-const TStockedRegisterSpec &TFormyhpgl::spec()
+const TStockedRegisterDef &TFormyhpgl::def()
 {
-    static const TStockedRegisterSpec s{
+    static const TStockedRegisterDef s{
         &Registers::products(),
         QStringLiteral("产品信息管理"),
         QStringLiteral("产品名称或型号"),
@@ -26,7 +26,7 @@ const TStockedRegisterSpec &TFormyhpgl::spec()
     return s;
 }
 
-TFormyhpgl::TFormyhpgl(QWidget *parent) : TStockedListWindow(spec(), parent)
+TFormyhpgl::TFormyhpgl(QWidget *parent) : TStockedListWindow(def(), parent)
 {
     newLine();
     spSkinButton5 = addButton("spSkinButton5", QStringLiteral("导入产品"), [this] {

@@ -8,7 +8,7 @@ class TFormyhpgl : public TStockedListWindow {
     Q_OBJECT
 public:
     explicit TFormyhpgl(QWidget *parent = nullptr);
-    static const TStockedRegisterSpec &spec();
+    static const TStockedRegisterDef &def();
 
     QPushButton *spSkinButton5;   // 导入产品
     // Opens the product import window owned by the list (set by the import unit).

@@ -48,11 +48,16 @@ int run(Kind kind, const QString &caption, const QString &text, bool okCancel = 
 }
 } // namespace
 
-QString applicationTitle()
+namespace {
+QString &titleStore()
 {
-    const QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("Tarvex水泥制品生产销售管理软件") : t;
+    static QString t = QStringLiteral("Tarvex水泥制品生产销售管理软件");
+    return t;
 }
+} // namespace
+
+QString applicationTitle() { return titleStore(); }
+void setApplicationTitle(const QString &title) { titleStore() = title; }
 
 void show(const QString &text) { run(Kind::Plain, applicationTitle(), text); }
 void hint(const QString &text) { run(Kind::Hint, QStringLiteral("提示"), text); }

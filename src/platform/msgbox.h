@@ -32,8 +32,10 @@ bool confirm(const QString &text, const QString &caption);
 // captioned with the application title unless a caption is given.
 void error(const QString &text, const QString &caption = QString());
 
-// Application title used as the caption of plain boxes.
+// Application title used as the caption of plain boxes. It is kept here rather than
+// as Qt's display name, which Qt would append to every window caption.
 QString applicationTitle();
+void setApplicationTitle(const QString &title);
 
 // When set, every box goes to the hook instead of the screen; the hook's result
 // answers a question (6 Yes, 7 No). Pass an empty function to restore the screen.

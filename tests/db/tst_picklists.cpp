@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 // Runs the action on the pick-list when it is shown modally; counts how many were shown.
@@ -30,9 +31,12 @@ int g_shown = 0;
 void onNextPick(std::function<void(TPickList *)> action)
 {
     auto *timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
+        auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget());
+        // wait until the dialog is the active window, so that the focus it sets has landed
+        if (d && (d->isActiveWindow() || ++*ticks > 100)) {
             timer->stop();
             timer->deleteLater();
             ++g_shown;
@@ -89,7 +93,7 @@ private slots:
         onNextPick([](TPickList *p) {
             QCOMPARE(p->windowTitle(), QString::fromUtf8("客户信息查询"));
             QCOMPARE(p->dataSet()->recordCount(), 2);   // the caller's query: name or code contains 建材
-            QVERIFY(p->Edit1->hasFocus());                // the customer pick-list keeps the search box focused
+            QTRY_VERIFY(p->Edit1->hasFocus());                // the customer pick-list keeps the search box focused
             p->DBGrid1->setCurrentCell(1, 0);
             QTest::mouseClick(p->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
         });
@@ -178,7 +182,7 @@ private slots:
         fx.execBusiness("update s_yhpkcb set rksl = 10, cksl = 2.5 where yhpbh = 'L0001'");
         onNextPick([](TPickList *p) {
             QCOMPARE(p->dataSet()->recordCount(), 2);
-            QVERIFY(p->DBGrid1->hasFocus());
+            QTRY_VERIFY(p->DBGrid1->hasFocus());
             QCOMPARE(p->DBGrid1->column(0).title, QString::fromUtf8("序号"));
             QVERIFY(!p->DBGrid1->column(5).visible);   // the caller hid 库存数量
             QCOMPARE(p->DBGrid1->cellValue(0, 5).toDouble(), 7.5);

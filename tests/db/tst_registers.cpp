@@ -278,7 +278,7 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("empty lists all by code") << "" << QStringList({"L0001", "L0002", "L0003"});
         QTest::newRow("chinese in the name") << QString::fromUtf8("水泥") << QStringList({"L0001", "L0003"});
-        QTest::newRow("only in the specification") << QString::fromUtf8("标准") << QStringList({"L0002"});
+        QTest::newRow("only in the model") << QString::fromUtf8("标准") << QStringList({"L0002"});
         QTest::newRow("percent is a wildcard") << "%" << QStringList({"L0001", "L0002", "L0003"});
         QTest::newRow("percent inside") << QString::fromUtf8("水%砖") << QStringList({"L0001"});
         QTest::newRow("no match") << QString::fromUtf8("钢筋") << QStringList();

@@ -1,0 +1,481 @@
+#include "yhsqgl.h"
+
+#include "data/dbware.h"
+#include "operators/user.h"
+
+namespace RightsStore {
+namespace {
+
+// Rows of a catalogue or rights query as (name, caption) pairs.
+QList<Right> read(const QString &sql, const QString &param, const QString &value, const char *nameCol,
+                  const char *captionCol)
+{
+    TDataSet *q = dbhouse->qed;
+    q->close();
+    q->clearSql();
+    q->addSql(sql);
+    if (!param.isEmpty())
+        q->setParam(param, value);
+    q->open();
+    QList<Right> out;
+    for (q->first(); !q->eof(); q->next())
+        out << Right{q->fieldByName(QLatin1String(nameCol)).asString(), q->fieldByName(QLatin1String(captionCol)).asString()};
+    q->close();
+    return out;
+}
+
+// Runs one statement of the rights on the scratch query cx.
+void run(const QString &sql, const QList<QPair<QString, QString>> &params)
+{
+    TDataSet *q = dbhouse->cx;
+    q->close();
+    q->clearSql();
+    q->addSql(sql);
+    for (const auto &p : params)
+        q->setParam(p.first, p.second);
+    q->execSql();
+}
+
+void removeRight(const QString &code, const QString &item)
+{
+    run(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"), {{"fdde", item}, {"user", code}});
+}
+
+void insertRight(const QString &code, const Right &r)
+{
+    run(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)\n values(:t0,:t1,:t2)"),
+        {{"t0", code}, {"t1", r.funcename}, {"t2", r.funccname}});
+}
+
+// Removes and writes again each right, so that no operator holds an item twice.
+void rewrite(const QString &code, const QList<Right> &rights)
+{
+    for (const Right &r : rights) {
+        removeRight(code, r.funcename);
+        insertRight(code, r);
+    }
+}
+
+QList<Right> group(const QString &name)
+{
+    return read(QStringLiteral("select ownerename,ownercname from fcd where ownerename=:o"), QStringLiteral("o"), name,
+                "ownerename", "ownercname");
+}
+
+} // namespace
+
+Result grantGroup(const QString &code, const QString &groupName)
+{
+    if (code.isEmpty())
+        return Result::NoCode;
+    const QList<Right> g = group(groupName);
+    if (g.isEmpty())
+        return Result::NotFound;
+    const QList<Right> commands = read(QStringLiteral("select funcename,funccname from scd where ownerename=:o order by iid"),
+                                       QStringLiteral("o"), groupName, "funcename", "funccname");
+    TTransaction tx(dbhouse->adoacccon);
+    rewrite(code, QList<Right>{g.first()} + commands);
+    tx.commit();
+    return Result::Ok;
+}
+
+Result grantCommand(const QString &code, const QString &command)
+{
+    if (code.isEmpty())
+        return Result::NoCode;
+    // The command's group in funcename, its caption in funccname.
+    const QList<Right> cmd = read(QStringLiteral("select ownerename,funccname from scd where funcename=:f"),
+                                  QStringLiteral("f"), command, "ownerename", "funccname");
+    if (cmd.isEmpty())
+        return Result::NotFound;
+    const QList<Right> g = group(cmd.first().funcename);
+    if (g.isEmpty())
+        return Result::NotFound;
+    TTransaction tx(dbhouse->adoacccon);
+    rewrite(code, {g.first(), Right{command, cmd.first().funccname}});
+    tx.commit();
+    return Result::Ok;
+}
+
+Result revoke(const QString &code, const QString &item)
+{
+    if (code.isEmpty())
+        return Result::NoCode;
+    if (OperatorStore::isBuiltIn(code))
+        return Result::BuiltIn;
+    removeRight(code, item);
+    return Result::Ok;
+}
+
+Result revokeAll(const QString &code)
+{
+    if (code.isEmpty())
+        return Result::NoCode;
+    if (OperatorStore::isBuiltIn(code))
+        return Result::BuiltIn;
+    run(QStringLiteral("delete from yhqxb where loginuser=:ssw2"), {{"ssw2", code}});
+    return Result::Ok;
+}
+
+Result grantAll(const QString &untrimmed)
+{
+    if (untrimmed.isEmpty())
+        return Result::NoCode;
+    const QString code = untrimmed.trimmed();
+    const QList<Right> groups = read(QStringLiteral("select * from fcd order by iid"), QString(), QString(), "ownerename", "ownercname");
+    const QList<Right> commands = read(QStringLiteral("select * from scd order by iid"), QString(), QString(), "funcename", "funccname");
+    TTransaction tx(dbhouse->adoacccon);
+    run(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"), {{"swqdqq", code}});
+    for (const Right &r : groups + commands)
+        insertRight(code, r);
+    tx.commit();
+    return Result::Ok;
+}
+
+QList<Right> rightsOf(const QString &code)
+{
+    return read(QStringLiteral("select * from yhqxb where loginuser= :tj order by iid"), QStringLiteral("tj"), code,
+                "funcename", "funccname");
+}
+
+} // namespace RightsStore
+
+// ---------------------------------------------------------------- window
+
+#include "app/childwindows.h"
+#include "platform/msgbox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+REGISTER_CHILD_WINDOW("s_czysqgl", Tyhsqglfm)
+
+namespace {
+// Fills a list from a dataset: the shown caption, the key in the item's data.
+void fill(QListWidget *list, TDataSet *ds, const char *key, const char *caption)
+{
+    const QString keep = list->currentItem() ? list->currentItem()->data(Qt::UserRole).toString() : QString();
+    list->clear();
+    for (ds->first(); !ds->eof(); ds->next()) {
+        auto *item = new QListWidgetItem(ds->fieldByName(QLatin1String(caption)).asString(), list);
+        item->setData(Qt::UserRole, ds->fieldByName(QLatin1String(key)).asString());
+        if (item->data(Qt::UserRole).toString() == keep)
+            list->setCurrentItem(item);
+    }
+}
+
+QString currentKey(const QListWidget *list)
+{
+    return list->currentItem() ? list->currentItem()->data(Qt::UserRole).toString() : QString();
+}
+
+void openQuery(TDataSet *ds, const QString &sql, const QString &param = QString(), const QString &value = QString())
+{
+    ds->close();
+    ds->clearSql();
+    ds->addSql(sql);
+    if (!param.isEmpty())
+        ds->setParam(param, value);
+    ds->open();
+}
+
+void setHintLook(const QColor &colour)
+{
+    QPalette p = QToolTip::palette();
+    p.setColor(QPalette::ToolTipBase, colour);
+    QToolTip::setPalette(p);
+}
+} // namespace
+
+Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("yhsqglfm"));
+    setWindowTitle(QStringLiteral("用户授权管理"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *heading = new QLabel(QStringLiteral("用户授权管理"), this);
+    heading->setObjectName(QStringLiteral("Label5"));
+    QFont big = heading->font();
+    big.setPointSize(big.pointSize() + 10);
+    big.setBold(true);
+    heading->setFont(big);
+    auto *note = new QLabel(QStringLiteral("注：权限设置好后，请重新登录系统！"), this);
+    note->setObjectName(QStringLiteral("Label6"));
+
+    auto list = [this](const char *name) {
+        auto *l = new QListWidget(this);
+        l->setObjectName(QLatin1String(name));
+        l->installEventFilter(this);
+        l->setMinimumWidth(200);
+        return l;
+    };
+    auto caption = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    Look1 = list("Look1");
+    look3 = list("look3");
+    Look2 = list("Look2");
+    LabelGroups = caption("Label1", QStringLiteral("主要功能"));
+    LabelCommands = caption("Label2", QStringLiteral("相关子功能"));
+    LabelRights = caption("Label3", QStringLiteral("当前使用功能"));
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    auto button = [this](const char *name, const QString &text, bool enabled) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setEnabled(enabled);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);  // pressing a button leaves the active list as it was
+        return b;
+    };
+    SB1 = button("SB1", QStringLiteral("&S  授 权 "), false);
+    sb2 = button("sb2", QStringLiteral("&A 全部授权"), false);
+    SB3 = button("SB3", QStringLiteral(" 撤 消   &Q"), false);
+    SB4 = button("SB4", QStringLiteral("全部撤消 &N"), false);
+    BitBtn1 = button("BitBtn1", QStringLiteral("关闭[&C]"), true);
+
+    auto *centre = new QGridLayout;
+    centre->addWidget(new QLabel(QStringLiteral("代号"), this), 0, 0);
+    centre->addWidget(ComboBox1, 0, 1);
+    centre->addWidget(new QLabel(QStringLiteral("姓名"), this), 1, 0);
+    centre->addWidget(Edit1, 1, 1);
+    int row = 2;
+    for (QPushButton *b : {SB1, sb2, SB3, SB4, BitBtn1})
+        centre->addWidget(b, row++, 0, 1, 2);
+    centre->setRowStretch(row, 1);
+
+    auto column = [](QLabel *label, QWidget *body) {
+        auto *v = new QVBoxLayout;
+        v->addWidget(label);
+        v->addWidget(body, 1);
+        return v;
+    };
+    auto *lists = new QHBoxLayout;
+    lists->addLayout(column(LabelGroups, Look1), 1);
+    lists->addLayout(column(LabelCommands, look3), 1);
+    lists->addLayout(centre);
+    lists->addLayout(column(LabelRights, Look2), 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
+    layout->addWidget(note, 0, Qt::AlignHCenter);
+    layout->addLayout(lists, 1);
+
+    connect(SB1, &QPushButton::clicked, this, &Tyhsqglfm::SB1Click);
+    connect(sb2, &QPushButton::clicked, this, &Tyhsqglfm::sb2Click);
+    connect(SB3, &QPushButton::clicked, this, &Tyhsqglfm::SB3Click);
+    connect(SB4, &QPushButton::clicked, this, &Tyhsqglfm::SB4Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn1Click);
+    connect(ComboBox1, &QComboBox::activated, this, [this](int) { codeChosen(); });
+    connect(Look1, &QListWidget::currentRowChanged, this, [this](int) { guarded([this] { loadCommands(); }); });
+    connect(Look1, &QListWidget::itemDoubleClicked, this, [this] { grantGroup(true); });
+    connect(look3, &QListWidget::itemDoubleClicked, this, [this] { grantCommand(true); });
+
+    // Hints in the rights window's colour while it is open.
+    setHintLook(QColor(221, 26, 99));
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setToolTipDuration(4000);
+    FormShow();
+}
+
+Tyhsqglfm::~Tyhsqglfm() = default;
+
+void Tyhsqglfm::FormShow()
+{
+    guarded([this] {
+        loadGroups();
+        openQuery(dbhouse->pub, QStringLiteral("select loginuser,dm from userk order by dm"));
+        ComboBox1->clear();
+        for (dbhouse->pub->first(); !dbhouse->pub->eof(); dbhouse->pub->next())
+            ComboBox1->addItem(dbhouse->pub->fieldByName(QStringLiteral("dm")).asString());
+        dbhouse->pub->close();
+        ComboBox1->setCurrentIndex(-1);
+    });
+    ComboBox1->setFocus();
+}
+
+QString Tyhsqglfm::code() const { return ComboBox1->currentText(); }
+
+void Tyhsqglfm::loadGroups()
+{
+    openQuery(dbhouse->funk, QStringLiteral("select * from fcd order by iid"));
+    fill(Look1, dbhouse->funk, "ownerename", "ownercname");
+    if (!Look1->currentItem() && Look1->count() > 0)
+        Look1->setCurrentRow(0);
+    loadCommands();
+}
+
+// The commands of the current group.
+void Tyhsqglfm::loadCommands()
+{
+    openQuery(dbhouse->subfunk, QStringLiteral("select * from scd where ownerename=:o order by iid"), QStringLiteral("o"),
+              currentKey(Look1));
+    fill(look3, dbhouse->subfunk, "funcename", "funccname");
+    if (!look3->currentItem() && look3->count() > 0)
+        look3->setCurrentRow(0);
+}
+
+void Tyhsqglfm::loadRights()
+{
+    openQuery(dbhouse->yhgrant, QStringLiteral("select * from yhqxb where loginuser= :tj order by iid"), QStringLiteral("tj"),
+              code());
+    fill(Look2, dbhouse->yhgrant, "funcename", "funccname");
+    if (!Look2->currentItem() && Look2->count() > 0)
+        Look2->setCurrentRow(0);
+}
+
+void Tyhsqglfm::codeChosen()
+{
+    if (code().isEmpty())
+        return;
+    guarded([this] {
+        loadRights();
+        openQuery(dbhouse->pub, QStringLiteral("select loginuser,dm from userk where dm= :tj"), QStringLiteral("tj"), code());
+        Edit1->setText(dbhouse->pub->isEmpty() ? QString() : dbhouse->pub->fieldByName(QStringLiteral("loginuser")).asString());
+        dbhouse->pub->close();
+        Look1->setCursor(Qt::PointingHandCursor);
+        look3->setCursor(Qt::PointingHandCursor);
+    });
+}
+
+bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (o == Look1)
+            enter(Groups);
+        else if (o == look3)
+            enter(Commands);
+        else if (o == Look2)
+            enter(Rights);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void Tyhsqglfm::enter(ActiveList list)
+{
+    const bool haveCode = !code().isEmpty();
+    if (list == Groups || list == Commands) {
+        if (haveCode && (list == Commands || dbhouse->yhgrant->active())) {
+            SB1->setEnabled(true);
+            sb2->setEnabled(true);
+            SB3->setEnabled(false);
+            SB4->setEnabled(false);
+        }
+    } else if (dbhouse->funk->active()) {
+        SB1->setEnabled(false);
+        sb2->setEnabled(false);
+        SB3->setEnabled(true);
+        SB4->setEnabled(true);
+    }
+    m_active = list;
+    const QString red = QStringLiteral("color: red"), black = QStringLiteral("color: black");
+    LabelGroups->setStyleSheet(list == Groups ? red : black);
+    LabelCommands->setStyleSheet(list == Commands ? red : black);
+    LabelRights->setStyleSheet(list == Rights ? red : black);
+}
+
+bool Tyhsqglfm::mayGrant(bool byDoubleClick, bool haveItem)
+{
+    if (code().isEmpty()) {
+        Msg::hint(QStringLiteral("代号不能为空！"));
+        return false;
+    }
+    if (!haveItem || !SB1->isEnabled()) {
+        if (byDoubleClick)
+            Msg::error(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
+void Tyhsqglfm::grantGroup(bool byDoubleClick) { grant(Look1, byDoubleClick, &RightsStore::grantGroup); }
+
+void Tyhsqglfm::grantCommand(bool byDoubleClick) { grant(look3, byDoubleClick, &RightsStore::grantCommand); }
+
+void Tyhsqglfm::grant(QListWidget *list, bool byDoubleClick, RightsStore::Result (*how)(const QString &, const QString &))
+{
+    const QString item = currentKey(list);
+    if (!mayGrant(byDoubleClick, !item.isEmpty()))
+        return;
+    guarded([&] {
+        how(code(), item);
+        loadRights();
+    });
+}
+
+void Tyhsqglfm::SB1Click()
+{
+    if (m_active == Groups)
+        grantGroup(false);
+    else if (m_active == Commands)
+        grantCommand(false);
+}
+
+void Tyhsqglfm::sb2Click()
+{
+    guarded([this] {
+        if (RightsStore::grantAll(code()) == RightsStore::Result::NoCode)
+            return Msg::hint(QStringLiteral("代号不能为空！"));
+        loadRights();
+    });
+}
+
+namespace {
+// The refusals shared by both revokes; true when the revoke went on.
+bool revoked(RightsStore::Result r)
+{
+    if (r == RightsStore::Result::NoCode)
+        Msg::hint(QStringLiteral("代号不能为空！"));
+    else if (r == RightsStore::Result::BuiltIn)
+        Msg::hint(QStringLiteral("超级用户不能修改!"));
+    return r == RightsStore::Result::Ok;
+}
+} // namespace
+
+void Tyhsqglfm::SB3Click()
+{
+    guarded([this] {
+        const QString item = currentKey(Look2);
+        const bool refused = code().isEmpty() || OperatorStore::isBuiltIn(code());
+        if (!refused && item.isEmpty())
+            return;  // no right selected
+        if (revoked(RightsStore::revoke(code(), item)))
+            loadRights();
+    });
+}
+
+void Tyhsqglfm::SB4Click()
+{
+    guarded([this] {
+        if (!revoked(RightsStore::revokeAll(code())))
+            return;
+        Msg::hint(QStringLiteral("用户权限删除成功！"));
+        loadRights();
+    });
+}
+
+void Tyhsqglfm::BitBtn1Click() { close(); }
+
+void Tyhsqglfm::closeEvent(QCloseEvent *e)
+{
+    dbhouse->funk->close();
+    dbhouse->subfunk->close();
+    dbhouse->yhgrant->close();
+    setHintLook(Qt::white);
+    e->accept();
+}

@@ -1,0 +1,85 @@
+// Operator rights window: which menu commands each operator may use.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// Rights rows of yhqxb over the menu catalogue fcd (groups) and scd (commands). Every change
+// of several rows runs in one transaction. Changes take effect at the operator's next login.
+namespace RightsStore {
+
+struct Right {
+    QString funcename;  // component name of the menu group or command
+    QString funccname;  // its caption
+};
+
+enum class Result {
+    Ok,
+    NoCode,    // no operator code given
+    BuiltIn,   // the built-in operator's rights cannot be revoked
+    NotFound,  // the group or command is not in the catalogue
+};
+
+// Grants a group with all its commands.
+Result grantGroup(const QString &code, const QString &group);
+// Grants one command together with its group.
+Result grantCommand(const QString &code, const QString &command);
+// Revokes one right (a group's commands stay when the group is revoked).
+Result revoke(const QString &code, const QString &item);
+// Revokes every right of the operator.
+Result revokeAll(const QString &code);
+// Replaces the operator's rights by every group and command of the catalogue.
+Result grantAll(const QString &code);
+// The operator's rights in stored order.
+QList<Right> rightsOf(const QString &code);
+
+} // namespace RightsStore
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class Tyhsqglfm : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tyhsqglfm(QWidget *parent = nullptr);
+    ~Tyhsqglfm() override;
+
+    // The list entered last, whose caption is red; "授权" grants according to it.
+    enum ActiveList { NoList, Groups, Commands, Rights };
+    ActiveList activeList() const { return m_active; }
+
+public slots:
+    void FormShow();
+    void SB1Click();   // grant according to the active list
+    void sb2Click();   // grant all
+    void SB3Click();   // revoke the selected right
+    void SB4Click();   // revoke all
+    void BitBtn1Click();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QString code() const;
+    void codeChosen();
+    void loadGroups();
+    void loadCommands();
+    void loadRights();
+    void enter(ActiveList list);
+    void grantGroup(bool byDoubleClick);
+    void grantCommand(bool byDoubleClick);
+    void grant(QListWidget *list, bool byDoubleClick, RightsStore::Result (*how)(const QString &, const QString &));
+    // "代号不能为空！" and "没有选择权限等级，操作无效!" before a grant; true when it may go on.
+    bool mayGrant(bool byDoubleClick, bool haveItem);
+
+    ActiveList m_active = NoList;
+    QComboBox *ComboBox1;
+    QLineEdit *Edit1;
+    QListWidget *Look1, *look3, *Look2;
+    QLabel *LabelGroups, *LabelCommands, *LabelRights;
+    QPushButton *SB1, *sb2, *SB3, *SB4, *BitBtn1;
+};

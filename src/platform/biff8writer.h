@@ -1,0 +1,38 @@
+// Minimal writer of Excel 97-2003 workbooks (BIFF8 in a compound document): one sheet of
+// text, number and date cells. Makes the import templates and the test workbooks.
+#pragma once
+#include <QDate>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QByteArray>
+
+class TBiff8Workbook {
+public:
+    explicit TBiff8Workbook(const QString &sheetName = QStringLiteral("Sheet1"));
+
+    void setText(int row, int col, const QString &text);
+    void setNumber(int row, int col, double value);
+    void setDate(int row, int col, const QDate &date);
+    // A cell with formatting only (stored as a blank cell record).
+    void setBlank(int row, int col);
+    // Marks the code column (A) as text-formatted, as a template does for codes with leading zeros.
+    void setTextColumn(int col) { m_textColumns << col; }
+
+    // The whole file.
+    QByteArray toBytes() const;
+    // Writes the file; false when it cannot be written.
+    bool save(const QString &path) const;
+
+private:
+    enum class Kind { Text, Number, Date, Blank };
+    struct Cell {
+        Kind kind;
+        QString text;
+        double number = 0;
+    };
+    QByteArray workbookStream() const;
+    QString m_sheetName;
+    QMap<QPair<int, int>, Cell> m_cells;   // (row, col) -> cell, in row order
+    QList<int> m_textColumns;
+};
