@@ -13,7 +13,7 @@ case "$cmd" in
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
     run_as "$bin/initdb" -D "$dir/data" -A trust -U tarvex -E UTF8 --locale=C.UTF-8 > "$dir/initdb.log" 2>&1
     run_as "$bin/pg_ctl" -D "$dir/data" -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
-      -l "$dir/log" -w start > /dev/null
+      -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
     psql -h 127.0.0.1 -p "$port" -U tarvex -d postgres -qc "create database tarvex_test" > /dev/null
     ;;
   stop)
