@@ -139,6 +139,30 @@ private slots:
         ChildWindows::setHost(nullptr);
     }
 
+    // Switching from one list to another over the same shared query: the window left
+    // behind is freed later and must not close the query the new window opened.
+    void theNextListOverTheSameQueryKeepsItsRows()
+    {
+        DbFixture fx;
+        fx.execBusiness(QString::fromUtf8("insert into s_fzbz (bz, nr) values ('结算方式', '现金')"));
+        QMdiArea area;
+        area.show();
+        ChildWindows::setHost(&area);
+        QWidget *products = ChildWindows::open(ChildWindows::find("N34"));
+        QVERIFY(products && fx.db->qsty->active());
+        ChildWindows::closeOthers(&area);
+        QWidget *lookups = ChildWindows::open(ChildWindows::find("N23"));
+        QVERIFY(lookups);
+        QVERIFY(fx.db->qsty->active());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the products list goes
+        QVERIFY(fx.db->qsty->active());
+        QCOMPARE(fx.db->qsty->recordCount(), 1);
+        QCOMPARE(lookups->findChild<TDBGrid *>()->model()->rowCount(), 1);
+        ChildWindows::closeOthers(&area);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ChildWindows::setHost(nullptr);
+    }
+
     // ---- export of a list to .xls; an empty list asks nothing
     void exportToXls()
     {

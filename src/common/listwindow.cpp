@@ -34,7 +34,9 @@ TListWindow::TListWindow(QWidget *parent) : QWidget(parent)
 
 TListWindow::~TListWindow()
 {
-    if (m_ds)
+    // A closed window is freed later, when the next list may already have opened the
+    // shared query again: only a window freed without being closed closes it here.
+    if (m_ds && !m_queryClosed)
         m_ds->close();
 }
 
@@ -168,7 +170,9 @@ void TListWindow::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    if (m_ds)
+    if (m_ds) {
         m_ds->close();
+        m_queryClosed = true;
+    }
     QWidget::closeEvent(e);
 }

@@ -91,5 +91,6 @@ private:
     QVBoxLayout *m_main = nullptr;
     TDBGrid *m_grid = nullptr;
     TDataSet *m_ds = nullptr;
+    bool m_queryClosed = false;   // closing the window closed its query already
     bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 #include "masterdata/ygcx.h"
 
 #include "app/childwindows.h"
+#include "common/gridexport.h"
 #include "data/dbware.h"
 #include "masterdata/drygxx.h"
 #include "masterdata/hiddenregisters.h"
@@ -29,7 +30,12 @@ TFormygcx::TFormygcx(QWidget *parent) : TListWindow(parent) {
     addButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), [this] { add(); });
     addButton(QStringLiteral("spSkinButton2"), QStringLiteral("修改"), [this] { modify(); });
     addButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), [this] { remove(); });
-    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"), [this] { exportToXls(); });
+    // The employees' export writes the spreadsheet program's sheet (no hidden-column gaps,
+    // no message) and opens the workbook, as the other lists' export does not.
+    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"), [this] {
+        if (hasRows())
+            ExportGridToExcelApp(grid());
+    });
     addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
     addButton(QStringLiteral("spSkinButton5"), QStringLiteral("导入员工"), [this] { import(); });
     ini->setObjectName(QStringLiteral("BitBtn1"));   // the hidden button that runs the search

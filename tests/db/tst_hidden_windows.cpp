@@ -33,9 +33,13 @@
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
+#include "platform/shell.h"
+#include "common/xls.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -204,6 +208,30 @@ private slots:
         QCOMPARE(rec.records().size(), 1);
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
         QCOMPARE(rows(fx, "select jbgz from jf_ygb"), QStringList({"3000"}));
+    }
+
+    void employeeExportWritesTheSheetAndOpensTheWorkbook() {
+        DbFixture fx;
+        HiddenRegisters::addEmployee({"0012", "张三", "zs", "", "138", "2024-03-05", "班长", "3000", ""});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("员工");
+        QStringList opened;
+        Shell::setHook([&](const QString &p) { opened << p; });
+        QString seenFilter;
+        SetSaveDialogHook([&](const QString &filter, int, const QString &) -> SaveChoice {
+            seenFilter = filter;
+            return SaveChoice{path, 1};
+        });
+        Msg::Recorder rec;
+        TFormygcx list;
+        list.show();
+        click(&list, "spSkinButton7");
+        SetSaveDialogHook({});
+        Shell::setHook({});
+        QCOMPARE(seenFilter, QString("Excel文件(*.xls)|*.xls"));
+        QCOMPARE(opened, QStringList{path + ".xls"});   // the workbook itself, not its folder
+        QVERIFY(rec.records().isEmpty());               // and no completion message
+        QVERIFY(QFile::exists(path + ".xls"));
     }
 
     void theWheelOverTheEmployeeGridMovesOneRow() {
