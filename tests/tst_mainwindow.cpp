@@ -11,13 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -298,6 +301,48 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frame);
         QVERIFY(w.MDIClient->subWindowList().isEmpty());
+    }
+
+    void childWindowKeepsTheFocusItChose()
+    {
+        StandIn a("N23");
+        a.cls->create = [] {
+            auto *w = new QWidget();
+            auto *first = new QLineEdit(w);
+            first->setObjectName("first");
+            auto *second = new QLineEdit(w);
+            second->setObjectName("second");
+            auto *layout = new QVBoxLayout(w);
+            layout->addWidget(first);
+            layout->addWidget(second);
+            second->setFocus();
+            return w;
+        };
+        TFormmain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.menuItem("N23")->trigger();
+        QVERIFY(a.cls->instance);
+        auto *second = a.cls->instance->findChild<QLineEdit *>("second");
+        QCOMPARE(a.cls->instance->focusWidget(), second);
+        QTRY_VERIFY(second->hasFocus());
+        a.cls->instance->close();
+    }
+
+    void messageBoxShowsItsWholeCaption()
+    {
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(Msg::applicationTitle()) + 100;
+        int width = 0;
+        QTimer::singleShot(50, [&width] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->accept();
+            }
+        });
+        Msg::show(QStringLiteral("保存成功！"));
+        QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
     }
 
     void normalSizeEntryOpensNormal()

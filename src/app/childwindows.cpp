@@ -150,6 +150,8 @@ QWidget *open(ChildWindowClass *cls)
     if (!w)
         return nullptr;
     cls->instance = w;
+    // The control the window chose for the focus; taking the window into its frame clears it.
+    QPointer<QWidget> focus = w->focusWidget();
     if (!g_host) {
         // Without a frame (tools, tests) the window shows on its own.
         w->setAttribute(Qt::WA_DeleteOnClose);
@@ -172,6 +174,8 @@ QWidget *open(ChildWindowClass *cls)
         sub->showMaximized();
     }
     sub->setFocus();
+    if (focus && w->isAncestorOf(focus))
+        focus->setFocus();
     return w;
 }
 } // namespace ChildWindows

@@ -128,10 +128,13 @@ void TFormxtcsh::spSkinButton1Click()
     pg1->setRange(0, 100);
     pg1->setValue(0);
     const bool done = guarded([this] { SystemInit::run([this](int p) { pg1->setValue(p); }); });
-    pg1->setValue(0);
-    if (!done)
+    if (!done) {
+        pg1->setValue(0);
         return;  // nothing was emptied; the window stays open
+    }
+    // The bar stands at its end while the success is reported.
     Msg::show(QStringLiteral("数据清除成功！"));
+    pg1->setValue(0);
     close();
 }
 

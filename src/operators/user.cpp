@@ -373,7 +373,8 @@ void Tuserfm::modifyClick()
         Msg::hint(QStringLiteral("超级用户不能修改！"));
         return;
     }
-    if (currentCode().isEmpty())
+    m_modifiedCode = currentCode();
+    if (m_modifiedCode.isEmpty())
         return;
     setMode(Modifying);
 }
@@ -399,7 +400,7 @@ void Tuserfm::saveClick()
         return refuse(DBEdit3, QStringLiteral("请输入用户ID号!"));
     if (DBEdit3->text().size() != 2)
         return refuse(DBEdit3, QStringLiteral("输入用户ID号长度应为2位!"));
-    const QString original = m_mode == Adding ? QString() : currentCode();
+    const QString original = m_mode == Adding ? QString() : m_mode == Modifying ? m_modifiedCode : currentCode();
     if (m_mode != Adding && original.isEmpty())
         return;
 

@@ -88,6 +88,7 @@ private:
     QString currentCode() const;
 
     Mode m_mode = Browse;
+    QString m_modifiedCode;   // the operator being modified, whatever row the grid moves to
     QLineEdit *DBEdit1, *DBEdit2, *DBEdit3;
     QComboBox *ComboBox1, *ComboBox2;
     TPlainDBGrid *DBGrid1;

@@ -233,6 +233,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
+    ComboBox1->installEventFilter(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
@@ -356,7 +357,12 @@ void Tyhsqglfm::codeChosen()
 bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (o == Look1)
+        if (o == ComboBox1 && !m_opened) {
+            // The window opens with the focus on the code list and no list entered; the
+            // frame may have handed the focus round the lists while it showed the window.
+            m_opened = true;
+            markCaptions(NoList);
+        } else if (o == Look1)
             enter(Groups);
         else if (o == look3)
             enter(Commands);
@@ -382,6 +388,11 @@ void Tyhsqglfm::enter(ActiveList list)
         SB3->setEnabled(true);
         SB4->setEnabled(true);
     }
+    markCaptions(list);
+}
+
+void Tyhsqglfm::markCaptions(ActiveList list)
+{
     m_active = list;
     const QString red = QStringLiteral("color: red"), black = QStringLiteral("color: black");
     LabelGroups->setStyleSheet(list == Groups ? red : black);

@@ -70,6 +70,7 @@ private:
     void loadCommands();
     void loadRights();
     void enter(ActiveList list);
+    void markCaptions(ActiveList list);
     void grantGroup(bool byDoubleClick);
     void grantCommand(bool byDoubleClick);
     void grant(QListWidget *list, bool byDoubleClick, RightsStore::Result (*how)(const QString &, const QString &));
@@ -77,6 +78,7 @@ private:
     bool mayGrant(bool byDoubleClick, bool haveItem);
 
     ActiveList m_active = NoList;
+    bool m_opened = false;   // the code list took the focus the window opens with
     QComboBox *ComboBox1;
     QLineEdit *Edit1;
     QListWidget *Look1, *look3, *Look2;

@@ -2,6 +2,8 @@
 #include "modalresult.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QStringList>
 #include <stdexcept>
@@ -9,6 +11,25 @@
 namespace Msg {
 namespace {
 Hook g_hook;
+constexpr int kCaptionReserve = 140;   // icon, caption buttons and margins of the title bar
+
+// The box is made wide enough for its whole caption: window managers draw the title in
+// their own (often bold) font beside the icon and the caption buttons.
+void fitCaption(QMessageBox &box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kCaptionReserve;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+int exec(QMessageBox &box)
+{
+    fitCaption(box);
+    return box.exec();
+}
 
 int run(Kind kind, const QString &caption, const QString &text, bool okCancel = false)
 {
@@ -23,7 +44,7 @@ int run(Kind kind, const QString &caption, const QString &text, bool okCancel = 
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
         box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-        return box.exec() == QMessageBox::Ok ? mrYes : mrNo;
+        return exec(box) == QMessageBox::Ok ? mrYes : mrNo;
     }
     switch (kind) {
     case Kind::Question:
@@ -31,7 +52,7 @@ int run(Kind kind, const QString &caption, const QString &text, bool okCancel = 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
         box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
-        return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+        return exec(box) == QMessageBox::Yes ? mrYes : mrNo;
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
         break;
@@ -43,7 +64,7 @@ int run(Kind kind, const QString &caption, const QString &text, bool okCancel = 
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
-    box.exec();
+    exec(box);
     return mrOk;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/dbware.h"
 #include "maintenance/xtcsh.h"
 #include "maintenance/zxbz.h"
+#include "platform/modalresult.h"
 #include "platform/msgbox.h"
 
 #include <QProgressBar>
@@ -41,6 +42,25 @@ private slots:
         QCOMPARE(rec.last(), QString("数据清除成功！"));
         QCOMPARE(fx.scalarBusiness("select count(*) from s_khmcb").toInt(), 0);
         QTRY_VERIFY(alive.isNull());  // closed and freed
+    }
+
+    void progressStandsAtItsEndWhileSuccessIsReported()
+    {
+        DbFixture fx;
+        auto *w = new TFormxtcsh;
+        QPointer<TFormxtcsh> alive(w);
+        w->show();
+        auto *bar = w->findChild<QProgressBar *>("pg1");
+        int atMessage = -1;
+        Msg::setHook([&](const Msg::Record &r) {
+            if (r.text == QStringLiteral("数据清除成功！"))
+                atMessage = bar->value();
+            return int(mrYes);
+        });
+        click(*w, "spSkinButton1");
+        Msg::setHook(nullptr);
+        QCOMPARE(atMessage, 100);
+        QTRY_VERIFY(alive.isNull());
     }
 
     void failedInitialisationClearsNothingAndStaysOpen()

@@ -189,6 +189,29 @@ private slots:
         QCOMPARE(w.mode(), Tuserfm::Adding);
     }
 
+    void modifySavesTheOperatorBeingModified()
+    {
+        DbFixture fx;
+        QVERIFY(OperatorStore::add({"ls", "李四", "03", "", 1}, "11") == OperatorStore::SaveResult::Ok);
+        QVERIFY(OperatorStore::add({"zs", "张三", "02", "", 1}, "22") == OperatorStore::SaveResult::Ok);
+        Msg::Recorder rec;
+        Tuserfm w;
+        w.show();
+        QVERIFY(dbhouse->quserk->locate("dm", "ls"));
+        click(&w, "BitBtn2");
+        QCOMPARE(w.mode(), Tuserfm::Modifying);
+        type(&w, "DBEdit1", "ww");
+        type(&w, "DBEdit3", "05");
+        QVERIFY(dbhouse->quserk->locate("dm", "zs"));   // the grid moves on while modifying
+        answerPassword("33");
+        click(&w, "BitBtn5");
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(fx.scalarBusiness("select loginuser from userk where dm='ww'").toString(), QString("李四"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from userk where dm='ls'").toInt(), 0);
+        QCOMPARE(fx.scalarBusiness("select userid from userk where dm='zs'").toString(), QString("02"));
+        QVERIFY(PasswordHash::verify("22", pd(fx, "zs")));
+    }
+
     void modifyAdminRefused()
     {
         DbFixture fx;

@@ -82,6 +82,28 @@ class TstRightsWindow : public QObject {
 private slots:
     void initTestCase() { TestDb::requireEngine(); }
 
+    void opensThroughTheFrameWithTheFocusOnTheCodes()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        TFormmain::setTerminateHook([] {});
+        TFormmain main;
+        main.show();
+        main.Timer1->stop();   // no login here
+        TFormmain::setTerminateHook(nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QAction *item = main.menuItem("s_czysqgl");
+        TFormmain::setItemEnabled(item, true);
+        item->trigger();
+        auto *w = main.findChild<Tyhsqglfm *>();
+        QVERIFY(w);
+        QTRY_VERIFY(w->findChild<QComboBox *>("ComboBox1")->hasFocus());
+        QCOMPARE(w->activeList(), Tyhsqglfm::NoList);
+        for (const char *caption : {"Label1", "Label2", "Label3"})
+            QVERIFY2(!w->findChild<QLabel *>(caption)->styleSheet().contains("red"), caption);
+        w->close();
+    }
+
     void grantAndRevokeThroughTheLists()
     {
         DbFixture fx;
