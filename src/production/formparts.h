@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace ProductionForm {
 
@@ -14,6 +15,15 @@ inline QPushButton *button(QWidget *parent, const char *name, const QString &tex
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// Narrow button beside a field (">>>"): as wide as its caption needs in its own font.
+inline void fitToCaption(QPushButton *b)
+{
+    const QStyle *st = b->style();
+    const int pad = 2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                         + st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+    b->setFixedWidth(qMax(36, b->fontMetrics().horizontalAdvance(b->text()) + pad + 4));
 }
 
 inline QLineEdit *edit(QWidget *parent, const char *name, int width = 0)

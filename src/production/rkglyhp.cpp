@@ -72,11 +72,11 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     Edit1 = editBox("Edit1", QStringLiteral("客户编号或名称"), 150);
     Edit2 = editBox("Edit2", QStringLiteral("日期从"), 100);
     BitBtn2 = button(GroupBox1, "BitBtn2", QStringLiteral(">>>"));
-    BitBtn2->setFixedWidth(36);
+    ProductionForm::fitToCaption(BitBtn2);
     line->addWidget(BitBtn2);
     Edit3 = editBox("Edit3", QStringLiteral("到"), 100);
     BitBtn3 = button(GroupBox1, "BitBtn3", QStringLiteral(">>>"));
-    BitBtn3->setFixedWidth(36);
+    ProductionForm::fitToCaption(BitBtn3);
     line->addWidget(BitBtn3);
     spSkinButton5 = button(GroupBox1, "spSkinButton5", QStringLiteral("查询"));
     spSkinButton2 = button(GroupBox1, "spSkinButton2", QStringLiteral("新增"));
