@@ -17,9 +17,12 @@ inline QPushButton *button(QWidget *parent, const char *name, const QString &tex
     return b;
 }
 
-// Narrow button beside a field (">>>"): as wide as its caption needs in its own font.
+// Narrow button beside a field (">>>"): little side padding, and as wide as its caption
+// needs in its own font, so that the caption shows whole.
 inline void fitToCaption(QPushButton *b)
 {
+    b->setStyleSheet(QStringLiteral("padding-left: 2px; padding-right: 2px;"));
+    b->ensurePolished();
     const QStyle *st = b->style();
     const int pad = 2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
                          + st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));

@@ -89,6 +89,7 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     Label9 = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), GroupBox1);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setStyleSheet(QStringLiteral("color: red; font-size: 12px;"));
+    Label9->setWordWrap(true);   // on a narrow screen the hint wraps instead of widening the window
     line->addWidget(Label9);
     line->addStretch(1);
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("BitBtn1"));

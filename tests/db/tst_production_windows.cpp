@@ -5,6 +5,7 @@
 
 #include "app/Global.h"
 #include "app/childwindows.h"
+#include "app/style.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -573,6 +575,9 @@ private slots:
     void fieldButtonsShowTheirCaptionAndKeepTheirPlace()
     {
         DbFixture fx;
+        // with the application's look, whose buttons carry side padding
+        Style::apply(*qApp);
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         auto captionFits = [](QPushButton *b) {
             QStyleOptionButton opt;
             opt.initFrom(b);
