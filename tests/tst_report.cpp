@@ -463,6 +463,8 @@ private slots:
             QWidget *dlg = QApplication::activeModalWidget();
             QVERIFY(dlg);
             QCOMPARE(dlg->objectName(), QString("ReportPreview"));
+            // the preview fits the screen
+            QVERIFY(dlg->screen()->availableGeometry().contains(QRect(QPoint(0, 0), dlg->size())));
             QVERIFY(dlg->findChild<QAction *>("actExportPdf"));
             auto *w = dlg->findChild<QPrintPreviewWidget *>();
             QVERIFY(w);
