@@ -16,6 +16,7 @@
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -462,6 +463,8 @@ private slots:
             QWidget *dlg = QApplication::activeModalWidget();
             QVERIFY(dlg);
             QCOMPARE(dlg->objectName(), QString("ReportPreview"));
+            // the preview fits the screen
+            QVERIFY(dlg->screen()->availableGeometry().contains(QRect(QPoint(0, 0), dlg->size())));
             QVERIFY(dlg->findChild<QAction *>("actExportPdf"));
             auto *w = dlg->findChild<QPrintPreviewWidget *>();
             QVERIFY(w);
@@ -512,6 +515,8 @@ private slots:
         auto *editor = d.findChild<QPlainTextEdit *>("editor");
         auto *status = d.findChild<QLabel *>("status");
         QVERIFY(editor && status && d.findChild<QPrintPreviewWidget *>("preview"));
+        // the designer fits the screen, so that its status line is in sight
+        QVERIFY(d.screen()->availableGeometry().contains(QRect(QPoint(0, 0), d.size())));
         QVERIFY(editor->toPlainText().contains("产 品 生 产 单"));
         QCOMPARE(status->text(), QString("共 2 页"));
         QVERIFY(!d.isModified());
@@ -521,6 +526,8 @@ private slots:
         d.refreshPreview();
         QVERIFY2(status->text().contains("未知的项目“bogus”"), qPrintable(status->text()));
         QVERIFY(rec.records().isEmpty());
+        // the preview no longer shows the last good pages but one page with the reason
+        QCOMPARE(d.findChild<QPrintPreviewWidget *>("preview")->pageCount(), 1);
 
         // the edit is previewed and saved
         QString text = editor->toPlainText();

@@ -212,6 +212,10 @@ void BindDateButton(QLineEdit *box, QAbstractButton *button, bool shownWithFocus
     if (button->text().isEmpty())
         button->setText(QStringLiteral(">>>"));
     if (shownWithFocus) {
+        // keep the button's place while it is hidden, so that the controls beside it stay put
+        QSizePolicy keep = button->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(keep);
         button->hide();
         box->installEventFilter(new DateButtonWatcher(box, button));
     }

@@ -44,6 +44,7 @@ int PickDateInto(QWidget *owner, QLineEdit *box, QWidget *next = nullptr);
 
 // Binds a ">>>" button to a date box: clicking it runs PickDateInto. With
 // shownWithFocus the button is hidden at rest, shown while the box has the focus,
-// hidden again when the focus leaves for anything but the button, and after the dialog.
+// hidden again when the focus leaves for anything but the button, and after the dialog;
+// its place in the layout is kept while it is hidden.
 void BindDateButton(QLineEdit *box, QAbstractButton *button, bool shownWithFocus,
                     QWidget *next = nullptr);

@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -977,7 +979,11 @@ bool TReport::showPreview(QWidget *parent)
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setObjectName(QStringLiteral("ReportPreview"));
     dlg.setWindowTitle(QStringLiteral("打印预览"));
-    dlg.resize(1000, 800);
+    // wide enough for the whole tool bar (print and export included), never beyond the screen
+    QSize size(1240, 800);
+    if (const QScreen *scr = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(scr->availableGeometry().size() - QSize(8, 40));
+    dlg.resize(size);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *pr) { render(pr); });
     // Export of the shown report beside the preview's own print and page buttons.
     if (QToolBar *bar = dlg.findChild<QToolBar *>()) {

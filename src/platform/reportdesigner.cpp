@@ -10,11 +10,13 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,6 +56,10 @@ TReportDesigner::TReportDesigner(const QString &fileName, QWidget *parent)
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QDir::toNativeSeparators(fileName)));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(1280, 820);
+    // never taller or wider than the screen, so that the status line with the template's
+    // mistakes stays in sight (the window frame takes a little more)
+    if (const QScreen *scr = screen())
+        resize(size().boundedTo(scr->availableGeometry().size() - QSize(8, 40)));
 
     m_editor = new QPlainTextEdit(this);
     m_editor->setObjectName(QStringLiteral("editor"));
@@ -172,8 +178,15 @@ void TReportDesigner::refreshPreview()
 
 void TReportDesigner::paint(QPrinter *printer)
 {
-    if (m_report->isPrepared())
+    if (m_report->isPrepared()) {
         m_report->render(printer);
+        return;
+    }
+    // A template that does not lay out gives one page with the reason, not the last good pages.
+    QPainter p(printer);
+    const QRect page = p.window();
+    const int m = page.width() / 20;
+    p.drawText(page.adjusted(m, m, -m, -m), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_status->text());
 }
 
 bool TReportDesigner::save()

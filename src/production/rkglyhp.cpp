@@ -72,11 +72,11 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     Edit1 = editBox("Edit1", QStringLiteral("客户编号或名称"), 150);
     Edit2 = editBox("Edit2", QStringLiteral("日期从"), 100);
     BitBtn2 = button(GroupBox1, "BitBtn2", QStringLiteral(">>>"));
-    BitBtn2->setFixedWidth(36);
+    ProductionForm::fitToCaption(BitBtn2);
     line->addWidget(BitBtn2);
     Edit3 = editBox("Edit3", QStringLiteral("到"), 100);
     BitBtn3 = button(GroupBox1, "BitBtn3", QStringLiteral(">>>"));
-    BitBtn3->setFixedWidth(36);
+    ProductionForm::fitToCaption(BitBtn3);
     line->addWidget(BitBtn3);
     spSkinButton5 = button(GroupBox1, "spSkinButton5", QStringLiteral("查询"));
     spSkinButton2 = button(GroupBox1, "spSkinButton2", QStringLiteral("新增"));
@@ -89,6 +89,7 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     Label9 = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), GroupBox1);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setStyleSheet(QStringLiteral("color: red; font-size: 12px;"));
+    Label9->setWordWrap(true);   // on a narrow screen the hint wraps instead of widening the window
     line->addWidget(Label9);
     line->addStretch(1);
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("BitBtn1"));

@@ -81,13 +81,13 @@ TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : QDialog(owner)
 
     Edit1 = edit(this, "Edit1", 110);
     BitBtn12 = button(this, "BitBtn12", QStringLiteral(">>>"));
-    BitBtn12->setFixedWidth(36);
+    ProductionForm::fitToCaption(BitBtn12);
     Edit2 = edit(this, "Edit2", 160);
     Edit2->setReadOnly(true);
     Edit21 = edit(this, "Edit21", 110);
     Edit21->setStyleSheet(QStringLiteral("background: aqua;"));
     BitBtn10 = button(this, "BitBtn10", QStringLiteral(">>>"));
-    BitBtn10->setFixedWidth(36);
+    ProductionForm::fitToCaption(BitBtn10);
     BitBtn10->setVisible(false);
     Edit3 = edit(this, "Edit3", 240);
     Edit3->setReadOnly(true);

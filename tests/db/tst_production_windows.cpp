@@ -5,6 +5,7 @@
 
 #include "app/Global.h"
 #include "app/childwindows.h"
+#include "app/style.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -29,6 +30,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -566,6 +570,51 @@ private slots:
     }
 
     // ---- the order list
+    // The ">>>" buttons beside the fields show their whole caption, and a date button that
+    // appears with the focus does not push the buttons beside it aside.
+    void fieldButtonsShowTheirCaptionAndKeepTheirPlace()
+    {
+        DbFixture fx;
+        // with the application's look, whose buttons carry side padding
+        Style::apply(*qApp);
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        auto captionFits = [](QPushButton *b) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            opt.rect = QRect(QPoint(0, 0), QSize(b->width(), b->sizeHint().height()));
+            const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+            return b->text() == ">>>" && b->fontMetrics().horizontalAdvance(b->text()) <= contents.width();
+        };
+        Window win;
+        QVERIFY(captionFits(win.w.BitBtn12));
+        QVERIFY(captionFits(win.w.BitBtn10));
+        win.w.close();
+
+        TFormrkglyhp list;
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QVERIFY(captionFits(list.BitBtn2) && captionFits(list.BitBtn3));
+        const int queryAt = list.spSkinButton5->x();
+        list.Edit2->setFocus();
+        QTRY_VERIFY(list.BitBtn2->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(list.spSkinButton5->x(), queryAt);
+        list.close();
+
+        TFormyhprkmx q;
+        q.show();
+        QApplication::setActiveWindow(&q);
+        QVERIFY(QTest::qWaitForWindowActive(&q));
+        QVERIFY(captionFits(q.BitBtn7) && captionFits(q.BitBtn8));
+        const int searchAt = q.BitBtn1->x();
+        q.Edit3->setFocus();
+        QTRY_VERIFY(q.BitBtn8->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(q.BitBtn1->x(), searchAt);
+    }
+
     void listFiltersAndTotals_data()
     {
         QTest::addColumn<QString>("customer");
