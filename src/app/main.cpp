@@ -6,6 +6,9 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +16,13 @@ int main(int argc, char *argv[])
     GlobalSettings = new TGlobal();
     Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
     Style::apply(app);
+
+    // Qt's own dialogs (file dialogs, standard buttons) speak Chinese like the rest.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     // The main window first, then the database module; showing the window opens the
     // local database and starts the login.
