@@ -1,5 +1,6 @@
 // Report engine: templates over the print buffers, page order, PDF output, preview, print and designer.
 #include "testdb.h"
+#include "pdftext.h"
 
 #include "data/dbware.h"
 #include "platform/msgbox.h"
@@ -96,45 +97,8 @@ QList<Line> fourteenLines()
     return lines;
 }
 
-// The PDF writer names a CJK glyph by the first character that maps to it, which for
-// characters such as 青 and 页 is a radical sign of the same shape: read those back as
-// the ideograph the font draws with the same glyph.
-QString ideographs(const QString &text)
-{
-    static const QHash<QChar, QChar> radicals = [] {
-        QHash<QChar, QChar> map;
-        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-        QHash<quint32, QChar> byGlyph;
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
-            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && g[0] && !byGlyph.contains(g[0]))
-                byGlyph.insert(g[0], QChar(c));
-        }
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && byGlyph.contains(g[0]))
-                map.insert(QChar(c), byGlyph.value(g[0]));
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar &c : out)
-        c = radicals.value(c, c);
-    return out;
-}
-
-// Text of every page of a PDF (pdftotext keeps the layout; pages are split by form feeds).
-QStringList pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = ideographs(QString::fromUtf8(p.readAllStandardOutput())).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
+QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
+using PdfText::dense;
 
 #define REQUIRE_PDFTOTEXT()                                                                  \
     do {                                                                                     \
@@ -143,8 +107,6 @@ QStringList pdfPages(const QString &pdf)
     } while (0)
 
 QString simplified(const QString &s) { return s.simplified(); }
-// pdftotext drops the blanks between CJK characters: compare without any blanks.
-QString dense(QString s) { return s.remove(QRegularExpression("\\s+")); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // line entry and totals, save, preview and print (a PDF read back with pdftotext), the list's
 // filters, totals, change and delete, and the detail query's filters and footer.
 #include "testdb.h"
+#include "pdftext.h"
 
 #include "app/Global.h"
 #include "app/childwindows.h"
@@ -98,44 +99,8 @@ QStringList column(TDataSet *q, const QString &field)
     return out;
 }
 
-// pdftotext gives some ideographs as the radicals the font draws with the same glyph:
-// map them back.
-QString ideographs(const QString &text)
-{
-    static const QHash<QChar, QChar> radicals = [] {
-        QHash<QChar, QChar> map;
-        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-        QHash<quint32, QChar> byGlyph;
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
-            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && g[0] && !byGlyph.contains(g[0]))
-                byGlyph.insert(g[0], QChar(c));
-        }
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && byGlyph.contains(g[0]))
-                map.insert(QChar(c), byGlyph.value(g[0]));
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar &c : out)
-        c = radicals.value(c, c);
-    return out;
-}
-
-QStringList pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = ideographs(QString::fromUtf8(p.readAllStandardOutput())).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-QString dense(QString s) { return s.remove(QRegularExpression("\\s+")); }
+QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
+using PdfText::dense;
 
 // The window as the list leaves it for a new order, shown and active.
 struct Window {
