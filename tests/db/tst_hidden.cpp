@@ -10,18 +10,6 @@
 using namespace HiddenRegisters;
 
 namespace {
-QStringList rows(DbFixture &fx, const QString &sql) {
-    TDataSet q(QStringLiteral("probe"), &fx.business());
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c) cells << q.field(c).asString();
-        out << cells.join('|');
-    }
-    return out;
-}
 QStringList column(TDataSet *q, const QString &field) {
     QStringList out;
     for (q->first(); !q->eof(); q->next()) out << q->fieldByName(field).asString();

@@ -76,18 +76,6 @@ void type(QObject *w, const char *name, const QString &text) {
     e->insert(text);   // as typed, Chinese included (key clicks carry Latin-1 only)
 }
 
-QStringList rows(DbFixture &fx, const QString &sql) {
-    TDataSet q(QStringLiteral("probe"), &fx.business());
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c) cells << q.field(c).asString();
-        out << cells.join('|');
-    }
-    return out;
-}
 } // namespace
 
 class TstHiddenWindows : public QObject {

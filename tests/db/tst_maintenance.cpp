@@ -29,7 +29,7 @@ void fillEveryTable(DbFixture &fx)
             fx.execBusiness("insert into " + t + " default values");
 }
 
-int rows(DbFixture &fx, const QString &t) { return fx.scalarBusiness("select count(*) from " + t).toInt(); }
+int rowCount(DbFixture &fx, const QString &t) { return fx.scalarBusiness("select count(*) from " + t).toInt(); }
 } // namespace
 
 class TstMaintenance : public QObject {
@@ -51,18 +51,18 @@ private slots:
         const QSet<QString> cleared(SystemInit::tables().begin(), SystemInit::tables().end());
         QHash<QString, int> before;
         for (const QString &t : allTables(fx.business()))
-            before[t] = rows(fx, t);
+            before[t] = rowCount(fx, t);
         QList<int> progress;
         SystemInit::run([&](int p) { progress << p; });
         QCOMPARE(progress, (QList<int>{20, 40, 60, 70, 99, 100}));
         const QStringList kept = {"userk", "yhqxb", "fcd", "scd", "jf_ckb", "jf_ygb", "s_fzbz", "s_khkcb", "dd_fzb", "x_zyb"};
         for (const QString &t : allTables(fx.business())) {
             if (cleared.contains(t))
-                QVERIFY2(rows(fx, t) == 0, qPrintable(t));
+                QVERIFY2(rowCount(fx, t) == 0, qPrintable(t));
             else
-                QVERIFY2(rows(fx, t) == before[t] && before[t] > 0 && kept.contains(t), qPrintable(t));
+                QVERIFY2(rowCount(fx, t) == before[t] && before[t] > 0 && kept.contains(t), qPrintable(t));
         }
-        QVERIFY(rows(fx, "scd") > 1);
+        QVERIFY(rowCount(fx, "scd") > 1);
         QCOMPARE(fx.scalarBusiness("select count(*) from userk where dm='admin'").toInt(), 1);
     }
 
@@ -70,7 +70,7 @@ private slots:
     {
         DbFixture fx;
         SystemInit::run();
-        QCOMPARE(rows(fx, "s_yhpmcb"), 0);
+        QCOMPARE(rowCount(fx, "s_yhpmcb"), 0);
     }
 
     void missingTableClearsNothing()
@@ -79,9 +79,9 @@ private slots:
         fillEveryTable(fx);
         fx.execBusiness("drop table w_kxxb");
         QVERIFY_THROWS_EXCEPTION(DbError, SystemInit::run());
-        QCOMPARE(rows(fx, "s_yprkmxb"), 1);
-        QCOMPARE(rows(fx, "dd_hkb"), 1);
-        QCOMPARE(rows(fx, "x_cwmxb"), 1);
+        QCOMPARE(rowCount(fx, "s_yprkmxb"), 1);
+        QCOMPARE(rowCount(fx, "dd_hkb"), 1);
+        QCOMPARE(rowCount(fx, "x_cwmxb"), 1);
     }
 };
 

@@ -146,3 +146,18 @@ DbFixture::~DbFixture()
 
 TConnection &DbFixture::business() { return db->adoacccon; }
 TConnection &DbFixture::local() { return db->bdado; }
+
+QStringList rows(DbFixture &fx, const QString &sql)
+{
+    TDataSet q(QStringLiteral("probe"), &fx.business());
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            cells << q.field(c).asString();
+        out << cells.join('|');
+    }
+    return out;
+}

@@ -51,3 +51,6 @@ public:
 private:
     QString m_pgSchema;
 };
+
+// Every row of a business-database query as its fields' texts joined by '|'.
+QStringList rows(DbFixture &fx, const QString &sql);
