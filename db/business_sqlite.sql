@@ -531,6 +531,8 @@ CREATE UNIQUE INDEX ux_s_yclckb_djh ON s_yclckb (djh);
 CREATE UNIQUE INDEX ux_s_yhpckhzb_djh ON s_yhpckhzb (djh);
 CREATE UNIQUE INDEX ux_s_rczcb_djh ON s_rczcb (djh);
 CREATE UNIQUE INDEX ux_yhqxb_user_func ON yhqxb (loginuser, funcename);
+-- The operator id is part of every document number: two operators never share one.
+CREATE UNIQUE INDEX ux_userk_userid ON userk (userid);
 CREATE INDEX ix_yhqxb_loginuser ON yhqxb (loginuser);
 CREATE INDEX ix_s_yhprkmxb_djh ON s_yhprkmxb (djh);
 CREATE INDEX ix_s_yprkmxb_djh ON s_yprkmxb (djh);

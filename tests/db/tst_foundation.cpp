@@ -51,6 +51,9 @@ private slots:
         DbFixture fx;
         fx.execBusiness("insert into s_yhprkhzb (djh) values ('RK261221010001')");
         QVERIFY_THROWS_EXCEPTION(DbError, fx.execBusiness("insert into s_yhprkhzb (djh) values ('RK261221010001')"));
+        // an operator id belongs to one operator only (it is part of every number he draws)
+        QVERIFY_THROWS_EXCEPTION(DbError, fx.execBusiness("insert into userk (dm, loginuser, userid) values ('zhang', 'zhang', '01')"));
+        fx.execBusiness("insert into userk (dm, loginuser, userid) values ('zhang', 'zhang', '02')");
     }
 
     void datasetProtocol()
