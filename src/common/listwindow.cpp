@@ -90,6 +90,20 @@ QPushButton *TListWindow::addButton(const QString &name, const QString &text, st
     return b;
 }
 
+void TListWindow::addRecordButtons(const RecordActions &a)
+{
+    addButton(QStringLiteral("spSkinButton4"), QStringLiteral("查询"), [this] { ini->click(); });
+    if (a.add)
+        addButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), a.add);
+    if (a.modify)
+        addButton(QStringLiteral("spSkinButton2"), QStringLiteral("修改"), a.modify);
+    if (a.remove)
+        addButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), a.remove);
+    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"),
+              a.exportXls ? a.exportXls : std::function<void()>([this] { exportToXls(); }));
+    addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+}
+
 void TListWindow::newLine()
 {
     if (m_line)

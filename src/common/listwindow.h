@@ -5,9 +5,8 @@
 //
 //     setCaption("产品信息管理");
 //     Edit1 = addSearchBox("Edit1", "产品名称或型号");
-//     addButton("spSkinButton4", "查询", [this] { ini->click(); });
-//     addButton("spSkinButton1", "新增", [this] { add(); });
-//     ...
+//     addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
+//     addButton("spSkinButton5", "导入产品", [this] { import(); });   // further buttons
 //     addHint();                                  // "提示：添加记录，请点击“新增”按钮！"
 //     setupGrid("dbgrid1", dbhouse->qsty, {{"yhbh", "产品编号", 138}, {"yhmc", "产品名称", 222}});
 //     addRecordCountBar();                        // optional status bar sb1
@@ -66,6 +65,13 @@ protected:
     QLineEdit *addSearchBox(const QString &name, const QString &label, int width = 160);
     QComboBox *addComboBox(const QString &name, const QString &label, const QStringList &items);
     QPushButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
+    // The register lists' button row: 查询 (spSkinButton4), 新增 (spSkinButton1), 修改
+    // (spSkinButton2), 删除 (spSkinButton3), 导出Excel (spSkinButton7, by default the .xls
+    // export) and 返回 (spSkinButton6). A row without an action leaves its button out.
+    struct RecordActions {
+        std::function<void()> add = {}, modify = {}, remove = {}, exportXls = {};
+    };
+    void addRecordButtons(const RecordActions &actions);
     // Further boxes and buttons go to a new line of the search box.
     void newLine();
     QLabel *addHint(const QString &text = QString());

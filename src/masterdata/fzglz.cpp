@@ -15,15 +15,10 @@
 TFormfzglz::TFormfzglz(QWidget *parent) : TListWindow(parent)
 {
     setCaption(QStringLiteral("结算方式设置管理"));
-    spSkinButton4 = addButton("spSkinButton4", QStringLiteral("查询"), [this] { ini->click(); });
-    spSkinButton1 = addButton("spSkinButton1", QStringLiteral("新增"), [this] {
+    addRecordButtons({[this] {
         TFormxzbzz dlg(this);
         dlg.exec();
-    });
-    spSkinButton2 = addButton("spSkinButton2", QStringLiteral("修改"), [this] { modify(); });
-    spSkinButton3 = addButton("spSkinButton3", QStringLiteral("删除"), [this] { remove(); });
-    spSkinButton7 = addButton("spSkinButton7", QStringLiteral("导出Excel"), [this] { exportToXls(); });
-    spSkinButton6 = addButton("spSkinButton6", QStringLiteral("返回"), [this] { closeWindow(); });
+    }, [this] { modify(); }, [this] { remove(); }});
     addHint();
     setupGrid("dbgrid1", dbhouse->qsty, {{"bz", QStringLiteral("类别名称"), 306}, {"nr", QStringLiteral("内容"), 192}});
 }

@@ -7,8 +7,6 @@ class TFormfzglz : public TListWindow {
 public:
     explicit TFormfzglz(QWidget *parent = nullptr);
 
-    QPushButton *spSkinButton4, *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton7, *spSkinButton6;
-
 protected:
     void requery() override;
     void modify();

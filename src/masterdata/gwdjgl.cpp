@@ -19,12 +19,7 @@ TFormgwdjgl::TFormgwdjgl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formgwdjgl"));
     setCaption(QStringLiteral("岗位工价设置"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("岗位名称"));
-    addButton(QStringLiteral("spSkinButton4"), QStringLiteral("查询"), [this] { ini->click(); });
-    addButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), [this] { add(); });
-    addButton(QStringLiteral("spSkinButton2"), QStringLiteral("修改"), [this] { modify(); });
-    addButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), [this] { remove(); });
-    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"), [this] { exportToXls(); });
-    addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
     addHint();
     setupGrid(QStringLiteral("dbgrid1"), dbhouse->qsty, {{"gwmc", "岗位名称", 306}, {"dj", "单价", 192}});
 }

@@ -16,11 +16,7 @@ TFormjyzgl::TFormjyzgl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formjyzgl"));
     setCaption(QStringLiteral("加油站管理"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("加油站名称"));
-    addButton(QStringLiteral("spSkinButton4"), QStringLiteral("查询"), [this] { ini->click(); });
-    addButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), [this] { add(); });
-    addButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), [this] { remove(); });
-    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"), [this] { exportToXls(); });
-    addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+    addRecordButtons({[this] { add(); }, {}, [this] { remove(); }});
     setupGrid(QStringLiteral("dbgrid3"), dbhouse->qjyzcx, {{"jyzmc", "加油站名称", 304}, {"lxdh", "联系电话", 171}});
 }
 

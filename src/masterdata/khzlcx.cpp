@@ -17,11 +17,7 @@ TFormkhzlcx::TFormkhzlcx(QWidget *parent) : TListWindow(parent)
     setCaption(QStringLiteral("客户资料查询"));
     Edit1 = addSearchBox("Edit1", QStringLiteral("客户姓名"));
     Edit2 = addSearchBox("Edit2", QStringLiteral("联系电话"));
-    spSkinButton4 = addButton("spSkinButton4", QStringLiteral("查询"), [this] { ini->click(); });
-    spSkinButton1 = addButton("spSkinButton1", QStringLiteral("新增"), [this] { add(); });
-    spSkinButton2 = addButton("spSkinButton2", QStringLiteral("修改"), [this] { modify(); });
-    spSkinButton7 = addButton("spSkinButton7", QStringLiteral("导出Excel"), [this] { exportToXls(); });
-    spSkinButton6 = addButton("spSkinButton6", QStringLiteral("返回"), [this] { closeWindow(); });
+    addRecordButtons({[this] { add(); }, [this] { modify(); }, {}});
     addHint();
     setupGrid("dbgrid3", dbhouse->qkhzlcx,
               {{"khbh", QStringLiteral("客户编号"), 123},

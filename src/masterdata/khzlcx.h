@@ -10,7 +10,6 @@ public:
     explicit TFormkhzlcx(QWidget *parent = nullptr);
 
     QLineEdit *Edit1, *Edit2;
-    QPushButton *spSkinButton4, *spSkinButton1, *spSkinButton2, *spSkinButton7, *spSkinButton6;
 
 protected:
     void requery() override;

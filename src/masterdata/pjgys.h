@@ -10,7 +10,6 @@ public:
     explicit TFormpjgys(QWidget *parent = nullptr);
 
     QLineEdit *Edit1;
-    QPushButton *spSkinButton4, *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton7, *spSkinButton6;
 
 protected:
     void requery() override;

@@ -22,12 +22,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formspxxcx"));
     setCaption(QStringLiteral("产品信息管理"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("产品名称"));
-    addButton(QStringLiteral("spSkinButton4"), QStringLiteral("查询"), [this] { ini->click(); });
-    addButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), [this] { add(); });
-    addButton(QStringLiteral("spSkinButton2"), QStringLiteral("修改"), [this] { modify(); });
-    addButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), [this] { remove(); });
-    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"), [this] { exportToXls(); });
-    addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
     newLine();
     addButton(QStringLiteral("spSkinButton5"), QStringLiteral("导入产品"), [this] { import(); });
     addHint();

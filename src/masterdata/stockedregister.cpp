@@ -83,12 +83,7 @@ TStockedListWindow::TStockedListWindow(const TStockedRegisterDef &def, QWidget *
 {
     setCaption(def.listCaption);
     Edit1 = addSearchBox("Edit1", def.searchLabel);
-    spSkinButton4 = addButton("spSkinButton4", QStringLiteral("查询"), [this] { ini->click(); });
-    spSkinButton1 = addButton("spSkinButton1", QStringLiteral("新增"), [this] { add(); });
-    spSkinButton2 = addButton("spSkinButton2", QStringLiteral("修改"), [this] { modify(); });
-    spSkinButton3 = addButton("spSkinButton3", QStringLiteral("删除"), [this] { remove(); });
-    spSkinButton7 = addButton("spSkinButton7", QStringLiteral("导出Excel"), [this] { exportToXls(); });
-    spSkinButton6 = addButton("spSkinButton6", QStringLiteral("返回"), [this] { closeWindow(); });
+    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
     addHint();
     setupGrid("dbgrid1", dbhouse->qsty, def.columns);
     connect(grid(), &TDBGrid::cellClicked, this, [this] { guarded([this] { cellClick(); }); });

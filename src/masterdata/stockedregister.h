@@ -46,7 +46,6 @@ public:
     TStockedListWindow(const TStockedRegisterDef &def, QWidget *parent);
 
     QLineEdit *Edit1;
-    QPushButton *spSkinButton4, *spSkinButton1, *spSkinButton2, *spSkinButton3, *spSkinButton7, *spSkinButton6;
 
 protected:
     void requery() override;

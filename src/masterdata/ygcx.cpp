@@ -26,17 +26,12 @@ TFormygcx::TFormygcx(QWidget *parent) : TListWindow(parent) {
     setCaption(QStringLiteral("员工信息查询"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("员工姓名或拼音助记符"));
     Edit2 = addSearchBox(QStringLiteral("Edit2"), QStringLiteral("联系方式"));
-    addButton(QStringLiteral("spSkinButton4"), QStringLiteral("查询"), [this] { ini->click(); });
-    addButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), [this] { add(); });
-    addButton(QStringLiteral("spSkinButton2"), QStringLiteral("修改"), [this] { modify(); });
-    addButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), [this] { remove(); });
     // The employees' export writes the spreadsheet program's sheet (no hidden-column gaps,
     // no message) and opens the workbook, as the other lists' export does not.
-    addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"), [this] {
-        if (hasRows())
-            ExportGridToExcelApp(grid());
-    });
-    addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }, [this] {
+                          if (hasRows())
+                              ExportGridToExcelApp(grid());
+                      }});
     addButton(QStringLiteral("spSkinButton5"), QStringLiteral("导入员工"), [this] { import(); });
     ini->setObjectName(QStringLiteral("BitBtn1"));   // the hidden button that runs the search
     setupGrid(QStringLiteral("DBGrid1"), dbhouse->qygcx,

@@ -36,11 +36,6 @@ QStringList enabledItems(TFormmain &w)
     return out;
 }
 
-QStringList sorted(QStringList l)
-{
-    l.sort();
-    return l;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Attempts)

@@ -17,11 +17,6 @@ QStringList names(const QString &code)
     out.sort();
     return out;
 }
-QStringList sorted(QStringList l)
-{
-    l.sort();
-    return l;
-}
 } // namespace
 
 class TstRights : public QObject {

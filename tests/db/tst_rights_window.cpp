@@ -70,11 +70,6 @@ QStringList stored(DbFixture &fx, const QString &code)
     return out;
 }
 
-QStringList sorted(QStringList l)
-{
-    l.sort();
-    return l;
-}
 } // namespace
 
 class TstRightsWindow : public QObject {

@@ -161,3 +161,9 @@ QStringList rows(DbFixture &fx, const QString &sql)
     }
     return out;
 }
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}

@@ -54,3 +54,6 @@ private:
 
 // Every row of a business-database query as its fields' texts joined by '|'.
 QStringList rows(DbFixture &fx, const QString &sql);
+
+// The list in sorted order (for comparing sets of names).
+QStringList sorted(QStringList list);
