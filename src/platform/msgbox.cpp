@@ -33,8 +33,10 @@ int exec(QMessageBox &box)
 
 int run(Kind kind, const QString &caption, const QString &text, bool okCancel = false)
 {
-    if (g_hook)
-        return g_hook(Record{kind, caption, text});
+    if (g_hook) {
+        const Buttons buttons = okCancel ? Buttons::OkCancel : kind == Kind::Question ? Buttons::YesNo : Buttons::Ok;
+        return g_hook(Record{kind, caption, text, buttons});
+    }
     QWidget *parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setWindowTitle(caption);
@@ -44,7 +46,7 @@ int run(Kind kind, const QString &caption, const QString &text, bool okCancel = 
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
         box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-        return exec(box) == QMessageBox::Ok ? mrYes : mrNo;
+        return exec(box) == QMessageBox::Ok ? mrOk : mrCancel;
     }
     switch (kind) {
     case Kind::Question:
@@ -89,7 +91,8 @@ bool ask(const QString &text, const QString &caption)
 }
 bool confirm(const QString &text, const QString &caption)
 {
-    return run(Kind::Question, caption, text, true) == mrYes;
+    const int answer = run(Kind::Question, caption, text, true);
+    return answer == mrOk || answer == mrYes;
 }
 void error(const QString &text, const QString &caption)
 {
@@ -105,6 +108,8 @@ Recorder::Recorder()
         if (r.kind != Kind::Question)
             return int(mrOk);
         const bool yes = m_answers.isEmpty() ? m_default : m_answers.takeFirst();
+        if (r.buttons == Buttons::OkCancel)
+            return int(yes ? mrOk : mrCancel);
         return int(yes ? mrYes : mrNo);
     });
 }

@@ -10,11 +10,14 @@ class QWidget;
 namespace Msg {
 
 enum class Kind { Plain, Hint, Question, Error, Other };
+// The buttons a box offers.
+enum class Buttons { Ok, YesNo, OkCancel };
 
 struct Record {
     Kind kind;
     QString caption;
     QString text;
+    Buttons buttons = Buttons::Ok;
 };
 
 // The plain box: the application title as caption, one OK button.
@@ -26,7 +29,8 @@ void info(const QString &text, const QString &caption);
 // A Yes/No question captioned "询问" (or the given caption); true on Yes.
 bool ask(const QString &text, const QString &caption = QString());
 // An OK/Cancel question with the given caption and an information icon; true on OK.
-// The test hook sees it as a question (Yes = OK).
+// The test hook sees it as a question with OkCancel buttons; it answers 1 (OK) or
+// 2 (Cancel), and 6 counts as OK as well.
 bool confirm(const QString &text, const QString &caption);
 // The error box that reports a failed action (database or conversion error);
 // captioned with the application title unless a caption is given.
@@ -38,11 +42,13 @@ QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
 // When set, every box goes to the hook instead of the screen; the hook's result
-// answers a question (6 Yes, 7 No). Pass an empty function to restore the screen.
+// answers a question (6 Yes, 7 No; 1 OK, 2 Cancel). Pass an empty function to restore
+// the screen.
 using Hook = std::function<int(const Record &)>;
 void setHook(Hook hook);
 
-// Test helper: records every box and answers questions from a queue (Yes when empty).
+// Test helper: records every box and answers questions from a queue (Yes when empty);
+// an OK/Cancel question gets OK for yes and Cancel for no.
 class Recorder {
 public:
     Recorder();
