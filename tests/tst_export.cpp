@@ -253,6 +253,31 @@ private slots:
         }
     }
 
+    // Files hold the numbers as the grid shows them, without thousands separators.
+    void numbersAreWrittenAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("picture");
+        const QList<double> values = {0.0, -0.0, 2.675, -0.004, 1234567.125, -20.5, 1e15, 123456789012345.0,
+                                      1e-5, 0.1 + 0.2, 3.0, -7.0, 1.5e20};
+        for (const QString picture : {"", "0", "0.00", "#,##0.00", "0.0000"})
+            for (double v : values)
+                QTest::newRow(qPrintable(QString("%1 %2").arg(v, 0, 'g', 17).arg(picture))) << v << picture;
+    }
+    void numbersAreWrittenAsTheGridShowsThem()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, picture);
+        auto g = smallGrid(QString("select 'x' as name, %1 as je").arg(value, 0, 'g', 17));
+        g->grid.column(1).setFormat(picture);
+        const GridExportSource src(&g->grid);
+        QVector<GridExportCell> cells;
+        src.readRow(0, cells);
+        QByteArray text;
+        cells[1].appendNumberText(text);
+        QCOMPARE(QString::fromLatin1(text), FormatNumberPicture(value, QString(picture).remove(',')));
+    }
+
     void fileNameRule_data()
     {
         QTest::addColumn<QString>("name");

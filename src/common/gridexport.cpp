@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -36,24 +35,25 @@ GridExportCell numberCell(GridExportCell::Kind kind, double value, int decimals)
 }
 } // namespace
 
-QByteArray GridExportCell::numberText() const
+void GridExportCell::appendNumberText(QByteArray &out) const
 {
-    // the grid's own text for what is not written here quickly
-    if (decimals > 17 || !std::isfinite(value))
-        return FormatNumberPicture(value, decimals < 0 ? QString() : "0." + QString(decimals, '0')).toLatin1();
-    char buf[400];
     if (decimals < 0) {
         // general text: whole numbers below 10^15 as their digits, the rest as the grid does
-        if (value != std::trunc(value) || std::fabs(value) >= 1e15)
-            return FormatGeneral(value).toLatin1();
-        const auto r = std::to_chars(buf, buf + sizeof buf, qint64(value));
-        return QByteArray(buf, r.ptr - buf);
+        if (value != std::trunc(value) || std::fabs(value) >= 1e15) {
+            out += FormatGeneral(value).toLatin1();
+            return;
+        }
+        char buf[24];
+        const char *end = std::to_chars(buf, buf + sizeof buf, qint64(value)).ptr;
+        out.append(buf, end - buf);
+        return;
     }
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    const char *begin = buf;
-    if (buf[0] == '-' && std::all_of(buf + 1, r.ptr, [](char c) { return c == '0' || c == '.'; }))
-        ++begin; // no "-0.00"
-    return QByteArray(begin, r.ptr - begin);
+    // Qt's rounding, as the grid shows it (a tie such as 0.125 rounds away from zero)
+    const QByteArray fixed = QByteArray::number(value, 'f', decimals);
+    if (fixed.startsWith('-') && std::all_of(fixed.begin() + 1, fixed.end(), [](char c) { return c == '0' || c == '.'; }))
+        out.append(fixed.constData() + 1, fixed.size() - 1); // no "-0.00"
+    else
+        out.append(fixed);
 }
 
 GridExportSource::GridExportSource(TDBGrid *grid)
@@ -202,7 +202,19 @@ QString withBlanksFor(const QString &text, QStringView from)
     return out.isNull() ? text : out;
 }
 
-void putNumberText(TByteSink &out, const GridExportCell &c) { out.put(c.numberText()); }
+void putNumberText(TByteSink &out, const GridExportCell &c)
+{
+    c.appendNumberText(out.buffer());
+    out.flushIfFull();
+}
+
+// The shortest text that reads back as the same double.
+void putExactNumber(TByteSink &out, double value)
+{
+    char buf[64];
+    const char *end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.put(buf, end - buf);
+}
 } // namespace
 
 bool WriteGridXls(const GridExportSource &src, TByteSink &out)
@@ -240,7 +252,7 @@ bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
 {
     // one line per row, the cells separated by tabs: tabs and line breaks inside a text
     // become blanks
-    out.put(kUtf8Bom, 3);
+    out.put(kUtf8Bom);
     eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind) {
         for (int i = 0; i < cells.size(); ++i) {
             if (i > 0)
@@ -257,7 +269,7 @@ bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
                 out.put('\'');
             out.putUtf8(text);
         }
-        out.put("\r\n", 2);
+        out.put("\r\n");
     });
     return out.flush();
 }
@@ -265,7 +277,7 @@ bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
 bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
 {
     // texts quoted, numbers bare
-    out.put(kUtf8Bom, 3);
+    out.put(kUtf8Bom);
     eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind) {
         for (int i = 0; i < cells.size(); ++i) {
             if (i > 0)
@@ -278,9 +290,9 @@ bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
             if (c.text.isEmpty())
                 continue;
             if (readAsNumber(c.text)) { // ="0012": the formula's value is the text
-                out.put("\"=\"\"", 4);
+                out.put("\"=\"\"");
                 out.putUtf8(c.text);
-                out.put("\"\"\"", 3);
+                out.put("\"\"\"");
                 continue;
             }
             out.put('"');
@@ -289,7 +301,7 @@ bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
             out.putUtf8(c.text.contains('"') ? QString(c.text).replace('"', QStringLiteral("\"\"")) : c.text);
             out.put('"');
         }
-        out.put("\r\n", 2);
+        out.put("\r\n");
     });
     return out.flush();
 }
@@ -315,36 +327,37 @@ bool WriteGridHtm(const GridExportSource &src, TByteSink &out)
     // grid's decimals.
     out.put(QByteArrayLiteral(
         "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
-        "<style>table{border-collapse:collapse;}th,td{border:1px solid #000;padding:2px;}"
-        "td.t{mso-number-format:\"\\@\";}td.n{text-align:right;}</style>\r\n</head>\r\n<body>\r\n"
-        "<table>\r\n"));
+        "<style>table{border-collapse:collapse;}td.t{mso-number-format:\"\\@\";}td.n{text-align:right;}</style>\r\n"
+        "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n"));
     eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind kind) {
-        out.put("<tr>", 4);
+        out.put("<tr>");
         for (const GridExportCell &c : cells) {
             if (kind == LineKind::Titles) {
-                out.put("<th>", 4);
+                out.put("<th>");
                 putHtmlText(out, c.text);
-                out.put("</th>", 5);
+                out.put("</th>");
             } else if (c.isNumber()) {
-                out.put("<td class=\"n\" sdval=\"", 21);
-                out.put(QByteArray::number(c.value, 'g', QLocale::FloatingPointShortest));
+                out.put("<td class=\"n\" align=\"right\" sdval=\"");
+                putExactNumber(out, c.value);
                 if (c.decimals >= 0) { // shown with the grid's decimals
-                    out.put("\" sdnum=\"1033;0;0", 17);
-                    if (c.decimals > 0)
-                        out.put("." + QByteArray(c.decimals, '0'));
+                    out.put("\" sdnum=\"1033;0;0");
+                    if (c.decimals > 0) {
+                        out.put('.');
+                        out.buffer().append(c.decimals, '0');
+                    }
                 }
-                out.put("\">", 2);
+                out.put("\">");
                 putNumberText(out, c);
-                out.put("</td>", 5);
+                out.put("</td>");
             } else if (c.text.isEmpty()) {
-                out.put("<td></td>", 9);
+                out.put("<td></td>");
             } else {
-                out.put("<td class=\"t\" sdnum=\"1033;0;@\">", 31);
+                out.put("<td class=\"t\" sdnum=\"1033;0;@\">");
                 putHtmlText(out, c.text);
-                out.put("</td>", 5);
+                out.put("</td>");
             }
         }
-        out.put("</tr>\r\n", 7);
+        out.put("</tr>\r\n");
     });
     out.put(QByteArrayLiteral("</table>\r\n</body>\r\n</html>\r\n"));
     return out.flush();
@@ -395,23 +408,23 @@ bool WriteGridRtf(const GridExportSource &src, TByteSink &out)
     eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind kind) {
         out.put(rowStart);
         for (const GridExportCell &c : cells) {
-            out.put("\\pard\\intbl", 11);
+            out.put("\\pard\\intbl");
             if (kind == LineKind::Titles)
-                out.put("\\qc\\b ", 6);
+                out.put("\\qc\\b ");
             else if (c.isNumber())
-                out.put("\\qr ", 4);
+                out.put("\\qr ");
             else
-                out.put("\\ql ", 4);
+                out.put("\\ql ");
             if (c.isNumber())
-                out.put(c.numberText());
+                putNumberText(out, c);
             else
                 putRtfText(out, c.text);
             if (kind == LineKind::Titles)
-                out.put("\\b0\\cell\r\n", 10);
+                out.put("\\b0\\cell\r\n");
             else
-                out.put("\\cell\r\n", 7);
+                out.put("\\cell\r\n");
         }
-        out.put("\\row\r\n", 6);
+        out.put("\\row\r\n");
     });
     out.put(QByteArrayLiteral("\\pard\\par\r\n}\r\n"));
     return out.flush();
@@ -479,9 +492,12 @@ void SaveGridToFile(TDBGrid *grid, QWidget *owner)
         const QString path = SaveGridFileName(choice.fileName, index);
         const auto format = GridFileFormat(index);
         // a sheet too small for the lines is refused before anything is asked or written
-        if (format == GridFileFormat::Xls && GridExportSource(grid).lineCount() > XlsMaxRows) {
-            Msg::hint(XlsText::tooManyRows(GridExportSource(grid).lineCount()));
-            return;
+        if (format == GridFileFormat::Xls) {
+            const int lines = GridExportSource(grid).lineCount();
+            if (lines > XlsMaxRows) {
+                Msg::hint(XlsText::tooManyRows(lines));
+                return;
+            }
         }
         if (QFileInfo::exists(path) && !Msg::confirm(QStringLiteral("文件名已存在，是否覆盖   "), QStringLiteral("提示")))
             return;

@@ -32,8 +32,8 @@ struct GridExportCell {
     int decimals = -1;  // Integer and Number: the decimals the grid shows, -1 general
     QString text;       // Text
     bool isNumber() const { return kind == Integer || kind == Number; }
-    // The number as the grid writes it, without thousands separators.
-    QByteArray numberText() const;
+    // Appends the number as the grid writes it, without thousands separators.
+    void appendNumberText(QByteArray &out) const;
 };
 
 // The grid's contents as the writers read them: the titles and widths of the visible

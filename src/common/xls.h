@@ -30,6 +30,11 @@ public:
 
     void put(const char *data, qsizetype size);
     void put(const QByteArray &bytes) { put(bytes.constData(), bytes.size()); }
+    template <qsizetype N>
+    void put(const char (&literal)[N])
+    {
+        put(literal, N - 1);
+    }
     void put(char c)
     {
         m_buf.append(c);
