@@ -248,62 +248,56 @@ bool WriteGridXls(const GridExportSource &src, TByteSink &out)
     return w.ok();
 }
 
-bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
+namespace {
+// The text files: UTF-8 with a byte-order mark, a line per row, the cells separated by
+// `separator`; numbers bare, empty cells empty, texts as putText writes them.
+template <typename PutText>
+bool writeSeparated(const GridExportSource &src, TByteSink &out, char separator, PutText &&putText)
 {
-    // one line per row, the cells separated by tabs: tabs and line breaks inside a text
-    // become blanks
     out.put(kUtf8Bom);
     eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind) {
         for (int i = 0; i < cells.size(); ++i) {
             if (i > 0)
-                out.put('\t');
+                out.put(separator);
             const GridExportCell &c = cells[i];
-            if (c.isNumber()) {
+            if (c.isNumber())
                 putNumberText(out, c);
-                continue;
-            }
-            if (c.text.isEmpty())
-                continue;
-            const QString text = withBlanksFor(c.text, u"\t\r\n");
-            if (readAsFormula(text))
-                out.put('\'');
-            out.putUtf8(text);
+            else if (!c.text.isEmpty())
+                putText(c.text);
         }
         out.put("\r\n");
     });
     return out.flush();
 }
+} // namespace
+
+bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
+{
+    // tabs and line breaks inside a text become blanks
+    return writeSeparated(src, out, '\t', [&](const QString &cellText) {
+        const QString text = withBlanksFor(cellText, u"\t\r\n");
+        if (readAsFormula(text))
+            out.put('\'');
+        out.putUtf8(text);
+    });
+}
 
 bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
 {
-    // texts quoted, numbers bare
-    out.put(kUtf8Bom);
-    eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind) {
-        for (int i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                out.put(',');
-            const GridExportCell &c = cells[i];
-            if (c.isNumber()) {
-                putNumberText(out, c);
-                continue;
-            }
-            if (c.text.isEmpty())
-                continue;
-            if (readAsNumber(c.text)) { // ="0012": the formula's value is the text
-                out.put("\"=\"\"");
-                out.putUtf8(c.text);
-                out.put("\"\"\"");
-                continue;
-            }
-            out.put('"');
-            if (readAsFormula(c.text))
-                out.put('\'');
-            out.putUtf8(c.text.contains('"') ? QString(c.text).replace('"', QStringLiteral("\"\"")) : c.text);
-            out.put('"');
+    // texts quoted
+    return writeSeparated(src, out, ',', [&](const QString &text) {
+        if (readAsNumber(text)) { // ="0012": the formula's value is the text
+            out.put("\"=\"\"");
+            out.putUtf8(text);
+            out.put("\"\"\"");
+            return;
         }
-        out.put("\r\n");
+        out.put('"');
+        if (readAsFormula(text))
+            out.put('\'');
+        out.putUtf8(text.contains('"') ? QString(text).replace('"', QStringLiteral("\"\"")) : text);
+        out.put('"');
     });
-    return out.flush();
 }
 
 namespace {
