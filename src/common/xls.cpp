@@ -55,7 +55,7 @@ bool TByteSink::flush()
         }
         done += n;
     }
-    m_buf.resize(0); // keeps its room for the next piece
+    m_buf.resize(0); // keeps its room for the next chunk
     return m_ok;
 }
 

@@ -20,7 +20,7 @@ class QWidget;
 class TDataSet;
 class TDBGrid;
 
-// Bytes bound for a device, collected and written in large pieces. After the first
+// Bytes bound for a device, collected and written in large chunks. After the first
 // failed write it keeps the device's reason and drops everything after it.
 class TByteSink {
 public:
@@ -92,8 +92,9 @@ QByteArray ToAnsiBytesCut(const QString &text, int maxBytes, bool *wasCut = null
 // Rows a worksheet holds (row numbers are 16-bit).
 constexpr int XlsMaxRows = 65536;
 
-// The record writer over a byte sink (or a device, through a sink of its own). Counts
-// the texts it had to cut; ok() is false once a write failed.
+// The record writer over a byte sink (or a device, through a sink of its own; what it
+// collects reaches the device with writeEnd() or flush()). Counts the texts it had to
+// cut; ok() is false once a write failed.
 class XlsWriter {
 public:
     explicit XlsWriter(TByteSink &out);
@@ -112,7 +113,6 @@ public:
     bool flush() { return m_out.flush(); }
 
     bool ok() const { return m_out.ok(); }
-    QString errorString() const { return m_out.errorString(); }
     int cutTexts() const { return m_cut; }
 
 private:
