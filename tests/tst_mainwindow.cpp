@@ -1,5 +1,5 @@
 // Main window: menu start state, navigation guard, child windows, help, exit and the local database.
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/formmain.h"
 #include "data/dbware.h"

@@ -1,6 +1,6 @@
 #include "formmain.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/childwindows.h"
 #include "data/dbware.h"
 #include "operators/login.h"

@@ -1,5 +1,5 @@
 // Program block: brings the program up in its fixed order and takes it down again.
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "app/style.h"
 #include "data/dbware.h"

@@ -1,6 +1,6 @@
 #include "dbware.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "platform/numformat.h"
 #include "platform/statusbar.h"
 

@@ -1,6 +1,6 @@
 #include "login.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"

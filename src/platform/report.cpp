@@ -1,6 +1,6 @@
 #include "report.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/msgbox.h"

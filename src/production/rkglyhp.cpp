@@ -4,7 +4,7 @@
 #include "common/Pickdate.h"
 #include "common/xls.h"
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"

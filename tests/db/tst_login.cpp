@@ -1,7 +1,7 @@
 // Login: the log-in action, the failure count, the operator's rights and the settings written.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"

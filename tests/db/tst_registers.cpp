@@ -3,7 +3,7 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 
 #include <QtTest>
 

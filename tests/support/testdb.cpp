@@ -1,6 +1,6 @@
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/schema.h"
 
