@@ -1,6 +1,5 @@
 #include "masterdata/hidden/clxxgl.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/import/drkh.h"
 #include "masterdata/stores/hiddenregisters.h"
@@ -11,8 +10,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-
-REGISTER_CHILD_WINDOW("N30", TFormclxxgl)
 
 TFormclxxgl::TFormclxxgl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formclxxgl"));

@@ -1,6 +1,5 @@
 #include "masterdata/hidden/gwdjgl.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
@@ -12,8 +11,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-
-REGISTER_CHILD_WINDOW("N48", TFormgwdjgl)
 
 TFormgwdjgl::TFormgwdjgl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formgwdjgl"));

@@ -1,6 +1,5 @@
 #include "masterdata/hidden/jyzgl.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
@@ -9,8 +8,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-
-REGISTER_CHILD_WINDOW("spSkinButton9", TFormjyzgl)
 
 TFormjyzgl::TFormjyzgl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formjyzgl"));

@@ -1,6 +1,5 @@
 #include "masterdata/hidden/kjygl.h"
 
-#include "app/childwindows.h"
 #include "common/Pickdate.h"
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
@@ -10,8 +9,6 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
-
-REGISTER_CHILD_WINDOW("spSkinButton11", TFormkjygl)
 
 TFormkjygl::TFormkjygl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formkjygl"));

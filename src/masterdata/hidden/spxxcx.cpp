@@ -1,6 +1,5 @@
 #include "masterdata/hidden/spxxcx.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/import/drcpxx.h"
 #include "masterdata/stores/hiddenregisters.h"
@@ -15,8 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "platform/statusbar.h"
-
-REGISTER_CHILD_WINDOW("N18", TFormspxxcx)
 
 TFormspxxcx::TFormspxxcx(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formspxxcx"));

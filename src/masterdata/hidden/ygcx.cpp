@@ -1,6 +1,5 @@
 #include "masterdata/hidden/ygcx.h"
 
-#include "app/childwindows.h"
 #include "common/gridexport.h"
 #include "data/dbware.h"
 #include "masterdata/import/drygxx.h"
@@ -18,8 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWheelEvent>
-
-REGISTER_CHILD_WINDOW("N5", TFormygcx)
 
 TFormygcx::TFormygcx(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formygcx"));

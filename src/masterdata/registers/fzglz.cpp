@@ -1,6 +1,5 @@
 #include "fzglz.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xglb.h"
@@ -46,5 +45,3 @@ void TFormfzglz::remove()
     Registers::deleteLookupEntry(currentIid());
     requery();
 }
-
-REGISTER_CHILD_WINDOW("N23", TFormfzglz)

@@ -1,6 +1,5 @@
 #include "jsygl.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzjsy.h"
@@ -73,5 +72,3 @@ void TFormjsygl::remove()
     Registers::deleteParty(currentIid());
     Registers::reopen(dataSet());
 }
-
-REGISTER_CHILD_WINDOW("N32", TFormjsygl)

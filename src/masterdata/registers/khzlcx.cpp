@@ -1,6 +1,5 @@
 #include "khzlcx.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzkhzl.h"
@@ -64,5 +63,3 @@ void TFormkhzlcx::modify()
     if (dataSet()->active())
         dataSet()->locate("iid", dbhouse->SelectedRecordId);
 }
-
-REGISTER_CHILD_WINDOW("s_khzlgl", TFormkhzlcx)

@@ -1,6 +1,5 @@
 #include "pjgys.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzgys.h"
@@ -63,5 +62,3 @@ void TFormpjgys::remove()
     Registers::deleteParty(currentIid());
     Registers::reopen(dataSet());
 }
-
-REGISTER_CHILD_WINDOW("N37", TFormpjgys)

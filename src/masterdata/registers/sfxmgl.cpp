@@ -1,6 +1,5 @@
 #include "sfxmgl.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzsfxm.h"
@@ -39,5 +38,3 @@ void TFormsfxmgl::remove()
     Registers::deleteFeeName(currentIid());
     requery();
 }
-
-REGISTER_CHILD_WINDOW("N7", TFormsfxmgl)

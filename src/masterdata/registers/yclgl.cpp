@@ -1,6 +1,5 @@
 #include "yclgl.h"
 
-#include "app/childwindows.h"
 #include "common/codes.h"
 #include "masterdata/registers/xgclxx.h"
 #include "masterdata/registers/xzclxx.h"
@@ -26,5 +25,3 @@ TFormyclgl::TFormyclgl(QWidget *parent) : TStockedListWindow(def(), parent) {}
 
 TStockedDialog *TFormyclgl::createAddDialog() { return new TFormxzclxx(this); }
 TStockedDialog *TFormyclgl::createModifyDialog() { return new TFormxgclxx(this); }
-
-REGISTER_CHILD_WINDOW("N47", TFormyclgl)

@@ -1,6 +1,5 @@
 #include "yhpgl.h"
 
-#include "app/childwindows.h"
 #include "common/codes.h"
 #include "masterdata/registers/xgyhpxx.h"
 #include "masterdata/registers/xzyhp.h"
@@ -38,5 +37,3 @@ TFormyhpgl::TFormyhpgl(QWidget *parent) : TStockedListWindow(def(), parent)
 
 TStockedDialog *TFormyhpgl::createAddDialog() { return new TFormxzyhp(this); }
 TStockedDialog *TFormyhpgl::createModifyDialog() { return new TFormxgyhpxx(this); }
-
-REGISTER_CHILD_WINDOW("N34", TFormyhpgl)
