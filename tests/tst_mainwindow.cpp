@@ -1,4 +1,5 @@
 // Main window: menu start state, navigation guard, child windows, help, exit and the local database.
+#include "modal.h"
 #include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/formmain.h"
@@ -436,11 +437,9 @@ private slots:
         font.setBold(true);
         const int needed = QFontMetrics(font).horizontalAdvance(Msg::applicationTitle()) + 100;
         int width = 0;
-        QTimer::singleShot(50, [&width] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                width = box->width();
-                box->accept();
-            }
+        onNextModal<QMessageBox>([&width](QMessageBox *box) {
+            width = box->width();
+            box->accept();
         });
         Msg::show(QStringLiteral("保存成功！"));
         QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));

@@ -1,5 +1,6 @@
 // The hidden registers' windows driven as an operator would: their entries, the save
 // patterns through the dialog bases with their messages, the pick-lists and a top-up.
+#include "modal.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
@@ -48,20 +49,6 @@
 #include <functional>
 
 namespace {
-// Runs the action on the next modal dialog that opens (the dialog a button opens with exec()).
-void onNextModal(std::function<void(QDialog *)> action) {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-        }
-    });
-    timer->start();
-}
-
 template <class T> T *child(QObject *w, const char *name) {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
     if (!c) qFatal("no child %s", name);
@@ -152,6 +139,7 @@ private slots:
         Msg::Recorder rec;
         click(&list, "spSkinButton3");
         QCOMPARE(rec.last(), QString("您确定要删除选择的这条记录吗？"));
+        QCOMPARE(rec.records().last().kind, Msg::Kind::Question);
         QCOMPARE(fx.scalarBusiness("select count(*) from s_ypkcb").toInt(), 0);
     }
 

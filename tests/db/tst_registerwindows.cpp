@@ -1,5 +1,6 @@
 // Register windows driven as an operator would: codes drawn on reset, saves through the
 // dialogs with their messages, the overwrite question, the supplier/driver key rule, searches.
+#include "modal.h"
 #include "testdb.h"
 
 #include "data/dbware.h"
@@ -40,26 +41,6 @@
 #include <memory>
 
 namespace {
-// Runs the action on the next modal dialog that opens (the dialog a button opens with exec()).
-void onNextModal(std::function<void(QDialog *)> action)
-{
-    auto *timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        // wait until the dialog is the active window, so that the focus it sets has landed
-        if (d && (d->isActiveWindow() || ++*ticks > 100)) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-            if (d->isVisible())   // a failed check left it open
-                d->done(mrCancel);
-        }
-    });
-    timer->start();
-}
-
 template <class T> T *child(QObject *w, const char *name)
 {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
@@ -294,6 +275,7 @@ private slots:
         rec.answer(false);
         click(&list, "spSkinButton3");
         QCOMPARE(rec.last(), QString::fromUtf8("您确定要删除选择的这条记录吗？"));
+        QCOMPARE(rec.records().last().kind, Msg::Kind::Question);
         QCOMPARE(count(fx, "select count(*) from s_yclmcb"), 1);
         rec.answer(true);
         click(&list, "spSkinButton3");

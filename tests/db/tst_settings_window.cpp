@@ -151,6 +151,7 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from jf_ckb").toInt(), 1);
         click(w, "BitBtn4");
         QCOMPARE(rec.last(), QString("您确定要删除选择的这条记录吗？"));
+        QCOMPARE(rec.records().last().kind, Msg::Kind::Question);
         QCOMPARE(fx.scalarBusiness("select count(*) from jf_ckb").toInt(), 0);
         QCOMPARE(grid->dataSet()->recordCount(), 0);
     }
