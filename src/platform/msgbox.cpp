@@ -31,17 +31,15 @@ int exec(QMessageBox &box)
     return box.exec();
 }
 
-int run(Kind kind, const QString &caption, const QString &text, bool okCancel = false)
+int run(Kind kind, const QString &caption, const QString &text)
 {
-    if (g_hook) {
-        const Buttons buttons = okCancel ? Buttons::OkCancel : kind == Kind::Question ? Buttons::YesNo : Buttons::Ok;
-        return g_hook(Record{kind, caption, text, buttons});
-    }
+    if (g_hook)
+        return g_hook(Record{kind, caption, text});
     QWidget *parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
-    if (okCancel) {
+    if (kind == Kind::OkCancel) {
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
@@ -91,7 +89,7 @@ bool ask(const QString &text, const QString &caption)
 }
 bool confirm(const QString &text, const QString &caption)
 {
-    const int answer = run(Kind::Question, caption, text, true);
+    const int answer = run(Kind::OkCancel, caption, text);
     return answer == mrOk || answer == mrYes;
 }
 void error(const QString &text, const QString &caption)
@@ -105,10 +103,10 @@ Recorder::Recorder()
 {
     setHook([this](const Record &r) {
         m_records << r;
-        if (r.kind != Kind::Question)
+        if (r.kind != Kind::Question && r.kind != Kind::OkCancel)
             return int(mrOk);
         const bool yes = m_answers.isEmpty() ? m_default : m_answers.takeFirst();
-        if (r.buttons == Buttons::OkCancel)
+        if (r.kind == Kind::OkCancel)
             return int(yes ? mrOk : mrCancel);
         return int(yes ? mrYes : mrNo);
     });
