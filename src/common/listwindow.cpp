@@ -291,10 +291,7 @@ TDBGrid *TListWindow::setupLineGrid(const QString &name, TDataSet *ds, const QLi
     m_lines = lines;
     hold(ds);
     m_lineGrid->setDataSet(ds);
-    if (lines.onClickOnly)
-        connect(m_grid, &TDBGrid::cellClicked, this, [this] { guarded([this] { showLines(); }); });
-    else
-        connect(m_ds, &TDataSet::currentRowChanged, this, [this] { guarded([this] { followHeader(); }); });
+    connect(m_ds, &TDataSet::currentRowChanged, this, [this] { guarded([this] { followHeader(); }); });
     return m_lineGrid;
 }
 

@@ -38,7 +38,7 @@
 // whole last day. The hidden button `ini` carries the requery: showing the window first
 // sets the default period and clicks it, and so does the 查询 button. While it runs the
 // footers are off; they come back when the query succeeded. The line grid follows the
-// current header row (every move, or only clicks) and is reloaded after every requery.
+// current header row, moved by click or keyboard, and is reloaded after every requery.
 // Every button handler runs guarded: an error shows the error box and ends the handler.
 //
 // The queries a list shows are shared queries of the database module. The window holds
@@ -54,7 +54,6 @@
 #include <QWidget>
 #include <functional>
 
-class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -97,7 +96,6 @@ struct TListLines {
     QString keyField = {};                                           // field of the header that names its lines
     std::function<void(TDataSet *lines, const QString &key)> open = {};   // opens the lines of a key ("" when no row)
     TGridPlace place = {};
-    bool onClickOnly = false;   // the lines follow clicks on a header row only, not keyboard moves
 };
 
 // The date boxes of a period: labels "日期从" and "到", each with its ">>>" date button
@@ -163,12 +161,14 @@ protected:
     // The header grid: read-only, record numbers, title sorting, Enter as Tab.
     TDBGrid *setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
                        const TGridPlace &place = {});
-    // The line grid under the header grid, over the lines of the current header row.
+    // The line grid under the header grid, over the lines of the current header row
+    // (after setupGrid).
     TDBGrid *setupLineGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
                            const TListLines &lines);
     // Reloads the line grid for the current header row.
     void showLines();
-    // Status bar sb1 under the header grid: the caption (centred) and the value panel.
+    // Status bar sb1 under the header grid (after setupGrid): the caption (centred) and
+    // the value panel.
     TPanelStatusBar *addTotalPanel(const QString &caption, int width = 140);
     // The total in the value panel, as number text (general format).
     void setTotal(double total);
