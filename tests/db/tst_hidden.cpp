@@ -9,14 +9,6 @@
 
 using namespace HiddenRegisters;
 
-namespace {
-QStringList column(TDataSet *q, const QString &field) {
-    QStringList out;
-    for (q->first(); !q->eof(); q->next()) out << q->fieldByName(field).asString();
-    return out;
-}
-} // namespace
-
 class TstHidden : public QObject {
     Q_OBJECT
 private slots:

@@ -22,14 +22,6 @@
 
 namespace {
 
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < q->recordCount(); ++r)
-        out << q->value(r, q->fieldIndex(field)).toString();
-    return out;
-}
-
 // What a list window shows: the rows of each grid and the texts of its status bar.
 QString shown(QWidget *w)
 {

@@ -111,14 +111,6 @@ QString snapshot(DbFixture &fx)
     return out.join('\n');
 }
 
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName(field).asString();
-    return out;
-}
-
 // A statement that fails whenever a row with the code (or header with the number) is inserted.
 void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value)
 {

@@ -100,14 +100,6 @@ double stock(DbFixture &fx, const QString &code)
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
 }
 
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < q->recordCount(); ++r)
-        out << q->value(r, q->fieldIndex(field)).toString();
-    return out;
-}
-
 QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
 using PdfText::dense;
 

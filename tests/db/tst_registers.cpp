@@ -27,13 +27,6 @@ Rules rules(int editingIid, bool answer, int *asked)
     return r;
 }
 
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName(field).asString();
-    return out;
-}
 } // namespace
 
 class TstRegisters : public QObject {

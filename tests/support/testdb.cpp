@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "data/dbware.h"
 #include "data/schema.h"
+#include "platform/numformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -146,6 +147,22 @@ DbFixture::~DbFixture()
 
 TConnection &DbFixture::business() { return db->adoacccon; }
 TConnection &DbFixture::local() { return db->bdado; }
+
+QStringList column(const TDataSet *q, const QString &field)
+{
+    const int c = q->fieldIndex(field);
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const QVariant v = q->value(r, c);
+        if (v.isNull())
+            out << QString();
+        else if (v.typeId() == QMetaType::Double)
+            out << FormatGeneral(v.toDouble());
+        else
+            out << v.toString();
+    }
+    return out;
+}
 
 QStringList rows(DbFixture &fx, const QString &sql)
 {
