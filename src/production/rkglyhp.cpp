@@ -1,9 +1,8 @@
 #include "production/rkglyhp.h"
 
-#include "app/childwindows.h"
 #include "common/xls.h"
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
@@ -22,8 +21,6 @@
 using namespace ProductionOrder;
 
 TFormrkglyhp *Formrkglyhp = nullptr;
-
-REGISTER_CHILD_WINDOW("N8", TFormrkglyhp)
 
 TFormrkglyhp::TFormrkglyhp(QWidget *parent) : TListWindow(parent)
 {

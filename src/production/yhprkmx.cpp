@@ -1,6 +1,5 @@
 #include "production/yhprkmx.h"
 
-#include "app/childwindows.h"
 #include "common/gridexport.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -12,8 +11,6 @@
 #include <QPushButton>
 
 TFormyhprkmx *Formyhprkmx = nullptr;
-
-REGISTER_CHILD_WINDOW("N58", TFormyhprkmx)
 
 TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TListWindow(parent)
 {

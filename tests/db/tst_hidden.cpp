@@ -3,7 +3,7 @@
 
 #include "common/pinyin.h"
 #include "data/dbware.h"
-#include "masterdata/hiddenregisters.h"
+#include "masterdata/stores/hiddenregisters.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 // the rows of its shared queries while the window it replaces is freed.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "common/period.h"
 #include "data/dbware.h"

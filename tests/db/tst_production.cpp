@@ -3,7 +3,7 @@
 // replaced; the print buffers, the order list and the detail query.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"

@@ -3,7 +3,7 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 
 #include <QtTest>
 
@@ -26,7 +26,6 @@ Rules rules(int editingIid, bool answer, int *asked)
     };
     return r;
 }
-
 } // namespace
 
 class TstRegisters : public QObject {

@@ -1,6 +1,6 @@
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/schema.h"
 #include "platform/numformat.h"
@@ -148,22 +148,6 @@ DbFixture::~DbFixture()
 TConnection &DbFixture::business() { return db->adoacccon; }
 TConnection &DbFixture::local() { return db->bdado; }
 
-QStringList column(const TDataSet *q, const QString &field)
-{
-    const int c = q->fieldIndex(field);
-    QStringList out;
-    for (int r = 0; r < q->recordCount(); ++r) {
-        const QVariant v = q->value(r, c);
-        if (v.isNull())
-            out << QString();
-        else if (v.typeId() == QMetaType::Double)
-            out << FormatGeneral(v.toDouble());
-        else
-            out << v.toString();
-    }
-    return out;
-}
-
 QStringList rows(DbFixture &fx, const QString &sql)
 {
     TDataSet q(QStringLiteral("probe"), &fx.business());
@@ -175,6 +159,25 @@ QStringList rows(DbFixture &fx, const QString &sql)
         for (int c = 0; c < q.fieldCount(); ++c)
             cells << q.field(c).asString();
         out << cells.join('|');
+    }
+    return out;
+}
+
+QStringList column(TDataSet *q, const QString &field)
+{
+    const int c = q->fieldIndex(field);
+    if (c < 0)
+        return {QStringLiteral("<no field %1 in %2>").arg(field, q->name())};
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const QVariant v = q->value(r, c);
+        // as a field reads itself: null as empty text, floating numbers in general format
+        if (v.isNull())
+            out << QStringLiteral("");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            out << FormatGeneral(v.toDouble());
+        else
+            out << v.toString();
     }
     return out;
 }

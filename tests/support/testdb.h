@@ -52,12 +52,12 @@ private:
     QString m_pgSchema;
 };
 
-// The texts of one field of an open dataset over all its rows, in row order, as the grids
-// show them (numbers in general format, NULL as ""); the current row is not moved.
-QStringList column(const TDataSet *q, const QString &field);
-
 // Every row of a business-database query as its fields' texts joined by '|'.
 QStringList rows(DbFixture &fx, const QString &sql);
+
+// The texts of one field in every row of an open dataset, in order; the current row stays
+// where it is.
+QStringList column(TDataSet *q, const QString &field);
 
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);
