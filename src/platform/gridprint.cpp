@@ -1,6 +1,7 @@
 #include "gridprint.h"
 #include "dataset.h"
 #include "dbgrid.h"
+#include "printfont.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
@@ -96,9 +97,9 @@ int PrintGridTo(TDBGrid *grid, QPrinter *printer, const QString &title, int line
     p.scale(g.scale, g.scale);
     QPen pen(Qt::black);
     pen.setWidthF(0.5);
-    const QFont body = pixelFont(QFont(QStringLiteral("宋体")), kBodyPx, false);
+    const QFont body = pixelFont(PrintFont::font(), kBodyPx, false);
     const QFont bold = pixelFont(body, kBodyPx, true);
-    const QFont titleFont = pixelFont(QFont(QStringLiteral("宋体")), kTitlePx, true);
+    const QFont titleFont = pixelFont(PrintFont::font(), kTitlePx, true);
     const double tableW = std::accumulate(g.widths.begin(), g.widths.end(), 0.0);
     auto cellAlign = [&](int c) {
         return grid->model()->index(0, c).data(Qt::TextAlignmentRole).toInt() & ~int(Qt::AlignVertical_Mask)
