@@ -108,12 +108,13 @@ private slots:
             QSKIP("poppler-utils are not installed");
         const QStringList words{"一号水泥管", "生产日期", "金额合计", "户外工程", "青山石子", "长方形车门",
                                 "大小木方", "白色立方米", "手工用田", "马口铁", "见方", "走道身足"};
-        db.exec("create table w (name text)");
+        db.exec("create table w (name text, lxdh text)");
         for (const QString &w : words)
-            db.exec(QString("insert into w values('%1')").arg(w));
+            db.exec(QString("insert into w values('%1', '0571-88886666')").arg(w));
         auto rows = db.query("select * from w");
         TDBGrid g;
         g.addColumn("name", "名称", 160);
+        g.addColumn("lxdh", "联系电话", 40);   // printed as wide as the grid shows it
         g.setDataSet(rows.get());
         const QString pdf = db.dir.filePath("words.pdf");
         SetPrintPreviewHook([&](QPrinter *printer, const std::function<void(QPrinter *)> &paint) {
@@ -126,7 +127,8 @@ private slots:
         const QString text = pdfText(pdf, 1);
         QVERIFY2(text.contains("水泥制品日报表"), qPrintable(text));
         for (const QString &w : words)
-            QVERIFY2(text.contains(w), qPrintable(w + "\n" + text));
+            QVERIFY2(text.contains(w + " "), qPrintable(w + "\n" + text));
+        QCOMPARE(text.count("0571-88886666"), words.size());
     }
 
     void emptyGridPrintsNothing()

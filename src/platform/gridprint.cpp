@@ -37,7 +37,7 @@ Geometry geometryOf(TDBGrid *grid, QPrinter *printer)
         if (!grid->column(c).visible)
             continue;
         g.cols << c;
-        total += qMax(1, grid->column(c).width);
+        total += qMax(1, grid->shownWidth(c));
     }
     const double natural = printer->resolution() / 96.0;
     g.scale = total > 0 ? qMin(natural, page.width() / total) : natural;
@@ -45,7 +45,7 @@ Geometry geometryOf(TDBGrid *grid, QPrinter *printer)
     g.pageH = page.height() / g.scale;
     const double widen = total > 0 ? g.pageW / total : 1;
     for (int c : g.cols)
-        g.widths << qMax(1, grid->column(c).width) * widen;
+        g.widths << qMax(1, grid->shownWidth(c)) * widen;
     g.rowsPerPage = qMax(1, int((g.pageH - kTitleAreaPx - kRowPx - kPageNoPx) / kRowPx));
     const int n = grid->dataSet() && grid->dataSet()->active() ? grid->dataSet()->recordCount() : 0;
     g.pages = qMax(1, (n + g.rowsPerPage - 1) / g.rowsPerPage);
