@@ -289,19 +289,22 @@ private slots:
         QTest::addColumn<QString>("orderRemark");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("lineRemark");
+        QTest::addColumn<bool>("whole");   // false: more than a sheet holds, ends in "…"
         const QString remark = "请于本月二十五日前分三批送达青山镇工业路十八号工地，每批须附质检报告；"
                                "卸货时请联系现场负责人王工（电话13800000001），夜间不收货，"
                                "水泥管须用草绳包扎两端，破损一律退回并由供方承担往返运费。";
-        QTest::newRow("order remark into the free space beside it") << remark << "" << "";
-        QTest::newRow("order remark beside the purchase mode") << remark << "现款现货" << "";
-        QTest::newRow("very long order remark") << QString(remark).repeated(5) << "" << "";
-        QTest::newRow("line remark in its cell") << "月底前送完" << "" << "两端须用草绳包扎，破损退回";
+        QTest::newRow("order remark into the free space beside it") << remark << "" << "" << true;
+        QTest::newRow("order remark beside the purchase mode") << remark << "现款现货" << "" << true;
+        QTest::newRow("very long order remark") << QString(remark).repeated(5) << "" << "" << true;
+        QTest::newRow("line remark in its cell") << "月底前送完" << "" << "两端须用草绳包扎，破损退回" << true;
+        QTest::newRow("order remark longer than a sheet") << QString(remark).repeated(30) << "" << "" << false;
     }
     void longRemarksPrintWhole()
     {
         QFETCH(QString, orderRemark);
         QFETCH(QString, mode);
         QFETCH(QString, lineRemark);
+        QFETCH(bool, whole);
         REQUIRE_PDFTOTEXT();
         DbFixture fx(false, true);
         QList<Line> lines = fourteenLines();
@@ -338,7 +341,13 @@ private slots:
             place = QRectF(182, titles.bottom(), 18, subtotal.top() - titles.bottom());
             expected = lineRemark;
         }
-        QCOMPARE(dense(PdfText::area(pdf, 1, place)), dense(expected));
+        const QString printed = dense(PdfText::area(pdf, 1, place));
+        if (whole) {
+            QCOMPARE(printed, dense(expected));
+        } else {   // as much as the sheet holds beside one line of the table, then "…"
+            QVERIFY2(printed.endsWith("…") && printed.size() > 1000, qPrintable(printed.right(40)));
+            QVERIFY(dense(expected).startsWith(printed.chopped(1)));
+        }
         // never smaller than readable: the words of the remark are as high as text of
         // that size would be beside the customer's name
         const double least = customer.height() * TReport::MinReadablePoints / 9 * 0.98;

@@ -1008,7 +1008,7 @@ TReport::Arranged TReport::arrange(const Band *band, const Context &ctx, double 
                 room = std::min(room, other.top());
         }
         const double below = std::max(box.height(), room - box.top());
-        box.setHeight(need);
+        box.setHeight(std::min(need, below));
         grow[i] = std::max(0.0, need - below);
     }
 
@@ -1031,8 +1031,14 @@ TReport::Arranged TReport::arrange(const Band *band, const Context &ctx, double 
         }
         growth = std::max(growth, shift[j] + grow[j]);
     }
-    growth = std::min(growth, std::max(0.0, maxHeight - band->height));
-    out.height = band->height + growth;
+    // A band that may not grow as much gives each item its share of what it may.
+    const double allowed = std::min(growth, std::max(0.0, maxHeight - band->height));
+    const double share = growth > kEps ? allowed / growth : 0.0;
+    out.height = band->height + allowed;
+    for (int j = 0; j < n; ++j) {
+        out.boxes[j].setHeight(out.boxes[j].height() + grow[j] * share);
+        shift[j] *= share;
+    }
     for (int j = 0; j < n; ++j) {
         QRectF &box = out.boxes[j];
         const Item &it = band->items[j];
