@@ -25,7 +25,8 @@
 //
 // Coordinates are millimetres from the band's top-left corner inside the margins. Text options:
 // left center right, top middle bottom, bold italic underline, size=N, font=Name, border,
-// fill=#rrggbb, wrap, ifnotempty=field (the item prints only when that field has text).
+// fill=#rrggbb, wrap (a too-wide text goes onto further lines rather than one smaller
+// line), ifnotempty=field (the item prints only when that field has text).
 //
 // A text that does not fit on one line of its item is never cut: an item without border or
 // fill first takes the free space to its right (up to the next item that prints beside it,
@@ -34,9 +35,10 @@
 // space below it in its band, and when that is not enough the band grows for that row:
 // items below the wrapped one move down, cells (border or fill), boxes and lines that
 // reach the band's bottom stretch with it (a table row stays one row), and the following
-// bands and pages follow.
-// Only a band that would outgrow a page has its text set smaller, never below
-// TReport::MinReadablePoints (or the item's own size when that is smaller).
+// bands and pages follow. Only a band that would outgrow a page has its text set smaller,
+// never below TReport::MinReadablePoints (or the item's own size when that is smaller);
+// what even that size cannot hold ends in "…".
+//
 // Expressions in brackets: a field by name (detail bands look in the detail first, other bands
 // in the master) or qualified by dataset ([qdd.ddje], [qkhdb_s.gsmc]); a format after ':'
 // ("0.00", "#,##0.00", "0", "general", or a date format such as "yyyy-MM-dd");
