@@ -2,6 +2,7 @@
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/query.h"
 
 namespace SavePattern {
 namespace {
@@ -19,18 +20,13 @@ QString whereClause(const Key &key)
     return w;
 }
 
-void bindKey(TDataSet *q, const Key &key)
+// The key's values under the names the where clause gives them.
+Query::Params keyParams(const Key &key)
 {
+    Query::Params p;
     for (int i = 0; i < key.size(); ++i)
-        q->setParam("k" + QString::number(i), key[i].value);
-}
-
-// Sets the statement (which clears the parameters) and binds the key.
-void prepare(TDataSet *q, const QString &sql, const Key &key)
-{
-    q->close();
-    q->setSql(sql);
-    bindKey(q, key);
+        p << qMakePair("k" + QString::number(i), key[i].value);
+    return p;
 }
 
 bool overwriteAllowed(const QList<int> &rowsHoldingKey, const Rules &rules)
@@ -49,24 +45,19 @@ bool otherKindHolds(const QString &table, const Rules &rules)
 
 int count(const QString &table, const Key &key)
 {
-    TDataSet *q = dbhouse->qcx;
-    prepare(q, QStringLiteral("select count(*) as expr1001 from %1").arg(table) + whereClause(key), key);
-    q->open();
-    const int n = int(q->fieldByName("expr1001").asInteger());
-    q->close();
-    return n;
+    return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from %1").arg(table) + whereClause(key),
+                         keyParams(key))
+        .toInt();
 }
 
 QList<int> holders(const QString &table, const Key &key)
 {
-    TDataSet *q = dbhouse->qcx;
-    prepare(q, QStringLiteral("select iid from %1").arg(table) + whereClause(key) + QStringLiteral(" order by iid"),
-            key);
-    q->open();
     QList<int> ids;
-    for (q->first(); !q->eof(); q->next())
-        ids << int(q->fieldByName("iid").asInteger());
-    q->close();
+    for (const QString &iid : Query::column(dbhouse->qcx,
+                                            QStringLiteral("select iid from %1").arg(table) + whereClause(key)
+                                                + QStringLiteral(" order by iid"),
+                                            QStringLiteral("iid"), keyParams(key)))
+        ids << iid.toInt();
     return ids;
 }
 
@@ -77,18 +68,13 @@ void insert(const QString &table, const Values &values)
         cols << v.first;
         params << ":" + v.first;
     }
-    TDataSet *q = dbhouse->qins;
-    prepare(q, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(","), params.join(",")), {});
-    for (const auto &v : values)
-        q->setParam(v.first, v.second);
-    q->execSql();
+    Query::exec(dbhouse->qins, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(","), params.join(",")),
+                values);
 }
 
 int remove(const QString &table, const Key &key)
 {
-    TDataSet *q = dbhouse->qup;
-    prepare(q, QStringLiteral("delete from %1").arg(table) + whereClause(key), key);
-    return q->execSql();
+    return Query::exec(dbhouse->qup, QStringLiteral("delete from %1").arg(table) + whereClause(key), keyParams(key));
 }
 
 int update(const QString &table, const Values &values, const Key &key)
@@ -96,11 +82,8 @@ int update(const QString &table, const Values &values, const Key &key)
     QStringList sets;
     for (const auto &v : values)
         sets << v.first + "=:" + v.first;
-    TDataSet *q = dbhouse->qup;
-    prepare(q, QStringLiteral("update %1 set %2").arg(table, sets.join(",")) + whereClause(key), key);
-    for (const auto &v : values)
-        q->setParam(v.first, v.second);
-    return q->execSql();
+    return Query::exec(dbhouse->qup, QStringLiteral("update %1 set %2").arg(table, sets.join(",")) + whereClause(key),
+                       values + keyParams(key));
 }
 
 void inTransaction(const std::function<void()> &work)

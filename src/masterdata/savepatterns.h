@@ -11,6 +11,8 @@
 //     rules.confirmOverwrite = [] { return Msg::ask("..."); };    // asked for another row
 //     switch (SavePattern::updateOrInsertByKey("s_khmcb", key, updateValues, insertValues, rules)) ...
 #pragma once
+#include "platform/query.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,7 +31,7 @@ struct Cond {
     bool notEqual = false;
 };
 using Key = QList<Cond>;
-using Values = QList<QPair<QString, QVariant>>;
+using Values = Query::Params;
 
 // One row to insert besides the register row (the stock row of a product).
 struct RowInsert {

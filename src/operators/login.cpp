@@ -3,9 +3,9 @@
 #include "app/Global.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
-#include "data/passwordhash.h"
+#include "operators/operatorstore.h"
+#include "operators/rightsstore.h"
 #include "platform/msgbox.h"
-#include "platform/numformat.h"
 #include "platform/statusbar.h"
 
 #include <QAction>
@@ -168,23 +168,15 @@ void Tloginfm::BitBtn1Click()
         }
         // 5. and 6.
         dbhouse->LoginOk = false;
-        TDataSet *q = dbhouse->userk;
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("select * from userk where dm=:tj1 "));
-        q->setParam(QStringLiteral("tj1"), Edit1->text());
-        q->open();
         bool matched = false;
-        if (!q->isEmpty()) {
+        if (const auto row = OperatorStore::findForLogin(Edit1->text())) {
             // 7. The stored password is a salted hash; the typed text is checked against it.
-            const QString stored = q->fieldByName(QStringLiteral("pd")).asString();
-            dbhouse->CurrentOperatorPassword = stored;
-            dbhouse->CurrentOperatorCode = q->fieldByName(QStringLiteral("dm")).asString();
-            dbhouse->CurrentOperatorId = q->fieldByName(QStringLiteral("userid")).asString();
-            GlobalSettings->setValue(QStringLiteral("strall"),
-                                     FormatGeneral(q->fieldByName(QStringLiteral("yfjejx")).asFloat()));
-            dbhouse->CurrentOperatorName = q->fieldByName(QStringLiteral("loginuser")).asString();
-            matched = PasswordHash::verify(Edit2->text(), stored);
+            dbhouse->CurrentOperatorPassword = row->pd;
+            dbhouse->CurrentOperatorCode = row->dm;
+            dbhouse->CurrentOperatorId = row->userid;
+            GlobalSettings->setValue(QStringLiteral("strall"), row->yfjejx);
+            dbhouse->CurrentOperatorName = row->loginuser;
+            matched = row->matches(Edit2->text());
             if (!matched) {
                 Msg::show(QStringLiteral("口令错误!,请核对后重新输入！"));
                 ++m_failures;
@@ -192,7 +184,6 @@ void Tloginfm::BitBtn1Click()
         } else {
             // 8.
             Msg::show(QStringLiteral("用户或密码输入不对！"));
-            q->close();
             ++m_failures;
         }
         // 9.
@@ -228,27 +219,16 @@ void Tloginfm::BitBtn2Click()
 
 void Tloginfm::ApplyOperatorRights()
 {
-    TDataSet *p = dbhouse->pub;
-    p->close();
-    p->clearSql();
-    p->addSql(QStringLiteral("select * from yhqxb where loginuser=:tjq1"));
-    p->setParam(QStringLiteral("tjq1"), dbhouse->CurrentOperatorCode);
-    p->open();
-    if (p->isEmpty()) {
-        // No rights rows: the menu keeps its start state.
-        p->close();
-        return;
-    }
+    const QStringList granted = RightsStore::grantedItems(dbhouse->CurrentOperatorCode);
+    if (granted.isEmpty())
+        return;   // no rights rows: the menu keeps its start state
     const QList<QAction *> items = m_main ? m_main->secondLevelItems() : QList<QAction *>();
     for (QAction *a : items)
         TFormmain::setItemEnabled(a, false);
-    for (p->first(); !p->eof(); p->next()) {
-        const QString name = p->fieldByName(QStringLiteral("funcename")).asString();
+    for (const QString &name : granted)
         for (QAction *a : items)
             if (a->objectName() == name)
                 TFormmain::setItemEnabled(a, true);
-    }
-    p->close();
 }
 
 void Tloginfm::done(int r)

@@ -3,7 +3,7 @@
 
 #include "data/dbware.h"
 #include "data/passwordhash.h"
-#include "operators/user.h"
+#include "operators/operatorstore.h"
 
 #include <QtTest>
 

@@ -5,6 +5,7 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "operators/mmlr1fm.h"
+#include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/xgxm.h"
 #include "platform/dbgrid.h"
