@@ -259,6 +259,16 @@ void TDataSet::addSql(const QString &line)
 }
 void TDataSet::setSql(const QString &text) { m_sql = text; m_params.clear(); }
 
+namespace {
+// A text holding NUL cannot be bound: the PostgreSQL driver would cut the statement there.
+QVariant checkedText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        throw ConvertError(QStringLiteral("输入的内容含有空字符（NUL），不能使用，请删除后重新输入！"));
+    return v;
+}
+} // namespace
+
 QVariant TDataSet::canonical(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -285,7 +295,7 @@ void TDataSet::setParam(const QString &name, const QVariant &value)
     QVariant v = value;
     if (v.typeId() == QMetaType::QString && v.toString().isNull())
         v = QString(QStringLiteral(""));
-    m_params.insert(name.toLower(), canonical(v));
+    m_params.insert(name.toLower(), canonical(checkedText(v)));
 }
 
 void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(), QVariant()); }
@@ -293,12 +303,20 @@ void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(
 namespace {
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
-// Replaces :name placeholders by positional ones; quoted texts are left alone.
-QString positional(const QString &sql, QStringList *names)
+// One placeholder of a statement: its name, and whether it is the pattern of a "like".
+struct Placeholder {
+    QString name;
+    bool pattern = false;
+};
+
+// Replaces :name placeholders by positional ones; quoted texts are left alone. On PostgreSQL
+// "like" becomes "ilike", so that searches ignore letter case there as SQLite's like does.
+QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
 {
     QString out;
-    out.reserve(sql.size());
+    out.reserve(sql.size() + 8);
     QChar quote;
+    bool afterLike = false;   // only blanks since the last "like"
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
@@ -307,6 +325,12 @@ QString positional(const QString &sql, QStringList *names)
                 quote = QChar();
             continue;
         }
+        if (c.isSpace()) {
+            out += c;
+            continue;
+        }
+        const bool pattern = afterLike;
+        afterLike = false;
         if (c == '\'' || c == '"') {
             quote = c;
             out += c;
@@ -321,8 +345,18 @@ QString positional(const QString &sql, QStringList *names)
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
-            names->append(sql.mid(i + 1, j - i - 1).toLower());
+            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
             out += '?';
+            i = j - 1;
+            continue;
+        }
+        if (isIdentChar(c) && !(i > 0 && isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < sql.size() && isIdentChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+            out += afterLike && postgresql ? QStringLiteral("ilike") : word;
             i = j - 1;
             continue;
         }
@@ -330,19 +364,30 @@ QString positional(const QString &sql, QStringList *names)
     }
     return out;
 }
+
+// A search pattern as PostgreSQL must receive it for the typed text to match as SQLite
+// matches it: "%" and "_" stay wildcards, a backslash is an ordinary character.
+QVariant literalPattern(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    QString t = v.toString();
+    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
 } // namespace
 
 void TDataSet::prepareAndBind(QSqlQuery &q) const
 {
-    QStringList names;
-    const QString text = positional(m_sql, &names);
+    const bool pg = m_conn && m_conn->engine() == DbEngine::PostgreSQL;
+    QList<Placeholder> placeholders;
+    const QString text = positional(m_sql, pg, &placeholders);
     if (!q.prepare(text))
         throw DbError(q.lastError().text() + "\n" + m_sql);
-    for (int i = 0; i < names.size(); ++i) {
-        auto it = m_params.constFind(names[i]);
+    for (int i = 0; i < placeholders.size(); ++i) {
+        auto it = m_params.constFind(placeholders[i].name);
         if (it == m_params.constEnd())
-            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(names[i], m_sql));
-        q.bindValue(i, it.value());
+            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(placeholders[i].name, m_sql));
+        q.bindValue(i, pg && placeholders[i].pattern ? literalPattern(it.value()) : it.value());
     }
 }
 
@@ -562,7 +607,7 @@ void TDataSet::setFieldValue(const QString &fieldName, const QVariant &value)
         edit();
     if (m_state != Edit && m_state != Insert)
         throw DbError(QStringLiteral("%1: the dataset is not in edit mode.").arg(name()));
-    m_editBuf[c] = canonical(value);
+    m_editBuf[c] = canonical(checkedText(value));
     emit rowChanged(m_cur);
 }
 

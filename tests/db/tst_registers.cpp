@@ -356,6 +356,55 @@ private slots:
         QCOMPARE(got, keys);
     }
 
+    // Both engines alike: letter case never matters, every typed character but "%" and "_"
+    // stands for itself (a backslash is no escape on PostgreSQL either).
+    void searchesTakeTypedTextAlike_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList all{"G1", "G2", "G3", "G4", "G5"};
+        QTest::newRow("lower case finds upper") << "snc" << QStringList{"G1"};
+        QTest::newRow("upper case") << "SNC" << QStringList{"G1"};
+        QTest::newRow("mixed case") << "cEmEnT" << QStringList{"G1"};
+        QTest::newRow("backslash and letter") << "a\\b" << QStringList{"G2"};
+        QTest::newRow("backslash alone") << "\\" << QStringList{"G2"};
+        QTest::newRow("underscore is one character") << "a_c" << QStringList{"G3", "G4"};
+        QTest::newRow("percent inside") << "a%c" << QStringList{"G2", "G3", "G4"};
+        QTest::newRow("percent after digits") << "50%" << QStringList{"G5"};
+        QTest::newRow("percent alone") << "%" << all;
+        QTest::newRow("empty") << "" << all;
+        QTest::newRow("quote") << "'" << QStringList();
+    }
+    void searchesTakeTypedTextAlike()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, keys);
+        DbFixture fx;
+        const QStringList names{"SNC Cement", "a\\bc", "abc", "a_c", QString::fromUtf8("50% 折扣")};
+        for (int i = 0; i < names.size(); ++i)
+            fx.execBusiness(QString("insert into w_gysmcb (gysbh, gysmc, pyzjh, lx) values ('G%1', '%2', '', '%3')")
+                                .arg(i + 1)
+                                .arg(names[i], Registers::KindSupplier));
+        Registers::openSupplierList(fx.db->qpjgys, search);
+        QCOMPARE(sorted(column(fx.db->qpjgys, "gysbh")), keys);
+    }
+
+    // A NUL cannot reach a statement: it is refused with a message, and nothing is written.
+    void nulInTextIsRefused()
+    {
+        DbFixture fx;
+        const QString withNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("c");
+        const QString message = QString::fromUtf8("输入的内容含有空字符（NUL），不能使用，请删除后重新输入！");
+        try {
+            Registers::openSupplierList(fx.db->qpjgys, withNul);
+            QFAIL("a search with NUL ran");
+        } catch (const ConvertError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QVERIFY_THROWS_EXCEPTION(ConvertError, Registers::saveCustomer({"K0001", withNul, "", "", "", ""}, Rules()));
+        QCOMPARE(count(fx, "select count(*) from s_khmcb"), 0);
+    }
+
     void feeNameSearchAndDelete()
     {
         DbFixture fx;
