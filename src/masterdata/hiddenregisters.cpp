@@ -40,8 +40,9 @@ Result addBrickProduct(const BrickProduct &p) {
         {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"pyzjh", PinyinInitials(p.spmc)},
          {"bzsm", p.bzsm}},
         {{QStringLiteral("s_ypkcb"),
-          {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"rksl", 0}, {"cksl", 0}, {"kcsl", 0},
-           {"kpsl", 0}}}});
+          {{"spbh", p.spbh}},
+          {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}},
+          {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}, {"kpsl", 0}}}});
 }
 
 void updateBrickProduct(const BrickProduct &p) {

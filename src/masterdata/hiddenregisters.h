@@ -24,7 +24,8 @@ struct BrickProduct {
     QString spbh, spmc, xhgg, dw, bzsm;
 };
 // Refuses a stored code; otherwise the row (with the name's pinyin initials) and its
-// stock row with zero totals, together.
+// stock row with zero totals, together (a stock row of the code already there keeps its
+// totals and takes the names).
 Result addBrickProduct(const BrickProduct &p);
 // Name, model, unit and remark of the product with the code, and the copies
 // in its stock row; pyzjh keeps the old initials.

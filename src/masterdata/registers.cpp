@@ -37,10 +37,10 @@ Result addStocked(const StockedRegister &reg, const StockedRow &row)
 {
     const Values values{{reg.code, row.code}, {reg.name, row.name}, {reg.model, row.model},
                         {"dw", row.unit}, {"bzsm", row.remark}};
-    const SavePattern::RowInsert stock{reg.stockTable,
-                                       {{reg.stockCode, row.code}, {reg.stockName, row.name},
-                                        {reg.stockModel, row.model}, {"dw", row.unit},
-                                        {"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
+    const SavePattern::StockRow stock{reg.stockTable,
+                                      {{reg.stockCode, row.code}},
+                                      {{reg.stockName, row.name}, {reg.stockModel, row.model}, {"dw", row.unit}},
+                                      {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
     return SavePattern::refuseDuplicate(reg.table, {{reg.code, row.code}}, values, {stock});
 }
 

@@ -93,26 +93,55 @@ void inTransaction(const std::function<void()> &work)
     tx.commit();
 }
 
-Result refuseDuplicate(const QString &table, const Key &key, const Values &values,
-                       const QList<RowInsert> &alsoInsert)
+void writeStockRow(const QString &table, const Key &key, const Values &names, const Values &zeroTotals)
+{
+    if (count(table, key) > 0) {
+        update(table, names, key);
+        return;
+    }
+    Values row;
+    for (const Cond &c : key)
+        row << qMakePair(c.column, c.value);
+    insert(table, row + names + zeroTotals);
+}
+
+Result refuseDuplicate(const QString &table, const Key &key, const Values &values, const QList<StockRow> &stockRows)
 {
     Result result = Result::Inserted;
-    inTransaction([&] {
-        if (count(table, key) > 0) {
-            result = Result::Refused;
-            return;
-        }
-        insert(table, values);
-        for (const RowInsert &r : alsoInsert)
-            insert(r.table, r.values);
-    });
+    try {
+        inTransaction([&] {
+            if (count(table, key) > 0) {
+                result = Result::Refused;
+                return;
+            }
+            insert(table, values);
+            for (const StockRow &r : stockRows)
+                writeStockRow(r.table, r.key, r.names, r.zeroTotals);
+        });
+    } catch (const DuplicateKeyError &) {
+        // Another workstation stored the key after this save counted: nothing of this save stays.
+        return Result::Refused;
+    }
     return result;
 }
 
+namespace {
+// Runs a save once more when another workstation stored the key between its check and its
+// write; the second run finds the stored row and treats it as its pattern says.
+template <typename Save> auto againOnDuplicate(const Save &save)
+{
+    try {
+        return save();
+    } catch (const DuplicateKeyError &) {
+        return save();
+    }
+}
+} // namespace
+
 // The common course of the keyed saves: refuse a key of the other kind, ask before another
 // row is overwritten, then in one transaction check again and write (existed: a row held the key).
-static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
-                        const std::function<void(bool existed)> &write)
+static Result keyedSaveOnce(const QString &table, const Key &key, const Rules &rules,
+                            const std::function<void(bool existed)> &write)
 {
     if (otherKindHolds(table, rules))
         return Result::OtherKind;
@@ -129,6 +158,12 @@ static Result keyedSave(const QString &table, const Key &key, const Rules &rules
         result = existed ? Result::Updated : Result::Inserted;
     });
     return result;
+}
+
+static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
+                        const std::function<void(bool existed)> &write)
+{
+    return againOnDuplicate([&] { return keyedSaveOnce(table, key, rules, write); });
 }
 
 Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
@@ -153,9 +188,11 @@ Result updateOrInsertByKey(const QString &table, const Key &key, const Values &u
 
 void replaceWithoutAsking(const QString &table, const Key &key, const Values &values)
 {
-    inTransaction([&] {
-        remove(table, key);
-        insert(table, values);
+    againOnDuplicate([&] {
+        inTransaction([&] {
+            remove(table, key);
+            insert(table, values);
+        });
     });
 }
 

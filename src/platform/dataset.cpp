@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -23,9 +24,31 @@ TConnection::~TConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+// SQLite's own codes of a damaged file and of a file that is not a database.
+bool damagedFile(const QSqlError &e)
+{
+    return e.nativeErrorCode() == QLatin1String("11") || e.nativeErrorCode() == QLatin1String("26");
+}
+
+// The first finding of SQLite's quick integrity check; empty when the file is sound.
+QString integrityProblem(QSqlDatabase &db, bool *failed)
+{
+    QSqlQuery q(db);
+    *failed = !q.exec(QStringLiteral("PRAGMA quick_check"));
+    if (*failed)
+        return q.lastError().text();
+    QString first;
+    if (q.next())
+        first = q.value(0).toString();
+    return first == QLatin1String("ok") ? QString() : first;
+}
+} // namespace
+
 bool TConnection::open(QString *error)
 {
     close();
+    m_damaged = false;
     const bool pg = m_params.engine == DbEngine::PostgreSQL;
     {
         QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
@@ -60,12 +83,26 @@ bool TConnection::open(QString *error)
                     // A file that is not a database fails here rather than at the first statement.
                     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
                         m_lastError = q.lastError().text();
+                        m_damaged = damagedFile(q.lastError());
                         ok = false;
                     }
-                    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-                    q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-                    if (!ok)
+                    // A file with damaged pages would open and take writes: it is refused.
+                    if (ok) {
+                        bool failed = false;
+                        const QString problem = integrityProblem(db, &failed);
+                        if (!problem.isEmpty()) {
+                            m_lastError = QStringLiteral("The database file %1 is damaged: %2")
+                                              .arg(QDir::toNativeSeparators(m_params.sqliteFile), problem);
+                            m_damaged = true;
+                            ok = false;
+                        }
+                    }
+                    if (ok) {
+                        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+                    } else {
                         db.close();
+                    }
                 }
             }
         }
@@ -79,6 +116,7 @@ bool TConnection::open(QString *error)
         }
         if (ok)
             m_lastError.clear();
+        m_wanted = ok;
         if (error)
             *error = m_lastError;
         return ok;
@@ -88,11 +126,40 @@ bool TConnection::open(QString *error)
 void TConnection::close()
 {
     m_txDepth = 0;
+    m_wanted = false;
     if (QSqlDatabase::contains(m_name)) {
+        // Also a connection that the server dropped: its driver lets go of the session.
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
+        db.close();
     }
+}
+
+namespace {
+const char *const LostText = "与数据库服务器的连接已断开，重新连接没有成功，请检查网络和数据库服务器后再试！";
+const char *const LostWorkText =
+    "与数据库服务器的连接曾经断开，这次的操作没有完成，什么也没有保存。已经重新连接，请再操作一次！";
+} // namespace
+
+void TConnection::restoreIfLost()
+{
+    if (!m_wanted || connected())
+        return;
+    const bool ok = reconnect ? reconnect() : open();
+    if (ok && connected())
+        return;
+    m_wanted = true;   // the next statement tries again
+    throw DbError(QString::fromUtf8(LostText) + "\n" + m_lastError);
+}
+
+bool TConnection::recoveredAfterFailure()
+{
+    if (!m_wanted || connected())
+        return false;   // an ordinary failure of the statement
+    const bool inTx = inTransaction();
+    restoreIfLost();
+    if (inTx)
+        throw DbError(QString::fromUtf8(LostWorkText));
+    return true;
 }
 
 bool TConnection::connected() const
@@ -112,9 +179,15 @@ QSqlDatabase TConnection::database() const
 namespace {
 void execRaw(TConnection &c, const QString &sql)
 {
+    c.restoreIfLost();
     QSqlQuery q(c.database());
-    if (!q.exec(sql))
+    if (q.exec(sql))
+        return;
+    if (!c.recoveredAfterFailure())
         throw DbError(q.lastError().text());
+    QSqlQuery again(c.database());
+    if (!again.exec(sql))
+        throw DbError(again.lastError().text());
 }
 } // namespace
 
@@ -376,31 +449,57 @@ QVariant literalPattern(const QVariant &v)
 }
 } // namespace
 
-void TDataSet::prepareAndBind(QSqlQuery &q) const
+// A failed statement as the error the callers tell apart.
+[[noreturn]] void throwFailure(const QSqlError &e, const QString &sql)
+{
+    const QString text = e.text() + "\n" + sql;
+    const QString code = e.nativeErrorCode();
+    if (code == QLatin1String("23505")
+        || ((code == QLatin1String("19") || code == QLatin1String("2067"))
+            && e.databaseText().contains(QLatin1String("UNIQUE constraint failed"))))
+        throw DuplicateKeyError(text);
+    throw DbError(text);
+}
+
+bool TDataSet::prepareAndBind(QSqlQuery &q) const
 {
     const bool pg = m_conn && m_conn->engine() == DbEngine::PostgreSQL;
     QList<Placeholder> placeholders;
     const QString text = positional(m_sql, pg, &placeholders);
     if (!q.prepare(text))
-        throw DbError(q.lastError().text() + "\n" + m_sql);
+        return false;
     for (int i = 0; i < placeholders.size(); ++i) {
         auto it = m_params.constFind(placeholders[i].name);
         if (it == m_params.constEnd())
             throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(placeholders[i].name, m_sql));
         q.bindValue(i, pg && placeholders[i].pattern ? literalPattern(it.value()) : it.value());
     }
+    return true;
+}
+
+void TDataSet::run(QSqlQuery &q, bool forwardOnly) const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    m_conn->restoreIfLost();
+    q = QSqlQuery(m_conn->database());
+    q.setForwardOnly(forwardOnly);
+    if (prepareAndBind(q) && q.exec())
+        return;
+    // A session that the server ended is opened again and the statement runs once more.
+    if (!m_conn->recoveredAfterFailure())
+        throwFailure(q.lastError(), m_sql);
+    q = QSqlQuery(m_conn->database());
+    q.setForwardOnly(forwardOnly);
+    if (!(prepareAndBind(q) && q.exec()))
+        throwFailure(q.lastError(), m_sql);
 }
 
 void TDataSet::open()
 {
     close();
-    if (!m_conn)
-        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    QSqlQuery q(m_conn->database());
-    q.setForwardOnly(true);
-    prepareAndBind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + "\n" + m_sql);
+    QSqlQuery q;
+    run(q, true);
     emit aboutToReset();
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -436,12 +535,8 @@ void TDataSet::open()
 
 int TDataSet::execSql()
 {
-    if (!m_conn)
-        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    QSqlQuery q(m_conn->database());
-    prepareAndBind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + "\n" + m_sql);
+    QSqlQuery q;
+    run(q, false);
     return q.numRowsAffected();
 }
 
