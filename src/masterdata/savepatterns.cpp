@@ -139,31 +139,42 @@ template <typename Save> auto againOnDuplicate(const Save &save)
 } // namespace
 
 // The common course of the keyed saves: refuse a key of the other kind, ask before another
-// row is overwritten, then in one transaction check again and write (existed: a row held the key).
-static Result keyedSaveOnce(const QString &table, const Key &key, const Rules &rules,
-                            const std::function<void(bool existed)> &write)
-{
-    if (otherKindHolds(table, rules))
-        return Result::OtherKind;
-    if (!overwriteAllowed(holders(table, key), rules))
-        return Result::Cancelled;
-    Result result = Result::Inserted;
-    inTransaction([&] {
-        if (otherKindHolds(table, rules)) {
-            result = Result::OtherKind;
-            return;
-        }
-        const bool existed = count(table, key) > 0;
-        write(existed);
-        result = existed ? Result::Updated : Result::Inserted;
-    });
-    return result;
-}
-
+// row is overwritten, then in one transaction check again and write (existed: a row held the
+// key). When the rows holding the key changed since the question, or another workstation
+// stored the key during the write, the course runs once more, asking again.
 static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
                         const std::function<void(bool existed)> &write)
 {
-    return againOnDuplicate([&] { return keyedSaveOnce(table, key, rules, write); });
+    for (int attempt = 0;; ++attempt) {
+        if (otherKindHolds(table, rules))
+            return Result::OtherKind;
+        const QList<int> asked = holders(table, key);
+        if (!overwriteAllowed(asked, rules))
+            return Result::Cancelled;
+        Result result = Result::Inserted;
+        bool changed = false;
+        try {
+            inTransaction([&] {
+                if (otherKindHolds(table, rules)) {
+                    result = Result::OtherKind;
+                    return;
+                }
+                const QList<int> now = holders(table, key);
+                if (now != asked && attempt == 0) {
+                    changed = true;
+                    return;
+                }
+                write(!now.isEmpty());
+                result = now.isEmpty() ? Result::Inserted : Result::Updated;
+            });
+        } catch (const DuplicateKeyError &) {
+            if (attempt > 0)
+                throw;
+            changed = true;
+        }
+        if (!changed)
+            return result;
+    }
 }
 
 Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
