@@ -19,6 +19,12 @@ Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
         return p;
     };
 
+    // A business connection that the server dropped is opened again on the stored server.
+    adoacccon.reconnect = [this] {
+        ReconnectBusinessDb();
+        return adoacccon.connected();
+    };
+
     TConnection &b = adoacccon;
     TConnection &l = bdado;
     qcx = make("qcx", b); qins = make("qins", b); qup = make("qup", b); qsum = make("qsum", b);

@@ -24,7 +24,9 @@ public:
     bool ConnectBusinessDb(const QString &host, QString *error = nullptr);
     // Opens the local working database beside the program; false on failure.
     bool OpenLocalDb(const QString &file, QString *error = nullptr);
-    // Reopens the business database on the stored server; a failure is silent.
+    // Reopens the business database on the stored server; a failure is silent here. The
+    // data layer calls it when it finds the connection lost, and tells the operator when the
+    // connection stays closed.
     void ReconnectBusinessDb();
 
     // Shared scratch and browse queries of the business database.
