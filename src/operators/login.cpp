@@ -62,7 +62,8 @@ Tloginfm::Tloginfm(TFormmain *mainWindow)
     BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);   // Enter belongs to the edits
+        b->setAutoDefault(false);   // Enter belongs to the edits, and to the button it is on
+        b->installEventFilter(this);
         b->setMinimumWidth(90);
     }
     buttons->addStretch(1);
@@ -122,6 +123,10 @@ bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == BitBtn1 || watched == BitBtn2) {
+                static_cast<QPushButton *>(watched)->click();
+                return true;
+            }
             if (watched == Edit1 && !Edit1->text().isEmpty())
                 Edit2->setFocus();
             else if (watched == Edit2 && !Edit2->text().isEmpty() && !Edit1->text().isEmpty())
@@ -147,8 +152,12 @@ void Tloginfm::BitBtn1Click()
     bool closeWindow = false;
     guarded([&] {
         // 1. The business database on the host typed here.
-        if (!dbhouse->ConnectBusinessDb(Edit3->text())) {
-            Msg::show(QStringLiteral("SQL数据库连接不对！"));
+        QString connectError;
+        if (!dbhouse->ConnectBusinessDb(Edit3->text(), &connectError)) {
+            // A damaged file would open and take saves as if nothing were wrong: it is refused.
+            Msg::show(dbhouse->adoacccon.lastOpenDamaged()
+                          ? QStringLiteral("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！\n%1").arg(connectError)
+                          : QStringLiteral("SQL数据库连接不对！"));
             TFormmain::terminateApplication(1);
             closeWindow = true;
             return;
@@ -198,7 +207,12 @@ void Tloginfm::BitBtn1Click()
         }
         // 11. Whatever the outcome.
         GlobalSettings->setValue(QStringLiteral("ss_czy"), Edit1->text());
-        GlobalSettings->SaveSettings();
+        QString saveError;
+        try {
+            GlobalSettings->SaveSettings();
+        } catch (const std::exception &e) {
+            saveError = QString::fromUtf8(e.what());
+        }
         if (m_main) {
             for (const char *item : {"N9", "N4", "n22"})
                 if (QAction *a = m_main->menuItem(QLatin1String(item)))
@@ -206,6 +220,9 @@ void Tloginfm::BitBtn1Click()
             m_main->sb1->setPanelText(1, dbhouse->CurrentOperatorCode);
             m_main->sb1->setPanelText(3, QDate::currentDate().toString(TFormmain::shortDateFormat()));
         }
+        // A settings file that cannot be written costs the remembered server and code, not the login.
+        if (!saveError.isEmpty())
+            Msg::error(QStringLiteral("设置文件不能保存，这次登录的服务器和用户代码没有记下：\n%1").arg(saveError));
     });
     if (closeWindow)
         done(dbhouse->LoginOk ? QDialog::Accepted : QDialog::Rejected);
