@@ -31,13 +31,15 @@ bool damagedFile(const QSqlError &e)
     return e.nativeErrorCode() == QLatin1String("11") || e.nativeErrorCode() == QLatin1String("26");
 }
 
-// The first finding of SQLite's quick integrity check; empty when the file is sound.
-QString integrityProblem(QSqlDatabase &db, bool *failed)
+// The first finding of SQLite's quick integrity check, or the error of the check itself
+// (then *error is set); empty when the file is sound.
+QString integrityProblem(QSqlDatabase &db, QSqlError *error)
 {
     QSqlQuery q(db);
-    *failed = !q.exec(QStringLiteral("PRAGMA quick_check"));
-    if (*failed)
-        return q.lastError().text();
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        *error = q.lastError();
+        return error->text();
+    }
     QString first;
     if (q.next())
         first = q.value(0).toString();
@@ -80,22 +82,20 @@ bool TConnection::open(QString *error)
                     m_lastError = db.lastError().text();
                 } else {
                     QSqlQuery q(db);
-                    // A file that is not a database fails here rather than at the first statement.
-                    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+                    // A file that is not a database, or one with damaged pages, would open and
+                    // fail later or take writes: it is refused here, before anything is written.
+                    QSqlError checkError;
+                    const QString problem = integrityProblem(db, &checkError);
+                    if (!problem.isEmpty()) {
+                        m_lastError = checkError.isValid() ? problem
+                                                           : QStringLiteral("The database file %1 is damaged: %2")
+                                                                 .arg(QDir::toNativeSeparators(m_params.sqliteFile), problem);
+                        m_damaged = !checkError.isValid() || damagedFile(checkError);
+                        ok = false;
+                    } else if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
                         m_lastError = q.lastError().text();
                         m_damaged = damagedFile(q.lastError());
                         ok = false;
-                    }
-                    // A file with damaged pages would open and take writes: it is refused.
-                    if (ok) {
-                        bool failed = false;
-                        const QString problem = integrityProblem(db, &failed);
-                        if (!problem.isEmpty()) {
-                            m_lastError = QStringLiteral("The database file %1 is damaged: %2")
-                                              .arg(QDir::toNativeSeparators(m_params.sqliteFile), problem);
-                            m_damaged = true;
-                            ok = false;
-                        }
                     }
                     if (ok) {
                         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));

@@ -1,4 +1,5 @@
 // Login: the log-in action, the failure count, the operator's rights and the settings written.
+#include "damagedfile.h"
 #include "testdb.h"
 
 #include "app/Global.h"
@@ -33,31 +34,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// An SQLite file whose table pages in the middle were overwritten; its first page is sound,
-// so it opens and would take writes.
-void writeDamagedDatabase(const QString &path)
-{
-    {
-        writeFile(path, QByteArray());
-        TConnection c(QStringLiteral("damage"));
-        ConnectionParams p;
-        p.sqliteFile = path;
-        c.setParams(p);
-        QVERIFY(c.open());
-        TestDb::exec(c, "create table t (x text)");
-        TestDb::exec(c, "create index ix_t on t (x)");
-        for (int i = 0; i < 40; ++i)
-            TestDb::exec(c, QString("insert into t values ('%1')").arg(QString(300, QChar('a' + i % 26))));
-        TestDb::exec(c, "PRAGMA wal_checkpoint(TRUNCATE)");
-        TestDb::exec(c, "PRAGMA journal_mode=DELETE");
-        c.close();
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.size() > 6 * 4096);
-    f.seek(3 * 4096 + 100);
-    f.write(QByteArray(2000, '\xA5'));
-}
 
 QStringList enabledItems(TFormmain &w)
 {
@@ -350,7 +326,7 @@ private slots:
         if (notADatabase)
             writeFile(file, QByteArray("ID;Name\n1;x\n").repeated(200));
         else
-            writeDamagedDatabase(file);
+            QVERIFY(TestDb::writeDamagedSqlite(file));
         ConnectionParams p;
         p.sqliteFile = file;
         fx.db->businessParams = [p](const QString &) { return p; };
