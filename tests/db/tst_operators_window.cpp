@@ -167,6 +167,8 @@ private slots:
         QTest::newRow("short id") << "zs" << "张三" << "2" << "输入用户ID号长度应为2位!";
         QTest::newRow("id taken") << "zs" << "张三" << "01" << "用户ID不能重复！";
         QTest::newRow("code taken") << "ls" << "张三" << "05" << "用户重复，请重新输入!";
+        QTest::newRow("code taken, other case") << "LS" << "张三" << "05" << "用户重复，请重新输入!";
+        QTest::newRow("built-in code, other case") << "Admin" << "张三" << "05" << "用户重复，请重新输入!";
     }
     void saveRefusals()
     {
