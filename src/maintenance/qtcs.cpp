@@ -1,9 +1,8 @@
 #include "qtcs.h"
 
-#include "app/Global.h"
-#include "app/childwindows.h"
+#include "data/Global.h"
 #include "data/dbware.h"
-#include "maintenance/warehouses.h"
+#include "common/warehouses.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 
@@ -17,8 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_qtsz", TFormqtcs)
 
 namespace {
 QString setting(const char *key) { return GlobalSettings->value(QLatin1String(key)); }

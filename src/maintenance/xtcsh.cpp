@@ -1,6 +1,5 @@
 #include "xtcsh.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "platform/msgbox.h"
 #include "platform/query.h"
@@ -60,8 +59,6 @@ void run(const std::function<void(int)> &progress)
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_csh", TFormxtcsh)
 
 TFormxtcsh::TFormxtcsh(QWidget *parent) : QWidget(parent)
 {

@@ -1,7 +1,7 @@
 #include "login.h"
 
-#include "app/Global.h"
-#include "app/formmain.h"
+#include "common/mainframe.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "operators/operatorstore.h"
 #include "operators/rightsstore.h"
@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tloginfm::Tloginfm(TFormmain *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+Tloginfm::Tloginfm(TMainFrame *mainWindow)
+    : QDialog(mainWindow ? mainWindow->frameWidget() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_main(mainWindow)
 {
     setObjectName(QStringLiteral("loginfm"));
@@ -158,7 +158,7 @@ void Tloginfm::BitBtn1Click()
             Msg::show(dbhouse->adoacccon.lastOpenDamaged()
                           ? QStringLiteral("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！\n%1").arg(connectError)
                           : QStringLiteral("SQL数据库连接不对！"));
-            TFormmain::terminateApplication(1);
+            TMainFrame::terminateApplication(1);
             closeWindow = true;
             return;
         }
@@ -216,9 +216,9 @@ void Tloginfm::BitBtn1Click()
         if (m_main) {
             for (const char *item : {"N9", "N4", "n22"})
                 if (QAction *a = m_main->menuItem(QLatin1String(item)))
-                    TFormmain::setItemEnabled(a, true);
-            m_main->sb1->setPanelText(1, dbhouse->CurrentOperatorCode);
-            m_main->sb1->setPanelText(3, QDate::currentDate().toString(TFormmain::shortDateFormat()));
+                    TMainFrame::setItemEnabled(a, true);
+            m_main->statusPanels()->setPanelText(1, dbhouse->CurrentOperatorCode);
+            m_main->statusPanels()->setPanelText(3, QDate::currentDate().toString(TMainFrame::shortDateFormat()));
         }
         // A settings file that cannot be written costs the remembered server and code, not the login.
         if (!saveError.isEmpty())
@@ -231,7 +231,7 @@ void Tloginfm::BitBtn1Click()
 void Tloginfm::BitBtn2Click()
 {
     reject();
-    TFormmain::terminateApplication();
+    TMainFrame::terminateApplication();
 }
 
 void Tloginfm::ApplyOperatorRights()
@@ -241,11 +241,11 @@ void Tloginfm::ApplyOperatorRights()
         return;   // no rights rows: the menu keeps its start state
     const QList<QAction *> items = m_main ? m_main->secondLevelItems() : QList<QAction *>();
     for (QAction *a : items)
-        TFormmain::setItemEnabled(a, false);
+        TMainFrame::setItemEnabled(a, false);
     for (const QString &name : granted)
         for (QAction *a : items)
             if (a->objectName() == name)
-                TFormmain::setItemEnabled(a, true);
+                TMainFrame::setItemEnabled(a, true);
 }
 
 void Tloginfm::done(int r)

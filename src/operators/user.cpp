@@ -1,9 +1,8 @@
 #include "user.h"
 
-#include "app/childwindows.h"
 #include "common/Dialog.h"
 #include "data/dbware.h"
-#include "maintenance/warehouses.h"
+#include "common/warehouses.h"
 #include "operators/mmlr1fm.h"
 #include "operators/operatorstore.h"
 #include "operators/xgxm.h"
@@ -22,8 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_xzczy", Tuserfm)
 
 namespace {
 const char *const kScopeOwn = "只管理自已录入记录";

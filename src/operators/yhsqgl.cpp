@@ -3,7 +3,6 @@
 #include "data/dbware.h"
 #include "operators/operatorstore.h"
 #include "platform/dataset.h"
-#include "app/childwindows.h"
 #include "platform/msgbox.h"
 
 #include <QCloseEvent>
@@ -18,7 +17,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-REGISTER_CHILD_WINDOW("s_czysqgl", Tyhsqglfm)
 
 namespace {
 // Fills a list from a dataset: the shown caption, the key in the item's data.

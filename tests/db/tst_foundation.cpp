@@ -1,10 +1,10 @@
 // Both databases, the dataset protocol and the line-buffer arithmetic.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 

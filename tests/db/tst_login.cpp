@@ -1,8 +1,9 @@
 // Login: the log-in action, the failure count, the operator's rights and the settings written.
 #include "damagedfile.h"
+#include "modal.h"
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
@@ -467,9 +468,7 @@ private slots:
         w.show();
         QVERIFY(w.Timer1->isActive());
         bool answered = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dlg = qobject_cast<Tloginfm *>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
+        onNextModal<Tloginfm>([&](Tloginfm *dlg) {
             QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(dlg->windowTitle(), QString("用户登录"));
             for (const Attempt &a : attempts)
