@@ -1,6 +1,6 @@
 // The setup tool: the first password of admin as the password dialogs take it, and existing
 // files that are not sound databases refused.
-#include "damagedfile.h"
+#include "testfiles.h"
 #include "testdb.h"
 
 #include "data/passwordhash.h"
@@ -45,13 +45,6 @@ QString adminHash(const QString &file)
     return hash;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 } // namespace
 
 class TstSetup : public QObject {
@@ -106,13 +99,12 @@ private slots:
         QFETCH(bool, accepted);
         QTemporaryDir dir;
         if (QByteArray(QTest::currentDataTag()).contains("damaged")) {
-            QDir().mkpath(dir.filePath("dat"));
             QVERIFY(TestDb::writeDamagedSqlite(dir.filePath(file)));
             QFile damaged(dir.filePath(file));
             QVERIFY(damaged.open(QIODevice::ReadOnly));
             content = damaged.readAll();
         } else {
-            writeFile(dir.filePath(file), content);
+            QVERIFY(TestDb::writeFile(dir.filePath(file), content));
         }
         const Run r = setup(dir.path(), "1234");
         QCOMPARE(r.exitCode == 0, accepted);

@@ -1,5 +1,5 @@
 // Login: the log-in action, the failure count, the operator's rights and the settings written.
-#include "damagedfile.h"
+#include "testfiles.h"
 #include "modal.h"
 #include "testdb.h"
 
@@ -27,13 +27,6 @@ using Attempt = QPair<QString, QString>;   // code, password
 using Attempts = QList<Attempt>;
 
 const QStringList kStartEnabled = {"N23", "N9", "N4", "n22"};
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 
 QStringList enabledItems(TFormmain &w)
@@ -85,6 +78,18 @@ private:
         }
     }
     QString m_hashLi;
+
+    // The seeded database with the main window and its login window shown.
+    struct Scene {
+        DbFixture fx;
+        TFormmain w;
+        Tloginfm dlg{&w};
+        explicit Scene(TstLogin *test)
+        {
+            test->seed(fx);
+            dlg.show();
+        }
+    };
 
     void type(Tloginfm &dlg, const Attempt &a)
     {
@@ -321,21 +326,18 @@ private slots:
         if (TestDb::usePostgres())
             QSKIP("the server keeps its own files");
         QFETCH(bool, notADatabase);
-        DbFixture fx;
-        seed(fx);
+        Scene scene(this);
+        DbFixture &fx = scene.fx;
         const QString file = fx.dir.filePath("damaged.db");
         if (notADatabase)
-            writeFile(file, QByteArray("ID;Name\n1;x\n").repeated(200));
+            QVERIFY(TestDb::writeFile(file, QByteArray("ID;Name\n1;x\n").repeated(200)));
         else
             QVERIFY(TestDb::writeDamagedSqlite(file));
         ConnectionParams p;
         p.sqliteFile = file;
         fx.db->businessParams = [p](const QString &) { return p; };
-        TFormmain w;
-        Tloginfm dlg(&w);
-        dlg.show();
         Msg::Recorder rec;
-        type(dlg, {"admin", "1234"});
+        type(scene.dlg, {"admin", "1234"});
         QCOMPARE(rec.texts().size(), 1);
         QVERIFY2(rec.texts().first().startsWith(QString::fromUtf8("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！")),
                  qPrintable(rec.texts().first()));
@@ -356,15 +358,13 @@ private slots:
     {
         QFETCH(Attempt, attempt);
         QFETCH(bool, loginOk);
-        DbFixture fx;
-        seed(fx);
+        Scene scene(this);
+        DbFixture &fx = scene.fx;
+        TFormmain &w = scene.w;
         QVERIFY(QDir(fx.dir.path()).mkpath("readonly.ini"));   // a folder cannot be written as a file
         fx.settings->IniFileName = fx.dir.filePath("readonly.ini");
-        TFormmain w;
-        Tloginfm dlg(&w);
-        dlg.show();
         Msg::Recorder rec;
-        type(dlg, attempt);
+        type(scene.dlg, attempt);
         QCOMPARE(fx.db->LoginOk, loginOk);
         const QList<Msg::Record> errors = [&] {
             QList<Msg::Record> out;
@@ -379,7 +379,7 @@ private slots:
             QVERIFY(TFormmain::itemEnabled(w.menuItem(n)));
         QCOMPARE(w.sb1->panelText(1), fx.db->CurrentOperatorCode);
         QCOMPARE(w.sb1->panelText(3), QDate::currentDate().toString("yyyy-MM-dd"));
-        QCOMPARE(dlg.isVisible(), !loginOk);
+        QCOMPARE(scene.dlg.isVisible(), !loginOk);
     }
 
     // Enter on the focused 登录 button logs in, as a click does; on 退出 it leaves.
@@ -395,21 +395,17 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, leave);
-        DbFixture fx;
-        seed(fx);
-        TFormmain w;
-        Tloginfm dlg(&w);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Scene scene(this);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.dlg));
         Msg::Recorder rec;
-        dlg.Edit1->setText("admin");
-        dlg.Edit2->setText("1234");
-        QPushButton *button = leave ? dlg.BitBtn2 : dlg.BitBtn1;
+        scene.dlg.Edit1->setText("admin");
+        scene.dlg.Edit2->setText("1234");
+        QPushButton *button = leave ? scene.dlg.BitBtn2 : scene.dlg.BitBtn1;
         button->setFocus();
         QTest::keyClick(button, Qt::Key(key));
-        QCOMPARE(fx.db->LoginOk, !leave);
+        QCOMPARE(scene.fx.db->LoginOk, !leave);
         QCOMPARE(m_terminated, leave ? 1 : 0);
-        QVERIFY(!dlg.isVisible());
+        QVERIFY(!scene.dlg.isVisible());
     }
 
     void enterKeysMoveOnAndLogIn()

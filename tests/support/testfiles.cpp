@@ -1,18 +1,24 @@
-#include "damagedfile.h"
+#include "testfiles.h"
 
 #include "testdb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace TestDb {
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 bool writeDamagedSqlite(const QString &path)
 {
-    {
-        QFile empty(path);
-        if (!empty.open(QIODevice::WriteOnly))
-            return false;
-    }
+    if (!writeFile(path, QByteArray()))
+        return false;
     {
         TConnection c(QStringLiteral("damage"));
         ConnectionParams p;
