@@ -6,10 +6,11 @@
 #include "finance/partykinds.h"
 #include "finance/workingtables.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
+#include "platform/query.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 #include <algorithm>
@@ -31,23 +32,13 @@ using WorkingTables::TotalSortDays;
 
 double r2(double x) { return RoundToDigits(2, x); }
 
-// A period text: yyyy-mm-dd, month and day with one or two digits, blanks around it.
-QDate periodDate(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    const QDate d = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
-    if (!d.isValid())
-        throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
-    return d;
-}
-
 // A stored date as the data layer reads it back: yyyy-MM-dd, with " HH:mm:ss" when the
 // row carries a time of day.
 struct Stamp {
     QDate day;
     QTime time;          // invalid: no time of day
     QString text;        // as stored (x_cwmxb.drq)
+    qint64 key = 0;      // seconds from a fixed day, for sorting
 
     static Stamp of(const QVariant &v)
     {
@@ -61,6 +52,7 @@ struct Stamp {
             else
                 s.text = s.text.left(10);
         }
+        s.key = s.day.toJulianDay() * 86400 + (s.time.isValid() ? s.time.msecsSinceStartOfDay() / 1000 : 0);
         return s;
     }
     // strdrq: the date in the program's short format, the time only when there is one.
@@ -71,7 +63,6 @@ struct Stamp {
             t += QLatin1Char(' ') + time.toString(QStringLiteral("H:mm:ss"));
         return t;
     }
-    QDateTime at() const { return QDateTime(day, time.isValid() ? time : QTime(0, 0)); }
 };
 
 struct Document {
@@ -118,11 +109,8 @@ void readSumsBefore(QHash<QString, PartyData> &data, const QString &sql, const Q
                     const QString &dateColumn, const QDate &start, const std::optional<QString> &code,
                     const QString &movementKind, double PartyData::*into)
 {
-    TDataSet *q = dbhouse->qsum;
-    q->close();
-    q->setSql(sql);
+    TDataSet *q = Query::prepare(dbhouse->qsum, sql, {{QStringLiteral("rq0"), start}});
     q->addSql(QStringLiteral(" and %1< :rq0 ").arg(dateColumn));
-    q->setParam(QStringLiteral("rq0"), start);
     if (!movementKind.isEmpty())
         q->setParam(QStringLiteral("bz"), movementKind);
     bindCode(q, partyColumn, code);
@@ -136,26 +124,23 @@ void readSumsBefore(QHash<QString, PartyData> &data, const QString &sql, const Q
     q->close();
 }
 
-bool textBefore(const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); }
-
 // The distinct names of each sales-out document's lines in name order, each followed by ";".
 QHash<QString, QString> readLineNames(const PartyKind &kind, const TPeriod &period, const std::optional<QString> &code)
 {
-    TDataSet *q = dbhouse->qmx;
-    q->close();
-    q->setSql(QStringLiteral("select distinct djh, %1 as item from %2 where djh in (select djh from %3 where 1=1 ")
-                  .arg(kind.itemLinesColumn, kind.itemLinesTable, kind.debitTable));
+    TDataSet *q = Query::prepare(dbhouse->qmx, QStringLiteral("select distinct djh, %1 as item from %2 where djh in "
+                                                              "(select djh from %3 where 1=1 ")
+                                                   .arg(kind.itemLinesColumn, kind.itemLinesTable, kind.debitTable));
     bindCode(q, kind.debitPartyColumn, code);
     AddPeriodCondition(q, period);
     q->addSql(QStringLiteral(") "));
     q->open();
     struct Name {
         bool null;
-        QByteArray text;
+        QString text;
     };
     QHash<QString, QVector<Name>> names;
     for (q->first(); !q->eof(); q->next())
-        names[q->field(0).asString()].append({q->field(1).isNull(), q->field(1).asString().toUtf8()});
+        names[q->field(0).asString()].append({q->field(1).isNull(), q->field(1).asString()});
     q->close();
     QHash<QString, QString> items;
     for (auto it = names.begin(); it != names.end(); ++it) {
@@ -168,7 +153,7 @@ QHash<QString, QString> readLineNames(const PartyKind &kind, const TPeriod &peri
         });
         QString item;
         for (const Name &n : v)
-            item += QString::fromUtf8(n.text) + QLatin1Char(';');
+            item += n.text + QLatin1Char(';');
         items.insert(it.key(), item);
     }
     return items;
@@ -187,9 +172,8 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
     for (const QString &c : {kind.itemColumn, kind.specColumn, kind.unitColumn, kind.quantityColumn, kind.priceColumn})
         if (!c.isEmpty())
             columns << c;
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->setSql(QStringLiteral("select %1 from %2 where 1=1 ").arg(columns.join(QLatin1Char(',')), kind.debitTable));
+    TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select %1 from %2 where 1=1 ")
+                                                   .arg(columns.join(QLatin1Char(',')), kind.debitTable));
     bindCode(q, kind.debitPartyColumn, code);
     AddPeriodCondition(q, period);
     q->open();
@@ -219,10 +203,10 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
     q->close();
     for (PartyData &p : data)
         std::sort(p.documents.begin(), p.documents.end(), [](const Document &a, const Document &b) {
-            if (a.drq.at() != b.drq.at())
-                return a.drq.at() < b.drq.at();
+            if (a.drq.key != b.drq.key)
+                return a.drq.key < b.drq.key;
             if (a.djh != b.djh)
-                return textBefore(a.djh, b.djh);
+                return a.djh < b.djh;
             return a.iid < b.iid;
         });
 }
@@ -230,10 +214,8 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
 void readMovements(QHash<QString, PartyData> &data, const PartyKind &kind, const TPeriod &period,
                    const std::optional<QString> &code)
 {
-    TDataSet *q = dbhouse->qsum;
-    q->close();
-    q->setSql(QStringLiteral("select iid, zddh, djrq, khbh, hkje, zy from dd_hkb where bz= :bz "));
-    q->setParam(QStringLiteral("bz"), kind.movementKind);
+    TDataSet *q = Query::prepare(dbhouse->qsum, QStringLiteral("select iid, zddh, djrq, khbh, hkje, zy from dd_hkb where bz= :bz "),
+                                 {{QStringLiteral("bz"), kind.movementKind}});
     bindCode(q, QStringLiteral("khbh"), code);
     AddPeriodCondition(q, period, QStringLiteral("djrq"));
     q->open();
@@ -253,7 +235,7 @@ void readMovements(QHash<QString, PartyData> &data, const PartyKind &kind, const
     for (PartyData &p : data)
         std::sort(p.movements.begin(), p.movements.end(), [](const Movement &a, const Movement &b) {
             if (a.zddh != b.zddh)
-                return textBefore(a.zddh, b.zddh);
+                return a.zddh < b.zddh;
             return a.iid < b.iid;
         });
 }
@@ -577,9 +559,6 @@ void checkPeriod(const QString &start, const QString &end)
         throw InputError(InputError::End, EmptyEndMessage);
 }
 
-// Bytes of a text, so that the party list is in the same order on every engine.
-bool before(const QString &a, const QString &b) { return textBefore(a, b); }
-
 // The kind's register in list order, each code once (its first row).
 QList<Party> readRegister(const PartyKind &kind)
 {
@@ -608,9 +587,9 @@ QList<Party> readRegister(const PartyKind &kind)
     const bool byName = kind.id == PartyKindId::Customer;   // customers: by code, then name
     std::stable_sort(entries.begin(), entries.end(), [byName](const Entry &a, const Entry &b) {
         if (a.party.code != b.party.code)
-            return before(a.party.code, b.party.code);
+            return a.party.code < b.party.code;
         if (byName && a.party.name != b.party.name)
-            return before(a.party.name, b.party.name);
+            return a.party.name < b.party.name;
         return a.iid < b.iid;
     });
     QList<Party> parties;
@@ -623,16 +602,12 @@ QList<Party> readRegister(const PartyKind &kind)
     return parties;
 }
 
+// A driver's category: lx of the first register row with the code ("" when there is none).
 QString driverCategory(const QString &code)
 {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->setSql(QStringLiteral("select lx from w_gysmcb where gysbh= :gysbh order by iid "));
-    q->setParam(QStringLiteral("gysbh"), code);
-    q->open();
-    const QString lx = q->isEmpty() ? QStringLiteral("") : q->field(0).asString();
-    q->close();
-    return lx;
+    const QStringList lx = Query::column(dbhouse->qcx, QStringLiteral("select lx from w_gysmcb where gysbh= :gysbh order by iid "),
+                                         QStringLiteral("lx"), {{QStringLiteral("gysbh"), code}});
+    return lx.isEmpty() ? QStringLiteral("") : lx.first();
 }
 
 } // namespace
@@ -649,8 +624,8 @@ Figures BuildPartyStatement(const PartyKind &kind, const PartyInput &input, cons
     Party party{input.code, input.name, QStringLiteral("")};
     if (kind.hasCategory())
         party.category = driverCategory(input.code);
-    const QDate start = periodDate(input.start);
-    const QDate end = periodDate(input.end);
+    const QDate start = ParseDateText(input.start);
+    const QDate end = ParseDateText(input.end);
 
     const QHash<QString, PartyData> data = readParties(kind, {party}, {start, end}, input.code, false);
     progress(context, 70, 100);
@@ -669,8 +644,8 @@ QList<Figures> BuildBatchStatements(const PartyKind &kind, const QString &startT
                                     const RunContext &context)
 {
     checkPeriod(startText, endText);
-    const QDate start = periodDate(startText);
-    const QDate end = periodDate(endText);
+    const QDate start = ParseDateText(startText);
+    const QDate end = ParseDateText(endText);
     progress(context, 0, 100);
 
     const QList<Party> parties = readRegister(kind);
