@@ -594,7 +594,7 @@ QList<Party> readRegister(const PartyKind &kind)
                         {q->field(1).asString(), q->field(2).asString(),
                          kind.hasCategory() ? q->field(3).asString() : QString()}});
     q->close();
-    const bool byName = kind.id == PartyKindId::Customer;   // customers: by code, then name
+    const bool byName = kind.listByName;
     std::stable_sort(entries.begin(), entries.end(), [byName](const Entry &a, const Entry &b) {
         if (a.party.code != b.party.code)
             return a.party.code < b.party.code;
