@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ProductionForm {
 
@@ -15,18 +14,6 @@ inline QPushButton *button(QWidget *parent, const char *name, const QString &tex
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-// Narrow button beside a field (">>>"): little side padding, and as wide as its caption
-// needs in its own font, so that the caption shows whole.
-inline void fitToCaption(QPushButton *b)
-{
-    b->setStyleSheet(QStringLiteral("padding-left: 2px; padding-right: 2px;"));
-    b->ensurePolished();
-    const QStyle *st = b->style();
-    const int pad = 2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
-                         + st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
-    b->setFixedWidth(qMax(36, b->fontMetrics().horizontalAdvance(b->text()) + pad + 4));
 }
 
 inline QLineEdit *edit(QWidget *parent, const char *name, int width = 0)

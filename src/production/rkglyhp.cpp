@@ -2,6 +2,7 @@
 
 #include "app/childwindows.h"
 #include "common/Pickdate.h"
+#include "common/fieldbutton.h"
 #include "common/xls.h"
 #include "data/dbware.h"
 #include "masterdata/registers.h"
@@ -72,11 +73,11 @@ TFormrkglyhp::TFormrkglyhp(QWidget *parent) : QWidget(parent)
     Edit1 = editBox("Edit1", QStringLiteral("客户编号或名称"), 150);
     Edit2 = editBox("Edit2", QStringLiteral("日期从"), 100);
     BitBtn2 = button(GroupBox1, "BitBtn2", QStringLiteral(">>>"));
-    ProductionForm::fitToCaption(BitBtn2);
+    FitFieldButton(BitBtn2);
     line->addWidget(BitBtn2);
     Edit3 = editBox("Edit3", QStringLiteral("到"), 100);
     BitBtn3 = button(GroupBox1, "BitBtn3", QStringLiteral(">>>"));
-    ProductionForm::fitToCaption(BitBtn3);
+    FitFieldButton(BitBtn3);
     line->addWidget(BitBtn3);
     spSkinButton5 = button(GroupBox1, "spSkinButton5", QStringLiteral("查询"));
     spSkinButton2 = button(GroupBox1, "spSkinButton2", QStringLiteral("新增"));
@@ -225,36 +226,22 @@ void TFormrkglyhp::spSkinButton6Click()
     if (!hasRows())
         return;
     const QString djh = dbhouse->qrkhzcx->fieldByName(QStringLiteral("djh")).asString();
-    {
-        const Header h = loadOrderIntoBuffer(djh);
-        std::unique_ptr<TFormxzrkyhp> w(new TFormxzrkyhp(this));
-        auto refresh = [this] {
-            BitBtn1->click();
-            Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
-            showLines();
-        };
-        try {
-            w->ini2->click();
-            w->Edit2->setText(djh);
-            w->Edit1->setText(h.drq);
-            w->ComboBox4->setEditText(h.cgfs);
-            w->Edit20->setText(h.bzsm);
-            w->Edit21->setText(h.khbh);
-            w->Edit3->setText(h.khmc);
-            appendBlankLines(djh, BlankLines);
-            reopenBuffer();
-            const Totals t = bufferTotals();
-            w->sb1->setPanelText(1, FormatGeneral(t.quantity));
-            w->sb1->setPanelText(3, FormatGeneral(t.amount));
-            w->exec();
-        } catch (...) {
-            w.reset();
-            refresh();
-            throw;
-        }
+    std::unique_ptr<TFormxzrkyhp> w(new TFormxzrkyhp(this));
+    auto refresh = [this] {
+        BitBtn1->click();
+        Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
+        showLines();
+    };
+    try {
+        w->loadDocument(djh);
+        w->exec();
+    } catch (...) {
         w.reset();
         refresh();
+        throw;
     }
+    w.reset();
+    refresh();
 }
 
 void TFormrkglyhp::spSkinButton3Click()

@@ -6,7 +6,6 @@
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
-#include "production/formparts.h"
 #include "production/productionorder.h"
 
 #include <QCloseEvent>
@@ -33,8 +32,6 @@ TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TListWindow(parent)
             SaveGridToFile(grid(), this);
     });
     BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
-    for (QPushButton *b : {BitBtn7, BitBtn8})
-        ProductionForm::fitToCaption(b);
     BindDateButton(Edit2, BitBtn7, true, Edit3);
     BindDateButton(Edit3, BitBtn8, true);
 
