@@ -66,16 +66,6 @@ struct TDocumentSpec {
     int previewBlankLines = 15;  // appended after a preview
 };
 
-// How a store ended, as the window's saveDocument() reports it.
-struct TSaveResult {
-    enum Kind {
-        NoLines,    // nothing but blank lines: nothing was written
-        Stored,     // stored as a new document
-        Replaced,   // a stored document of the number was replaced
-    } kind = NoLines;
-    QString notice;   // shown after storing (e.g. the document got a fresh number)
-};
-
 class TDocumentWindow : public QDialog {
     Q_OBJECT
 public:

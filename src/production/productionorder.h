@@ -92,12 +92,7 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
 
 // ---- saving and deleting (business database)
 
-struct SaveOutcome {
-    enum Kind {
-        NoLines,    // nothing but blank lines: nothing was written
-        Stored,     // stored as a new order
-        Replaced,   // a stored order of the number was replaced
-    } kind = NoLines;
+struct SaveOutcome : TSaveResult {
     QString djh;            // the number the order was stored under
     QString takenNo;        // when renumbered: the number another save had taken
     bool renumbered = false;

@@ -197,10 +197,7 @@ bool TFormxzrkyhp::checkHeader()
 TSaveResult TFormxzrkyhp::saveDocument()
 {
     const SaveOutcome out = save(header(), m_newOrder, dbhouse->CurrentOperatorName);
-    TSaveResult r;
-    r.kind = out.kind == SaveOutcome::NoLines ? TSaveResult::NoLines
-             : out.kind == SaveOutcome::Replaced ? TSaveResult::Replaced
-                                                 : TSaveResult::Stored;
+    TSaveResult r = out;
     if (out.renumbered) {
         Edit2->setText(out.djh);
         r.notice = QStringLiteral("生产单号%1已被其他生产单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);

@@ -58,6 +58,8 @@ private:
 
 // Every row of a business-database query as its fields' texts joined by '|'.
 QStringList rows(DbFixture &fx, const QString &sql);
+// The same on a connection (fx.local() for the local database).
+QStringList rows(TConnection &conn, const QString &sql);
 
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);
