@@ -1,6 +1,6 @@
 #include "common/docwindow.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
 #include "platform/dataset.h"

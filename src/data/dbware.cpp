@@ -1,12 +1,15 @@
 #include "dbware.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
+#include "platform/report.h"
 
 Tdbhouse *dbhouse = nullptr;
 
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dbhouse"));
+    // Report templates name the module's datasets; they reach the module that is current.
+    TReport::setDataSetSource([](const QString &name) { return dbhouse ? dbhouse->dataset(name) : nullptr; });
     businessParams = [](const QString &host) {
         if (GlobalSettings)
             return GlobalSettings->businessParams(host);

@@ -3,7 +3,7 @@
 #include "common/codes.h"
 #include "common/fieldbutton.h"
 #include "data/dbware.h"
-#include "masterdata/picklists.h"
+#include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/msgbox.h"
 

@@ -3,7 +3,7 @@
 // replaced; the print buffers, the order list and the detail query.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -110,14 +110,6 @@ QString snapshot(DbFixture &fx)
         out << "--";
     }
     return out.join('\n');
-}
-
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName(field).asString();
-    return out;
 }
 
 } // namespace

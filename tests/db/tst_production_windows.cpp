@@ -1,16 +1,17 @@
 // The production order window, its list and the detail query, driven as an operator would:
 // line entry and totals, save, preview and print (a PDF read back with pdftotext), the list's
 // filters, totals, change and delete, and the detail query's filters and footer.
+#include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/style.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "masterdata/picklist.h"
+#include "masterdata/picklists/picklist.h"
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -86,17 +87,18 @@ void storeOrder(const QString &djh, const QString &drq, const QString &khbh, con
     save(h, true, "张三");
 }
 
+// Gives the stored order a time of day, as a date column may carry one (on PostgreSQL a
+// date column keeps the day).
+void withTimeOfDay(DbFixture &fx, const QString &djh)
+{
+    for (const char *table : {"s_yhprkhzb", "s_yhprkmxb"})
+        fx.execBusiness(QString("update %1 set drq='%2 15:30:00' where djh='%3'")
+                            .arg(table, QDate::currentDate().toString("yyyy-MM-dd"), djh));
+}
+
 double stock(DbFixture &fx, const QString &code)
 {
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
-}
-
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < q->recordCount(); ++r)
-        out << q->value(r, q->fieldIndex(field)).toString();
-    return out;
 }
 
 QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
@@ -132,23 +134,6 @@ struct Window {
     }
     QString panel(int i) const { return w.sb1->panelText(i); }
 };
-
-// Runs the action on the pick-list once it is shown modally.
-void onNextPick(std::function<void(TPickList *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-            if (d->isVisible())
-                d->done(mrCancel);
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 
@@ -370,17 +355,10 @@ private slots:
         DbFixture fx;
         Window win;
         QString file;
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            if (auto *d = qobject_cast<TReportDesigner *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                file = d->fileName();
-                d->reject();
-            }
+        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
+            file = d->fileName();
+            d->reject();
         });
-        timer->start();
         win.w.BitBtn8->click();
         QCOMPARE(file, sourcePath("report/sdg_yhpr.rmf"));
     }
@@ -637,7 +615,7 @@ private slots:
         QVERIFY(win.w.BitBtn10->isVisible());
         win.w.Edit21->setText("利民");   // part of a name finds it as well as part of a code
         QStringList shown;
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             shown = column(p->dataSet(), "khbh");
             p->chooseClick();
         });
@@ -648,7 +626,7 @@ private slots:
         QVERIFY(!dbhouse->qdckh->active());
 
         win.w.Edit21->setText("K000");
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             shown = column(p->dataSet(), "khbh");
             p->done(mrNo);
         });
@@ -673,7 +651,7 @@ private slots:
         Window win;
         TDBGrid *g = win.w.DBGrid1;
         bool stockHidden = false;
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             stockHidden = p->DBGrid1->columnIndex("kcsl2") >= 0 && p->DBGrid1->isColumnHidden(p->DBGrid1->columnIndex("kcsl2"));
             p->chooseClick();
         });
@@ -766,6 +744,7 @@ private slots:
         storeOrder("RK3", today.toString("yyyy-MM-dd"), "K0002", "利民", {{"A", 10, 3}});
         storeOrder("RK1", today.addDays(-16).toString("yyyy-MM-dd"), "K0001", "宏达", {{"A", 100, 3}});
         storeOrder("RK2", today.addDays(-15).toString("yyyy-MM-dd"), "K0001", "宏达建材", {{"A", 1, 1}, {"B", 1, 2}});
+        withTimeOfDay(fx, "RK3");   // the last day of the period counts whole
         TFormrkglyhp list;
         list.show();
         QCOMPARE(list.Edit2->text(), today.addDays(-15).toString("yyyy-MM-dd"));
@@ -798,6 +777,39 @@ private slots:
         }
     }
 
+    // The line grid shows the lines of the current order wherever the cursor goes; only a
+    // click names the order in SelectedRowKey.
+    void listLinesFollowTheCurrentOrder()
+    {
+        DbFixture fx;
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        storeOrder("RK1", today, "K0001", "宏达", {{"A", 1, 1}});
+        storeOrder("RK2", today, "K0002", "利民", {{"B", 1, 1}, {"C", 2, 1}});
+        dbhouse->SelectedRowKey = "";
+        TFormrkglyhp list;
+        list.show();
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
+        list.dbgrid3->setFocus();
+        QTest::keyClick(list.dbgrid3, Qt::Key_Down);
+        QCOMPARE(dbhouse->qrkhzcx->fieldByName("djh").asString(), QString("RK2"));
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList({"B", "C"}));
+        QCOMPARE(list.DBGrid2->model()->rowCount(), 2);
+        QCOMPARE(dbhouse->SelectedRowKey, QString(""));
+        // A query with no orders leaves no lines.
+        list.Edit1->setText("无此客户");
+        list.spSkinButton5->click();
+        QCOMPARE(dbhouse->qrkmxcx->recordCount(), 0);
+        // A date that is not one stops the query: both grids keep what they showed.
+        list.Edit1->clear();
+        list.spSkinButton5->click();
+        Msg::Recorder rec;
+        list.Edit3->setText("2026-13-01");
+        list.spSkinButton5->click();
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList({"RK1", "RK2"}));
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
+    }
+
     // "新增" opens a new order; after it closes the list is queried again.
     void listAddsAnOrder()
     {
@@ -807,9 +819,8 @@ private slots:
         list.show();
         QCOMPARE(dbhouse->qrkhzcx->recordCount(), 0);
         QString seen;
-        QTimer::singleShot(0, [&] {
-            TFormxzrkyhp *w = Formxzrkyhp;
-            QVERIFY(w);
+        onNextModal<TFormxzrkyhp>([&](TFormxzrkyhp *w) {
+            QCOMPARE(Formxzrkyhp, w);
             seen = QString::number(dbhouse->qrkbdyhp->recordCount()) + "|" + w->Edit2->text();
             w->Edit21->setText("K0001");
             w->Edit3->setText("宏达");
@@ -874,9 +885,8 @@ private slots:
         emit list.dbgrid3->cellClicked(0);
         Msg::Recorder rec;
         QString seen;
-        QTimer::singleShot(0, [&] {
-            TFormxzrkyhp *w = Formxzrkyhp;
-            QVERIFY(w);
+        onNextModal<TFormxzrkyhp>([&](TFormxzrkyhp *w) {
+            QCOMPARE(Formxzrkyhp, w);
             seen = QStringList{w->Edit2->text(), w->Edit1->text(), w->Edit21->text(), w->Edit3->text(), w->Edit20->text(),
                                QString::number(dbhouse->qrkbdyhp->recordCount()), w->sb1->panelText(1), w->sb1->panelText(3)}
                        .join('|');
@@ -913,6 +923,7 @@ private slots:
         storeOrder("RK1", today.addDays(-31).toString("yyyy-MM-dd"), "K1", "k", {{"A", 100, 1}});
         storeOrder("RK3", today.toString("yyyy-MM-dd"), "K1", "k", {{"C", 2, 1.5}});
         storeOrder("RK2", today.addDays(-30).toString("yyyy-MM-dd"), "K1", "k", {{"B", 1, 2}, {"B", 4, 2}});
+        withTimeOfDay(fx, "RK3");
         TFormyhprkmx q;
         q.show();
         QCOMPARE(q.windowTitle(), QString("生产单明细查询"));
@@ -935,6 +946,12 @@ private slots:
         q.BitBtn1->click();
         QCOMPARE(rec.records().size(), 1);   // the conversion error
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QVERIFY(!dbhouse->qsty->active());
+        QVERIFY(!g->hasFooter());   // no sums until a query succeeds
+        q.Edit2->clear();
+        q.BitBtn1->click();
+        QVERIFY(g->hasFooter());
+        QCOMPARE(g->footerValue(g->columnIndex("sl")), QString("105"));   // up to yesterday
     }
 };
 

@@ -1,8 +1,9 @@
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/schema.h"
+#include "platform/numformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,6 +161,25 @@ QStringList rows(TConnection &conn, const QString &sql)
         for (int c = 0; c < q.fieldCount(); ++c)
             cells << q.field(c).asString();
         out << cells.join('|');
+    }
+    return out;
+}
+
+QStringList column(TDataSet *q, const QString &field)
+{
+    const int c = q->fieldIndex(field);
+    if (c < 0)
+        return {QStringLiteral("<no field %1 in %2>").arg(field, q->name())};
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const QVariant v = q->value(r, c);
+        // as a field reads itself: null as empty text, floating numbers in general format
+        if (v.isNull())
+            out << QStringLiteral("");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            out << FormatGeneral(v.toDouble());
+        else
+            out << v.toString();
     }
     return out;
 }

@@ -61,5 +61,9 @@ QStringList rows(DbFixture &fx, const QString &sql);
 // The same on a connection (fx.local() for the local database).
 QStringList rows(TConnection &conn, const QString &sql);
 
+// The texts of one field in every row of an open dataset, in order; the current row stays
+// where it is.
+QStringList column(TDataSet *q, const QString &field);
+
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);
