@@ -5,6 +5,7 @@
 #include "data/dbware.h"
 #include "masterdata/stores/stockposting.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "production/productionorder.h"
 
@@ -35,7 +36,7 @@ double number(const QString &text, const QString &title)
     return v;
 }
 
-QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ProductionOrder::parseDateText(text); }
+QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); }
 
 // The row identity's number, read in the posting's transaction; none when it is gone.
 std::optional<QString> numberOf(const QString &table, int iid)
@@ -112,7 +113,7 @@ namespace MaterialPurchase {
 Purchase convert(const Fields &f)
 {
     Purchase p;
-    p.drq = ProductionOrder::parseDateText(f.drq);
+    p.drq = ParseDateText(f.drq);
     p.dj = number(f.dj, QStringLiteral("采购单价"));
     p.je = number(f.je, QStringLiteral("采购金额"));
     p.ysdj = number(f.ysdj, QStringLiteral("运输单价"));
@@ -187,7 +188,7 @@ namespace MaterialIssue {
 Issue convert(const Fields &f)
 {
     Issue i;
-    i.drq = ProductionOrder::parseDateText(f.drq);
+    i.drq = ParseDateText(f.drq);
     i.sl = number(f.sl, QStringLiteral("使用数量"));
     i.djh = f.djh;
     i.syr = f.syr;
