@@ -294,14 +294,23 @@ void TDocumentWindow::BitBtn6Click()
     if (r.kind == TSaveResult::NoLines) {
         if (!m_spec.noLinesMessage.isEmpty())
             Msg::show(m_spec.noLinesMessage);
-        iniClick();
+        if (m_spec.noLinesKeepsDocument)
+            reopenQuietly(true);
+        else
+            iniClick();
         return;
     }
     reopenBuffer();   // the stored lines and their totals
     if (!r.notice.isEmpty())
         Msg::show(r.notice);
-    if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是"))
-        prtClick();
+    if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是")) {
+        // The document is stored: a print that fails is told, and the save goes on.
+        try {
+            prtClick();
+        } catch (const std::exception &e) {
+            Msg::show(QString::fromUtf8(e.what()));
+        }
+    }
     if (r.kind == TSaveResult::Replaced) {
         Msg::show(QStringLiteral("修改成功！"));
         done(mrOk);

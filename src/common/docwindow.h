@@ -62,6 +62,9 @@ struct TDocumentSpec {
     // Shown by the save and the preview when no line is left (then a new document);
     // empty: a document without lines is not refused.
     QString noLinesMessage;
+    // The save's refusal of a document without lines leaves the window as it is (else: a
+    // new document).
+    bool noLinesKeepsDocument = false;
     int blankLines = 50;         // lines of a new document and after a loaded one
     int previewBlankLines = 15;  // appended after a preview
 };
