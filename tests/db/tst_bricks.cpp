@@ -6,6 +6,7 @@
 #include "pdftext.h"
 #include "testdb.h"
 
+#include "app/childwindows.h"
 #include "common/codes.h"
 #include "data/Global.h"
 #include "data/dbware.h"
@@ -406,6 +407,12 @@ private slots:
     }
 
     // ---- the receipt list and the detail query
+
+    void hiddenMenuItemsOpenTheWindows()
+    {
+        QCOMPARE(ChildWindows::find("N15")->className, QString("TFormrkgl"));
+        QCOMPARE(ChildWindows::find("N20")->className, QString("TFormcprkmx"));
+    }
 
     void listDeleteRoundsToCents()
     {
