@@ -110,13 +110,26 @@ QSqlDatabase TConnection::database() const
 // ---------------------------------------------------------------- transactions
 
 namespace {
+StatementHook g_statementHook;
+
 void execRaw(TConnection &c, const QString &sql)
 {
+    runStatementHook(c, sql);
     QSqlQuery q(c.database());
     if (!q.exec(sql))
         throw DbError(q.lastError().text());
 }
 } // namespace
+
+void setStatementHook(StatementHook hook) { g_statementHook = std::move(hook); }
+
+void runStatementHook(TConnection &conn, const QString &sql)
+{
+    if (g_statementHook)
+        g_statementHook(conn, sql);
+}
+
+void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql); }
 
 TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
 {
@@ -351,6 +364,7 @@ void TDataSet::open()
     close();
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
     QSqlQuery q(m_conn->database());
     q.setForwardOnly(true);
     prepareAndBind(q);
@@ -393,6 +407,7 @@ int TDataSet::execSql()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
     QSqlQuery q(m_conn->database());
     prepareAndBind(q);
     if (!q.exec())
@@ -575,6 +590,7 @@ void TDataSet::post()
     if (beforePost)
         beforePost(*this);
     const int key = fieldIndex(m_keyField);
+    runStatementHook(*m_conn, QStringLiteral("post to ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     QStringList cols;
     QVector<QVariant> vals;
@@ -652,6 +668,7 @@ void TDataSet::deleteRecord()
     if (key < 0)
         throw DbError(QStringLiteral("%1: no key field %2.").arg(name(), m_keyField));
     m_state = Browse;
+    runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
         throw DbError(q.lastError().text());

@@ -80,6 +80,17 @@ private:
     bool m_done = false;
 };
 
+// Runs one statement without values (transaction control, locks); throws DbError.
+void execUnprepared(TConnection &conn, const QString &sql);
+
+// Test hook, unset in the program: called before every statement sent on a connection
+// (queries, executes, line-buffer writes, transaction control but the rollback). A hook
+// that throws DbError makes that statement fail there; the fault-injection tests count
+// statements and fail each one in turn with it.
+using StatementHook = std::function<void(TConnection &conn, const QString &sql)>;
+void setStatementHook(StatementHook hook);
+void runStatementHook(TConnection &conn, const QString &sql);
+
 // Runs work whose failure must not spoil an enclosing transaction (PostgreSQL aborts a
 // transaction on any failed statement). Returns false when the work threw.
 bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work);
