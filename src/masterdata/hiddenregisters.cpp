@@ -231,8 +231,11 @@ TopUp saveTopUp(const TopUpInput &in) {
 
 void deleteTopUp(int iid, const QString &kh, double czje) {
     SavePattern::inTransaction([&] {
+        // A top-up another workstation deleted meanwhile leaves the balance alone: the
+        // balance moves only together with the row it was raised by.
+        if (SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}}) == 0)
+            return;
         moveBalance(kh, -czje);
-        SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}});
     });
 }
 

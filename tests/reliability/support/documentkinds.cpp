@@ -48,8 +48,9 @@ const T &pick(QRandomGenerator &rng, const QList<T> &list)
 }
 
 // A quantity as an operator types it: whole, two decimals, or now and then three (whose
-// rounding a list delete leaves on the stock total).
-double quantity(QRandomGenerator &rng)
+// rounding a list delete leaves on the stock total). Two workstations type no third
+// decimal: a delete may meet lines that the other one saved after the residue was noted.
+double quantity(QRandomGenerator &rng, bool threeDecimals)
 {
     const int kind = int(rng.bounded(10u));
     const int n = 1 + int(rng.bounded(500u));
@@ -57,6 +58,8 @@ double quantity(QRandomGenerator &rng)
         return n;
     if (kind < 9)
         return n + int(rng.bounded(100u)) / 100.0;
+    if (!threeDecimals)
+        return n + 0.25;
     return n + 0.125 + int(rng.bounded(8u)) / 1000.0;
 }
 
@@ -65,12 +68,12 @@ double quantity(QRandomGenerator &rng)
 const QStringList ProductCodes{"P0001", "P0002", "P0003", "P0004", "P0005", "P0006", "P0007", ""};
 const QStringList SharedOrders{"RKSHARED01", "RKSHARED02", "RKSHARED03"};
 
-QList<BufferLine> randomLines(QRandomGenerator &rng)
+QList<BufferLine> randomLines(QRandomGenerator &rng, bool threeDecimals)
 {
     QList<BufferLine> lines;
     const int n = 1 + int(rng.bounded(4u));
     for (int i = 0; i < n; ++i)
-        lines << BufferLine{pick(rng, ProductCodes), quantity(rng), double(rng.bounded(2000u)) / 100.0};
+        lines << BufferLine{pick(rng, ProductCodes), quantity(rng, threeDecimals), double(rng.bounded(2000u)) / 100.0};
     return lines;
 }
 
@@ -102,7 +105,7 @@ void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, 
         const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
         const QString djh = NextProductionOrderNo();
         out = {QStringLiteral("new"), djh, marker};
-        fillProductionBuffer(djh, randomLines(rng));
+        fillProductionBuffer(djh, randomLines(rng, !sharedOnly));
         out.number = ProductionOrder::save(header(djh, marker), true, QStringLiteral("测试员")).djh;
         return;
     }
@@ -112,7 +115,7 @@ void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, 
         ProductionOrder::Header h = ProductionOrder::loadOrderIntoBuffer(djh);
         if (h.drq.isEmpty())
             h = header(djh, QStringLiteral("shared"));
-        fillProductionBuffer(djh, randomLines(rng));
+        fillProductionBuffer(djh, randomLines(rng, !sharedOnly));
         ProductionOrder::save(h, false, QStringLiteral("测试员"));
         return;
     }
@@ -140,7 +143,9 @@ void productStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, con
     const int choice = int(rng.bounded(10u));
     if (choice < 5) {
         const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
-        const QString code = QStringLiteral("R%1").arg(4 + rng.bounded(400u), 4, 10, QLatin1Char('0'));
+        // Two workstations draw the same next code at the same moment, as two operators would.
+        const QString code = sharedOnly ? NextMasterCode(QStringLiteral("s_yhpmcb"), QStringLiteral("yhbh"), QStringLiteral("R"))
+                                        : QStringLiteral("R%1").arg(4 + rng.bounded(400u), 4, 10, QLatin1Char('0'));
         out = {QStringLiteral("new"), code, marker};
         if (Registers::addStocked(reg, {code, marker, QStringLiteral("规格"), QStringLiteral("块"), QString("")})
             != Registers::Result::Inserted)

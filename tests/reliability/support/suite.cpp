@@ -159,4 +159,17 @@ QHash<QString, double> residues(const QStringList &journalFiles)
     return out;
 }
 
+QStringList findingsAfterLoop(TConnection &conn, const Reliability::DocumentKind &kind,
+                              const Consistency::StockState &before, const QStringList &journals)
+{
+    QStringList out = Consistency::check(conn);
+    if (kind.check)
+        out << kind.check(conn);
+    const QHash<QString, double> allowed = residues(journals);
+    out << Consistency::compareStock(before, Consistency::readStock(conn), [&](const QString &key, const QString &code) {
+        return allowed.value(key + '|' + code);
+    });
+    return out;
+}
+
 } // namespace Suite

@@ -1,6 +1,8 @@
 // Shared pieces of the reliability suite: its size, its figures, exact copies of a whole
 // database to compare, and the worker processes.
 #pragma once
+#include "documentkinds.h"
+#include "maintenance/consistency.h"
 #include "platform/dataset.h"
 
 #include <QMap>
@@ -40,4 +42,9 @@ int runWorker(const QStringList &args, int timeoutMs = 600000, QString *errors =
 
 // The residue notes of worker journals, summed by "key|code".
 QHash<QString, double> residues(const QStringList &journalFiles);
+// Everything the suite checks after a loop of a kind: the consistency check, the kind's own
+// rules, and the stock totals against the snapshot before the loop plus what the documents
+// stored since (allowing the rounding residues the journals note).
+QStringList findingsAfterLoop(TConnection &conn, const Reliability::DocumentKind &kind,
+                              const Consistency::StockState &before, const QStringList &journals);
 } // namespace Suite
