@@ -546,10 +546,13 @@ CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);
 CREATE INDEX ix_dd_hkb_qkdh ON dd_hkb (qkdh);
 CREATE INDEX ix_s_fzbz_bz ON s_fzbz (bz);
 CREATE INDEX ix_s_fzb_bz ON s_fzb (bz);
-CREATE INDEX ix_s_yhpkcb_yhpbh ON s_yhpkcb (yhpbh);
-CREATE INDEX ix_s_yclkcb_yclbh ON s_yclkcb (yclbh);
-CREATE INDEX ix_s_ypkcb_spbh ON s_ypkcb (spbh);
-CREATE INDEX ix_s_yhpmcb_yhbh ON s_yhpmcb (yhbh);
+-- One stock row per code, and one register row per product, raw-material and brick-product
+-- code: two workstations that add the same code at once cannot both store it.
+CREATE UNIQUE INDEX ux_s_yhpkcb_yhpbh ON s_yhpkcb (yhpbh);
+CREATE UNIQUE INDEX ux_s_yclkcb_yclbh ON s_yclkcb (yclbh);
+CREATE UNIQUE INDEX ux_s_ypkcb_spbh ON s_ypkcb (spbh);
+CREATE UNIQUE INDEX ux_s_yhpmcb_yhbh ON s_yhpmcb (yhbh);
+CREATE UNIQUE INDEX ux_s_spmcb_spbh ON s_spmcb (spbh);
 CREATE INDEX ix_s_khmcb_khbh ON s_khmcb (khbh);
-CREATE INDEX ix_s_yclmcb_clbh ON s_yclmcb (clbh);
+CREATE UNIQUE INDEX ux_s_yclmcb_clbh ON s_yclmcb (clbh);
 CREATE INDEX ix_w_gysmcb_gysbh ON w_gysmcb (gysbh);
