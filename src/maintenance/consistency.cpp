@@ -103,7 +103,9 @@ void checkDocuments(TConnection &conn, const DocumentTables &d, QStringList &out
     if (d.headerTotal.isEmpty())
         return;
     TDataSet q(QStringLiteral("consistency"), &conn);
-    q.setSql(QStringLiteral("select h.djh, h.%1, (select sum(m.%2) from %3 m where m.djh = h.djh) from %4 h")
+    // Headers without lines are found above.
+    q.setSql(QStringLiteral("select h.djh, h.%1, (select sum(m.%2) from %3 m where m.djh = h.djh) from %4 h "
+                            "where exists (select 1 from %3 m where m.djh = h.djh)")
                  .arg(d.headerTotal, d.lineTotal, d.lineTable, d.headerTable));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
