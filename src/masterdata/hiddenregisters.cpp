@@ -1,5 +1,7 @@
 #include "masterdata/hiddenregisters.h"
 
+#include <cmath>
+
 #include "common/pinyin.h"
 #include "data/dbware.h"
 #include "masterdata/savepatterns.h"
@@ -54,7 +56,8 @@ QVariant dateTimeFromText(const QString &text) {
 
 double numberFromText(const QString &text, const QString &field) {
     double v = 0;
-    if (!ParseDecimal(text, &v))
+    // "inf" and "nan" read as numbers but are none an amount can be.
+    if (!ParseDecimal(text, &v) || !std::isfinite(v))
         throw ConvertError(QStringLiteral("%1：“%2”不是有效的数值！").arg(field, text));
     return v;
 }

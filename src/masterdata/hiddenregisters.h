@@ -16,7 +16,8 @@ namespace HiddenRegisters {
 // A date, or a date and time, typed as yyyy-MM-dd [H:mm[:ss]]; an invalid QVariant
 // when the text is not one.
 QVariant dateTimeFromText(const QString &text);
-// Reads a number typed in a box; throws ConvertError naming the field when it is not one.
+// Reads a number typed in a box; throws ConvertError naming the field when it is not a
+// finite number ("inf" and "nan" are refused).
 double numberFromText(const QString &text, const QString &field);
 // Reads a date typed in a box; throws ConvertError naming the field when it is not one.
 QVariant dateFromText(const QString &text, const QString &field);

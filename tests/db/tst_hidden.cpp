@@ -244,6 +244,8 @@ private slots:
         fx.execBusiness("insert into w_kxxb(kh,klb,ye) values('8800001','中石化',100)");
         QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-02-30", "8800001", "", "50", "", ""}));
         QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "五十", "", ""}));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "inf", "", ""}));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "nan", "", ""}));
         QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 0);
         QCOMPARE(fx.scalarBusiness("select ye from w_kxxb").toDouble(), 100.0);
         QVERIFY_THROWS_EXCEPTION(ConvertError, openTopUps(fx.db->qczcx, "", "2024-1x", ""));
