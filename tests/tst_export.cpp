@@ -81,6 +81,20 @@ private slots:
         QTest::newRow("htm") << 4 << "export_fixture.htm";
         QTest::newRow("rtf") << 5 << "export_fixture.rtf";
     }
+    // A name the file system would cut at a NUL is refused, and no other file is written.
+    void aFileNameWithNulIsRefused()
+    {
+        QTemporaryDir dir;
+        GridTable t;
+        t.titles = QStringList{"编号"};
+        t.widths = {60};
+        QString error;
+        const QString path = dir.filePath(QStringLiteral("list")) + QChar(0) + QStringLiteral(".csv");
+        QVERIFY(!WriteGridFile(t, GridFileFormat::Csv, path, &error));
+        QCOMPARE(error, QStringLiteral("文件名中含有无效的字符！"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
     void goldenFiles()
     {
         QFETCH(int, index);

@@ -245,6 +245,12 @@ bool WriteGridRtf(const GridTable &t, QIODevice *out)
 
 bool WriteGridFile(const GridTable &t, GridFileFormat f, const QString &path, QString *error)
 {
+    // The file system ends a name at a NUL: the file written would be another one.
+    if (path.contains(QChar(0))) {
+        if (error)
+            *error = QStringLiteral("文件名中含有无效的字符！");
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

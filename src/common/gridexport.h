@@ -41,6 +41,7 @@ bool WriteGridHtm(const GridTable &t, QIODevice *out);
 bool WriteGridRtf(const GridTable &t, QIODevice *out);
 // Writes the table to a file in the format: a temporary file put in place when complete.
 // False with *error when it could not be written; an earlier file of that name stays.
+// A name with a NUL character is refused (the file system would cut it there).
 bool WriteGridFile(const GridTable &t, GridFileFormat f, const QString &path, QString *error);
 
 // The save dialog's filter and the extension of each entry.

@@ -11,7 +11,29 @@
 //   ok OP NUMBER MARKER      an operation that reported success
 //   fail OP NUMBER MARKER    an operation that reported a failure; the message follows
 // "ready" on standard output once the databases are open. --ops 0 loops until killed.
+//
+//   reliability_worker --start --local FILE (--sqlite FILE | --postgresql ...)
+// opens the databases as the program does at its start and reads the operators; prints
+// "started" or "refused: MESSAGE" (exit 0 and 3).
+//
+//   reliability_worker --import-files LIST --first N --local FILE (--sqlite FILE | ...)
+// imports each workbook named in LIST from line N on through the register imports (the
+// register by the file name: products, bricks, employees, vehicles) and prints, per file,
+// "file I", "dims ROWS COLS" as the reader sees the sheet, then "imported N",
+// "refused MESSAGE", "dberror MESSAGE" or "nomemory"; "written" when a refused file
+// changed the database. The memory it may take is limited.
 #include "documentkinds.h"
+
+#include "masterdata/drcpxx.h"
+#include "masterdata/drkh.h"
+#include "masterdata/drygxx.h"
+#include "masterdata/dryhpxx.h"
+#include "platform/xlsreader.h"
+
+#include <sys/resource.h>
+#ifdef TARVEX_HAVE_FREEXL
+#include <freexl.h>
+#endif
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -19,15 +41,96 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+int imports(const QStringList &args);
+
 QString arg(const QStringList &args, const QString &name, const QString &fallback = QString())
 {
     const int i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+// Rows of the register tables the imports write.
+QString registerCounts()
+{
+    QStringList out;
+    for (const char *t : {"s_yhpmcb", "s_yhpkcb", "s_spmcb", "s_ypkcb", "jf_ygb", "w_clxxb"}) {
+        TDataSet q(QStringLiteral("count"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select count(*) from ") + QLatin1String(t));
+        q.open();
+        out << q.field(0).asString();
+    }
+    return out.join(',');
+}
+
+// What the reader will see of the sheet: its dimensions as the file gives them.
+void printDimensions(const QString &path)
+{
+#ifdef TARVEX_HAVE_FREEXL
+    const void *h = nullptr;
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_open(QFile::encodeName(path).constData(), &h) == FREEXL_OK) {
+        if (freexl_select_active_worksheet(h, 0) == FREEXL_OK && freexl_worksheet_dimensions(h, &rows, &cols) == FREEXL_OK)
+            printf("dims %u %u\n", rows, unsigned(cols));
+        freexl_close(h);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    fflush(stdout);
+}
+
+int imports(const QStringList &args)
+{
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(2) << 30;   // 2 GiB
+    setrlimit(RLIMIT_AS, &limit);
+    QFile list(arg(args, "--import-files"));
+    if (!list.open(QIODevice::ReadOnly))
+        return 2;
+    const QStringList files = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+    for (int i = arg(args, "--first", "0").toInt(); i < files.size(); ++i) {
+        const QString path = files[i];
+        printf("file %d\n", i);
+        fflush(stdout);
+        printDimensions(path);
+        const QString before = registerCounts();
+        bool refused = true;
+        try {
+            const TXlsSheet sheet = XlsReader::readFirstSheet(path);
+            const QString name = QFileInfo(path).fileName();
+            int n = 0;
+            if (name.startsWith("bricks"))
+                n = ImportBrickProducts(sheet);
+            else if (name.startsWith("employees"))
+                n = ImportEmployees(sheet);
+            else if (name.startsWith("vehicles"))
+                n = ImportVehicles(sheet);
+            else
+                n = ImportProducts(sheet);
+            refused = false;
+            printf("imported %d\n", n);
+        } catch (const XlsReadError &e) {
+            printf("refused %s\n", qPrintable(e.message().simplified()));
+        } catch (const ImportRefused &e) {
+            printf("refused %s\n", qPrintable(QString::fromUtf8(e.what()).simplified()));
+        } catch (const ConvertError &e) {
+            printf("refused %s\n", qPrintable(QString::fromUtf8(e.what()).simplified()));
+        } catch (const DbError &e) {
+            printf("dberror %s\n", qPrintable(QString::fromUtf8(e.what()).simplified().left(300)));
+        } catch (const std::bad_alloc &) {
+            printf("nomemory\n");
+        }
+        if (refused && registerCounts() != before)
+            printf("written\n");
+        fflush(stdout);
+    }
+    return 0;
 }
 } // namespace
 
@@ -36,7 +139,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const Reliability::DocumentKind *kind = Reliability::kind(arg(args, "--kind"));
-    if (!kind) {
+    const bool start = args.contains("--start"), importing = args.contains("--import-files");
+    if (!kind && !start && !importing) {
         fprintf(stderr, "unknown kind\n");
         return 2;
     }
@@ -52,10 +156,31 @@ int main(int argc, char *argv[])
     }
     db.businessParams = [p](const QString &) { return p; };
     QString e;
+    if (start) {
+        // In the program's order: the local database, then the login's business database.
+        if (!db.OpenLocalDb(arg(args, "--local"), &e) || !db.ConnectBusinessDb(QStringLiteral("worker"), &e)) {
+            printf("refused: %s\n", qPrintable(e.simplified()));
+            return 3;
+        }
+        try {
+            db.userk->setSql(QStringLiteral("select * from userk where dm= :dm"));
+            db.userk->setParam(QStringLiteral("dm"), QStringLiteral("admin"));
+            db.userk->open();
+            db.qcxbd->setSql(QStringLiteral("select count(*) from s_yhprkmxb"));
+            db.qcxbd->open();
+        } catch (const std::exception &ex) {
+            printf("refused: %s\n", qPrintable(QString::fromUtf8(ex.what()).simplified()));
+            return 3;
+        }
+        printf("started\n");
+        return 0;
+    }
     if (!db.ConnectBusinessDb(QStringLiteral("worker"), &e) || !db.OpenLocalDb(arg(args, "--local"), &e)) {
         fprintf(stderr, "cannot open the databases: %s\n", qPrintable(e));
         return 2;
     }
+    if (importing)
+        return imports(args);
     db.CurrentOperatorId = arg(args, "--operator-id", QStringLiteral("01"));
     if (args.contains("--prepare")) {
         kind->prepare();
