@@ -239,7 +239,7 @@ private slots:
             }
             seeds << qMakePair(QStringLiteral("products_big.xls"), big.toBytes());
         }
-        const int count = Suite::scaled(1000, 120);
+        const int count = Suite::scaled(1000, 150);
         QRandomGenerator rng(20260301);
         QStringList files;
         for (int i = 0; i < count; ++i) {

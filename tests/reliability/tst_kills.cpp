@@ -34,7 +34,7 @@ private slots:
         const Consistency::StockState before = Consistency::readStock(fx.business());
         const QString local = Suite::newLocalFile(fx.dir.filePath(QStringLiteral("worker.afq")));
         const QString journal = fx.dir.filePath(QStringLiteral("journal.txt"));
-        const int kills = Suite::scaled(100, 6);
+        const int kills = Suite::scaled(100, 15);
         QRandomGenerator rng(quint32(QDateTime::currentMSecsSinceEpoch()));
         int done = 0, operations = 0;
         QStringList findings;

@@ -34,7 +34,7 @@ private slots:
         DbFixture fx;
         k.prepare();
         const Consistency::StockState before = Consistency::readStock(fx.business());
-        const int ops = Suite::scaled(1000, 150);
+        const int ops = Suite::scaled(1000, 200);
         QList<QProcess *> workers;
         QStringList journals;
         for (int w = 0; w < 2; ++w) {
