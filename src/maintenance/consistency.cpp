@@ -53,14 +53,7 @@ QList<QStringList> rowsOf(TConnection &conn, const QString &sql)
     TDataSet q(QStringLiteral("consistency"), &conn);
     q.setSql(sql);
     q.open();
-    QList<QStringList> out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList r;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            r << q.field(c).asString();
-        out << r;
-    }
-    return out;
+    return rowTexts(q);
 }
 
 // (code, number) pairs of a two-column statement.

@@ -185,6 +185,18 @@ bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work)
 
 // ---------------------------------------------------------------- fields
 
+QList<QStringList> rowTexts(TDataSet &q)
+{
+    QList<QStringList> out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList r;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            r << q.field(c).asString();
+        out << r;
+    }
+    return out;
+}
+
 QString TField::name() const { return m_ds->m_fields.value(m_col); }
 
 QVariant TField::value() const

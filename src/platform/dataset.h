@@ -213,3 +213,6 @@ private:
     QString m_updateTable;
     QString m_keyField;
 };
+
+// Every row of an open dataset as its fields' texts (TField::asString), first to last.
+QList<QStringList> rowTexts(TDataSet &q);

@@ -177,6 +177,17 @@ const QList<DatePath> &datePaths()
     return list;
 }
 
+// A test's data rows: every path with every hostile text.
+template <typename Path>
+void addRows(const QList<Path> &paths)
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<QString>("text");
+    for (int p = 0; p < paths.size(); ++p)
+        for (const auto &h : hostileTexts())
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(paths[p].name, h.first))) << p << h.second;
+}
+
 } // namespace
 
 class TstHostile : public QObject {
@@ -208,14 +219,7 @@ private slots:
         ++m_inputs;
     }
 
-    void searchesFindWhatWasStored_data()
-    {
-        QTest::addColumn<int>("path");
-        QTest::addColumn<QString>("text");
-        for (int p = 0; p < searchPaths().size(); ++p)
-            for (const auto &h : hostileTexts())
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(searchPaths()[p].name, h.first))) << p << h.second;
-    }
+    void searchesFindWhatWasStored_data() { addRows(searchPaths()); }
 
     // The text is stored as typed (or refused as a whole), and a search for it runs
     // without an SQL error and shows the stored row.
@@ -253,14 +257,7 @@ private slots:
         q->close();
     }
 
-    void amountsAreFiniteOrRefused_data()
-    {
-        QTest::addColumn<int>("path");
-        QTest::addColumn<QString>("text");
-        for (int p = 0; p < amountPaths().size(); ++p)
-            for (const auto &h : hostileTexts())
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(amountPaths()[p].name, h.first))) << p << h.second;
-    }
+    void amountsAreFiniteOrRefused_data() { addRows(amountPaths()); }
 
     // A typed amount is stored as the number it reads as, and only when that is a finite
     // number; anything else is refused with a message and stores nothing.
@@ -303,14 +300,7 @@ private slots:
         QCOMPARE(stored, typed);
     }
 
-    void datesThatAreNotDatesAreRefused_data()
-    {
-        QTest::addColumn<int>("path");
-        QTest::addColumn<QString>("text");
-        for (int p = 0; p < datePaths().size(); ++p)
-            for (const auto &h : hostileTexts())
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(datePaths()[p].name, h.first))) << p << h.second;
-    }
+    void datesThatAreNotDatesAreRefused_data() { addRows(datePaths()); }
 
     void datesThatAreNotDatesAreRefused()
     {

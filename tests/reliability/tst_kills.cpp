@@ -18,12 +18,7 @@ class TstKills : public QObject {
 private slots:
     void initTestCase() { TestDb::requireEngine(); }
 
-    void killedAtRandomMoments_data()
-    {
-        QTest::addColumn<QString>("kind");
-        for (const DocumentKind &k : kinds())
-            QTest::newRow(qPrintable(k.name)) << k.name;
-    }
+    void killedAtRandomMoments_data() { addKindRows(); }
 
     void killedAtRandomMoments()
     {

@@ -20,12 +20,7 @@ class TstWorkstations : public QObject {
 private slots:
     void initTestCase() { TestDb::requireEngine(); }
 
-    void twoAtOnce_data()
-    {
-        QTest::addColumn<QString>("kind");
-        for (const DocumentKind &k : kinds())
-            QTest::newRow(qPrintable(k.name)) << k.name;
-    }
+    void twoAtOnce_data() { addKindRows(); }
 
     void twoAtOnce()
     {

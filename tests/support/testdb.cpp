@@ -153,12 +153,8 @@ QStringList rows(DbFixture &fx, const QString &sql)
     q.setSql(sql);
     q.open();
     QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.field(c).asString();
+    for (const QStringList &cells : rowTexts(q))
         out << cells.join('|');
-    }
     return out;
 }
 

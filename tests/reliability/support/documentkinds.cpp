@@ -8,6 +8,7 @@
 #include "production/productionorder.h"
 
 #include <QDate>
+#include <QTest>
 #include <cmath>
 
 namespace Reliability {
@@ -22,14 +23,7 @@ QList<QStringList> select(const QString &sql, const QVariantMap &params = {})
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
-    QList<QStringList> out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList r;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            r << q.field(c).asString();
-        out << r;
-    }
-    return out;
+    return rowTexts(q);
 }
 
 int countOf(TConnection &conn, const QString &sql, const QString &marker)
@@ -290,6 +284,13 @@ const QList<DocumentKind> &kinds()
          }},
     };
     return list;
+}
+
+void addKindRows()
+{
+    QTest::addColumn<QString>("kind");
+    for (const DocumentKind &k : kinds())
+        QTest::newRow(qPrintable(k.name)) << k.name;
 }
 
 const DocumentKind *kind(const QString &name)

@@ -42,6 +42,8 @@ struct DocumentKind {
 };
 
 const QList<DocumentKind> &kinds();
+// A test's data rows: one column "kind", one row per kind.
+void addKindRows();
 const DocumentKind *kind(const QString &name);
 
 // Fills the production order buffer with lines (code, quantity, price) the way the
