@@ -22,7 +22,8 @@ public:
     std::function<ConnectionParams(const QString &host)> businessParams;
     // Opens the business database on the given host; false (with *error) on failure.
     bool ConnectBusinessDb(const QString &host, QString *error = nullptr);
-    // Opens the local working database beside the program; false on failure.
+    // Opens the local working database beside the program; false on failure, also when
+    // the file cannot be written.
     bool OpenLocalDb(const QString &file, QString *error = nullptr);
     // Reopens the business database on the stored server; a failure is silent.
     void ReconnectBusinessDb();

@@ -142,8 +142,6 @@ private slots:
         const bool damaged = damage != "missing" && damage != "read-only" && damage != "empty";
         if (rc == 0 && damaged)
             QEXPECT_FAIL("", "a damaged SQLite database is not checked at the start (data layer)", Continue);
-        if (damage == "read-only" && which == "local" && rc == 0)
-            QEXPECT_FAIL("", "a read-only local database opens; its first write fails with the error box", Continue);
         QVERIFY2(rc == 3 && said.startsWith("refused: ") && said.size() > 10,
                  qPrintable(QStringLiteral("%1 (%2)").arg(said).arg(rc)));
     }
