@@ -188,6 +188,7 @@ private slots:
         rec.answer(false);
         SaveGridToFile(grid.get());
         QCOMPARE(rec.texts(), QStringList{"文件名已存在，是否覆盖   "});
+        QCOMPARE(rec.records().first().kind, Msg::Kind::OkCancel);
         QCOMPARE(rec.records().first().caption, QString("提示"));
         QCOMPARE(readFile(path), QByteArray("old"));
         QVERIFY(log.isEmpty());
@@ -275,6 +276,7 @@ void TestExport::plainGridExportWritesTheVisibleColumnsSideBySide()
     f.close();
     ExportGridToExcelApp(&plain);
     QCOMPARE(rec.texts(), QStringList{"该文件已经存在，要覆盖吗？"});
+    QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
     QCOMPARE(readFile(path + ".xls"), QByteArray("old"));
     rec.answer(true);
     ExportGridToExcelApp(&plain);

@@ -1,4 +1,5 @@
 // Report engine: templates over the print buffers, page order, PDF output, preview, print and designer.
+#include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
 
@@ -421,9 +422,7 @@ private slots:
         TReport rep;
         QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
         int shownPages = -1;
-        QTimer::singleShot(0, [&] {
-            QWidget *dlg = QApplication::activeModalWidget();
-            QVERIFY(dlg);
+        onNextModal([&](QDialog *dlg) {
             QCOMPARE(dlg->objectName(), QString("ReportPreview"));
             // the preview fits the screen
             QVERIFY(dlg->screen()->availableGeometry().contains(QRect(QPoint(0, 0), dlg->size())));
@@ -509,6 +508,7 @@ private slots:
         rec.answer(false);
         d.reject();
         QVERIFY(rec.contains("报表模板已修改，是否保存？"));
+        QCOMPARE(rec.records().at(rec.texts().indexOf("报表模板已修改，是否保存？")).kind, Msg::Kind::Question);
 
         // over empty print buffers the designer shows one page of the expressions themselves
         fx.execLocal("delete from tb_khb");

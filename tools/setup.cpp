@@ -1,6 +1,6 @@
 // Installation tool: creates the databases from the project's SQL files and sets the
 // built-in operator's first password.
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
 #include "platform/dataset.h"

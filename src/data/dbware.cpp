@@ -1,7 +1,8 @@
 #include "dbware.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "platform/numformat.h"
+#include "platform/report.h"
 #include "platform/statusbar.h"
 
 #include <QLineEdit>
@@ -11,6 +12,8 @@ Tdbhouse *dbhouse = nullptr;
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dbhouse"));
+    // Report templates name the module's datasets; they reach the module that is current.
+    TReport::setDataSetSource([](const QString &name) { return dbhouse ? dbhouse->dataset(name) : nullptr; });
     businessParams = [](const QString &host) {
         if (GlobalSettings)
             return GlobalSettings->businessParams(host);

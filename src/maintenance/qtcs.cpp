@@ -1,7 +1,6 @@
 #include "qtcs.h"
 
-#include "app/Global.h"
-#include "app/childwindows.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
@@ -16,8 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_qtsz", TFormqtcs)
 
 namespace {
 QString setting(const char *key) { return GlobalSettings->value(QLatin1String(key)); }

@@ -1,6 +1,5 @@
 #include "xtcsh.h"
 
-#include "app/childwindows.h"
 #include "data/dbware.h"
 #include "platform/msgbox.h"
 
@@ -62,8 +61,6 @@ void run(const std::function<void(int)> &progress)
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_csh", TFormxtcsh)
 
 TFormxtcsh::TFormxtcsh(QWidget *parent) : QWidget(parent)
 {

@@ -1,7 +1,7 @@
 #include "login.h"
 
-#include "app/Global.h"
-#include "app/formmain.h"
+#include "common/mainframe.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "platform/msgbox.h"
@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tloginfm::Tloginfm(TFormmain *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+Tloginfm::Tloginfm(TMainFrame *mainWindow)
+    : QDialog(mainWindow ? mainWindow->frameWidget() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_main(mainWindow)
 {
     setObjectName(QStringLiteral("loginfm"));
@@ -149,7 +149,7 @@ void Tloginfm::BitBtn1Click()
         // 1. The business database on the host typed here.
         if (!dbhouse->ConnectBusinessDb(Edit3->text())) {
             Msg::show(QStringLiteral("SQL数据库连接不对！"));
-            TFormmain::terminateApplication(1);
+            TMainFrame::terminateApplication(1);
             closeWindow = true;
             return;
         }
@@ -211,9 +211,9 @@ void Tloginfm::BitBtn1Click()
         if (m_main) {
             for (const char *item : {"N9", "N4", "n22"})
                 if (QAction *a = m_main->menuItem(QLatin1String(item)))
-                    TFormmain::setItemEnabled(a, true);
-            m_main->sb1->setPanelText(1, dbhouse->CurrentOperatorCode);
-            m_main->sb1->setPanelText(3, QDate::currentDate().toString(TFormmain::shortDateFormat()));
+                    TMainFrame::setItemEnabled(a, true);
+            m_main->statusPanels()->setPanelText(1, dbhouse->CurrentOperatorCode);
+            m_main->statusPanels()->setPanelText(3, QDate::currentDate().toString(TMainFrame::shortDateFormat()));
         }
     });
     if (closeWindow)
@@ -223,7 +223,7 @@ void Tloginfm::BitBtn1Click()
 void Tloginfm::BitBtn2Click()
 {
     reject();
-    TFormmain::terminateApplication();
+    TMainFrame::terminateApplication();
 }
 
 void Tloginfm::ApplyOperatorRights()
@@ -241,12 +241,12 @@ void Tloginfm::ApplyOperatorRights()
     }
     const QList<QAction *> items = m_main ? m_main->secondLevelItems() : QList<QAction *>();
     for (QAction *a : items)
-        TFormmain::setItemEnabled(a, false);
+        TMainFrame::setItemEnabled(a, false);
     for (p->first(); !p->eof(); p->next()) {
         const QString name = p->fieldByName(QStringLiteral("funcename")).asString();
         for (QAction *a : items)
             if (a->objectName() == name)
-                TFormmain::setItemEnabled(a, true);
+                TMainFrame::setItemEnabled(a, true);
     }
     p->close();
 }

@@ -153,7 +153,6 @@ bool changePassword(const QString &code, const QString &oldPassword, const QStri
 
 // ---------------------------------------------------------------- window
 
-#include "app/childwindows.h"
 #include "common/Dialog.h"
 #include "operators/mmlr1fm.h"
 #include "operators/xgxm.h"
@@ -171,8 +170,6 @@ bool changePassword(const QString &code, const QString &oldPassword, const QStri
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_xzczy", Tuserfm)
 
 namespace {
 const char *const kScopeOwn = "只管理自已录入记录";

@@ -142,7 +142,6 @@ QList<Right> rightsOf(const QString &code)
 
 // ---------------------------------------------------------------- window
 
-#include "app/childwindows.h"
 #include "platform/msgbox.h"
 
 #include <QCloseEvent>
@@ -156,8 +155,6 @@ QList<Right> rightsOf(const QString &code)
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW("s_czysqgl", Tyhsqglfm)
 
 namespace {
 // Fills a list from a dataset: the shown caption, the key in the item's data.

@@ -1,7 +1,5 @@
 #include "report.h"
 
-#include "app/Global.h"
-#include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
@@ -9,6 +7,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -479,8 +478,24 @@ struct TReport::Context {
     QVector<int> pageDetails;     // detail rows printed on this page
 };
 
+namespace {
+QString g_templateFolder;
+TReport::DataSetSource g_dataSetSource;
+} // namespace
+
 TReport::TReport(QObject *parent) : QObject(parent) {}
 TReport::~TReport() = default;
+
+void TReport::setTemplateFolder(const QString &folder) { g_templateFolder = folder; }
+
+QString TReport::templateFolder()
+{
+    if (!g_templateFolder.isEmpty())
+        return g_templateFolder;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+void TReport::setDataSetSource(DataSetSource source) { g_dataSetSource = std::move(source); }
 
 QString TReport::templatePath(const QString &relative)
 {
@@ -488,7 +503,7 @@ QString TReport::templatePath(const QString &relative)
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QDir::isAbsolutePath(rel))
         return rel;
-    return QDir(TGlobal::programDir()).filePath(rel);
+    return QDir(templateFolder()).filePath(rel);
 }
 
 bool TReport::loadFromFile(const QString &path)
@@ -554,8 +569,8 @@ TDataSet *TReport::resolve(const QString &name) const
     for (const QString &c : candidates) {
         if (m_explicit.contains(c.toLower()) && m_explicit.value(c.toLower()))
             return m_explicit.value(c.toLower());
-        if (dbhouse)
-            if (TDataSet *ds = dbhouse->dataset(c))
+        if (g_dataSetSource)
+            if (TDataSet *ds = g_dataSetSource(c))
                 return ds;
     }
     return nullptr;

@@ -119,8 +119,16 @@ public:
     explicit TReport(QObject *parent = nullptr);
     ~TReport() override;
 
-    // Full path of a template below the program's folder, e.g. "report\\sdg_yhpr.rmf".
+    // Full path of a template below the template folder, e.g. "report\\sdg_yhpr.rmf".
     static QString templatePath(const QString &relative);
+    // The folder that relative template names start from: the program's folder unless the
+    // program names another at start-up.
+    static void setTemplateFolder(const QString &folder);
+    static QString templateFolder();
+    // Where a template's dataset names are looked up when no dataset of that name was set
+    // on the report (the database module installs its own lookup by name).
+    using DataSetSource = std::function<TDataSet *(const QString &name)>;
+    static void setDataSetSource(DataSetSource source);
 
     // Loads a template file. A missing, unreadable or malformed file shows a message and
     // returns false; the report then holds no template and prints nothing.
@@ -132,8 +140,8 @@ public:
     QString templateText() const { return m_text; }
     const ReportTemplate::Template &reportTemplate() const { return m_tpl; }
 
-    // Datasets are found by name in the database module (report names ending in "_s" or
-    // "db_s" name the module's dataset without it); a dataset set here takes precedence.
+    // Datasets are found by name through the dataset source (report names ending in "_s" or
+    // "db_s" name the source's dataset without it); a dataset set here takes precedence.
     void setDataSet(const QString &name, TDataSet *ds);
 
     // Reopens the datasets and lays out the pages. Shows a message and returns false when

@@ -1,6 +1,6 @@
 #include "production/productionorder.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/codes.h"
 #include "common/rounding.h"
 #include "data/dbware.h"

@@ -1,10 +1,9 @@
 #include "production/rkglyhp.h"
 
-#include "app/childwindows.h"
 #include "common/Pickdate.h"
 #include "common/xls.h"
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
@@ -33,8 +32,6 @@ using ProductionForm::edit;
 using ProductionForm::guardedSlot;
 
 TFormrkglyhp *Formrkglyhp = nullptr;
-
-REGISTER_CHILD_WINDOW("N8", TFormrkglyhp)
 
 namespace {
 TDBGrid *listGrid(QWidget *parent, const char *name, TDataSet *ds,

@@ -1,9 +1,9 @@
 #include "production/xzrkyhp.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/Pickdate.h"
 #include "common/codes.h"
-#include "masterdata/picklists.h"
+#include "masterdata/picklists/picklists.h"
 #include "production/formparts.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"

@@ -1,6 +1,5 @@
 #include "production/yhprkmx.h"
 
-#include "app/childwindows.h"
 #include "common/Pickdate.h"
 #include "common/gridexport.h"
 #include "data/dbware.h"
@@ -15,8 +14,6 @@
 #include <QPushButton>
 
 TFormyhprkmx *Formyhprkmx = nullptr;
-
-REGISTER_CHILD_WINDOW("N58", TFormyhprkmx)
 
 TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TListWindow(parent)
 {

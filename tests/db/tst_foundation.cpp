@@ -1,7 +1,7 @@
 // Both databases, the dataset protocol and the line-buffer arithmetic.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "platform/msgbox.h"

@@ -3,19 +3,11 @@
 
 #include "common/pinyin.h"
 #include "data/dbware.h"
-#include "masterdata/hiddenregisters.h"
+#include "masterdata/stores/hiddenregisters.h"
 
 #include <QtTest>
 
 using namespace HiddenRegisters;
-
-namespace {
-QStringList column(TDataSet *q, const QString &field) {
-    QStringList out;
-    for (q->first(); !q->eof(); q->next()) out << q->fieldByName(field).asString();
-    return out;
-}
-} // namespace
 
 class TstHidden : public QObject {
     Q_OBJECT

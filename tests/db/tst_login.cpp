@@ -1,7 +1,8 @@
 // Login: the log-in action, the failure count, the operator's rights and the settings written.
+#include "modal.h"
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
@@ -354,9 +355,7 @@ private slots:
         w.show();
         QVERIFY(w.Timer1->isActive());
         bool answered = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dlg = qobject_cast<Tloginfm *>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
+        onNextModal<Tloginfm>([&](Tloginfm *dlg) {
             QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(dlg->windowTitle(), QString("用户登录"));
             for (const Attempt &a : attempts)

@@ -3,7 +3,7 @@
 // replaced; the print buffers, the order list and the detail query.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -109,14 +109,6 @@ QString snapshot(DbFixture &fx)
         out << "--";
     }
     return out.join('\n');
-}
-
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName(field).asString();
-    return out;
 }
 
 // A statement that fails whenever a row with the code (or header with the number) is inserted.

@@ -1,16 +1,17 @@
 // The production order window, its list and the detail query, driven as an operator would:
 // line entry and totals, save, preview and print (a PDF read back with pdftotext), the list's
 // filters, totals, change and delete, and the detail query's filters and footer.
+#include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/style.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "masterdata/picklist.h"
+#include "masterdata/picklists/picklist.h"
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -91,14 +92,6 @@ double stock(DbFixture &fx, const QString &code)
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
 }
 
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < q->recordCount(); ++r)
-        out << q->value(r, q->fieldIndex(field)).toString();
-    return out;
-}
-
 QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
 using PdfText::dense;
 
@@ -132,23 +125,6 @@ struct Window {
     }
     QString panel(int i) const { return w.sb1->panelText(i); }
 };
-
-// Runs the action on the pick-list once it is shown modally.
-void onNextPick(std::function<void(TPickList *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-            if (d->isVisible())
-                d->done(mrCancel);
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 
@@ -370,17 +346,10 @@ private slots:
         DbFixture fx;
         Window win;
         QString file;
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            if (auto *d = qobject_cast<TReportDesigner *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                file = d->fileName();
-                d->reject();
-            }
+        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
+            file = d->fileName();
+            d->reject();
         });
-        timer->start();
         win.w.BitBtn8->click();
         QCOMPARE(file, sourcePath("report/sdg_yhpr.rmf"));
     }
@@ -476,7 +445,7 @@ private slots:
         QVERIFY(win.w.BitBtn10->isVisible());
         win.w.Edit21->setText("利民");   // part of a name finds it as well as part of a code
         QStringList shown;
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             shown = column(p->dataSet(), "khbh");
             p->chooseClick();
         });
@@ -487,7 +456,7 @@ private slots:
         QVERIFY(!dbhouse->qdckh->active());
 
         win.w.Edit21->setText("K000");
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             shown = column(p->dataSet(), "khbh");
             p->done(mrNo);
         });
@@ -512,7 +481,7 @@ private slots:
         Window win;
         TDBGrid *g = win.w.DBGrid1;
         bool stockHidden = false;
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             stockHidden = p->DBGrid1->columnIndex("kcsl2") >= 0 && p->DBGrid1->isColumnHidden(p->DBGrid1->columnIndex("kcsl2"));
             p->chooseClick();
         });
@@ -646,9 +615,8 @@ private slots:
         list.show();
         QCOMPARE(dbhouse->qrkhzcx->recordCount(), 0);
         QString seen;
-        QTimer::singleShot(0, [&] {
-            TFormxzrkyhp *w = Formxzrkyhp;
-            QVERIFY(w);
+        onNextModal<TFormxzrkyhp>([&](TFormxzrkyhp *w) {
+            QCOMPARE(Formxzrkyhp, w);
             seen = QString::number(dbhouse->qrkbdyhp->recordCount()) + "|" + w->Edit2->text();
             w->Edit21->setText("K0001");
             w->Edit3->setText("宏达");
@@ -713,9 +681,8 @@ private slots:
         emit list.dbgrid3->cellClicked(0);
         Msg::Recorder rec;
         QString seen;
-        QTimer::singleShot(0, [&] {
-            TFormxzrkyhp *w = Formxzrkyhp;
-            QVERIFY(w);
+        onNextModal<TFormxzrkyhp>([&](TFormxzrkyhp *w) {
+            QCOMPARE(Formxzrkyhp, w);
             seen = QStringList{w->Edit2->text(), w->Edit1->text(), w->Edit21->text(), w->Edit3->text(), w->Edit20->text(),
                                QString::number(dbhouse->qrkbdyhp->recordCount()), w->sb1->panelText(1), w->sb1->panelText(3)}
                        .join('|');

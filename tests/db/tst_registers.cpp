@@ -3,7 +3,7 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/registers.h"
 
 #include <QtTest>
 
@@ -25,14 +25,6 @@ Rules rules(int editingIid, bool answer, int *asked)
         return answer;
     };
     return r;
-}
-
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName(field).asString();
-    return out;
 }
 } // namespace
 

@@ -63,8 +63,7 @@ QStringList stored(DbFixture &fx, const QString &code)
     q->setSql("select funcename from yhqxb where loginuser=:c");
     q->setParam("c", code);
     q->open();
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName("funcename").asString();
+    out = column(q, "funcename");
     q->close();
     out.sort();
     return out;

@@ -6,10 +6,10 @@
 #include "suite.h"
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "common/gridexport.h"
 #include "data/dbware.h"
-#include "masterdata/registerimport.h"
+#include "masterdata/import/registerimport.h"
 #include "platform/biff8writer.h"
 #include "production/productionorder.h"
 

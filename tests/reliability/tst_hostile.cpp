@@ -9,8 +9,8 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "masterdata/hiddenregisters.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/hiddenregisters.h"
+#include "masterdata/stores/registers.h"
 #include "production/productionorder.h"
 
 #include <QtTest>

@@ -24,10 +24,10 @@
 // changed the database. The memory it may take is limited.
 #include "documentkinds.h"
 
-#include "masterdata/drcpxx.h"
-#include "masterdata/drkh.h"
-#include "masterdata/drygxx.h"
-#include "masterdata/dryhpxx.h"
+#include "masterdata/import/drcpxx.h"
+#include "masterdata/import/drkh.h"
+#include "masterdata/import/drygxx.h"
+#include "masterdata/import/dryhpxx.h"
 #include "platform/xlsreader.h"
 
 #include <sys/resource.h>

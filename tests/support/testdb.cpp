@@ -1,8 +1,9 @@
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/schema.h"
+#include "platform/numformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,6 +156,25 @@ QStringList rows(DbFixture &fx, const QString &sql)
     QStringList out;
     for (const QStringList &cells : rowTexts(q))
         out << cells.join('|');
+    return out;
+}
+
+QStringList column(TDataSet *q, const QString &field)
+{
+    const int c = q->fieldIndex(field);
+    if (c < 0)
+        return {QStringLiteral("<no field %1 in %2>").arg(field, q->name())};
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const QVariant v = q->value(r, c);
+        // as a field reads itself: null as empty text, floating numbers in general format
+        if (v.isNull())
+            out << QStringLiteral("");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            out << FormatGeneral(v.toDouble());
+        else
+            out << v.toString();
+    }
     return out;
 }
 

@@ -55,5 +55,9 @@ private:
 // Every row of a business-database query as its fields' texts joined by '|'.
 QStringList rows(DbFixture &fx, const QString &sql);
 
+// The texts of one field in every row of an open dataset, in order; the current row stays
+// where it is.
+QStringList column(TDataSet *q, const QString &field);
+
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);

@@ -3,8 +3,8 @@
 #include "common/codes.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
-#include "masterdata/hiddenregisters.h"
-#include "masterdata/registers.h"
+#include "masterdata/stores/hiddenregisters.h"
+#include "masterdata/stores/registers.h"
 #include "production/productionorder.h"
 
 #include <QDate>
