@@ -1,10 +1,10 @@
 // Small builders of the named controls of the production windows.
 #pragma once
+#include "common/fieldbutton.h"
 #include "platform/msgbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ProductionForm {
 
@@ -17,17 +17,8 @@ inline QPushButton *button(QWidget *parent, const char *name, const QString &tex
     return b;
 }
 
-// Narrow button beside a field (">>>"): little side padding, and as wide as its caption
-// needs in its own font, so that the caption shows whole.
-inline void fitToCaption(QPushButton *b)
-{
-    b->setStyleSheet(QStringLiteral("padding-left: 2px; padding-right: 2px;"));
-    b->ensurePolished();
-    const QStyle *st = b->style();
-    const int pad = 2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
-                         + st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
-    b->setFixedWidth(qMax(36, b->fontMetrics().horizontalAdvance(b->text()) + pad + 4));
-}
+// Narrow button beside a field (">>>"), as every field button of the program.
+inline void fitToCaption(QPushButton *b) { FitFieldButton(b); }
 
 inline QLineEdit *edit(QWidget *parent, const char *name, int width = 0)
 {

@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
+#include "common/period.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -152,18 +153,8 @@ void ensureStockRow(const Line &l)
 // A date bound of a filter: invalid for an empty text; a text that is not a date throws.
 QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : parseDateText(text); }
 
-// The period conditions of the list and the detail query.
-void addPeriod(TDataSet *q, const QDate &from, const QDate &to)
-{
-    if (from.isValid()) {
-        q->addSql(QStringLiteral(" and drq>= :rq0 "));
-        q->setParam(QStringLiteral("rq0"), from);
-    }
-    if (to.isValid()) {
-        q->addSql(QStringLiteral(" and drq<= :rq1 "));
-        q->setParam(QStringLiteral("rq1"), to);
-    }
-}
+// The period of the list and the detail query; a text that is not a date throws.
+TPeriod period(const QString &from, const QString &to) { return {optionalDate(from), optionalDate(to)}; }
 
 } // namespace
 
@@ -462,14 +453,14 @@ void deleteOrder(const QString &djh)
 double openOrderList(TDataSet *headers, const ListFilter &f)
 {
     // Dates are converted before anything is reopened, so the grids keep their rows.
-    const QDate from = optionalDate(f.from), to = optionalDate(f.to);
+    const TPeriod p = period(f.from, f.to);
     const QString like = QLatin1Char('%') + f.customer + QLatin1Char('%');
     TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "),
                               {{"khbh", like}, {"khmc", like}});
-    addPeriod(sum, from, to);
+    AddPeriodCondition(sum, p);
     statement(headers, QStringLiteral("select * from s_yhprkhzb where  (khbh like :khbh or khmc like :khmc ) "),
               {{"khbh", like}, {"khmc", like}});
-    addPeriod(headers, from, to);
+    AddPeriodCondition(headers, p);
     headers->addSql(QStringLiteral(" order by djh "));
     headers->open();
     sum->open();
@@ -510,9 +501,9 @@ Header loadOrderIntoBuffer(const QString &djh)
 
 void openDetailQuery(TDataSet *q, const QString &from, const QString &to)
 {
-    const QDate d0 = optionalDate(from), d1 = optionalDate(to);
+    const TPeriod p = period(from, to);
     statement(q, QStringLiteral("select * from s_yhprkmxb where 1=1 "));
-    addPeriod(q, d0, d1);
+    AddPeriodCondition(q, p);
     q->addSql(QStringLiteral(" order by djh "));
     q->open();
 }

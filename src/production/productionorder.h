@@ -124,7 +124,7 @@ void deleteOrder(const QString &djh);
 
 struct ListFilter {
     QString customer;   // customer code or name contains it
-    QString from, to;   // date texts; empty: no bound
+    QString from, to;   // date texts; empty: no bound; the last day counts whole
 };
 // Opens the headers (ordered by number) and returns the sum of their amounts.
 double openOrderList(TDataSet *headers, const ListFilter &f);
@@ -134,7 +134,8 @@ void openOrderLines(TDataSet *lines, const QString &djh);
 // it and reads the stored header. The caller resets the window, fills its header and
 // then appends the blank lines.
 Header loadOrderIntoBuffer(const QString &djh);
-// The detail query: stored lines of all orders in the date range, ordered by number.
+// The detail query: stored lines of all orders in the date range (both days whole),
+// ordered by number.
 void openDetailQuery(TDataSet *q, const QString &from, const QString &to);
 
 } // namespace ProductionOrder

@@ -87,6 +87,15 @@ void storeOrder(const QString &djh, const QString &drq, const QString &khbh, con
     save(h, true, "张三");
 }
 
+// Gives the stored order a time of day, as a date column may carry one (on PostgreSQL a
+// date column keeps the day).
+void withTimeOfDay(DbFixture &fx, const QString &djh)
+{
+    for (const char *table : {"s_yhprkhzb", "s_yhprkmxb"})
+        fx.execBusiness(QString("update %1 set drq='%2 15:30:00' where djh='%3'")
+                            .arg(table, QDate::currentDate().toString("yyyy-MM-dd"), djh));
+}
+
 double stock(DbFixture &fx, const QString &code)
 {
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
@@ -574,6 +583,7 @@ private slots:
         storeOrder("RK3", today.toString("yyyy-MM-dd"), "K0002", "利民", {{"A", 10, 3}});
         storeOrder("RK1", today.addDays(-16).toString("yyyy-MM-dd"), "K0001", "宏达", {{"A", 100, 3}});
         storeOrder("RK2", today.addDays(-15).toString("yyyy-MM-dd"), "K0001", "宏达建材", {{"A", 1, 1}, {"B", 1, 2}});
+        withTimeOfDay(fx, "RK3");   // the last day of the period counts whole
         TFormrkglyhp list;
         list.show();
         QCOMPARE(list.Edit2->text(), today.addDays(-15).toString("yyyy-MM-dd"));
@@ -604,6 +614,39 @@ private slots:
             list.spSkinButton6->click();
             QVERIFY(rec.records().isEmpty());
         }
+    }
+
+    // The line grid shows the lines of the current order wherever the cursor goes; only a
+    // click names the order in SelectedRowKey.
+    void listLinesFollowTheCurrentOrder()
+    {
+        DbFixture fx;
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        storeOrder("RK1", today, "K0001", "宏达", {{"A", 1, 1}});
+        storeOrder("RK2", today, "K0002", "利民", {{"B", 1, 1}, {"C", 2, 1}});
+        dbhouse->SelectedRowKey = "";
+        TFormrkglyhp list;
+        list.show();
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
+        list.dbgrid3->setFocus();
+        QTest::keyClick(list.dbgrid3, Qt::Key_Down);
+        QCOMPARE(dbhouse->qrkhzcx->fieldByName("djh").asString(), QString("RK2"));
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList({"B", "C"}));
+        QCOMPARE(list.DBGrid2->model()->rowCount(), 2);
+        QCOMPARE(dbhouse->SelectedRowKey, QString(""));
+        // A query with no orders leaves no lines.
+        list.Edit1->setText("无此客户");
+        list.spSkinButton5->click();
+        QCOMPARE(dbhouse->qrkmxcx->recordCount(), 0);
+        // A date that is not one stops the query: both grids keep what they showed.
+        list.Edit1->clear();
+        list.spSkinButton5->click();
+        Msg::Recorder rec;
+        list.Edit3->setText("2026-13-01");
+        list.spSkinButton5->click();
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList({"RK1", "RK2"}));
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
     }
 
     // "新增" opens a new order; after it closes the list is queried again.
@@ -719,6 +762,7 @@ private slots:
         storeOrder("RK1", today.addDays(-31).toString("yyyy-MM-dd"), "K1", "k", {{"A", 100, 1}});
         storeOrder("RK3", today.toString("yyyy-MM-dd"), "K1", "k", {{"C", 2, 1.5}});
         storeOrder("RK2", today.addDays(-30).toString("yyyy-MM-dd"), "K1", "k", {{"B", 1, 2}, {"B", 4, 2}});
+        withTimeOfDay(fx, "RK3");
         TFormyhprkmx q;
         q.show();
         QCOMPARE(q.windowTitle(), QString("生产单明细查询"));
@@ -741,6 +785,12 @@ private slots:
         q.BitBtn1->click();
         QCOMPARE(rec.records().size(), 1);   // the conversion error
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QVERIFY(!dbhouse->qsty->active());
+        QVERIFY(!g->hasFooter());   // no sums until a query succeeds
+        q.Edit2->clear();
+        q.BitBtn1->click();
+        QVERIFY(g->hasFooter());
+        QCOMPARE(g->footerValue(g->columnIndex("sl")), QString("105"));   // up to yesterday
     }
 };
 
