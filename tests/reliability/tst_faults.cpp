@@ -1,5 +1,6 @@
 // Injected faults: statement n of every multi-statement save and delete fails, for every n,
-// and the business database must be exactly as before; on PostgreSQL also the connection
+// and the database it writes (business, or local for the edit and print buffers) must be
+// exactly as before; on PostgreSQL also the connection
 // lost in the middle. A run through without a fault must change the database, so that the
 // case is known to reach the statements it counts.
 #include "documentkinds.h"
@@ -27,6 +28,10 @@ struct FaultCase {
     std::function<void(DbFixture &)> arrange;   // once: the stored rows the action works on
     std::function<void()> beforeEach;           // before every run (the edit buffer)
     std::function<void()> act;                  // the save or delete; throws on a failure
+    bool local = false;                         // it writes the local database (buffers)
+    // Tables compared; empty: all. Printing writes the page keys into the edit buffer as a
+    // step of its own before it fills the print buffers, which are all or nothing.
+    QStringList tables = {};
 };
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -143,6 +148,30 @@ const QList<FaultCase> &cases()
          [] { RightsStore::grantAll(QStringLiteral("op2")); }},
         {"products import", [](DbFixture &) { storedProduct(Registers::products(), QStringLiteral("L0002")); }, {},
          [] { ImportProducts(productSheet()); }},
+        {"raw material, modify", [](DbFixture &) { storedProduct(Registers::materials(), QStringLiteral("L0001")); }, {},
+         [] {
+             Registers::updateStocked(Registers::materials(), {QStringLiteral("L0001"), QStringLiteral("新名"),
+                                                               QStringLiteral("新规格"), QStringLiteral("吨"), QString("")});
+         }},
+        {"raw material, delete", [](DbFixture &) { storedProduct(Registers::materials(), QStringLiteral("L0001")); }, {},
+         [] { Registers::deleteStocked(Registers::materials(), iidOf("select iid from s_yclmcb"), QStringLiteral("L0001")); }},
+        {"vehicle, replace", [](DbFixture &) { HiddenRegisters::saveVehicle("A12345", "3", ""); }, {},
+         [] { HiddenRegisters::saveVehicle("A12345", "4.5", "换"); }},
+        {"fuel station, replace", [](DbFixture &) { HiddenRegisters::saveStation("一站", "123"); }, {},
+         [] { HiddenRegisters::saveStation("一站", "456"); }},
+        {"position, add", {}, {}, [] { HiddenRegisters::addPosition("搬运", "1.5"); }},
+        {"production order, loaded into the buffer", [](DbFixture &) { storedOrder(); },
+         [] { fillProductionBuffer(QStringLiteral("RK9"), {{QStringLiteral("P5"), 1, 1}}); },
+         [] { ProductionOrder::loadOrderIntoBuffer(QStringLiteral("RK1")); }, true},
+        {"production order, print buffers", {},
+         [] {
+             QList<BufferLine> lines;
+             for (int i = 0; i < 15; ++i)
+                 lines << BufferLine{QStringLiteral("P%1").arg(i), 1.0 + i, 2};
+             fillProductionBuffer(QStringLiteral("RK1"), lines);
+         },
+         [] { ProductionOrder::fillPrintBuffers(order(QStringLiteral("RK1")), {120, 240}, QStringLiteral("甲"), {}); }, true,
+         {"tb_khb", "tb_mxb"}},
         {"system initialisation", [](DbFixture &) { storedOrder(); storedProduct(Registers::products(), QStringLiteral("L0001")); }, {},
          [] { SystemInit::run(); }},
     };
@@ -182,7 +211,7 @@ private slots:
         QTest::addColumn<int>("fault");
         for (int i = 0; i < cases().size(); ++i) {
             QTest::newRow(cases()[i].name) << i << int(Fault::Fails);
-            if (TestDb::usePostgres())
+            if (TestDb::usePostgres() && !cases()[i].local)
                 QTest::newRow(QByteArray(cases()[i].name) + ", connection lost") << i << int(Fault::ConnectionLost);
         }
     }
@@ -200,19 +229,28 @@ private slots:
             c.arrange(fx);
         QStringList findings;
         int injected = 0;
+        TConnection &conn = c.local ? fx.local() : fx.business();
+        const auto dump = [&] {
+            Suite::Dump d = Suite::dump(conn);
+            if (!c.tables.isEmpty())
+                for (const QString &t : d.keys())
+                    if (!c.tables.contains(t))
+                        d.remove(t);
+            return d;
+        };
         for (int n = 1;; ++n) {
             if (fault == int(Fault::ConnectionLost) && !fx.business().connected())
                 QVERIFY(fx.db->ConnectBusinessDb(QStringLiteral("test")));
             if (c.beforeEach)
                 c.beforeEach();
-            const Suite::Dump before = Suite::dump(fx.business());
+            const Suite::Dump before = dump();
             const int pid = fault == int(Fault::ConnectionLost)
                                 ? TestDb::scalar(fx.business(), QStringLiteral("select pg_backend_pid()")).toInt()
                                 : 0;
             int count = 0;
             QString faultedSql;
-            setStatementHook([&](TConnection &conn, const QString &sql) {
-                if (&conn != &fx.business() || ++count != n)
+            setStatementHook([&](TConnection &on, const QString &sql) {
+                if (&on != &conn || ++count != n)
                     return;
                 faultedSql = sql.simplified();
                 if (fault == int(Fault::Fails))
@@ -229,7 +267,7 @@ private slots:
             if (count < n) {
                 // Ran through: the action must have succeeded and written something.
                 QVERIFY2(!threw, "the action fails without a fault");
-                QVERIFY2(Suite::differences(before, Suite::dump(fx.business())).size() > 0, "the action wrote nothing");
+                QVERIFY2(Suite::differences(before, dump()).size() > 0, "the action wrote nothing");
                 break;
             }
             ++injected;
@@ -239,7 +277,7 @@ private slots:
             }
             if (!threw)
                 findings << QStringLiteral("statement %1 (%2) failed, and the action reported success").arg(n).arg(faultedSql);
-            for (const QString &d : Suite::differences(before, Suite::dump(fx.business())))
+            for (const QString &d : Suite::differences(before, dump()))
                 findings << QStringLiteral("statement %1 (%2) failed and left %3").arg(n).arg(faultedSql, d);
             findings << Consistency::check(fx.business());
             if (!findings.isEmpty())
