@@ -62,6 +62,10 @@ const QList<SearchPath> &searchPaths()
     static const QList<SearchPath> list{
         {"products", [](const QString &t) { Registers::addStocked(Registers::products(), {"L0001", t, "", "", ""}); },
          [](TDataSet *q, const QString &t) { Registers::openStockedList(Registers::products(), q, t); }, "yhmc"},
+        {"product codes", [](const QString &t) { Registers::addStocked(Registers::products(), {t, "名称", "", "", ""}); },
+         [](TDataSet *q, const QString &) { Registers::openAllStocked(Registers::products(), q); }, "yhbh"},
+        {"customer codes", [](const QString &t) { Registers::saveCustomer({t, "客户", "", "", "", ""}, {}); },
+         [](TDataSet *q, const QString &) { Registers::openCustomerList(q, "", ""); }, "khbh"},
         {"raw materials", [](const QString &t) { Registers::addStocked(Registers::materials(), {"L0001", t, "", "", ""}); },
          [](TDataSet *q, const QString &t) { Registers::openStockedList(Registers::materials(), q, t); }, "clmc"},
         {"customers", [](const QString &t) { Registers::saveCustomer({"K0001", t, "", "", "", ""}, {}); },
