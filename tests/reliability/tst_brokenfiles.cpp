@@ -7,7 +7,7 @@
 #include "testdb.h"
 
 #include "data/Global.h"
-#include "common/gridexport.h"
+#include "common/xls.h"
 #include "data/dbware.h"
 #include "masterdata/import/registerimport.h"
 #include "platform/biff8writer.h"
@@ -192,22 +192,19 @@ private slots:
         QTest::newRow("NUL in the name") << QString::fromUtf16(u"/tmp/a\u0000b.txt", 12);
     }
 
+    // Every export (the five formats of a list, the sheet export) writes through one file
+    // that is put in place when complete: a path that cannot be written is refused with the
+    // reason, and reports nothing as written.
     void unwritableExportPath()
     {
         QFETCH(QString, path);
-        GridTable t;
-        t.titles = QStringList{"编号", "名称"};
-        t.widths = {60, 100};
-        GridTableCell a, b;
-        a.text = "L0001";
-        b.text = "产品";
-        t.rows = {{a, b}};
-        for (GridFileFormat fmt : {GridFileFormat::Xls, GridFileFormat::Txt, GridFileFormat::Csv, GridFileFormat::Htm,
-                                   GridFileFormat::Rtf}) {
-            QString error;
-            QVERIFY2(!WriteGridFile(t, fmt, path, &error), "reported written");
-            QVERIFY2(!error.isEmpty(), "no message");
+        QString error;
+        TExportFile f(path);
+        if (f.open(&error)) {
+            f.sink().put("编号,名称\r\n");
+            QVERIFY2(!f.commit(&error), "reported written");
         }
+        QVERIFY2(!error.isEmpty(), "no message");
         QVERIFY(QFileInfo(QDir::tempPath()).isDir());
     }
 

@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +70,10 @@ void TImportWindow::BitBtn1Click() {
         sheet = XlsReader::readFirstSheet(path);
     } catch (const XlsReadError &e) {
         Msg::show(e.message());
+        return;
+    } catch (const std::exception &e) {   // whatever else stops the reader ends the import here
+        Msg::show(QStringLiteral("无法读取Excel文件“%1”：%2！")
+                      .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(e.what())));
         return;
     }
     const QString refused = RegisterImport::checkLayout(sheet, m_layout);
