@@ -7,6 +7,7 @@
 #include "production/formparts.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
@@ -407,8 +408,8 @@ void TFormxzrkyhp::BitBtn6Click()
     if (!bufferOpen() || !checkHeader())
         return;
     // The date is converted before anything is dropped or written.
-    if (!isDateText(Edit1->text())) {
-        Msg::show(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+    if (!IsDateText(Edit1->text())) {
+        Msg::show(DateFormatMessage());
         Edit1->setFocus();
         return;
     }
@@ -459,7 +460,7 @@ void TFormxzrkyhp::BitBtn5Click()
         return;
     postAndReopen();
     // A date that is not a date stops here, before the edit buffer changes.
-    parseDateText(Edit1->text());
+    ParseDateText(Edit1->text());
     readBufferLines();
     q->close();
     dropBlankLines();

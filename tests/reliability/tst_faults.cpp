@@ -13,8 +13,8 @@
 #include "masterdata/import/dryhpxx.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
-#include "operators/user.h"
-#include "operators/yhsqgl.h"
+#include "operators/operatorstore.h"
+#include "operators/rightsstore.h"
 #include "production/productionorder.h"
 
 #include <QtTest>
@@ -181,7 +181,7 @@ const QList<FaultCase> &cases()
 enum class Fault { Fails, ConnectionLost };
 
 // The backend of the business connection is ended from a connection of its own.
-void terminateBackend(DbFixture &fx, int pid)
+void terminateBackend(int pid)
 {
     TConnection admin(QStringLiteral("terminator"));
     admin.setParams(TestDb::postgresParams());
@@ -194,7 +194,6 @@ void terminateBackend(DbFixture &fx, int pid)
             break;
         QThread::msleep(5);
     }
-    Q_UNUSED(fx);
 }
 
 } // namespace
@@ -223,39 +222,43 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, fault);
         const FaultCase &c = cases()[index];
-        DbFixture fx;
-        fx.db->CurrentOperatorName = QStringLiteral("甲");
-        if (c.arrange)
-            c.arrange(fx);
-        QStringList findings;
-        int injected = 0;
-        TConnection &conn = c.local ? fx.local() : fx.business();
+        std::unique_ptr<DbFixture> fx;
+        const auto fresh = [&] {
+            fx.reset();
+            fx = std::make_unique<DbFixture>();
+            fx->db->CurrentOperatorName = QStringLiteral("甲");
+            if (c.arrange)
+                c.arrange(*fx);
+        };
+        const auto target = [&]() -> TConnection & { return c.local ? fx->local() : fx->business(); };
         const auto dump = [&] {
-            Suite::Dump d = Suite::dump(conn);
+            Suite::Dump d = Suite::dump(target());
             if (!c.tables.isEmpty())
                 for (const QString &t : d.keys())
                     if (!c.tables.contains(t))
                         d.remove(t);
             return d;
         };
+        fresh();
+        QStringList findings;
+        int injected = 0;
         for (int n = 1;; ++n) {
-            if (fault == int(Fault::ConnectionLost) && !fx.business().connected())
-                QVERIFY(fx.db->ConnectBusinessDb(QStringLiteral("test")));
             if (c.beforeEach)
                 c.beforeEach();
             const Suite::Dump before = dump();
             const int pid = fault == int(Fault::ConnectionLost)
-                                ? TestDb::scalar(fx.business(), QStringLiteral("select pg_backend_pid()")).toInt()
+                                ? TestDb::scalar(fx->business(), QStringLiteral("select pg_backend_pid()")).toInt()
                                 : 0;
             int count = 0;
             QString faultedSql;
+            TConnection &conn = target();
             setStatementHook([&](TConnection &on, const QString &sql) {
                 if (&on != &conn || ++count != n)
                     return;
                 faultedSql = sql.simplified();
                 if (fault == int(Fault::Fails))
                     throw DbError(QStringLiteral("injected fault"));
-                terminateBackend(fx, pid);
+                terminateBackend(pid);
             });
             bool threw = false;
             try {
@@ -272,14 +275,21 @@ private slots:
             }
             ++injected;
             if (fault == int(Fault::ConnectionLost)) {
-                fx.business().close();
-                QVERIFY(fx.db->ConnectBusinessDb(QStringLiteral("test")));
+                fx->business().close();
+                QVERIFY(fx->db->ConnectBusinessDb(QStringLiteral("test")));
             }
-            if (!threw)
-                findings << QStringLiteral("statement %1 (%2) failed, and the action reported success").arg(n).arg(faultedSql);
-            for (const QString &d : Suite::differences(before, dump()))
-                findings << QStringLiteral("statement %1 (%2) failed and left %3").arg(n).arg(faultedSql, d);
-            findings << Consistency::check(fx.business());
+            if (!threw && fault == int(Fault::ConnectionLost)) {
+                // The connection was opened again before a statement outside a transaction,
+                // which then ran: the action is whole. Start afresh for the next statement.
+                findings << Consistency::check(fx->business());
+                fresh();
+            } else {
+                if (!threw)
+                    findings << QStringLiteral("statement %1 (%2) failed, and the action reported success").arg(n).arg(faultedSql);
+                for (const QString &d : Suite::differences(before, dump()))
+                    findings << QStringLiteral("statement %1 (%2) failed and left %3").arg(n).arg(faultedSql, d);
+                findings << Consistency::check(fx->business());
+            }
             if (!findings.isEmpty())
                 break;
         }

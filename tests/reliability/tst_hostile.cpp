@@ -43,12 +43,6 @@ QList<QPair<const char *, QString>> hostileTexts()
     };
 }
 
-bool knownSearchDefect(const QString &text)
-{
-    // Being mended in the data layer: PostgreSQL patterns treat "\" as an escape and refuse NUL.
-    return TestDb::usePostgres() && (text.contains(QLatin1Char('\\')) || text.contains(QChar(0)));
-}
-
 // One search path: stores a row whose searched text is t, then searches for t.
 struct SearchPath {
     const char *name;
@@ -236,18 +230,17 @@ private slots:
         try {
             sp.store(text);
         } catch (const ConvertError &) {
-            stored = false;   // a clear refusal
+            stored = false;   // a clear refusal (a NUL in a text among them)
         } catch (const DbError &e) {
-            if (knownSearchDefect(text))
-                QEXPECT_FAIL("", "PostgreSQL refuses NUL in a text (data layer)", Abort);
             QFAIL(qPrintable(QStringLiteral("an SQL error while storing: %1").arg(QString::fromUtf8(e.what()).left(300))));
         }
         TDataSet *q = dbhouse->qsty;
         try {
             sp.search(q, text);
+        } catch (const ConvertError &) {
+            QVERIFY2(!stored, "a text that was stored cannot be searched for");
+            return;
         } catch (const std::exception &e) {
-            if (knownSearchDefect(text))
-                QEXPECT_FAIL("", "backslash and NUL in PostgreSQL searches (data layer)", Abort);
             QFAIL(qPrintable(QStringLiteral("the search failed: %1").arg(QString::fromUtf8(e.what()).left(300))));
         }
         if (!stored)
@@ -255,8 +248,6 @@ private slots:
         QStringList found;
         for (q->first(); !q->eof(); q->next())
             found << q->fieldByName(QLatin1String(sp.column)).asString();
-        if (knownSearchDefect(text) && !found.contains(text))
-            QEXPECT_FAIL("", "backslash in PostgreSQL searches (data layer)", Abort);
         QVERIFY2(found.contains(text), qPrintable(QStringLiteral("found %1 rows, none with the text as typed").arg(found.size())));
         q->close();
     }
