@@ -29,11 +29,6 @@ constexpr int LinesPerPage = 13;        // lines of one printed page
 
 inline const QString TemplateFile = QStringLiteral("report\\sdg_yhpr.rmf");
 
-// A date text in the program's format (yyyy-mm-dd; month and day may have one digit).
-// Throws ConvertError "'<text>' is not a valid date and time" when it is not a date.
-QDate parseDateText(const QString &text);
-bool isDateText(const QString &text);
-
 // ---- the edit buffer (local database, s_yhprkmxb, edited through qrkbdyhp)
 
 // The buffer as the window and the stores use it: its number columns, its blank line.

@@ -5,6 +5,7 @@
 #include "data/dbware.h"
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/msgbox.h"
 
 #include <QComboBox>
@@ -186,8 +187,8 @@ bool TFormxzrkyhp::checkHeader()
         return false;
     }
     // The date is converted before anything is dropped, written or printed.
-    if (!isDateText(Edit1->text())) {
-        Msg::show(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+    if (!IsDateText(Edit1->text())) {
+        Msg::show(DateFormatMessage());
         Edit1->setFocus();
         return false;
     }

@@ -87,10 +87,10 @@ private slots:
         QTest::addColumn<QString>("wage");
         QTest::addColumn<QString>("message");
         QTest::newRow("add, wage") << false << "2024-03-05" << "三千" << "基本工资：“三千”不是有效的数值！";
-        QTest::newRow("add, date") << false << "2024-13-05" << "3000" << "入职日期：“2024-13-05”不是有效的日期！";
+        QTest::newRow("add, date") << false << "2024-13-05" << "3000" << "日期格式不正确，请按“年-月-日”输入！";
         QTest::newRow("modify, wage") << true << "2024-03-05" << "3千" << "基本工资：“3千”不是有效的数值！";
         QTest::newRow("modify, empty wage") << true << "2024-03-05" << "" << "基本工资：“”不是有效的数值！";
-        QTest::newRow("modify, empty date") << true << "" << "3000" << "入职日期：“”不是有效的日期！";
+        QTest::newRow("modify, empty date") << true << "" << "3000" << "日期格式不正确，请按“年-月-日”输入！";
     }
     void employeeFieldsAreConvertedBeforeTheStoredRowIsReplaced() {
         QFETCH(bool, modify);
