@@ -304,17 +304,8 @@ double TField::asFloat() const
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (IsNumberValue(v))
         return v.toDouble();
-    default:
-        break;
-    }
     const QString t = v.toString().trimmed();
     if (t.isEmpty())
         return 0;
@@ -782,6 +773,8 @@ void TDataSet::post()
         q.bindValue(vals.size(), m_editBuf[key]);
         if (!q.exec())
             throw DbError(q.lastError().text());
+        if (q.numRowsAffected() == 0)
+            throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
     m_rows[m_cur] = m_editBuf;
     m_state = Browse;
