@@ -16,7 +16,8 @@
 //    A save that fails leaves grid and buffer as they were;
 //  - the preview: refusals, post, blank lines dropped (no line left: noLinesMessage and a
 //    new document), totals, the print buffers from the window's value map (printMap), the
-//    report, and 15 blank lines after it; the print: print buffers and the print dialog.
+//    report, and previewBlankLines blank lines after it; the print: print buffers and the
+//    print dialog. The save's outcome is a TSaveResult (common/linebuffer.h).
 //
 // A window declares itself in its constructor:
 //
@@ -36,11 +37,13 @@
 #include "common/linegrid.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QMap>
 #include <functional>
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -171,4 +174,5 @@ private:
     TDocumentSpec m_spec;
     TLineBuffer *m_buffer = nullptr;
     QVBoxLayout *m_side = nullptr;
+    QHash<QLineEdit *, QHBoxLayout *> m_fieldBoxes;   // the cell of each field, for its buttons
 };

@@ -166,6 +166,7 @@ void TSingleRowDialog::addProduct(QLineEdit *result, QLineEdit *a, QLineEdit *b)
     auto recompute = [result, a, b] { result->setText(ProductText(a->text(), b->text(), result->text())); };
     connect(a, &QLineEdit::textChanged, result, recompute);
     connect(b, &QLineEdit::textChanged, result, recompute);
+    m_products << recompute;
 }
 
 void TSingleRowDialog::setDateAndNumber(QLineEdit *date, QLineEdit *number)
@@ -238,6 +239,9 @@ void TSingleRowDialog::reset()
         m_number->setText(nextNumber());
     for (QLineEdit *e : m_fields)
         e->clear();
+    // A computed field cleared after its operands shows what they give again ("0").
+    for (const auto &recompute : m_products)
+        recompute();
     m_loaded = false;
     afterReset();
 }
@@ -285,7 +289,8 @@ bool TSingleRowDialog::checkRequired(bool forPrint)
 
 void TSingleRowDialog::refreshList()
 {
-    if (!m_spec.list)
+    // Only the list that opened the dialog has given the query its statement.
+    if (!m_spec.list || m_spec.list->sql().isEmpty())
         return;
     m_spec.list->close();
     m_spec.list->open();

@@ -182,5 +182,6 @@ private:
     QLineEdit *m_date = nullptr, *m_number = nullptr;
     QList<QLineEdit *> m_fields;     // every field but date and number: cleared by the reset
     QList<QLineEdit *> m_numbers;    // "0" when empty before a save or a print
+    QList<std::function<void()>> m_products;   // recompute the computed fields
     bool m_loaded = false;
 };

@@ -2,11 +2,9 @@
 
 #include "data/Global.h"
 #include "platform/report.h"
-#include "platform/statusbar.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLockFile>
 
 Tdbhouse *dbhouse = nullptr;
@@ -135,7 +133,24 @@ bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
     p.engine = DbEngine::SQLite;
     p.sqliteFile = file;
     bdado.setParams(p);
-    return bdado.open(error);
+    if (!bdado.open(error))
+        return false;
+    // The working tables are written from the first line typed: a file that cannot be
+    // written (read-only) is refused here, with a write that is rolled back.
+    try {
+        TDataSet q(QStringLiteral("probe"), &bdado);
+        q.setSql(QStringLiteral("pragma user_version"));
+        q.open();
+        const qint64 version = q.field(0).asInteger();
+        TTransaction tx(bdado);
+        execUnprepared(bdado, QStringLiteral("pragma user_version = %1").arg(version));
+    } catch (const DbError &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        bdado.close();
+        return false;
+    }
+    return true;
 }
 
 void Tdbhouse::ReconnectBusinessDb()

@@ -29,7 +29,8 @@ public:
     std::function<ConnectionParams(const QString &host)> businessParams;
     // Opens the business database on the given host; false (with *error) on failure.
     bool ConnectBusinessDb(const QString &host, QString *error = nullptr);
-    // Opens the local working database beside the program; false on failure. The file belongs
+    // Opens the local working database beside the program; false on failure, also when
+    // the file cannot be written. The file belongs
     // to one running copy of the program: a second copy started from the same folder finds it
     // locked (localDbInUse() then tells so) and must not use it.
     bool OpenLocalDb(const QString &file, QString *error = nullptr);

@@ -16,18 +16,18 @@ public:
     explicit DbError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
 };
 
-// A statement refused because a unique index already holds its key (another workstation
-// may have stored it a moment before).
-class DuplicateKeyError : public DbError {
-public:
-    using DbError::DbError;
-};
-
 // A post of a row that its table no longer holds (deleted behind the dataset's back):
 // the update changed no row, so what was typed is not stored anywhere.
 class LostRowError : public DbError {
 public:
     explicit LostRowError(const QString &msg) : DbError(msg) {}
+};
+
+// A statement refused because a unique index already holds its key (another workstation
+// may have stored it a moment before).
+class DuplicateKeyError : public DbError {
+public:
+    using DbError::DbError;
 };
 
 // A value that does not convert to what the reader asked for.
@@ -110,6 +110,17 @@ private:
     TConnection &m_conn;
     bool m_done = false;
 };
+
+// Runs one statement without values (transaction control, locks); throws DbError.
+void execUnprepared(TConnection &conn, const QString &sql);
+
+// Test hook, unset in the program: called before every statement sent on a connection
+// (queries, executes, line-buffer writes, transaction control but the rollback). A hook
+// that throws DbError makes that statement fail there; the fault-injection tests count
+// statements and fail each one in turn with it.
+using StatementHook = std::function<void(TConnection &conn, const QString &sql)>;
+void setStatementHook(StatementHook hook);
+void runStatementHook(TConnection &conn, const QString &sql);
 
 // Runs work whose failure must not spoil an enclosing transaction (PostgreSQL aborts a
 // transaction on any failed statement). Returns false when the work threw.
@@ -239,3 +250,6 @@ private:
     QString m_updateTable;
     QString m_keyField;
 };
+
+// Every row of an open dataset as its fields' texts (TField::asString), first to last.
+QList<QStringList> rowTexts(TDataSet &q);

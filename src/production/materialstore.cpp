@@ -7,7 +7,7 @@
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/numformat.h"
-#include "production/productionorder.h"
+#include "platform/query.h"
 
 #include <cmath>
 #include <optional>
@@ -36,16 +36,10 @@ double number(const QString &text, const QString &title)
     return v;
 }
 
-QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); }
-
 // The row identity's number, read in the posting's transaction; none when it is gone.
 std::optional<QString> numberOf(const QString &table, int iid)
 {
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->setSql(QStringLiteral("select djh from %1 where iid= :iid").arg(table));
-    q->setParam(QStringLiteral("iid"), iid);
-    q->open();
+    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select djh from %1 where iid= :iid").arg(table), {{"iid", iid}});
     std::optional<QString> djh;
     if (!q->isEmpty())
         djh = q->fieldByName(QStringLiteral("djh")).asString();
@@ -80,26 +74,20 @@ SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, boo
 }
 
 // Opens a list: the party condition given, the period, the material condition, by number.
-void openList(TDataSet *q, const QString &sql, const SavePattern::Values &party, const ListFilter &f)
+void openList(TDataSet *q, const QString &sql, const Query::Params &party, const ListFilter &f)
 {
     // Dates are converted before the query is touched.
-    const TPeriod period{optionalDate(f.from), optionalDate(f.to)};
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    for (const auto &v : party)
-        q->setParam(v.first, v.second);
+    const TPeriod period = PeriodOfTexts(f.from, f.to);
+    Query::prepare(q, sql, party);
     AddPeriodCondition(q, period);
     if (!f.material.isEmpty()) {
         q->addSql(QStringLiteral(" and (yclmc like :yclmc or yclgg like :yclgg ) "));
-        q->setParam(QStringLiteral("yclmc"), QLatin1Char('%') + f.material + QLatin1Char('%'));
-        q->setParam(QStringLiteral("yclgg"), QLatin1Char('%') + f.material + QLatin1Char('%'));
+        q->setParam(QStringLiteral("yclmc"), Query::contains(f.material));
+        q->setParam(QStringLiteral("yclgg"), Query::contains(f.material));
     }
     q->addSql(QStringLiteral(" order by djh "));
     q->open();
 }
-
-QString like(const QString &text) { return QLatin1Char('%') + text + QLatin1Char('%'); }
 
 } // namespace
 } // namespace MaterialDocs
@@ -168,7 +156,7 @@ bool remove(int iid)
 void openList(TDataSet *q, const ListFilter &f)
 {
     MaterialDocs::openList(q, QStringLiteral("select * from s_yclrkb where (gysmc like :gysmc or gysbh like :gysbh ) "),
-                           {{"gysmc", like(f.party)}, {"gysbh", like(f.party)}}, f);
+                           {{"gysmc", Query::contains(f.party)}, {"gysbh", Query::contains(f.party)}}, f);
 }
 
 SavePattern::Values printRow(const Purchase &p, const QString &operatorName)
@@ -224,7 +212,7 @@ bool remove(int iid)
 
 void openList(TDataSet *q, const ListFilter &f)
 {
-    MaterialDocs::openList(q, QStringLiteral("select * from s_yclckb where (syr like :syr  ) "), {{"syr", like(f.party)}}, f);
+    MaterialDocs::openList(q, QStringLiteral("select * from s_yclckb where (syr like :syr  ) "), {{"syr", Query::contains(f.party)}}, f);
 }
 
 SavePattern::Values printRow(const Issue &i, const QString &operatorName)

@@ -61,9 +61,7 @@ void lockOrderTables(TConnection &conn)
     if (conn.engine() != DbEngine::PostgreSQL)
         return;
     // A lock statement cannot be prepared; it carries no values.
-    QSqlQuery q(conn.database());
-    if (!q.exec(QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode")))
-        throw DbError(q.lastError().text());
+    execUnprepared(conn, QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode"));
 }
 
 void addToStock(const QString &yhpbh, double quantity)

@@ -3,6 +3,7 @@
 #include "masterdata/stores/stockposting.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
+#include "platform/query.h"
 
 #include <cmath>
 
@@ -39,19 +40,16 @@ QString codeColumn(Kind kind) { return table(kind).code; }
 void open(Kind kind, TDataSet *q, const QString &text)
 {
     const StockPosting::StockTable &t = table(kind);
-    q->close();
+    QString sql;
     if (kind == Kind::Bricks) {
-        q->setSql(QStringLiteral("select spbh,spmc,xhgg,dw,rksl,cksl,kpsl,kpsl-cksl as kcslz from s_ypkcb "
-                                 "where spmc like :t1 or xhgg like :t2 order by spbh,spmc"));
+        sql = QStringLiteral("select spbh,spmc,xhgg,dw,rksl,cksl,kpsl,kpsl-cksl as kcslz from s_ypkcb "
+                             "where spmc like :t1 or xhgg like :t2 order by spbh,spmc");
     } else {
-        q->setSql(QStringLiteral("select %1,%2,%3,%4,sum(rksl) as rksl,sum(cksl) as cksl,sum(rksl-cksl) as kcslz from %5 "
-                                 "where %2 like :t1 or %3 like :t2 group by %1,%2,%3,%4 order by %1,%2")
-                      .arg(t.code, t.name, t.spec, t.unit, t.table));
+        sql = QStringLiteral("select %1,%2,%3,%4,sum(rksl) as rksl,sum(cksl) as cksl,sum(rksl-cksl) as kcslz from %5 "
+                             "where %2 like :t1 or %3 like :t2 group by %1,%2,%3,%4 order by %1,%2")
+                  .arg(t.code, t.name, t.spec, t.unit, t.table);
     }
-    const QString like = QLatin1Char('%') + text + QLatin1Char('%');
-    q->setParam(QStringLiteral("t1"), like);
-    q->setParam(QStringLiteral("t2"), like);
-    q->open();
+    Query::open(q, sql, {{"t1", Query::contains(text)}, {"t2", Query::contains(text)}});
 }
 
 int setOpening(Kind kind, const QString &code, const Opening &o)

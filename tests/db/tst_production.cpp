@@ -278,7 +278,7 @@ private slots:
         save(header("RK261220010001"), true, "张三");
         const QString before = snapshot(fx);
         // The header delete fails after the stock and the lines were already touched.
-        failOnDelete(fx, "s_yhprkhzb");
+        fx.failDeletes("s_yhprkhzb");
         QVERIFY_THROWS_EXCEPTION(DbError, deleteOrder("RK261220010001"));
         QCOMPARE(snapshot(fx), before);
     }

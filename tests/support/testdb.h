@@ -51,6 +51,8 @@ public:
     // column holds the value; allowInserts ends that.
     void failInserts(const QString &table, const QString &column, const QString &value);
     void allowInserts(const QString &table);
+    // Every business-database delete from the table fails (with a database error).
+    void failDeletes(const QString &table);
 
 private:
     QString m_pgSchema;
@@ -64,13 +66,6 @@ QStringList rows(TConnection &conn, const QString &sql);
 // The texts of one field in every row of an open dataset, in order; the current row stays
 // where it is.
 QStringList column(TDataSet *q, const QString &field);
-
-// Fault injection: from now on every insert into the table of a row whose column holds the
-// value fails (a trigger on either engine); dropFailTrigger removes it again.
-void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value);
-// Every delete from the table fails.
-void failOnDelete(DbFixture &fx, const QString &table);
-void dropFailTrigger(DbFixture &fx, const QString &table);
 
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);

@@ -2,6 +2,7 @@
 
 #include "common/rounding.h"
 #include "data/dbware.h"
+#include "platform/query.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,12 +126,9 @@ QStringList Posting::missingStockRows(const QStringList &codes) const
 QList<StoredLine> Posting::takeBack(const QString &djh, TakeBack rule)
 {
     // Read in full first: the updates run on other queries of the same connection.
-    TDataSet *q = dbhouse->qcx;
-    q->close();
-    q->setSql(QStringLiteral("select %1,%2 from %3 where %4= :djh order by iid")
-                  .arg(m_kind.lineCode, m_kind.lineQuantity, m_kind.lineTable, m_kind.number));
-    q->setParam(QStringLiteral("djh"), djh);
-    q->open();
+    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select %1,%2 from %3 where %4= :djh order by iid")
+                                                .arg(m_kind.lineCode, m_kind.lineQuantity, m_kind.lineTable, m_kind.number),
+                              {{"djh", djh}});
     QList<StoredLine> lines;
     for (q->first(); !q->eof(); q->next()) {
         StoredLine l;
@@ -182,12 +180,8 @@ void Posting::insertLine(const Line &line, MissingRow missing)
 void Posting::add(const QString &code, double quantity)
 {
     const StockTable &s = *m_kind.stock;
-    TDataSet *q = dbhouse->qup;
-    q->close();
-    q->setSql(QStringLiteral("update %1 set %2=%2+ :t0 where  %3= :code").arg(s.table, m_kind.total, s.code));
-    q->setParam(QStringLiteral("t0"), quantity);
-    q->setParam(QStringLiteral("code"), code);
-    q->execSql();
+    Query::exec(dbhouse->qup, QStringLiteral("update %1 set %2=%2+ :t0 where  %3= :code").arg(s.table, m_kind.total, s.code),
+                {{"t0", quantity}, {"code", code}});
 }
 
 void Posting::insert(const QString &table, const SavePattern::Values &values) { SavePattern::insert(table, values); }
