@@ -5,6 +5,7 @@
 #include "common/fieldbutton.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
+#include "platform/datetext.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
@@ -389,4 +390,21 @@ void TDocumentWindow::BitBtn8Click()
     TReport rep;
     rep.loadFromFile(reportFile);
     rep.design(this);
+}
+
+bool TDocumentWindow::dateGiven(QLineEdit *date)
+{
+    if (!date->text().isEmpty())
+        return true;
+    Msg::show(QStringLiteral("日期不能为空！"));
+    return false;
+}
+
+bool TDocumentWindow::dateReads(QLineEdit *date)
+{
+    if (IsDateText(date->text()))
+        return true;
+    Msg::show(DateFormatMessage());
+    date->setFocus();
+    return false;
 }

@@ -26,16 +26,6 @@ const QStringList TextColumns = {QStringLiteral("spbh"), QStringLiteral("spmc"),
                                  QStringLiteral("dw"),   QStringLiteral("ygbh"), QStringLiteral("ygxm"),
                                  QStringLiteral("gzgw"), QStringLiteral("bzsm")};
 
-// A number as the status bar shows it, read back: what the header stores as its total.
-double shownNumber(double v)
-{
-    double out = 0;
-    ParseDecimal(FormatGeneral(v), &out);
-    return out;
-}
-
-QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); }
-TPeriod period(const QString &from, const QString &to) { return {optionalDate(from), optionalDate(to)}; }
 
 } // namespace
 
@@ -128,7 +118,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     if (lines.isEmpty())
         return out;
     out.totals = buffer.totals();
-    const double sl = NumberText::convert(shownNumber(out.totals.quantity), QStringLiteral("总数量"));
+    const double sl = NumberText::convert(ShownNumber(out.totals.quantity), QStringLiteral("总数量"));
 
     StockPosting::Posting post(StockPosting::brickReceipts());
     const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextWarehousingNo(); }, &out.takenNo);
@@ -180,7 +170,7 @@ void deleteReceipt(const QString &djh)
 double openReceiptList(TDataSet *headers, const ListFilter &f)
 {
     // Dates are converted before anything is reopened, so the grids keep their rows.
-    const TPeriod p = period(f.from, f.to);
+    const TPeriod p = PeriodOfTexts(f.from, f.to);
     const QString like = Query::contains(f.team);
     TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(sl) as expr1001 from s_yprkhzb where bzmc like :bzmc "),
                               {{"bzmc", like}});
@@ -252,7 +242,7 @@ Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName)
 
 void openDetailQuery(TDataSet *q, const QString &text, const QString &from, const QString &to)
 {
-    const TPeriod p = period(from, to);
+    const TPeriod p = PeriodOfTexts(from, to);
     const QString like = Query::contains(text);
     statement(q, QStringLiteral("select * from s_yprkmxb where (spmc like :spmc or xhgg like :xhgg ) "),
               {{"spmc", like}, {"xhgg", like}});

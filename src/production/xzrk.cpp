@@ -235,22 +235,15 @@ void TFormxzrk::searchPosition(bool afterEnter)
 
 bool TFormxzrk::checkHeader()
 {
-    if (Edit1->text().isEmpty()) {
-        Msg::show(QStringLiteral("日期不能为空！"));
+    if (!dateGiven(Edit1))
         return false;
-    }
     if (ComboBox4->currentText().isEmpty()) {
         Msg::show(QStringLiteral("班组名称不能为空！"));
         ComboBox4->setFocus();
         return false;
     }
     // The date is converted before anything is dropped, written or printed.
-    if (!IsDateText(Edit1->text())) {
-        Msg::show(DateFormatMessage());
-        Edit1->setFocus();
-        return false;
-    }
-    return true;
+    return dateReads(Edit1);
 }
 
 TSaveResult TFormxzrk::saveDocument()

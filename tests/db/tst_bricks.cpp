@@ -148,6 +148,55 @@ private slots:
         QCOMPARE(g->currentColumn(), 0);
         QCOMPARE(cell(g, 0, "gzje"), QString("150"));
         QCOMPARE(win.panel(1), QString("300"));
+        // Enter in 员工编号 and 工资金额 does nothing; in 备注 it goes to the next line.
+        for (int col : {6, 9}) {
+            g->setCurrentCell(3, col);
+            QTest::keyClick(g, Qt::Key_Return);
+            QCOMPARE(g->currentRecord(), 3);
+            QCOMPARE(g->currentColumn(), col);
+        }
+        g->setCurrentCell(3, 10);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentRecord(), 4);
+        QCOMPARE(g->currentColumn(), 0);
+    }
+
+    // Save and preview refuse an empty team or date and change nothing.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("team");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no team") << "2024-03-05" << "" << "班组名称不能为空！" << "ComboBox4";
+        QTest::newRow("no date") << "" << "一班" << "日期不能为空！" << "";
+        QTest::newRow("not a date") << "2024-02-30" << "一班" << "日期格式不正确，请按“年-月-日”输入！" << "Edit1";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, team);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        DbFixture fx;
+        bool previewed = false;
+        TFormxzrk::previewHook = [&](TReport &) { previewed = true; };
+        for (const char *button : {"BitBtn6", "BitBtn5"}) {
+            Msg::Recorder rec;
+            Window win;
+            win.w.Edit1->setText(date);
+            win.w.ComboBox4->setEditText(team);
+            win.setLine(0, "A", 5);
+            win.w.Edit20->setFocus();
+            win.w.findChild<QPushButton *>(button)->click();
+            QCOMPARE(rec.texts(), QStringList{message});
+            if (!focus.isEmpty())
+                QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+            QCOMPARE(fx.scalarBusiness("select count(*) from s_yprkhzb").toInt(), 0);
+            QCOMPARE(dbhouse->qrkbd->recordCount(), 50);
+        }
+        QVERIFY(!previewed);
     }
 
     void searches_data()
