@@ -3,11 +3,13 @@
 // delete and the detail query's filters.
 #include "gridinput.h"
 #include "modal.h"
+#include "officetable.h"
 #include "pdftext.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
 #include "common/codes.h"
+#include "common/xls.h"
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "masterdata/picklists/picklist.h"
@@ -15,6 +17,7 @@
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 #include "platform/report.h"
+#include "platform/shell.h"
 #include "platform/statusbar.h"
 #include "production/brickreceipt.h"
 #include "production/cprkmx.h"
@@ -507,6 +510,41 @@ private slots:
         QCOMPARE(lines, 53);
         QCOMPARE(codes, QStringList({"A", "B", "C", ""}));
         QCOMPARE(team, QString("一班"));
+    }
+
+    // Both windows export their grid's visible columns and all rows; LibreOffice reads them.
+    void exports()
+    {
+        DbFixture fx;
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        storeReceipt("RK1", today, "一班", {{"A", 5}, {"B", 2.5}});
+        Shell::setHook([](const QString &) {});
+        QString file;
+        SetSaveDialogHook([&](const QString &, int, const QString &) { return SaveChoice{file, 1}; });
+        Msg::Recorder rec;
+        TFormrkgl list;
+        list.show();
+        file = fx.dir.filePath("receipts.xls");
+        list.spSkinButton3->click();
+        TFormcprkmx detail;
+        detail.show();
+        file = fx.dir.filePath("lines.xls");
+        detail.BitBtn4->click();
+        SetSaveDialogHook({});
+        Shell::setHook({});
+        QVERIFY(QFileInfo(fx.dir.filePath("receipts.xls")).size() > 0);
+        QVERIFY(QFileInfo(fx.dir.filePath("lines.xls")).size() > 0);
+        if (!OfficeTable::available())
+            QSKIP("soffice is not installed");
+        QString error;
+        const auto headers = OfficeTable::read(fx.dir.filePath("receipts.xls"), "", false, &error);
+        QVERIFY2(headers.size() == 2, qPrintable(error));
+        QCOMPARE(headers[0].mid(0, 3), QStringList({"s:入库单号", "s:班组", "s:数量"}));
+        QCOMPARE(headers[1].mid(0, 3), QStringList({"s:RK1", "s:一班", "n:7.5"}));
+        const auto lines = OfficeTable::read(fx.dir.filePath("lines.xls"), "", false, &error);
+        QVERIFY2(lines.size() == 3, qPrintable(error));
+        QCOMPARE(lines[0].size(), 9);
+        QCOMPARE(lines[2].at(7), QString("n:2.5"));
     }
 
     void detailQueryFilters()
