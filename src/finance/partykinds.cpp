@@ -9,6 +9,7 @@ PartyKind makeCustomers()
     k.registerTable = QStringLiteral("s_khmcb");
     k.codeColumn = QStringLiteral("khbh");
     k.nameColumn = QStringLiteral("khmc");
+    k.listByName = true;
     k.debitTable = QStringLiteral("s_yhpckhzb");
     k.debitPartyColumn = QStringLiteral("khbh");
     k.debitAmountColumn = QStringLiteral("ysje");
@@ -36,6 +37,7 @@ PartyKind makeGysRegister(PartyKindId id)
     k.codeColumn = QStringLiteral("gysbh");
     k.nameColumn = QStringLiteral("gysmc");
     k.registerKind = QStringLiteral("供货商");
+    k.listByName = false;
     k.itemColumn = QStringLiteral("yclmc");
     k.unitColumn = QStringLiteral("dw");
     k.movementKind = QStringLiteral("应付款");

@@ -27,6 +27,8 @@ struct PartyKind {
     // null is neither a supplier nor a driver.
     QString registerCondition;
     QString registerKind;      // "供货商" for suppliers and drivers
+    // Order of the party list: by code, and customers then by name.
+    bool listByName;
     // Column of the register row that gives a driver's category (the summary row's lx);
     // empty for customers and suppliers, which write no category.
     QString categoryColumn;

@@ -36,32 +36,50 @@ double r2(double x) { return RoundToDigits(2, x); }
 // row carries a time of day.
 struct Stamp {
     QDate day;
-    QTime time;          // invalid: no time of day
-    QString text;        // as stored (x_cwmxb.drq)
+    QString text;        // as stored, without a time of midnight (x_cwmxb.drq)
     qint64 key = 0;      // seconds from a fixed day, for sorting
 
     static Stamp of(const QVariant &v)
     {
         Stamp s;
         s.text = v.toString();
-        s.day = QDate::fromString(s.text.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (s.text.size() > 10) {
-            const QTime t = QTime::fromString(s.text.mid(11, 8), QStringLiteral("HH:mm:ss"));
-            if (t.isValid() && t != QTime(0, 0))
-                s.time = t;
-            else
-                s.text = s.text.left(10);
+        const int y = number(s.text, 0, 4), m = number(s.text, 5, 2), d = number(s.text, 8, 2);
+        s.day = y < 0 || m < 0 || d < 0 ? QDate::fromString(s.text.left(10), QStringLiteral("yyyy-MM-dd")) : QDate(y, m, d);
+        int seconds = 0;
+        if (s.text.size() >= 19) {
+            const int hh = number(s.text, 11, 2), mm = number(s.text, 14, 2), ss = number(s.text, 17, 2);
+            if (hh >= 0 && mm >= 0 && ss >= 0)
+                seconds = hh * 3600 + mm * 60 + ss;
         }
-        s.key = s.day.toJulianDay() * 86400 + (s.time.isValid() ? s.time.msecsSinceStartOfDay() / 1000 : 0);
+        if (seconds == 0)
+            s.text.truncate(10);
+        s.key = s.day.toJulianDay() * 86400 + seconds;
         return s;
     }
-    // strdrq: the date in the program's short format, the time only when there is one.
+    bool hasTime() const { return text.size() > 10; }
+    // strdrq: the date in the program's short format, the time (H:mm:ss) only when there is one.
     QString shown() const
     {
-        QString t = day.toString(QStringLiteral("yyyy-MM-dd"));
-        if (time.isValid())
-            t += QLatin1Char(' ') + time.toString(QStringLiteral("H:mm:ss"));
-        return t;
+        if (!hasTime())
+            return text;
+        const int from = text.at(11) == QLatin1Char('0') ? 12 : 11;
+        return text.left(10) + QLatin1Char(' ') + text.mid(from, 19 - from);
+    }
+
+private:
+    // The decimal number written by n digits at a position; -1 when they are not digits.
+    static int number(const QString &t, int at, int n)
+    {
+        if (t.size() < at + n)
+            return -1;
+        int v = 0;
+        for (int i = at; i < at + n; ++i) {
+            const int c = t.at(i).unicode() - '0';
+            if (c < 0 || c > 9)
+                return -1;
+            v = v * 10 + c;
+        }
+        return v;
     }
 };
 
@@ -276,15 +294,22 @@ struct Built {
     Figures figures;
 };
 
+int monthOf(const QDate &d) { return d.year() * 12 + d.month() - 1; }
 QDate firstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
 QDate lastOfMonth(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
+// The rows of one party's statement in writing order, and its figures. The documents and
+// the movements are those of the period (whole days); a month window is the calendar month
+// clipped to the period, so the movements of a month window are the period's movements of
+// that month.
 Built buildStatement(const PartyKind &kind, const Party &party, const PartyData &data, const QDate &start,
                      const QDate &end, const QDate &today, bool batch)
 {
     Built b;
     QVector<Row> &rows = b.rows;
-    rows.reserve(data.documents.size() + data.movements.size() + 16);
+    const QVector<Document> &docs = data.documents;
+    const QVector<Movement> &moves = data.movements;
+    rows.reserve(docs.size() + moves.size() + 16);
 
     auto row = [&]() -> Row & {
         rows.append(Row());
@@ -294,7 +319,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         r.khmc = party.name;
         return r;
     };
-    // Marker rows lose the name (and in a single statement the code, in a batch the shown code).
+    // Marker rows show neither the name nor the code (a batch keeps the code in khbh).
     auto marker = [&](const QString &mark, const QDate &sortKey) -> Row & {
         Row &r = row();
         r.strdrq = mark;
@@ -307,10 +332,18 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         return r;
     };
 
-    QVector<bool> placed(data.movements.size(), false);
-    double placedSum = 0;   // of the rounded amounts shown, in writing order
+    // The movements of each month in movement-number order, and their sums.
+    QHash<int, QVector<int>> movesOfMonth;
+    QHash<int, double> movedInMonth;
+    for (int i = 0; i < moves.size(); ++i) {
+        const int m = monthOf(moves[i].djrq.day);
+        movesOfMonth[m].append(i);
+        movedInMonth[m] += moves[i].amount;
+    }
+    QVector<bool> placed(moves.size(), false);
+    double placedSum = 0;   // of the rounded amounts the rows show
     auto place = [&](int i, const QString &label, const QString &summary, const QDate &sortKey) {
-        const Movement &m = data.movements[i];
+        const Movement &m = moves[i];
         Row &r = row();
         r.drq = m.djrq.text;
         r.strdrq = m.djrq.shown();
@@ -322,36 +355,20 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         placedSum += *r.yfkje;
         ++b.figures.payments;
     };
-    auto placeWindow = [&](const QDate &w0, const QDate &w1) {
-        for (int i = 0; i < data.movements.size(); ++i) {
-            const QDate d = data.movements[i].djrq.day;
-            if (!placed[i] && d >= w0 && d <= w1)
-                place(i, kind.paymentLabel, data.movements[i].summary, d);
-        }
-    };
-    auto windowSums = [&](const QDate &w0, const QDate &w1, double *debits, double *moves) {
-        double dsum = 0, msum = 0;
-        for (const Document &d : data.documents)
-            if (d.drq.day >= w0 && d.drq.day <= w1)
-                dsum += d.amount;
-        for (const Movement &m : data.movements)
-            if (m.djrq.day >= w0 && m.djrq.day <= w1)
-                msum += m.amount;
-        *debits = r2(dsum);
-        *moves = r2(msum);
+    auto placeMonth = [&](int month) {
+        for (int i : movesOfMonth.value(month))
+            if (!placed[i])
+                place(i, kind.paymentLabel, moves[i].summary, moves[i].djrq.day);
     };
     double subtotalSum = 0;
-    auto subtotal = [&](const QDate &w0, const QDate &w1, const QDate &sortKey) {
-        double je = 0, yfkje = 0;
-        if (w0 <= w1)
-            windowSums(w0, w1, &je, &yfkje);
+    auto subtotal = [&](double debits, double moved, const QDate &sortKey) {
         Row &r = marker(WorkingTables::SubtotalMark, sortKey);
-        r.je = je;
-        r.yfkje = yfkje;
-        subtotalSum += je;
+        r.je = r2(debits);
+        r.yfkje = r2(moved);
+        subtotalSum += *r.je;
     };
 
-    // Opening row: the balance before the period.
+    // Opening row: the balance before the period; a credit goes to ye.
     const double A = data.debitsBefore, B = data.movementsBefore, O = A - B;
     {
         Row &r = marker(WorkingTables::OpeningMark, today.addDays(OpeningSortDays));
@@ -363,21 +380,19 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
             r.ye = -O;
         }
     }
-    const double Oq = r2(O < 0 ? 0.0 : O);
-    const double Yo = O < 0 ? -O : 0.0;
+    const double Oq = r2(*rows.last().qkje);
+    const double Yo = rows.last().ye.value_or(0.0);
 
-    // Documents; a change of month closes the month of the document before.
-    auto window = [&](const QDate &d, QDate *w0, QDate *w1) {
-        *w0 = std::max(firstOfMonth(d), start);
-        *w1 = std::min(lastOfMonth(d), end);
-    };
-    const Document *previous = nullptr;
-    for (const Document &d : data.documents) {
-        if (previous && (previous->drq.day.year() != d.drq.day.year() || previous->drq.day.month() != d.drq.day.month())) {
-            QDate w0, w1;
-            window(previous->drq.day, &w0, &w1);
-            placeWindow(w0, w1);
-            subtotal(w0, w1, batch ? end : w1);
+    // Documents; a change of month closes the month of the document before: its
+    // movements, then its subtotal.
+    double monthDebits = 0;
+    for (int i = 0; i < docs.size(); ++i) {
+        const Document &d = docs[i];
+        if (i > 0 && monthOf(docs[i - 1].drq.day) != monthOf(d.drq.day)) {
+            const QDate previous = docs[i - 1].drq.day;
+            placeMonth(monthOf(previous));
+            subtotal(monthDebits, movedInMonth.value(monthOf(previous)), batch ? end : std::min(lastOfMonth(previous), end));
+            monthDebits = 0;
         }
         Row &r = row();
         r.drq = d.drq.text;
@@ -391,41 +406,36 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         r.je = d.amount;
         r.bzsm = d.remarks;
         r.pxdrq = batch ? end : d.drq.day;
-        previous = &d;
+        monthDebits += d.amount;
     }
-    b.figures.documents = data.documents.size();
+    b.figures.documents = docs.size();
 
-    // The final document month is the month of the last document; without documents the
-    // late rows start at the period start and the final window is empty.
-    QDate fw0 = start, fw1 = start.addDays(-1);
-    if (previous)
-        window(previous->drq.day, &fw0, &fw1);
+    // The final document month: the month of the last document (greatest date, then
+    // writing order). Without documents the late rows would start at the period start
+    // and the final month has no window.
+    const bool anyDocument = !docs.isEmpty();
+    const int finalMonth = anyDocument ? monthOf(docs.last().drq.day) : -1;
+    const QDate finalStart = anyDocument ? std::max(firstOfMonth(docs.last().drq.day), start) : start;
 
-    // Late payment rows: movements before the final document month not placed in a month
-    // with documents, in date order.
-    {
-        QVector<int> late;
-        for (int i = 0; i < data.movements.size(); ++i)
-            if (!placed[i] && data.movements[i].djrq.day >= start && data.movements[i].djrq.day < fw0)
-                late.append(i);
-        std::stable_sort(late.begin(), late.end(), [&](int a, int c) {
-            return data.movements[a].djrq.day < data.movements[c].djrq.day;
-        });
-        for (int i : late)
-            place(i, kind.lateLabel, data.movements[i].summary + QStringLiteral("(") + kind.lateNote + QStringLiteral(")"),
-                  today.addDays(LateSortDays));
-    }
-    // The final document month's movements, then those after it.
-    if (previous)
-        placeWindow(fw0, fw1);
-    for (int i = 0; i < data.movements.size(); ++i) {
-        const QDate d = data.movements[i].djrq.day;
-        if (!placed[i] && d >= start && d <= end)
-            place(i, kind.paymentLabel, data.movements[i].summary, today.addDays(AfterFinalSortDays));
-    }
-    subtotal(fw0, fw1, end);
+    // Late payment rows: movements before the final document month that no month with
+    // documents placed, in date order.
+    QVector<int> late;
+    for (int i = 0; i < moves.size(); ++i)
+        if (!placed[i] && moves[i].djrq.day < finalStart)
+            late.append(i);
+    std::stable_sort(late.begin(), late.end(), [&](int x, int y) { return moves[x].djrq.day < moves[y].djrq.day; });
+    for (int i : late)
+        place(i, kind.lateLabel, moves[i].summary + QStringLiteral("(") + kind.lateNote + QStringLiteral(")"),
+              today.addDays(LateSortDays));
+    // The final document month's movements, then those after it up to the period end.
+    if (anyDocument)
+        placeMonth(finalMonth);
+    for (int i = 0; i < moves.size(); ++i)
+        if (!placed[i])
+            place(i, kind.paymentLabel, moves[i].summary, today.addDays(AfterFinalSortDays));
+    subtotal(anyDocument ? monthDebits : 0.0, anyDocument ? movedInMonth.value(finalMonth) : 0.0, end);
 
-    // Total row.
+    // Total row: the debits of the month subtotals and every placed movement.
     const double T = r2(subtotalSum);
     const double P = r2(placedSum);
     {
@@ -584,7 +594,7 @@ QList<Party> readRegister(const PartyKind &kind)
                         {q->field(1).asString(), q->field(2).asString(),
                          kind.hasCategory() ? q->field(3).asString() : QString()}});
     q->close();
-    const bool byName = kind.id == PartyKindId::Customer;   // customers: by code, then name
+    const bool byName = kind.listByName;
     std::stable_sort(entries.begin(), entries.end(), [byName](const Entry &a, const Entry &b) {
         if (a.party.code != b.party.code)
             return a.party.code < b.party.code;
