@@ -57,6 +57,7 @@ struct Stamp {
         return s;
     }
     bool hasTime() const { return text.size() > 10; }
+    QString dayText() const { return text.left(10); }
     // strdrq: the date in the program's short format, the time (H:mm:ss) only when there is one.
     QString shown() const
     {
@@ -122,22 +123,29 @@ void bindCode(TDataSet *q, const QString &column, const std::optional<QString> &
     }
 }
 
-// Sums of one column per party code: the debits or the movements before the period.
-void readSumsBefore(QHash<QString, PartyData> &data, const QString &sql, const QString &partyColumn,
-                    const QString &dateColumn, const QDate &start, const std::optional<QString> &code,
-                    const QString &movementKind, double PartyData::*into)
+// Sums of one column per party code before the period start: the debits or the movements.
+// For every party at once the sums are grouped by an expression of the code, so that SQLite
+// reads the rows of the date range in one pass instead of walking its code index with a
+// row lookup for each entry.
+void readSumsBefore(QHash<QString, PartyData> &data, const QString &table, const QString &partyColumn,
+                    const QString &amountColumn, const QString &dateColumn, const QDate &start,
+                    const std::optional<QString> &code, const QString &movementKind, double PartyData::*into)
 {
-    TDataSet *q = Query::prepare(dbhouse->qsum, sql, {{QStringLiteral("rq0"), start}});
-    q->addSql(QStringLiteral(" and %1< :rq0 ").arg(dateColumn));
-    if (!movementKind.isEmpty())
+    const QString party = code ? partyColumn : partyColumn + QStringLiteral("||''");
+    TDataSet *q = Query::prepare(dbhouse->qsum, QStringLiteral("select %1 as party, sum(%2) as expr1001 from %3 where %4< :rq0 ")
+                                                    .arg(party, amountColumn, table, dateColumn),
+                                 {{QStringLiteral("rq0"), start}});
+    if (!movementKind.isEmpty()) {
+        q->addSql(QStringLiteral(" and bz= :bz "));
         q->setParam(QStringLiteral("bz"), movementKind);
+    }
     bindCode(q, partyColumn, code);
-    q->addSql(QStringLiteral(" group by %1 ").arg(partyColumn));
+    q->addSql(QStringLiteral(" group by %1 ").arg(party));
     q->open();
     for (q->first(); !q->eof(); q->next()) {
-        const QString c = q->field(0).asString();
-        if (data.contains(c))
-            data[c].*into = r2(q->field(1).asFloat());
+        auto it = data.find(q->field(0).asString());
+        if (it != data.end())
+            it.value().*into = r2(q->field(1).asFloat());
     }
     q->close();
 }
@@ -266,14 +274,10 @@ QHash<QString, PartyData> readParties(const PartyKind &kind, const QList<Party> 
     data.reserve(parties.size());
     for (const Party &p : parties)
         data.insert(p.code, PartyData());
-    readSumsBefore(data,
-                   QStringLiteral("select %1, sum(%2) as expr1001 from %3 where 1=1 ")
-                       .arg(kind.debitPartyColumn, kind.debitAmountColumn, kind.debitTable),
-                   kind.debitPartyColumn, QStringLiteral("drq"), period.from, code, QString(),
-                   &PartyData::debitsBefore);
-    readSumsBefore(data, QStringLiteral("select khbh, sum(hkje) as expr1001 from dd_hkb where bz= :bz "),
-                   QStringLiteral("khbh"), QStringLiteral("djrq"), period.from, code, kind.movementKind,
-                   &PartyData::movementsBefore);
+    readSumsBefore(data, kind.debitTable, kind.debitPartyColumn, kind.debitAmountColumn, QStringLiteral("drq"),
+                   period.from, code, QString(), &PartyData::debitsBefore);
+    readSumsBefore(data, QStringLiteral("dd_hkb"), QStringLiteral("khbh"), QStringLiteral("hkje"), QStringLiteral("djrq"),
+                   period.from, code, kind.movementKind, &PartyData::movementsBefore);
     readDocuments(data, kind, period, code, batch);
     readMovements(data, kind, period, code);
     return data;
@@ -286,7 +290,7 @@ struct Row {
     QString drq;                  // empty: null (the marker rows)
     QString strdrq, djh, spmc, xhgg, dw, bzsm;
     std::optional<double> sl, dj, je, yfkje, qkje, ye;
-    QDate pxdrq;
+    QString pxdrq;
 };
 
 struct Built {
@@ -294,6 +298,7 @@ struct Built {
     Figures figures;
 };
 
+QString dayText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 int monthOf(const QDate &d) { return d.year() * 12 + d.month() - 1; }
 QDate firstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
 QDate lastOfMonth(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
@@ -307,6 +312,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
 {
     Built b;
     QVector<Row> &rows = b.rows;
+    const QString endKey = dayText(end);
     const QVector<Document> &docs = data.documents;
     const QVector<Movement> &moves = data.movements;
     rows.reserve(docs.size() + moves.size() + 16);
@@ -320,7 +326,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         return r;
     };
     // Marker rows show neither the name nor the code (a batch keeps the code in khbh).
-    auto marker = [&](const QString &mark, const QDate &sortKey) -> Row & {
+    auto marker = [&](const QString &mark, const QString &sortKey) -> Row & {
         Row &r = row();
         r.strdrq = mark;
         r.khmc = QStringLiteral("");
@@ -342,7 +348,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
     }
     QVector<bool> placed(moves.size(), false);
     double placedSum = 0;   // of the rounded amounts the rows show
-    auto place = [&](int i, const QString &label, const QString &summary, const QDate &sortKey) {
+    auto place = [&](int i, const QString &label, const QString &summary, const QString &sortKey) {
         const Movement &m = moves[i];
         Row &r = row();
         r.drq = m.djrq.text;
@@ -358,10 +364,10 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
     auto placeMonth = [&](int month) {
         for (int i : movesOfMonth.value(month))
             if (!placed[i])
-                place(i, kind.paymentLabel, moves[i].summary, moves[i].djrq.day);
+                place(i, kind.paymentLabel, moves[i].summary, moves[i].djrq.dayText());
     };
     double subtotalSum = 0;
-    auto subtotal = [&](double debits, double moved, const QDate &sortKey) {
+    auto subtotal = [&](double debits, double moved, const QString &sortKey) {
         Row &r = marker(WorkingTables::SubtotalMark, sortKey);
         r.je = r2(debits);
         r.yfkje = r2(moved);
@@ -371,7 +377,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
     // Opening row: the balance before the period; a credit goes to ye.
     const double A = data.debitsBefore, B = data.movementsBefore, O = A - B;
     {
-        Row &r = marker(WorkingTables::OpeningMark, today.addDays(OpeningSortDays));
+        Row &r = marker(WorkingTables::OpeningMark, dayText(today.addDays(OpeningSortDays)));
         r.je = A;
         r.yfkje = B;
         r.qkje = O;
@@ -391,7 +397,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         if (i > 0 && monthOf(docs[i - 1].drq.day) != monthOf(d.drq.day)) {
             const QDate previous = docs[i - 1].drq.day;
             placeMonth(monthOf(previous));
-            subtotal(monthDebits, movedInMonth.value(monthOf(previous)), batch ? end : std::min(lastOfMonth(previous), end));
+            subtotal(monthDebits, movedInMonth.value(monthOf(previous)), batch ? endKey : dayText(std::min(lastOfMonth(previous), end)));
             monthDebits = 0;
         }
         Row &r = row();
@@ -405,7 +411,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         r.dj = d.dj;
         r.je = d.amount;
         r.bzsm = d.remarks;
-        r.pxdrq = batch ? end : d.drq.day;
+        r.pxdrq = batch ? endKey : d.drq.dayText();
         monthDebits += d.amount;
     }
     b.figures.documents = docs.size();
@@ -424,22 +430,24 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         if (!placed[i] && moves[i].djrq.day < finalStart)
             late.append(i);
     std::stable_sort(late.begin(), late.end(), [&](int x, int y) { return moves[x].djrq.day < moves[y].djrq.day; });
+    const QString lateKey = dayText(today.addDays(LateSortDays));
     for (int i : late)
         place(i, kind.lateLabel, moves[i].summary + QStringLiteral("(") + kind.lateNote + QStringLiteral(")"),
-              today.addDays(LateSortDays));
+              lateKey);
     // The final document month's movements, then those after it up to the period end.
     if (anyDocument)
         placeMonth(finalMonth);
+    const QString afterKey = dayText(today.addDays(AfterFinalSortDays));
     for (int i = 0; i < moves.size(); ++i)
         if (!placed[i])
-            place(i, kind.paymentLabel, moves[i].summary, today.addDays(AfterFinalSortDays));
-    subtotal(anyDocument ? monthDebits : 0.0, anyDocument ? movedInMonth.value(finalMonth) : 0.0, end);
+            place(i, kind.paymentLabel, moves[i].summary, afterKey);
+    subtotal(anyDocument ? monthDebits : 0.0, anyDocument ? movedInMonth.value(finalMonth) : 0.0, endKey);
 
     // Total row: the debits of the month subtotals and every placed movement.
     const double T = r2(subtotalSum);
     const double P = r2(placedSum);
     {
-        Row &r = marker(WorkingTables::TotalMark, today.addDays(TotalSortDays));
+        Row &r = marker(WorkingTables::TotalMark, dayText(today.addDays(TotalSortDays)));
         r.je = T;
         r.yfkje = P;
         const double balance = Oq + T - P - Yo;
@@ -474,8 +482,8 @@ public:
         m_rows->setSql(QStringLiteral(
             "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq,khbhxs)"
             " values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:ye,:bzsm,:ksrq,:jsrq,:pxdrq,:khbhxs)"));
-        m_rows->setParam(QStringLiteral("ksrq"), start);
-        m_rows->setParam(QStringLiteral("jsrq"), end);
+        m_rows->setParam(QStringLiteral("ksrq"), dayText(start));
+        m_rows->setParam(QStringLiteral("jsrq"), dayText(end));
         m_summary = dbhouse->qupbd;
         m_summary->close();
         m_summary->setSql(QStringLiteral(
