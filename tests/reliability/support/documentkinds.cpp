@@ -3,6 +3,7 @@
 #include "common/codes.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
+#include "finance/moneystore.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
 #include "production/brickreceipt.h"
@@ -544,6 +545,47 @@ void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines)
     fillBuffer(BrickReceipt::bufferSpec(), {"spbh", "spmc", "xhgg", "gj", "砖"}, djh, lines);
 }
 
+// Money movements: a receipt, a supplier payment or a driver payment through the entry
+// dialogs' store, or the delete of a stored one from its journal.
+void moneyStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    QList<QStringList> stored;
+    if (rng.bounded(10u) >= 6)
+        stored = select(QStringLiteral("select iid, zddh from dd_hkb"));
+    if (sharedOnly || stored.isEmpty()) {
+        const Money::Kind kinds[] = {Money::Kind::Receipt, Money::Kind::SupplierPayment, Money::Kind::DriverPayment};
+        const Money::Kind kind = kinds[rng.bounded(3u)];
+        Money::Movement m;
+        m.zddh = NextMoneyMovementNo();
+        m.sgdh = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        m.zy = QStringLiteral("摘要%1").arg(rng.bounded(5u));
+        m.hkje = QString::number(double(rng.bounded(100000u)) / 100.0);
+        m.djrq = QStringLiteral("2026-12-20");
+        m.khmc = QStringLiteral("甲方");
+        m.khbh = QStringLiteral("K0001");
+        m.sjlx = kind == Money::Kind::DriverPayment ? QStringLiteral("运输司机") : QString();
+        out = {QStringLiteral("new"), m.zddh, m.sgdh};
+        out.number = Money::record(kind, m, QStringLiteral("测试员"), [] { return NextMoneyMovementNo(); }).zddh;
+        return;
+    }
+    const QStringList row = pick(rng, stored);
+    out = {QStringLiteral("delete"), row[1], QString()};
+    Money::remove(row[0].toInt());
+}
+
+// Receipts carry no category; every payment has one (the empty text for a supplier).
+QStringList moneyCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select zddh, bz from dd_hkb where (bz= :r and sjlx is not null) or (bz<> :r and sjlx is null)"));
+    q.setParam(QStringLiteral("r"), QStringLiteral("应收款"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out << QStringLiteral("movement '%1' of kind %2 has the wrong category").arg(q.field(0).asString(), q.field(1).asString());
+    return out;
+}
+
 const QList<DocumentKind> &kinds()
 {
     static const QList<DocumentKind> list{
@@ -570,6 +612,10 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("issues"), issuesPrepare, issueStep, issueCheck,
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yclckb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("money"), [] {}, moneyStep, moneyCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from dd_hkb where sgdh= :m"), m);
          }},
     };
     return list;
