@@ -6,7 +6,7 @@
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
-#include "production/materialstore.h"
+#include "production/materialresult.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,18 +103,7 @@ QList<TRequiredField> TFormxzyclck::required(bool) const
 TSingleRowResult TFormxzyclck::store(bool holdsLoaded)
 {
     const MaterialIssue::Issue i = MaterialIssue::convert(fieldsOf(this));
-    const MaterialDocs::SaveOutcome out = MaterialIssue::save(i, holdsLoaded, dbhouse->CurrentOperatorName);
-    TSingleRowResult r;
-    if (out.kind == MaterialDocs::SaveOutcome::NoStockRow) {
-        r.kind = TSingleRowResult::Refused;
-        r.message = MaterialDocs::noStockRowMessage(i.yclbh);
-        r.focus = Edit6;
-        return r;
-    }
-    r.kind = out.kind == MaterialDocs::SaveOutcome::Replaced ? TSingleRowResult::Replaced : TSingleRowResult::Stored;
-    r.number = out.djh;
-    r.takenNumber = out.takenNo;
-    return r;
+    return MaterialSaveResult(MaterialIssue::save(i, holdsLoaded, dbhouse->CurrentOperatorName), i.yclbh, Edit6);
 }
 
 TRowFields TFormxzyclck::printRow()

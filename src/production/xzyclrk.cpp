@@ -5,7 +5,7 @@
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
-#include "production/materialstore.h"
+#include "production/materialresult.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,24 +121,7 @@ QList<TRequiredField> TFormxzyclrk::required(bool forPrint) const
 TSingleRowResult TFormxzyclrk::store(bool holdsLoaded)
 {
     const MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
-    const MaterialDocs::SaveOutcome out = MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName);
-    TSingleRowResult r;
-    switch (out.kind) {
-    case MaterialDocs::SaveOutcome::NoStockRow:
-        r.kind = TSingleRowResult::Refused;
-        r.message = MaterialDocs::noStockRowMessage(p.yclbh);
-        r.focus = Edit6;
-        return r;
-    case MaterialDocs::SaveOutcome::Replaced:
-        r.kind = TSingleRowResult::Replaced;
-        break;
-    case MaterialDocs::SaveOutcome::Stored:
-        r.kind = TSingleRowResult::Stored;
-        break;
-    }
-    r.number = out.djh;
-    r.takenNumber = out.takenNo;
-    return r;
+    return MaterialSaveResult(MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName), p.yclbh, Edit6);
 }
 
 TRowFields TFormxzyclrk::printRow()

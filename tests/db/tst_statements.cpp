@@ -659,7 +659,9 @@ void TestStatements::emptyTextsNeverNull()
         const PartyKind &k = PartyKind::of(id);
         const QString code = partyCode(id);
         registerParty(fx, id, code, "甲方");
-        load(fx, id, code, {"D 2024-03-05 D1 100", "M 2024-04-06 W1 30", "D 2024-05-05 D2 10", "M 2024-06-06 W2 5"});
+        // Movement numbers are unique across the kinds.
+        const QString n = QString::number(int(id));
+        load(fx, id, code, {"D 2024-03-05 D1 100", "M 2024-04-06 W1" + n + " 30", "D 2024-05-05 D2 10", "M 2024-06-06 W2" + n + " 5"});
         for (bool batch : {false, true}) {
             if (batch)
                 BuildBatchStatements(k, "2024-03-01", "2024-06-30", context());
