@@ -9,7 +9,7 @@
 #include "platform/datetext.h"
 #include "platform/query.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QVector>
