@@ -14,9 +14,7 @@
 #include "platform/report.h"
 
 #include <QDate>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,7 +32,6 @@ QString ProductText(const QString &a, const QString &b, const QString &current)
         return current;
     return FormatGeneral(x * y);
 }
-
 
 TSingleRowDialog::TSingleRowDialog(const TSingleRowSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
 {
