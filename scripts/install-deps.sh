@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need (sudo when not root).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-      libgl1-mesa-dev libsodium-dev libfreexl-dev fonts-noto-cjk qt6-translations-l10n)
+      libgl1-mesa-dev libsodium-dev libfreexl-dev libsqlite3-dev libpq-dev fonts-noto-cjk qt6-translations-l10n)
 if [ "${1:-}" = "--tests" ]; then
   pkgs+=(postgresql poppler-utils xvfb)
 fi

@@ -21,6 +21,27 @@ bool allDigits(const QString &s)
     return true;
 }
 
+// The smallest text greater than every text that begins with the stem (the stem with its
+// last character raised by one); empty when there is none.
+QString prefixUpperBound(const QString &stem)
+{
+    if (stem.isEmpty())
+        return QString();
+    QString head = stem;
+    char32_t last = head.back().unicode();
+    head.chop(1);
+    if (QChar::isLowSurrogate(last) && !head.isEmpty() && head.back().isHighSurrogate()) {
+        last = QChar::surrogateToUcs4(head.back(), QChar(char16_t(last)));
+        head.chop(1);
+    }
+    ++last;
+    if (last >= 0xD800 && last <= 0xDFFF)
+        last = 0xE000;
+    if (last > 0x10FFFF)
+        return QString();
+    return head + QString::fromUcs4(&last, 1);
+}
+
 } // namespace
 
 QString NextSeriesValue(const QString &table, const QString &column, const QString &stem, int digits)
@@ -30,10 +51,19 @@ QString NextSeriesValue(const QString &table, const QString &column, const QStri
     CloseOnExit guard{q};
     // Only values that begin with exactly this stem and have exactly the stem's length
     // plus the sequence count: a shorter operator id must not continue a longer one's numbers.
+    // The range on the column lets the database read just the stem's values through the
+    // column's index instead of every stored row (numbers compare as bytes on both engines).
+    const QString upper = prefixUpperBound(stem);
     q->clearSql();
     q->addSql(QStringLiteral("select max(%1) as expr1000 from %2").arg(column, table));
-    q->addSql(QStringLiteral("where substr(%1, 1, :t2) = :%1 and length(%1) = :t1").arg(column));
+    q->addSql(QStringLiteral("where %1 >= :t3").arg(column));
+    if (!upper.isEmpty())
+        q->addSql(QStringLiteral("and %1 < :t4").arg(column));
+    q->addSql(QStringLiteral("and substr(%1, 1, :t2) = :%1 and length(%1) = :t1").arg(column));
     q->setParam(column, stem);
+    q->setParam(QStringLiteral("t3"), stem);
+    if (!upper.isEmpty())
+        q->setParam(QStringLiteral("t4"), upper);
     q->setParam(QStringLiteral("t2"), int(stem.size()));
     q->setParam(QStringLiteral("t1"), int(stem.size() + digits));
     q->open();

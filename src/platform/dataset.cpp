@@ -1,20 +1,137 @@
 #include "dataset.h"
+#include "msgbox.h"
 #include "numformat.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUuid>
+#include <QTimer>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------- native state of a connection
+
+namespace {
+constexpr int MaxCachedStatements = 200;
+
+// Type numbers of the PostgreSQL catalogue that the data layer reads.
+enum PgType : Oid {
+    PgBool = 16, PgBytea = 17, PgInt8 = 20, PgInt2 = 21, PgInt4 = 23, PgOid = 26,
+    PgFloat4 = 700, PgFloat8 = 701, PgNumeric = 1700, PgDate = 1082, PgTime = 1083,
+    PgTimestamp = 1114, PgTimestampTz = 1184,
+};
+} // namespace
+
+struct TConnection::Native {
+    sqlite3 *sqlite = nullptr;
+    PGconn *pg = nullptr;
+    quint64 clock = 0;
+    // SQLite: prepared statements by text.
+    struct SqliteStatement {
+        sqlite3_stmt *stmt = nullptr;
+        quint64 used = 0;
+    };
+    QHash<QByteArray, SqliteStatement> sqliteStatements;
+    // PostgreSQL: a text is prepared under a name of its own from its second use on.
+    struct PgStatement {
+        QByteArray name;
+        int uses = 0;
+        quint64 used = 0;
+    };
+    QHash<QByteArray, PgStatement> pgStatements;
+    int pgPrepared = 0;
+    int pgNextName = 0;
+    // Datasets whose rows still wait on the connection.
+    QList<TDataSet *> pending;
+
+    void clear()
+    {
+        for (auto &s : sqliteStatements)
+            sqlite3_finalize(s.stmt);
+        sqliteStatements.clear();
+        pgStatements.clear();
+        pgPrepared = 0;
+        sqlite = nullptr;
+        pg = nullptr;
+    }
+
+    sqlite3_stmt *sqliteStatement(const QByteArray &text)
+    {
+        auto it = sqliteStatements.find(text);
+        if (it != sqliteStatements.end()) {
+            it->used = ++clock;
+            sqlite3_reset(it->stmt);
+            sqlite3_clear_bindings(it->stmt);
+            return it->stmt;
+        }
+        if (sqliteStatements.size() >= MaxCachedStatements) {
+            auto oldest = sqliteStatements.begin();
+            for (auto i = sqliteStatements.begin(); i != sqliteStatements.end(); ++i)
+                if (i->used < oldest->used)
+                    oldest = i;
+            sqlite3_finalize(oldest->stmt);
+            sqliteStatements.erase(oldest);
+        }
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
+        sqliteStatements.insert(text, {st, ++clock});
+        return st;
+    }
+
+    // The name the text is prepared under, or empty while it is still run unprepared.
+    QByteArray pgStatementName(const QByteArray &text)
+    {
+        PgStatement &s = pgStatements[text];
+        s.used = ++clock;
+        if (!s.name.isEmpty())
+            return s.name;
+        if (++s.uses < 2)
+            return QByteArray();
+        if (pgPrepared >= MaxCachedStatements)
+            dropOldestPg();
+        QByteArray name = "tvx_" + QByteArray::number(++pgNextName);
+        PGresult *r = PQprepare(pg, name.constData(), text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok)
+            throw DbError(error);
+        s.name = name;
+        ++pgPrepared;
+        return name;
+    }
+
+    void dropOldestPg()
+    {
+        auto oldest = pgStatements.end();
+        for (auto i = pgStatements.begin(); i != pgStatements.end(); ++i)
+            if (!i->name.isEmpty() && (oldest == pgStatements.end() || i->used < oldest->used))
+                oldest = i;
+        if (oldest == pgStatements.end())
+            return;
+        PQclear(PQexec(pg, ("DEALLOCATE " + oldest->name).constData()));
+        pgStatements.erase(oldest);
+        --pgPrepared;
+    }
+};
 
 // ---------------------------------------------------------------- connections
 
-TConnection::TConnection(const QString &connectionName) : m_name(connectionName) {}
+TConnection::TConnection(const QString &connectionName) : m_name(connectionName), m_native(std::make_unique<Native>()) {}
 
 TConnection::~TConnection()
 {
@@ -22,6 +139,17 @@ TConnection::~TConnection()
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
 }
+
+namespace {
+template <typename Handle>
+Handle handleOf(const QSqlDatabase &db, const char *typeName)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<const Handle *>(v.constData());
+}
+} // namespace
 
 bool TConnection::open(QString *error)
 {
@@ -77,6 +205,17 @@ bool TConnection::open(QString *error)
                 ok = false;
             }
         }
+        if (ok) {
+            if (pg)
+                m_native->pg = handleOf<PGconn *>(db, "pg_conn*");
+            else
+                m_native->sqlite = handleOf<sqlite3 *>(db, "sqlite3*");
+            if (!m_native->pg && !m_native->sqlite) {
+                m_lastError = QStringLiteral("The database driver gives no handle of its engine.");
+                db.close();
+                ok = false;
+            }
+        }
         if (ok)
             m_lastError.clear();
         if (error)
@@ -87,6 +226,15 @@ bool TConnection::open(QString *error)
 
 void TConnection::close()
 {
+    try {
+        finishPendingReads();
+    } catch (const std::exception &) {
+        // a connection that broke: the rows read so far stay
+    }
+    for (TDataSet *ds : m_native->pending)
+        ds->endCursor();
+    m_native->pending.clear();
+    m_native->clear();
     m_txDepth = 0;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -104,7 +252,20 @@ QSqlDatabase TConnection::database() const
 {
     if (!connected())
         throw DbError(QStringLiteral("The database connection is not open."));
+    finishPendingReads();
     return QSqlDatabase::database(m_name, false);
+}
+
+void TConnection::finishPendingReads() const
+{
+    // Reading to the end removes the dataset from the list.
+    while (!m_native->pending.isEmpty())
+        m_native->pending.first()->fetchAll();
+}
+
+int TConnection::preparedStatementCount() const
+{
+    return m_native->pg ? m_native->pgPrepared : int(m_native->sqliteStatements.size());
 }
 
 // ---------------------------------------------------------------- transactions
@@ -133,8 +294,11 @@ TTransaction::~TTransaction()
         return;
     m_conn.m_txDepth = 0;
     if (m_conn.connected()) {
-        QSqlQuery q(m_conn.database());
-        q.exec(QStringLiteral("ROLLBACK"));
+        try {
+            QSqlQuery q(m_conn.database());
+            q.exec(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception &) {
+        }
     }
 }
 
@@ -243,12 +407,559 @@ qint64 TField::asInteger() const
     return n;
 }
 
+// ---------------------------------------------------------------- compact rows
+
+// Rows as one 8-byte cell and one tag per value; texts once per distinct value and
+// column (a small hash of recent values catches the repeated codes, names and dates of
+// a result), shared with the QVariants handed out.
+class TDataSet::Store {
+public:
+    enum Tag : quint8 { Invalid, Null, Int32, Int64, Double, Text, Bool, Blob };
+
+    explicit Store(int columns) : cols(columns), nullTypes(columns, QMetaType::fromType<QString>()), recent(columns) {}
+
+    int cols;
+    std::vector<quint64> cells;
+    std::vector<quint8> tags;
+    std::vector<QString> texts;
+    std::vector<QByteArray> blobs;
+    std::vector<QMetaType> nullTypes;
+
+    int addRow()
+    {
+        const int row = int(tags.size() / size_t(qMax(cols, 1)));
+        cells.resize(cells.size() + size_t(cols), 0);
+        tags.resize(tags.size() + size_t(cols), Invalid);
+        return row;
+    }
+    size_t at(int row, int col) const { return size_t(row) * size_t(cols) + size_t(col); }
+    Tag tag(int row, int col) const { return Tag(tags[at(row, col)]); }
+
+    void setNull(int row, int col) { tags[at(row, col)] = Null; }
+    void setInt(int row, int col, qint64 v, bool wide)
+    {
+        tags[at(row, col)] = wide ? Int64 : Int32;
+        cells[at(row, col)] = quint64(v);
+    }
+    void setDouble(int row, int col, double v)
+    {
+        tags[at(row, col)] = Double;
+        std::memcpy(&cells[at(row, col)], &v, sizeof v);
+    }
+    void setBool(int row, int col, bool v)
+    {
+        tags[at(row, col)] = Bool;
+        cells[at(row, col)] = v ? 1 : 0;
+    }
+    void setBlob(int row, int col, const QByteArray &b)
+    {
+        tags[at(row, col)] = Blob;
+        cells[at(row, col)] = blobs.size();
+        blobs.push_back(b);
+    }
+    void setText(int row, int col, const QString &s)
+    {
+        tags[at(row, col)] = Text;
+        cells[at(row, col)] = texts.size();
+        texts.push_back(s);
+    }
+    // A text read as UTF-8: the stored copy of the same text of this column when it came lately.
+    void setTextUtf8(int row, int col, const char *utf8, int len)
+    {
+        tags[at(row, col)] = Text;
+        if (recent[col].empty())
+            recent[col].resize(RecentSlots);
+        Slot &slot = recent[col][qHashBits(utf8, size_t(len)) & (RecentSlots - 1)];
+        if (slot.id != NoText && slot.utf8.size() == len && std::memcmp(slot.utf8.constData(), utf8, size_t(len)) == 0) {
+            cells[at(row, col)] = slot.id;
+            return;
+        }
+        slot.id = quint32(texts.size());
+        slot.utf8 = QByteArray(utf8, len);
+        cells[at(row, col)] = slot.id;
+        texts.push_back(QString::fromUtf8(utf8, len));
+    }
+
+    double doubleAt(int row, int col) const
+    {
+        double v;
+        std::memcpy(&v, &cells[at(row, col)], sizeof v);
+        return v;
+    }
+    const QString &textAt(int row, int col) const { return texts[size_t(cells[at(row, col)])]; }
+
+    QVariant get(int row, int col) const
+    {
+        const size_t i = at(row, col);
+        switch (Tag(tags[i])) {
+        case Invalid: return QVariant();
+        case Null: return QVariant(nullTypes[size_t(col)]);
+        case Int32: return QVariant(int(qint64(cells[i])));
+        case Int64: return QVariant(qlonglong(cells[i]));
+        case Double: return QVariant(doubleAt(row, col));
+        case Text: return QVariant(texts[size_t(cells[i])]);
+        case Bool: return QVariant(cells[i] != 0);
+        case Blob: return QVariant(blobs[size_t(cells[i])]);
+        }
+        return QVariant();
+    }
+
+    void put(int row, int col, const QVariant &v)
+    {
+        if (!v.isValid()) {
+            tags[at(row, col)] = Invalid;
+            return;
+        }
+        if (v.isNull()) {
+            setNull(row, col);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool: setBool(row, col, v.toBool()); break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort: setInt(row, col, v.toLongLong(), false); break;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: setInt(row, col, v.toLongLong(), true); break;
+        case QMetaType::Double:
+        case QMetaType::Float: setDouble(row, col, v.toDouble()); break;
+        case QMetaType::QByteArray: setBlob(row, col, v.toByteArray()); break;
+        case QMetaType::QString: setText(row, col, v.toString()); break;
+        default: setText(row, col, v.toString()); break;
+        }
+    }
+
+private:
+    static constexpr quint32 NoText = std::numeric_limits<quint32>::max();
+    static constexpr size_t RecentSlots = 4096;
+    struct Slot {
+        quint32 id = NoText;
+        QByteArray utf8;
+    };
+    std::vector<std::vector<Slot>> recent;
+};
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// Replaces :name placeholders by the engine's positional ones ("?" or "$1", "$2" ...);
+// quoted texts and "::" casts are left alone.
+QString positional(const QString &sql, QStringList *names, bool numbered)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+            out += "::";
+            ++i;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() && isIdentChar(sql[i + 1]) && !(i > 0 && isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < sql.size() && isIdentChar(sql[j]))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1).toLower());
+            out += numbered ? QStringLiteral("$%1").arg(names->size()) : QStringLiteral("?");
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The statement without a trailing "order by" of its outer level (an aggregate over the
+// rows does not need their order); empty when the text is no plain select.
+QString withoutOuterOrder(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    if (!t.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return QString();
+    int depth = 0, orderAt = -1;
+    QChar quote;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !isIdentChar(t[i - 1]))) {
+            const QStringView rest = QStringView(t).mid(i);
+            if (rest.startsWith(QLatin1String("order"), Qt::CaseInsensitive) && rest.size() > 5 && !isIdentChar(rest[5]))
+                orderAt = i;
+            else if ((rest.startsWith(QLatin1String("limit"), Qt::CaseInsensitive)
+                      || rest.startsWith(QLatin1String("offset"), Qt::CaseInsensitive)
+                      || rest.startsWith(QLatin1String("union"), Qt::CaseInsensitive))
+                     && (rest.size() == 5 || !isIdentChar(rest[rest.startsWith(QLatin1String("offset"), Qt::CaseInsensitive) ? 6 : 5])))
+                return QString();
+        }
+    }
+    return orderAt < 0 ? t : t.left(orderAt);
+}
+
+QString quoted(const QString &identifier)
+{
+    QString s = identifier;
+    s.replace('"', QStringLiteral("\"\""));
+    return '"' + s + '"';
+}
+
+// A value of a parameter as PostgreSQL's text input reads it; null for SQL NULL.
+QByteArray pgText(const QVariant &v, bool *isNull)
+{
+    *isNull = !v.isValid() || v.isNull();
+    if (*isNull)
+        return QByteArray();
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? "true" : "false";
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: return v.toByteArray();
+    default: return v.toString().toUtf8();
+    }
+}
+
+void bindSqlite(sqlite3 *db, sqlite3_stmt *st, int index, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The field type the Qt SQLite driver reports for a declared column type.
+QMetaType::Type sqliteDeclaredType(const char *decl)
+{
+    const QString t = QString::fromUtf8(decl).toLower();
+    if (t == QLatin1String("integer") || t == QLatin1String("int"))
+        return QMetaType::Int;
+    if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real")
+        || t.startsWith(QLatin1String("numeric")))
+        return QMetaType::Double;
+    if (t == QLatin1String("blob"))
+        return QMetaType::QByteArray;
+    if (t == QLatin1String("boolean") || t == QLatin1String("bool"))
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
+QMetaType::Type pgFieldType(Oid oid)
+{
+    switch (oid) {
+    case PgBool: return QMetaType::Bool;
+    case PgInt2:
+    case PgInt4:
+    case PgOid: return QMetaType::Int;
+    case PgInt8: return QMetaType::LongLong;
+    case PgFloat4:
+    case PgFloat8:
+    case PgNumeric: return QMetaType::Double;
+    case PgDate: return QMetaType::QDate;
+    case PgTime: return QMetaType::QTime;
+    case PgTimestamp:
+    case PgTimestampTz: return QMetaType::QDateTime;
+    case PgBytea: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+// A timestamp as the canonical text: the date alone at midnight, else with the time in seconds.
+QByteArray canonicalTimestamp(const char *v, int len)
+{
+    QByteArray s(v, len);
+    const int dot = s.indexOf('.');
+    if (dot > 0)
+        s.truncate(dot);
+    if (s.size() > 10 && s.endsWith(" 00:00:00"))
+        s.truncate(10);
+    return s;
+}
+} // namespace
+
+// ---------------------------------------------------------------- cursors
+
+// The rows of an executed query that have not been read yet.
+class TDataSet::Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Reads up to n rows into the store and the row order; false when the result ended.
+    virtual bool fetch(Store &store, QVector<int> &order, int n) = 0;
+};
+
+class TDataSet::SqliteCursor : public Cursor {
+public:
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteCursor() override { sqlite3_finalize(m_st); }
+
+    // Steps to the first row; false when there is none. Throws on a failed statement.
+    bool start()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) {
+            m_haveRow = true;
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    sqlite3_stmt *statement() const { return m_st; }
+
+    bool fetch(Store &s, QVector<int> &order, int n) override
+    {
+        const int cols = s.cols;
+        for (int k = 0; k < n; ++k) {
+            if (!m_haveRow) {
+                const int rc = sqlite3_step(m_st);
+                if (rc == SQLITE_DONE)
+                    return false;
+                if (rc != SQLITE_ROW)
+                    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            }
+            m_haveRow = false;
+            const int row = s.addRow();
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(m_st, c)) {
+                case SQLITE_INTEGER:
+                    s.setInt(row, c, sqlite3_column_int64(m_st, c), true);
+                    break;
+                case SQLITE_FLOAT:
+                    s.setDouble(row, c, sqlite3_column_double(m_st, c));
+                    break;
+                case SQLITE_TEXT:
+                    s.setTextUtf8(row, c, reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
+                                  sqlite3_column_bytes(m_st, c));
+                    break;
+                case SQLITE_BLOB:
+                    s.setBlob(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(m_st, c)),
+                                                 sqlite3_column_bytes(m_st, c)));
+                    break;
+                default:
+                    s.setNull(row, c);
+                    break;
+                }
+            }
+            order.append(row);
+        }
+        if (!m_haveRow) {
+            // one step ahead, so that the end is known as soon as it is reached
+            const int rc = sqlite3_step(m_st);
+            if (rc == SQLITE_DONE)
+                return false;
+            if (rc != SQLITE_ROW)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            m_haveRow = true;
+        }
+        return true;
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    bool m_haveRow = false;
+};
+
+// A PostgreSQL result read row by row (libpq's single-row mode): the rows come as the
+// server sends them, and nothing else can run on the connection until the last is read.
+class TDataSet::PgCursor : public Cursor {
+public:
+    PgCursor(PGconn *pg, bool mayCancel) : m_pg(pg), m_mayCancel(mayCancel) {}
+    ~PgCursor() override
+    {
+        if (m_first)
+            PQclear(m_first);
+        if (m_done)
+            return;
+        // Stop the server sending the rest (outside a transaction only: a cancelled
+        // statement would abort the transaction), then take what is left off the line.
+        if (m_mayCancel) {
+            if (PGcancel *c = PQgetCancel(m_pg)) {
+                char buf[256];
+                PQcancel(c, buf, sizeof buf);
+                PQfreeCancel(c);
+            }
+        }
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+    }
+
+    // Reads the first result: false when the statement gives no rows. Throws on failure.
+    bool start()
+    {
+        m_first = PQgetResult(m_pg);
+        const ExecStatusType st = m_first ? PQresultStatus(m_first) : PGRES_FATAL_ERROR;
+        if (st == PGRES_SINGLE_TUPLE)
+            return true;
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            finish();
+            return false;
+        }
+        const QString e = m_first ? QString::fromUtf8(PQresultErrorMessage(m_first)) : QString::fromUtf8(PQerrorMessage(m_pg));
+        finish();
+        throw DbError(e);
+    }
+    // The first result (field names and types) while it is kept.
+    const PGresult *description() const { return m_first; }
+
+    bool fetch(Store &s, QVector<int> &order, int n) override
+    {
+        for (int k = 0; k < n; ++k) {
+            PGresult *r = m_first ? m_first : PQgetResult(m_pg);
+            m_first = nullptr;
+            if (!r) {
+                m_done = true;
+                return false;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_SINGLE_TUPLE) {
+                const QString e = st == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+                PQclear(r);
+                finish();
+                if (!e.isEmpty())
+                    throw DbError(e);
+                return false;
+            }
+            addRow(s, order, r);
+            PQclear(r);
+        }
+        return true;
+    }
+
+private:
+    void finish()
+    {
+        if (m_first) {
+            PQclear(m_first);
+            m_first = nullptr;
+        }
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+        m_done = true;
+    }
+
+    static void addRow(Store &s, QVector<int> &order, const PGresult *r)
+    {
+        const int row = s.addRow();
+        for (int c = 0; c < s.cols; ++c) {
+            if (PQgetisnull(r, 0, c)) {
+                s.setNull(row, c);
+                continue;
+            }
+            const char *v = PQgetvalue(r, 0, c);
+            const int len = PQgetlength(r, 0, c);
+            switch (PQftype(r, c)) {
+            case PgInt2:
+            case PgInt4:
+            case PgOid:
+            case PgInt8: {
+                qint64 x = 0;
+                std::from_chars(v, v + len, x);
+                s.setInt(row, c, x, PQftype(r, c) == PgInt8);
+                break;
+            }
+            case PgFloat4:
+            case PgFloat8:
+            case PgNumeric: {
+                double x = 0;
+                const auto res = std::from_chars(v, v + len, x);
+                if (res.ec != std::errc())
+                    x = QByteArray(v, len).toDouble();
+                s.setDouble(row, c, x);
+                break;
+            }
+            case PgBool:
+                s.setBool(row, c, v[0] == 't');
+                break;
+            case PgTimestamp:
+            case PgTimestampTz: {
+                const QByteArray t = canonicalTimestamp(v, len);
+                s.setTextUtf8(row, c, t.constData(), int(t.size()));
+                break;
+            }
+            case PgBytea: {
+                size_t n = 0;
+                unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+                s.setBlob(row, c, QByteArray(reinterpret_cast<const char *>(b), qsizetype(n)));
+                PQfreemem(b);
+                break;
+            }
+            default:
+                s.setTextUtf8(row, c, v, len);
+                break;
+            }
+        }
+        order.append(row);
+    }
+
+    PGconn *m_pg;
+    bool m_mayCancel;
+    PGresult *m_first = nullptr;
+    bool m_done = false;
+};
+
 // ---------------------------------------------------------------- dataset
 
 TDataSet::TDataSet(const QString &name, TConnection *conn, QObject *parent) : QObject(parent), m_conn(conn)
 {
     setObjectName(name);
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    m_idle->setInterval(0);
+    connect(m_idle, &QTimer::timeout, this, &TDataSet::idleFetch);
 }
+
+TDataSet::~TDataSet() { endCursor(); }
 
 void TDataSet::clearSql() { m_sql.clear(); m_params.clear(); }
 void TDataSet::addSql(const QString &line)
@@ -291,100 +1002,208 @@ void TDataSet::setParam(const QString &name, const QVariant &value)
 void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(), QVariant()); }
 
 namespace {
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+// A statement ready for the engine: its text with positional parameters and the values in order.
+struct EngineStatement {
+    QByteArray text;
+    QVector<QVariant> values;
+};
 
-// Replaces :name placeholders by positional ones; quoted texts are left alone.
-QString positional(const QString &sql, QStringList *names)
-{
-    QString out;
-    out.reserve(sql.size());
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
-            out += "::";
-            ++i;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() && isIdentChar(sql[i + 1]) && !(i > 0 && isIdentChar(sql[i - 1]))) {
-            int j = i + 1;
-            while (j < sql.size() && isIdentChar(sql[j]))
-                ++j;
-            names->append(sql.mid(i + 1, j - i - 1).toLower());
-            out += '?';
-            i = j - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-} // namespace
-
-void TDataSet::prepareAndBind(QSqlQuery &q) const
+EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool numbered)
 {
     QStringList names;
-    const QString text = positional(m_sql, &names);
-    if (!q.prepare(text))
-        throw DbError(q.lastError().text() + "\n" + m_sql);
-    for (int i = 0; i < names.size(); ++i) {
-        auto it = m_params.constFind(names[i]);
-        if (it == m_params.constEnd())
-            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(names[i], m_sql));
-        q.bindValue(i, it.value());
+    EngineStatement st;
+    st.text = positional(sql, &names, numbered).toUtf8();
+    st.values.reserve(names.size());
+    for (const QString &n : names) {
+        auto it = params.constFind(n);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(n, sql));
+        st.values << it.value();
     }
+    return st;
 }
+
+struct PgValues {
+    QVector<QByteArray> data;
+    QVector<const char *> values;
+    QVector<int> lengths;
+    explicit PgValues(const QVector<QVariant> &vs)
+    {
+        data.resize(vs.size());
+        values.resize(vs.size());
+        lengths.resize(vs.size());
+        for (int i = 0; i < vs.size(); ++i) {
+            bool isNull = false;
+            data[i] = pgText(vs[i], &isNull);
+            values[i] = isNull ? nullptr : data[i].constData();
+            lengths[i] = int(data[i].size());
+        }
+    }
+};
+
+QString pgError(PGconn *pg, const PGresult *r)
+{
+    const char *e = r ? PQresultErrorMessage(r) : nullptr;
+    return QString::fromUtf8(e && *e ? e : PQerrorMessage(pg)).trimmed();
+}
+
+// Sends the statement on the connection (prepared when it was seen before); the caller reads the results.
+void pgSend(TConnection::Native &n, const EngineStatement &st, bool rowByRow)
+{
+    const QByteArray name = n.pgStatementName(st.text);
+    const PgValues v(st.values);
+    const int ok = name.isEmpty()
+        ? PQsendQueryParams(n.pg, st.text.constData(), int(v.values.size()), nullptr, v.values.constData(),
+                            v.lengths.constData(), nullptr, 0)
+        : PQsendQueryPrepared(n.pg, name.constData(), int(v.values.size()), v.values.constData(),
+                              v.lengths.constData(), nullptr, 0);
+    if (!ok)
+        throw DbError(QString::fromUtf8(PQerrorMessage(n.pg)).trimmed());
+    if (rowByRow)
+        PQsetSingleRowMode(n.pg);
+}
+} // namespace
 
 void TDataSet::open()
 {
     close();
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    QSqlQuery q(m_conn->database());
-    q.setForwardOnly(true);
-    prepareAndBind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + "\n" + m_sql);
-    emit aboutToReset();
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    m_fields.clear();
-    m_types.clear();
-    for (int i = 0; i < n; ++i) {
-        m_fields << rec.fieldName(i).toLower();
-        m_types << QMetaType::Type(rec.field(i).metaType().id());
-    }
-    m_rows.clear();
-    while (q.next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            const int t = v.typeId();
-            if (t == QMetaType::QDate || t == QMetaType::QDateTime)
-                v = canonical(v);
-            row[i] = v;
+    if (!m_conn->connected())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    TConnection::Native &n = *m_conn->m_native;
+    const bool pg = n.pg != nullptr;
+    // A result still waiting on a PostgreSQL connection blocks it: read it first.
+    if (pg)
+        m_conn->finishPendingReads();
+    const EngineStatement st = engineStatement(m_sql, m_params, pg);
+
+    // PostgreSQL: the sums a view shows, taken before the rows (outside a transaction
+    // only, where a statement that fails spoils nothing; then the view falls back to the rows).
+    QHash<QString, double> sumsBefore;
+    int countBefore = -1;
+    const QString aggregateOf = withoutOuterOrder(m_sql);
+    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()) {
+        QString sql = QStringLiteral("select count(*)");
+        for (const QString &f : m_totalsFields)
+            sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
+        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
+        const EngineStatement agg = engineStatement(sql, m_params, true);
+        pgSend(n, agg, false);
+        while (PGresult *r = PQgetResult(n.pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+                countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+                for (int i = 0; i < m_totalsFields.size(); ++i)
+                    sumsBefore.insert(m_totalsFields[i], QByteArray(PQgetvalue(r, 0, i + 1)).toDouble());
+            }
+            PQclear(r);
         }
-        m_rows.append(std::move(row));
     }
+
+    std::unique_ptr<Cursor> cursor;
+    bool hasRows = false;
+    QStringList names;
+    QVector<QMetaType::Type> types;
+    QVector<QMetaType> nullTypes;
+    if (pg) {
+        pgSend(n, st, true);
+        auto c = std::make_unique<PgCursor>(n.pg, !m_conn->inTransaction());
+        try {
+            hasRows = c->start();
+        } catch (const DbError &e) {
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+        if (const PGresult *d = c->description()) {
+            for (int i = 0; i < PQnfields(d); ++i) {
+                names << QString::fromUtf8(PQfname(d, i));
+                const QMetaType::Type t = pgFieldType(PQftype(d, i));
+                types << t;
+                nullTypes << QMetaType(t);
+            }
+        }
+        cursor = std::move(c);
+    } else {
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+        auto c = std::make_unique<SqliteCursor>(n.sqlite, raw);
+        try {
+            for (int i = 0; i < st.values.size(); ++i)
+                bindSqlite(n.sqlite, raw, i + 1, st.values[i]);
+            hasRows = c->start();
+        } catch (const DbError &e) {
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+        // The field types as Qt's driver gives them: the declared type, else the type of
+        // the first row's value.
+        for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(raw, i));
+            const char *decl = sqlite3_column_decltype(raw, i);
+            QMetaType::Type t = QMetaType::UnknownType;
+            if (decl && *decl) {
+                t = sqliteDeclaredType(decl);
+            } else if (hasRows) {
+                switch (sqlite3_column_type(raw, i)) {
+                case SQLITE_INTEGER: t = QMetaType::Int; break;
+                case SQLITE_FLOAT: t = QMetaType::Double; break;
+                case SQLITE_BLOB: t = QMetaType::QByteArray; break;
+                case SQLITE_TEXT: t = QMetaType::QString; break;
+                default: break;
+                }
+            }
+            types << t;
+            nullTypes << QMetaType::fromType<QString>();
+        }
+        cursor = std::move(c);
+    }
+
+    emit aboutToReset();
+    m_engineNames = names;
+    m_fields.clear();
+    for (const QString &f : names)
+        m_fields << f.toLower();
     // Date columns read back as canonical text on both engines.
-    for (int i = 0; i < n; ++i)
-        if (m_types[i] == QMetaType::QDate || m_types[i] == QMetaType::QDateTime)
-            m_types[i] = QMetaType::QString;
+    for (QMetaType::Type &t : types)
+        if (t == QMetaType::QDate || t == QMetaType::QDateTime)
+            t = QMetaType::QString;
+    m_types = types;
+    m_store = std::make_unique<Store>(int(names.size()));
+    m_store->nullTypes = std::vector<QMetaType>(nullTypes.begin(), nullTypes.end());
+    m_order.clear();
+    m_count = -1;
+    m_sums.clear();
+    m_sumsValid = false;
+    m_aggregateCount = countBefore;
+    for (auto it = sumsBefore.constBegin(); it != sumsBefore.constEnd(); ++it) {
+        const int c = int(m_fields.indexOf(it.key().toLower()));
+        if (c >= 0) {
+            m_sums[c] = it.value();
+            m_sumsValid = true;
+        }
+    }
+    if (hasRows) {
+        m_cursor = std::move(cursor);
+        try {
+            if (m_cursor->fetch(*m_store, m_order, FirstRows)) {
+                n.pending << this;
+                m_idle->start();
+            } else {
+                m_cursor.reset();
+            }
+        } catch (const DbError &e) {
+            m_cursor.reset();
+            m_store.reset();
+            m_order.clear();
+            m_fields.clear();
+            m_types.clear();
+            emit reset();
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+    }
     m_state = Browse;
-    m_cur = m_rows.isEmpty() ? -1 : 0;
+    m_cur = m_order.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = m_order.isEmpty();
     emit reset();
     emit currentRowChanged(m_cur);
 }
@@ -393,27 +1212,251 @@ int TDataSet::execSql()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    QSqlQuery q(m_conn->database());
-    prepareAndBind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + "\n" + m_sql);
-    return q.numRowsAffected();
+    if (!m_conn->connected())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    // A write must find no read open on the connection.
+    m_conn->finishPendingReads();
+    TConnection::Native &n = *m_conn->m_native;
+    if (n.pg) {
+        const EngineStatement st = engineStatement(m_sql, m_params, true);
+        pgSend(n, st, false);
+        QString error;
+        int affected = 0;
+        while (PGresult *r = PQgetResult(n.pg)) {
+            const ExecStatusType s = PQresultStatus(r);
+            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
+                affected = QByteArray(PQcmdTuples(r)).toInt();
+            else if (error.isEmpty())
+                error = pgError(n.pg, r);
+            PQclear(r);
+        }
+        if (!error.isEmpty())
+            throw DbError(error + "\n" + m_sql);
+        return affected;
+    }
+    const EngineStatement st = engineStatement(m_sql, m_params, false);
+    sqlite3_stmt *s = nullptr;
+    try {
+        s = n.sqliteStatement(st.text);
+        for (int i = 0; i < st.values.size(); ++i)
+            bindSqlite(n.sqlite, s, i + 1, st.values[i]);
+    } catch (const DbError &e) {
+        throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString e = QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+        sqlite3_reset(s);
+        throw DbError(e + "\n" + m_sql);
+    }
+    const int changes = sqlite3_changes(n.sqlite);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return changes;
+}
+
+void TDataSet::endCursor() const
+{
+    if (m_idle)
+        m_idle->stop();
+    if (!m_cursor)
+        return;
+    m_cursor.reset();
+    if (m_conn)
+        m_conn->m_native->pending.removeAll(const_cast<TDataSet *>(this));
+    m_count = -1;
 }
 
 void TDataSet::close()
 {
-    if (m_state == Inactive && m_rows.isEmpty() && m_fields.isEmpty())
+    endCursor();
+    if (m_state == Inactive && m_order.isEmpty() && m_fields.isEmpty())
         return;
     emit aboutToReset();
-    m_rows.clear();
+    m_store.reset();
+    m_order.clear();
     m_fields.clear();
+    m_engineNames.clear();
     m_types.clear();
     m_editBuf.clear();
+    m_count = -1;
+    m_aggregateCount = -1;
+    m_sums.clear();
+    m_sumsValid = false;
     m_state = Inactive;
     m_cur = -1;
     m_eof = m_bof = true;
     emit reset();
 }
+
+// ---------------------------------------------------------------- reading the rest
+
+bool TDataSet::fetchPending() const { return m_cursor != nullptr; }
+
+bool TDataSet::fetchRows(int rows) const
+{
+    if (!m_cursor)
+        return false;
+    auto *self = const_cast<TDataSet *>(this);
+    const int before = int(m_order.size());
+    bool more = false;
+    try {
+        more = m_cursor->fetch(*m_store, m_order, rows);
+    } catch (...) {
+        endCursor();
+        if (m_order.size() > before)
+            emit self->rowsFetched(before, int(m_order.size()) - 1);
+        throw;
+    }
+    if (!more)
+        endCursor();
+    if (m_order.size() > before)
+        emit self->rowsFetched(before, int(m_order.size()) - 1);
+    return more;
+}
+
+bool TDataSet::fetchMore(int rows) const { return fetchRows(rows); }
+
+void TDataSet::fetchAll() const
+{
+    while (fetchRows(IdleRows)) {
+    }
+}
+
+void TDataSet::ensureRow(int row) const
+{
+    while (row >= m_order.size() && m_cursor)
+        fetchRows(qMax(IdleRows, int(row - m_order.size() + 1)));
+}
+
+void TDataSet::idleFetch()
+{
+    if (!m_cursor)
+        return;
+    try {
+        if (fetchRows(IdleRows))
+            m_idle->start();
+    } catch (const std::exception &e) {
+        Msg::error(QString::fromUtf8(e.what()));
+    }
+}
+
+int TDataSet::knownRecordCount() const
+{
+    if (!m_cursor)
+        return int(m_order.size());
+    return m_count >= 0 ? m_count : m_aggregateCount;
+}
+
+void TDataSet::setTotalsWanted(QObject *owner, const QStringList &fields)
+{
+    if (fields.isEmpty()) {
+        if (m_totalsOwner == owner) {
+            m_totalsOwner = nullptr;
+            m_totalsFields.clear();
+        }
+        return;
+    }
+    m_totalsOwner = owner;
+    m_totalsFields = fields;
+}
+
+int TDataSet::recordCount() const
+{
+    if (!m_cursor)
+        return int(m_order.size());
+    // Only a count of the same snapshot as the open query (SQLite) stands for the rows.
+    if (m_count < 0 && m_conn && m_conn->m_native->sqlite && !withoutOuterOrder(m_sql).isEmpty())
+        totals({});
+    if (m_cursor && m_count >= 0)
+        return m_count;
+    fetchAll();
+    return int(m_order.size());
+}
+
+namespace {
+double numberOfCell(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return v.toDouble();
+    default: {
+        double d = 0;
+        return ParseDecimal(v.toString(), &d) ? d : 0;
+    }
+    }
+}
+} // namespace
+
+TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
+{
+    Totals t;
+    if (m_state == Inactive || !m_store)
+        return t;
+    QList<int> wanted;
+    for (int c : columns)
+        if (c >= 0 && c < m_fields.size() && !(m_sumsValid && m_sums.contains(c)))
+            wanted << c;
+    const QString aggregateOf = m_cursor && m_conn && m_conn->m_native->sqlite ? withoutOuterOrder(m_sql) : QString();
+    const bool needCount = m_count < 0 && m_aggregateCount < 0;
+    if (m_cursor && (!wanted.isEmpty() || needCount) && !aggregateOf.isEmpty()) {
+        // One aggregate over the same query, beside the rows still being read: SQLite
+        // reads it in the same snapshot as the open query.
+        QString sql = QStringLiteral("select count(*)");
+        for (int c : wanted)
+            sql += QStringLiteral(", sum(t.%1)").arg(quoted(m_engineNames[c]));
+        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
+        TConnection::Native &n = *m_conn->m_native;
+        const EngineStatement st = engineStatement(sql, m_params, false);
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &s, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + sql);
+        try {
+            for (int i = 0; i < st.values.size(); ++i)
+                bindSqlite(n.sqlite, s, i + 1, st.values[i]);
+            if (sqlite3_step(s) != SQLITE_ROW)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + sql);
+        } catch (...) {
+            sqlite3_finalize(s);
+            throw;
+        }
+        m_count = sqlite3_column_int(s, 0);
+        for (int i = 0; i < wanted.size(); ++i)
+            m_sums[wanted[i]] = sqlite3_column_double(s, i + 1);
+        m_sumsValid = true;
+        sqlite3_finalize(s);
+    } else if (m_cursor && (!wanted.isEmpty() || needCount)) {
+        fetchAll();
+    }
+    if (!m_cursor) {
+        // Every row is here: the sums from memory, in the rows' order.
+        for (int c : wanted) {
+            double sum = 0;
+            for (int r : m_order)
+                sum += numberOfCell(m_store->get(r, c));
+            m_sums[c] = sum;
+        }
+        m_sumsValid = true;
+        t.count = int(m_order.size());
+    } else {
+        t.count = m_count >= 0 ? m_count : m_aggregateCount;
+    }
+    for (int c : columns)
+        t.sums << m_sums.value(c, 0.0);
+    return t;
+}
+
+// ---------------------------------------------------------------- navigation
 
 void TDataSet::setCur(int row)
 {
@@ -434,17 +1477,18 @@ void TDataSet::first()
     if (m_state == Edit || m_state == Insert)
         post();
     m_bof = true;
-    m_eof = m_rows.isEmpty();
-    setCur(m_rows.isEmpty() ? -1 : 0);
+    m_eof = m_order.isEmpty();
+    setCur(m_order.isEmpty() ? -1 : 0);
 }
 
 void TDataSet::last()
 {
     if (m_state == Edit || m_state == Insert)
         post();
+    fetchAll();
     m_eof = true;
-    m_bof = m_rows.isEmpty();
-    setCur(m_rows.size() - 1);
+    m_bof = m_order.isEmpty();
+    setCur(int(m_order.size()) - 1);
 }
 
 void TDataSet::next()
@@ -452,7 +1496,8 @@ void TDataSet::next()
     if (m_state == Edit || m_state == Insert)
         post();
     m_bof = false;
-    if (m_cur + 1 >= m_rows.size()) {
+    ensureRow(m_cur + 1);
+    if (m_cur + 1 >= m_order.size()) {
         m_eof = true;
         return;
     }
@@ -474,7 +1519,9 @@ void TDataSet::prior()
 
 void TDataSet::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row >= 0)
+        ensureRow(row);
+    if (row < 0 || row >= m_order.size())
         return;
     if ((m_state == Edit || m_state == Insert) && row != m_cur)
         post();
@@ -488,8 +1535,10 @@ bool TDataSet::locate(const QString &fieldName, const QVariant &value)
     if (c < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(fieldName));
     const QVariant want = canonical(value);
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows[r][c];
+    for (int r = 0; r < m_order.size() || (m_cursor && fetchRows(IdleRows)); ++r) {
+        if (r >= m_order.size())
+            continue;
+        const QVariant v = this->value(r, c);
         if (v.isNull() ? want.isNull() : v.toString() == want.toString()) {
             setCurrentRow(r);
             return true;
@@ -510,14 +1559,34 @@ TField TDataSet::fieldByName(const QString &name) const
 
 QVariant TDataSet::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+    if (row < 0 || column < 0 || column >= m_fields.size())
+        return QVariant();
+    if (row >= m_order.size())
+        ensureRow(row);
+    if (row >= m_order.size())
         return QVariant();
     if (row == m_cur && (m_state == Edit || m_state == Insert))
         return m_editBuf.value(column);
-    return m_rows[row][column];
+    return m_store->get(m_order[row], column);
 }
 
 QVariant TDataSet::currentValue(int column) const { return value(m_cur, column); }
+
+QVector<QVariant> TDataSet::rowValues(int row) const
+{
+    QVector<QVariant> out(m_fields.size());
+    for (int c = 0; c < m_fields.size(); ++c)
+        out[c] = m_store->get(m_order[row], c);
+    return out;
+}
+
+void TDataSet::storeRow(int row, const QVector<QVariant> &values)
+{
+    for (int c = 0; c < m_fields.size(); ++c)
+        m_store->put(m_order[row], c, values.value(c));
+    m_sumsValid = false;
+    m_sums.clear();
+}
 
 // ---------------------------------------------------------------- editing
 
@@ -533,11 +1602,14 @@ void TDataSet::append()
         throw DbError(QStringLiteral("%1: the dataset is closed.").arg(name()));
     if (m_state == Edit || m_state == Insert)
         post();
+    fetchAll();
     emit aboutToReset();
-    m_rows.append(QVector<QVariant>(m_fields.size()));
+    m_order.append(m_store->addRow());
     m_editBuf = QVector<QVariant>(m_fields.size());
+    m_sumsValid = false;
+    m_sums.clear();
     m_state = Insert;
-    m_cur = m_rows.size() - 1;
+    m_cur = int(m_order.size()) - 1;
     m_eof = m_bof = false;
     emit reset();
     emit currentRowChanged(m_cur);
@@ -549,7 +1621,7 @@ void TDataSet::edit()
         return;
     if (m_state == Inactive || m_cur < 0)
         throw DbError(QStringLiteral("%1: no record to edit.").arg(name()));
-    m_editBuf = m_rows[m_cur];
+    m_editBuf = rowValues(m_cur);
     m_state = Edit;
 }
 
@@ -616,7 +1688,7 @@ void TDataSet::post()
         if (!q.exec())
             throw DbError(q.lastError().text());
     }
-    m_rows[m_cur] = m_editBuf;
+    storeRow(m_cur, m_editBuf);
     m_state = Browse;
     emit rowChanged(m_cur);
     if (afterPost)
@@ -627,9 +1699,9 @@ void TDataSet::cancel()
 {
     if (m_state == Insert) {
         emit aboutToReset();
-        m_rows.removeAt(m_cur);
+        m_order.removeAt(m_cur);
         m_state = Browse;
-        m_cur = m_rows.isEmpty() ? -1 : qMin(m_cur, int(m_rows.size()) - 1);
+        m_cur = m_order.isEmpty() ? -1 : qMin(m_cur, int(m_order.size()) - 1);
         emit reset();
         emit currentRowChanged(m_cur);
     } else if (m_state == Edit) {
@@ -652,16 +1724,19 @@ void TDataSet::deleteRecord()
     if (key < 0)
         throw DbError(QStringLiteral("%1: no key field %2.").arg(name(), m_keyField));
     m_state = Browse;
+    fetchAll();
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
         throw DbError(q.lastError().text());
-    q.bindValue(0, m_rows[m_cur][key]);
+    q.bindValue(0, m_store->get(m_order[m_cur], key));
     if (!q.exec())
         throw DbError(q.lastError().text());
     emit aboutToReset();
-    m_rows.removeAt(m_cur);
-    m_cur = m_rows.isEmpty() ? -1 : qMin(m_cur, int(m_rows.size()) - 1);
-    m_eof = m_rows.isEmpty();
+    m_order.removeAt(m_cur);
+    m_sumsValid = false;
+    m_sums.clear();
+    m_cur = m_order.isEmpty() ? -1 : qMin(m_cur, int(m_order.size()) - 1);
+    m_eof = m_order.isEmpty();
     emit reset();
     emit currentRowChanged(m_cur);
 }
@@ -669,6 +1744,8 @@ void TDataSet::deleteRecord()
 // ---------------------------------------------------------------- sorting
 
 namespace {
+// The old rule for values of mixed kinds in one column: empty first, numbers by value,
+// anything else by its text.
 int compareValues(const QVariant &a, const QVariant &b)
 {
     const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
@@ -691,30 +1768,86 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
 {
     if (m_state == Edit || m_state == Insert)
         post();
-    if (keys.isEmpty() || m_rows.size() < 2)
+    fetchAll();
+    if (keys.isEmpty() || m_order.size() < 2)
         return;
-    QVector<int> order(m_rows.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        for (const auto &k : keys) {
-            const int c = compareValues(m_rows[x].value(k.first), m_rows[y].value(k.first));
+    const Store &s = *m_store;
+    // Each key column becomes one number per stored row: the value of a number, the rank
+    // of a text among the column's texts; an empty value comes before every other.
+    // A column that mixes numbers and texts is compared value by value.
+    struct Key {
+        std::vector<double> rank;   // by stored row
+        bool mixed = false;
+        int column;
+        bool ascending;
+    };
+    std::vector<Key> ks;
+    const double empty = -std::numeric_limits<double>::infinity();
+    const int stored = int(s.tags.size() / size_t(qMax(s.cols, 1)));
+    for (const auto &k : keys) {
+        if (k.first < 0 || k.first >= s.cols)
+            continue;
+        Key key;
+        key.column = k.first;
+        key.ascending = k.second == Qt::AscendingOrder;
+        key.rank.assign(size_t(stored), empty);
+        bool numbers = false, texts = false;
+        for (int r : m_order) {
+            switch (s.tag(r, k.first)) {
+            case Store::Int32:
+            case Store::Int64: key.rank[size_t(r)] = double(qint64(s.cells[s.at(r, k.first)])); numbers = true; break;
+            case Store::Double: key.rank[size_t(r)] = s.doubleAt(r, k.first); numbers = true; break;
+            case Store::Text: texts = true; break;
+            case Store::Invalid:
+            case Store::Null: break;
+            default: key.mixed = true; break;
+            }
+        }
+        if (numbers && texts)
+            key.mixed = true;
+        if (texts && !key.mixed) {
+            std::vector<quint32> ids;
+            ids.reserve(m_order.size());
+            for (int r : m_order)
+                if (s.tag(r, k.first) == Store::Text)
+                    ids.push_back(quint32(s.cells[s.at(r, k.first)]));
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            std::sort(ids.begin(), ids.end(), [&](quint32 a, quint32 b) { return s.texts[a] < s.texts[b]; });
+            std::vector<double> rankOf(s.texts.size(), 0);
+            double rank = 0;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (i > 0 && s.texts[ids[i]] != s.texts[ids[i - 1]])
+                    ++rank;
+                rankOf[ids[i]] = rank;
+            }
+            for (int r : m_order)
+                if (s.tag(r, k.first) == Store::Text)
+                    key.rank[size_t(r)] = rankOf[size_t(s.cells[s.at(r, k.first)])];
+        }
+        ks.push_back(std::move(key));
+    }
+    if (ks.empty())
+        return;
+    const int curStored = m_cur >= 0 && m_cur < m_order.size() ? m_order[m_cur] : -1;
+    emit aboutToReset();
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
+        for (const Key &k : ks) {
+            int c;
+            if (k.mixed) {
+                c = compareValues(s.get(x, k.column), s.get(y, k.column));
+            } else {
+                const double a = k.rank[size_t(x)], b = k.rank[size_t(y)];
+                c = a < b ? -1 : (a > b ? 1 : 0);
+            }
             if (c != 0)
-                return k.second == Qt::AscendingOrder ? c < 0 : c > 0;
+                return k.ascending ? c < 0 : c > 0;
         }
         return false;
     });
-    emit aboutToReset();
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(m_rows.size());
-    int newCur = -1;
-    for (int i = 0; i < order.size(); ++i) {
-        if (order[i] == m_cur)
-            newCur = i;
-        rows.append(std::move(m_rows[order[i]]));
-    }
-    m_rows = std::move(rows);
-    m_cur = newCur;
+    // The current row follows its record.
+    if (curStored >= 0)
+        m_cur = int(m_order.indexOf(curStored));
     emit reset();
     emit currentRowChanged(m_cur);
 }

@@ -2,12 +2,14 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // A statement that failed, a connection that is not open, a field that does not exist.
@@ -36,6 +38,16 @@ struct ConnectionParams {
 };
 
 // One named connection; opened and closed by its owner, never implicitly.
+//
+// Statements of the datasets go to the engine's own library (SQLite, libpq) through the
+// handle of the Qt connection: each statement text is prepared once per connection and
+// reused (on PostgreSQL from its second use on: one round trip per statement instead of
+// prepare, execute and deallocate). A query's rows are read as they are needed, so a
+// result may still be waiting on the connection (see TDataSet); such results are read
+// to their end before anything else needs the connection: on PostgreSQL before any other
+// statement (a pending result blocks it), on SQLite before a write or a transaction
+// (a read that stays open would keep the write from starting). database() reads them to
+// their end as well, so that code running its own QSqlQuery finds the connection free.
 class TConnection {
 public:
     explicit TConnection(const QString &connectionName);
@@ -57,12 +69,22 @@ public:
 
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Reads every result still waiting on the connection to its end.
+    void finishPendingReads() const;
+    // Statements prepared and kept for reuse on this connection.
+    int preparedStatementCount() const;
+
+    // The engine's own state of the connection (handle, kept statements); data layer only.
+    struct Native;
+
 private:
     friend class TTransaction;
+    friend class TDataSet;
     QString m_name;
     ConnectionParams m_params;
     QString m_lastError;
     int m_txDepth = 0;
+    std::unique_ptr<Native> m_native;
 };
 
 // All-or-nothing work on one connection: rolls back in its destructor unless committed.
@@ -101,16 +123,23 @@ private:
     int m_col;
 };
 
-// A query over one connection. Its rows are read in full when it opens, so that
-// grids, sorting, exports and locates work on the rows in memory and no cursor is
-// left open on the server. Protocol: close, clear, add text, set parameters by
-// name, open or execute, read fields by name, close.
+// A query over one connection. Protocol: close, clear, add text, set parameters by name,
+// open or execute, read fields by name, close.
+//
+// Rows are kept compactly (numbers as numbers, each distinct text once per column) and
+// are read from the engine as they are needed: open() reads the first rows, the rest
+// follow in idle time, when a row further on is asked for, or at once when something
+// needs them all (recordCount(), sorting, locate, last()). recordCount() and totals()
+// of a result that is not read to its end come from one aggregate statement over the
+// same query (SQLite), so a list over years shows its first rows and its footer
+// without waiting for every row. Grids, exports and locates see every row.
 class TDataSet : public QObject {
     Q_OBJECT
 public:
     enum State { Inactive, Browse, Edit, Insert };
 
     TDataSet(const QString &name, TConnection *conn, QObject *parent = nullptr);
+    ~TDataSet() override;
 
     QString name() const { return objectName(); }
     TConnection *connection() const { return m_conn; }
@@ -134,8 +163,8 @@ public:
     State state() const { return m_state; }
 
     // Navigation
-    int recordCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const;                 // every row of the result (counted when not all read)
+    bool isEmpty() const { return m_order.isEmpty(); }
     int currentRow() const { return m_cur; }
     int recNo() const { return m_cur + 1; }
     bool eof() const { return m_eof; }
@@ -146,6 +175,25 @@ public:
     void prior();
     void setCurrentRow(int row);
     bool locate(const QString &field, const QVariant &value);
+
+    // Reading the result
+    int fetchedCount() const { return int(m_order.size()); }   // rows read so far
+    bool fetchPending() const;               // rows still wait on the connection
+    bool fetchMore(int rows) const;          // reads up to rows more; false when none are left
+    void fetchAll() const;
+    // The record count when it is known without reading further rows, else -1.
+    int knownRecordCount() const;
+    // Count of the rows and sums of the given columns over the whole result.
+    struct Totals {
+        int count = 0;
+        QVector<double> sums;
+    };
+    Totals totals(const QList<int> &columns) const;
+    // Fields whose sums a view of the dataset shows (a grid's footer). On PostgreSQL,
+    // where nothing else can run beside a result still being read, open() then takes
+    // their sums and the count by one aggregate before the query. A later declaration by
+    // another owner replaces it; an owner that goes away takes its declaration along.
+    void setTotalsWanted(QObject *owner, const QStringList &fields);
 
     // Fields
     int fieldCount() const { return m_fields.size(); }
@@ -170,30 +218,57 @@ public:
     std::function<void(TDataSet &)> beforePost;
     std::function<void(TDataSet &)> afterPost;
 
-    // Reorders the rows in memory; the current row stays on the same record.
+    // Reorders the rows in memory by typed values (numbers as numbers, texts as texts,
+    // empty values first); the current row stays on the same record.
     void sortBy(const QList<QPair<int, Qt::SortOrder>> &keys);
 
     // Canonical text of a date or date-time value (yyyy-MM-dd, with the time when not midnight).
     static QVariant canonical(const QVariant &v);
+
+    // Rows of the first read and of each further read (idle time included).
+    static constexpr int FirstRows = 1000;
+    static constexpr int IdleRows = 20000;
 
 signals:
     void aboutToReset();
     void reset();
     void rowChanged(int row);
     void currentRowChanged(int row);
+    // Rows first..last were read from the engine and appended.
+    void rowsFetched(int first, int last);
 
 private:
     friend class TField;
-    void prepareAndBind(class QSqlQuery &q) const;
+    friend class TConnection;
+    class Store;
+    class Cursor;
+    class SqliteCursor;
+    class PgCursor;
+    bool fetchRows(int rows) const;          // reads and signals; false when the result ended
+    void ensureRow(int row) const;           // reads until row exists (or the result ends)
+    void endCursor() const;
+    void idleFetch();
     void setCur(int row);
     void checkBrowse(const char *what) const;
+    QVector<QVariant> rowValues(int row) const;
+    void storeRow(int row, const QVector<QVariant> &values);
 
     TConnection *m_conn;
     QString m_sql;
     QHash<QString, QVariant> m_params;   // lower-case name -> value
     QStringList m_fields;
+    QStringList m_engineNames;           // the names as the engine gave them
     QVector<QMetaType::Type> m_types;
-    QVector<QVector<QVariant>> m_rows;
+    mutable std::unique_ptr<Store> m_store;
+    mutable std::unique_ptr<Cursor> m_cursor;
+    mutable QVector<int> m_order;        // row -> stored row
+    mutable int m_count = -1;            // counted rows of a result not read to its end
+    int m_aggregateCount = -1;           // the count of the aggregate taken before the query
+    mutable QHash<int, double> m_sums;   // column -> sum over the whole result
+    mutable bool m_sumsValid = false;
+    class QTimer *m_idle = nullptr;
+    QPointer<QObject> m_totalsOwner;
+    QStringList m_totalsFields;
     QVector<QVariant> m_editBuf;
     State m_state = Inactive;
     int m_cur = -1;
