@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
       libgl1-mesa-dev libsodium-dev libfreexl-dev libsqlite3-dev libpq-dev fonts-noto-cjk qt6-translations-l10n)
 if [ "${1:-}" = "--tests" ]; then
-  pkgs+=(postgresql poppler-utils xvfb)
+  pkgs+=(postgresql postgresql-client sqlite3 poppler-utils xvfb)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

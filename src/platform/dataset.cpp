@@ -131,13 +131,26 @@ struct TConnection::Native {
 
 // ---------------------------------------------------------------- connections
 
-TConnection::TConnection(const QString &connectionName) : m_name(connectionName), m_native(std::make_unique<Native>()) {}
+namespace {
+// Each connection has a Qt connection of its own, also when two share a name (two
+// database modules in one process).
+QString uniqueQtName(const QString &name)
+{
+    static int counter = 0;
+    return name + QStringLiteral("#%1").arg(++counter);
+}
+} // namespace
+
+TConnection::TConnection(const QString &connectionName)
+    : m_name(connectionName), m_qtName(uniqueQtName(connectionName)), m_native(std::make_unique<Native>())
+{
+}
 
 TConnection::~TConnection()
 {
     close();
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    if (QSqlDatabase::contains(m_qtName))
+        QSqlDatabase::removeDatabase(m_qtName);
 }
 
 namespace {
@@ -156,12 +169,12 @@ bool TConnection::open(QString *error)
     close();
     const bool pg = m_params.engine == DbEngine::PostgreSQL;
     {
-        QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                         : QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_name);
+        QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
+                                                         : QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_qtName);
         if (db.driverName() != (pg ? "QPSQL" : "QSQLITE")) {
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            db = QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_name);
+            QSqlDatabase::removeDatabase(m_qtName);
+            db = QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_qtName);
         }
         bool ok = false;
         if (pg) {
@@ -236,8 +249,8 @@ void TConnection::close()
     m_native->pending.clear();
     m_native->clear();
     m_txDepth = 0;
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (QSqlDatabase::contains(m_qtName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen())
             db.close();
     }
@@ -245,7 +258,7 @@ void TConnection::close()
 
 bool TConnection::connected() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
 }
 
 QSqlDatabase TConnection::database() const
@@ -253,7 +266,7 @@ QSqlDatabase TConnection::database() const
     if (!connected())
         throw DbError(QStringLiteral("The database connection is not open."));
     finishPendingReads();
-    return QSqlDatabase::database(m_name, false);
+    return QSqlDatabase::database(m_qtName, false);
 }
 
 void TConnection::finishPendingReads() const
@@ -467,9 +480,13 @@ public:
     void setTextUtf8(int row, int col, const char *utf8, int len)
     {
         tags[at(row, col)] = Text;
-        if (recent[col].empty())
-            recent[col].resize(RecentSlots);
-        Slot &slot = recent[col][qHashBits(utf8, size_t(len)) & (RecentSlots - 1)];
+        std::vector<Slot> &table = recent[col];
+        // A small table for a small result; a large one once the result grows.
+        if (table.empty())
+            table.resize(SmallSlots);
+        else if (table.size() == SmallSlots && row >= LargeFrom)
+            table = std::vector<Slot>(RecentSlots);
+        Slot &slot = table[qHashBits(utf8, size_t(len)) & (table.size() - 1)];
         if (slot.id != NoText && slot.utf8.size() == len && std::memcmp(slot.utf8.constData(), utf8, size_t(len)) == 0) {
             cells[at(row, col)] = slot.id;
             return;
@@ -532,7 +549,9 @@ public:
 
 private:
     static constexpr quint32 NoText = std::numeric_limits<quint32>::max();
+    static constexpr size_t SmallSlots = 64;
     static constexpr size_t RecentSlots = 4096;
+    static constexpr int LargeFrom = 2000;
     struct Slot {
         quint32 id = NoText;
         QByteArray utf8;
@@ -1082,6 +1101,8 @@ void TDataSet::open()
     // only, where a statement that fails spoils nothing; then the view falls back to the rows).
     QHash<QString, double> sumsBefore;
     int countBefore = -1;
+    QElapsedTimer totalsTime;
+    totalsTime.start();
     const QString aggregateOf = withoutOuterOrder(m_sql);
     if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()) {
         QString sql = QStringLiteral("select count(*)");
@@ -1099,6 +1120,7 @@ void TDataSet::open()
             PQclear(r);
         }
     }
+    const double totalsMs = countBefore >= 0 ? totalsTime.nsecsElapsed() / 1e6 : 0.0;
 
     std::unique_ptr<Cursor> cursor;
     bool hasRows = false;
@@ -1174,6 +1196,7 @@ void TDataSet::open()
     m_sums.clear();
     m_sumsValid = false;
     m_aggregateCount = countBefore;
+    m_totalsMs = totalsMs;
     for (auto it = sumsBefore.constBegin(); it != sumsBefore.constEnd(); ++it) {
         const int c = int(m_fields.indexOf(it.key().toLower()));
         if (c >= 0) {
@@ -1285,6 +1308,7 @@ void TDataSet::close()
     m_aggregateCount = -1;
     m_sums.clear();
     m_sumsValid = false;
+    m_totalsMs = 0;
     m_state = Inactive;
     m_cur = -1;
     m_eof = m_bof = true;
@@ -1407,6 +1431,8 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
     for (int c : columns)
         if (c >= 0 && c < m_fields.size() && !(m_sumsValid && m_sums.contains(c)))
             wanted << c;
+    QElapsedTimer time;
+    time.start();
     const QString aggregateOf = m_cursor && m_conn && m_conn->m_native->sqlite ? withoutOuterOrder(m_sql) : QString();
     const bool needCount = m_count < 0 && m_aggregateCount < 0;
     if (m_cursor && (!wanted.isEmpty() || needCount) && !aggregateOf.isEmpty()) {
@@ -1451,6 +1477,8 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
     } else {
         t.count = m_count >= 0 ? m_count : m_aggregateCount;
     }
+    if (!wanted.isEmpty())
+        m_totalsMs += time.nsecsElapsed() / 1e6;
     for (int c : columns)
         t.sums << m_sums.value(c, 0.0);
     return t;

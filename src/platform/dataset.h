@@ -81,6 +81,7 @@ private:
     friend class TTransaction;
     friend class TDataSet;
     QString m_name;
+    QString m_qtName;
     ConnectionParams m_params;
     QString m_lastError;
     int m_txDepth = 0;
@@ -194,6 +195,9 @@ public:
     // their sums and the count by one aggregate before the query. A later declaration by
     // another owner replaces it; an owner that goes away takes its declaration along.
     void setTotalsWanted(QObject *owner, const QStringList &fields);
+    // Time spent on the totals of the present result (its aggregate, or the sums over the
+    // rows), in milliseconds: what a footer cost beside the rows.
+    double totalsMilliseconds() const { return m_totalsMs; }
 
     // Fields
     int fieldCount() const { return m_fields.size(); }
@@ -266,6 +270,7 @@ private:
     int m_aggregateCount = -1;           // the count of the aggregate taken before the query
     mutable QHash<int, double> m_sums;   // column -> sum over the whole result
     mutable bool m_sumsValid = false;
+    mutable double m_totalsMs = 0;
     class QTimer *m_idle = nullptr;
     QPointer<QObject> m_totalsOwner;
     QStringList m_totalsFields;

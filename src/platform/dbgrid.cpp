@@ -356,7 +356,12 @@ public:
     explicit TGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), g(grid) {}
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
+            QStyledItemDelegate::paint(p, option, index);
+        else
+            paintText(p, opt);
         if (!g->column(index.column()).editButton)
             return;
         QStyleOptionButton b;
@@ -367,6 +372,40 @@ public:
     }
 
 private:
+    // A text cell drawn directly: background, the elided text and the focus frame. The
+    // style's own item drawing (through the style sheet) lays out every cell's text anew
+    // and takes several times as long for a screen of cells.
+    void paintText(QPainter *p, const QStyleOptionViewItem &opt) const
+    {
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+        if (selected)
+            p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            p->fillRect(opt.rect, opt.backgroundBrush);
+        if (!opt.text.isEmpty()) {
+            const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+            const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+            const QFontMetrics fm(opt.font);
+            p->save();
+            p->setFont(opt.font);
+            p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine,
+                        fm.horizontalAdvance(opt.text) > r.width() ? fm.elidedText(opt.text, opt.textElideMode, r.width())
+                                                                   : opt.text);
+            p->restore();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opt);
+            f.rect = opt.rect;
+            f.state |= QStyle::State_KeyboardFocusChange;
+            f.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            g->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, g);
+        }
+    }
+
     TDBGrid *g;
 };
 } // namespace
@@ -570,7 +609,7 @@ void TDBGrid::setFooterVisible(bool on)
 {
     m_footerVisible = on;
     recalcFooter();
-    updateGeometries();
+    layoutIndicator();   // the count of the totals may widen the serial numbers
 }
 
 bool TDBGrid::hasFooter() const
