@@ -176,8 +176,9 @@ public:
     // Runs the operation on the engine: program and bare client alternately.
     QString only;   // operations whose name contains this text; empty: all
 
+    // keepClientStart: the client's own start counts (the program's start beside the client's).
     void measure(const QString &operation, Engine &e, const std::function<Outcome()> &program,
-                 const std::function<QString()> &bareSql, bool csvToFile = false)
+                 const std::function<QString()> &bareSql, bool csvToFile = false, bool keepClientStart = false)
     {
         if (!only.isEmpty() && !operation.contains(only))
             return;
@@ -214,7 +215,7 @@ public:
             if (!bareSql)
                 continue;
             if (reps == 0)
-                reps = calibrate(e, bareSql, csvToFile);
+                reps = keepClientStart ? 1 : calibrate(e, bareSql, csvToFile);
             if (reps < 0) {
                 failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, m_problem);
                 return;
@@ -235,7 +236,7 @@ public:
                 failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, problem);
                 return;
             }
-            b << qMax(0.01, (ms - start) / reps);
+            b << (keepClientStart ? ms : qMax(0.01, (ms - start) / reps));
             if (o.bareLines >= 0) {
                 const int lines = countLines(outFile) / reps;
                 if (lines != o.bareLines)
@@ -636,7 +637,8 @@ void saveOrder(Bench &b, Engine &e)
     QStringList saved;
     int run = 0;
     const QString customer = QStringLiteral("K0001"), customerName = QString::fromUtf8("基准客户");
-    b.measure(QStringLiteral("save a 20-line production order"), e, [&] {
+    // The order typed into the window: customer and 20 lines, as the grid posts them.
+    auto fill = [&] {
         w->Edit21->setText(customer);
         w->Edit3->setText(customerName);
         TDataSet *q = dbhouse->qrkbdyhp;
@@ -652,12 +654,9 @@ void saveOrder(Bench &b, Engine &e)
             q->post();
         }
         saved << w->Edit2->text();
-        Outcome o;
-        o.ms = clickAndPaint(w->BitBtn6, w.get());
-        o.rows = int(products.size());
-        return o;
-    }, [&] {
-        // The business statements of the same save, with the values written out.
+    };
+    // The business statements of the same save, with the values written out.
+    auto bare = [&] {
         const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
         QString s = e.pg() ? QStringLiteral("begin;\nlock table s_yhprkhzb, s_yhpkcb in share row exclusive mode;\n")
@@ -677,7 +676,29 @@ void saveOrder(Bench &b, Engine &e)
                  .arg(literal(djh), today, literal(customer), literal(customerName));
         s += QStringLiteral("commit;\n");
         return s;
-    });
+    };
+    // The click: the save, the window's fresh order for the next one (50 blank lines) and its repaint.
+    b.measure(QStringLiteral("save a 20-line production order: the click"), e, [&] {
+        fill();
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn6, w.get());
+        o.rows = int(products.size());
+        return o;
+    }, bare);
+    // The save alone: the store the click calls, over the same window's lines.
+    b.measure(QStringLiteral("save a 20-line production order: the save"), e, [&] {
+        fill();
+        QElapsedTimer t;
+        t.start();
+        const ProductionOrder::SaveOutcome out = ProductionOrder::save(w->header(), true, dbhouse->CurrentOperatorName);
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        if (out.kind != ProductionOrder::SaveOutcome::Stored)
+            throw std::runtime_error("the order was not stored");
+        o.rows = int(products.size());
+        w->ini->click();
+        return o;
+    }, bare);
     // The database as it was: the saved orders deleted (their quantities taken back), the
     // client's rows too.
     e.activate();
@@ -733,7 +754,7 @@ void startUp(Bench &b, Engine &e)
         return o;
     }, [&] {
         return QStringLiteral("select * from userk where dm='admin' ;\nselect * from yhqxb where loginuser='admin';\n");
-    });
+    }, false, true);
 }
 
 // ---------------------------------------------------------------- engines
