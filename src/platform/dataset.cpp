@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -422,65 +423,77 @@ qint64 TField::asInteger() const
 
 // ---------------------------------------------------------------- compact rows
 
-// Rows as one 8-byte cell and one tag per value; texts once per distinct value and
-// column (a small hash of recent values catches the repeated codes, names and dates of
-// a result), shared with the QVariants handed out.
+// Rows in blocks of a fixed number of rows (a growing result never copies what it holds),
+// one 4-byte cell and one tag per value: a small integer or the number of a text is the
+// cell itself, a floating-point or a large integer lies beside it in a list of 8-byte
+// values. Texts are kept once per distinct value and column (a small hash of recent
+// values catches the repeated codes, names and dates of a result) and are shared with
+// the QVariants handed out.
 class TDataSet::Store {
 public:
-    enum Tag : quint8 { Invalid, Null, Int32, Int64, Double, Text, Bool, Blob };
+    // Int64Small: a 64-bit integer of the engine that fits the cell (read back as 64-bit).
+    enum Tag : quint8 { Invalid, Null, Int32, Int64Small, Int64, Double, Text, Bool, Blob };
 
-    explicit Store(int columns) : cols(columns), nullTypes(columns, QMetaType::fromType<QString>()), recent(columns) {}
+    explicit Store(int columns) : cols(columns), nullTypes(size_t(columns), QMetaType::fromType<QString>()), recent(size_t(columns)) {}
 
     int cols;
-    std::vector<quint64> cells;
-    std::vector<quint8> tags;
-    std::vector<QString> texts;
-    std::vector<QByteArray> blobs;
+    std::deque<QString> texts;
     std::vector<QMetaType> nullTypes;
 
+    int rowCount() const { return m_rows; }
     int addRow()
     {
-        const int row = int(tags.size() / size_t(qMax(cols, 1)));
-        cells.resize(cells.size() + size_t(cols), 0);
-        tags.resize(tags.size() + size_t(cols), Invalid);
-        return row;
+        if (m_rows % BlockRows == 0) {
+            const size_t n = size_t(BlockRows) * size_t(qMax(cols, 1));
+            m_blocks.push_back({std::make_unique<quint32[]>(n), std::make_unique<quint8[]>(n)});
+            std::fill_n(m_blocks.back().tags.get(), n, quint8(Invalid));
+        }
+        return m_rows++;
     }
-    size_t at(int row, int col) const { return size_t(row) * size_t(cols) + size_t(col); }
-    Tag tag(int row, int col) const { return Tag(tags[at(row, col)]); }
+    Tag tag(int row, int col) const { return Tag(tagRef(row, col)); }
+    quint32 cell(int row, int col) const
+    {
+        return m_blocks[size_t(row / BlockRows)].cells[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+    }
 
-    void setNull(int row, int col) { tags[at(row, col)] = Null; }
+    void setNull(int row, int col) { tagRef(row, col) = Null; }
     void setInt(int row, int col, qint64 v, bool wide)
     {
-        tags[at(row, col)] = wide ? Int64 : Int32;
-        cells[at(row, col)] = quint64(v);
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+            tagRef(row, col) = wide ? Int64Small : Int32;
+            cellRef(row, col) = quint32(qint32(v));
+            return;
+        }
+        setWide(row, col, Int64, quint64(v));
     }
     void setDouble(int row, int col, double v)
     {
-        tags[at(row, col)] = Double;
-        std::memcpy(&cells[at(row, col)], &v, sizeof v);
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof v);
+        setWide(row, col, Double, bits);
     }
     void setBool(int row, int col, bool v)
     {
-        tags[at(row, col)] = Bool;
-        cells[at(row, col)] = v ? 1 : 0;
+        tagRef(row, col) = Bool;
+        cellRef(row, col) = v ? 1 : 0;
     }
     void setBlob(int row, int col, const QByteArray &b)
     {
-        tags[at(row, col)] = Blob;
-        cells[at(row, col)] = blobs.size();
-        blobs.push_back(b);
+        tagRef(row, col) = Blob;
+        cellRef(row, col) = quint32(m_blobs.size());
+        m_blobs.push_back(b);
     }
     void setText(int row, int col, const QString &s)
     {
-        tags[at(row, col)] = Text;
-        cells[at(row, col)] = texts.size();
+        tagRef(row, col) = Text;
+        cellRef(row, col) = quint32(texts.size());
         texts.push_back(s);
     }
     // A text read as UTF-8: the stored copy of the same text of this column when it came lately.
     void setTextUtf8(int row, int col, const char *utf8, int len)
     {
-        tags[at(row, col)] = Text;
-        std::vector<Slot> &table = recent[col];
+        tagRef(row, col) = Text;
+        std::vector<Slot> &table = recent[size_t(col)];
         // A small table for a small result; a large one once the result grows.
         if (table.empty())
             table.resize(SmallSlots);
@@ -488,35 +501,40 @@ public:
             table = std::vector<Slot>(RecentSlots);
         Slot &slot = table[qHashBits(utf8, size_t(len)) & (table.size() - 1)];
         if (slot.id != NoText && slot.utf8.size() == len && std::memcmp(slot.utf8.constData(), utf8, size_t(len)) == 0) {
-            cells[at(row, col)] = slot.id;
+            cellRef(row, col) = slot.id;
             return;
         }
         slot.id = quint32(texts.size());
         slot.utf8 = QByteArray(utf8, len);
-        cells[at(row, col)] = slot.id;
+        cellRef(row, col) = slot.id;
         texts.push_back(QString::fromUtf8(utf8, len));
     }
 
     double doubleAt(int row, int col) const
     {
         double v;
-        std::memcpy(&v, &cells[at(row, col)], sizeof v);
+        const quint64 bits = m_wide[cell(row, col)];
+        std::memcpy(&v, &bits, sizeof v);
         return v;
     }
-    const QString &textAt(int row, int col) const { return texts[size_t(cells[at(row, col)])]; }
+    qint64 integerAt(int row, int col) const
+    {
+        return tag(row, col) == Int64 ? qint64(m_wide[cell(row, col)]) : qint64(qint32(cell(row, col)));
+    }
+    const QString &textAt(int row, int col) const { return texts[cell(row, col)]; }
 
     QVariant get(int row, int col) const
     {
-        const size_t i = at(row, col);
-        switch (Tag(tags[i])) {
+        switch (tag(row, col)) {
         case Invalid: return QVariant();
         case Null: return QVariant(nullTypes[size_t(col)]);
-        case Int32: return QVariant(int(qint64(cells[i])));
-        case Int64: return QVariant(qlonglong(cells[i]));
+        case Int32: return QVariant(int(qint32(cell(row, col))));
+        case Int64Small: return QVariant(qlonglong(qint32(cell(row, col))));
+        case Int64: return QVariant(qlonglong(m_wide[cell(row, col)]));
         case Double: return QVariant(doubleAt(row, col));
-        case Text: return QVariant(texts[size_t(cells[i])]);
-        case Bool: return QVariant(cells[i] != 0);
-        case Blob: return QVariant(blobs[size_t(cells[i])]);
+        case Text: return QVariant(texts[cell(row, col)]);
+        case Bool: return QVariant(cell(row, col) != 0);
+        case Blob: return QVariant(m_blobs[cell(row, col)]);
         }
         return QVariant();
     }
@@ -524,7 +542,7 @@ public:
     void put(int row, int col, const QVariant &v)
     {
         if (!v.isValid()) {
-            tags[at(row, col)] = Invalid;
+            tagRef(row, col) = Invalid;
             return;
         }
         if (v.isNull()) {
@@ -542,20 +560,50 @@ public:
         case QMetaType::Double:
         case QMetaType::Float: setDouble(row, col, v.toDouble()); break;
         case QMetaType::QByteArray: setBlob(row, col, v.toByteArray()); break;
-        case QMetaType::QString: setText(row, col, v.toString()); break;
         default: setText(row, col, v.toString()); break;
         }
     }
 
 private:
+    static constexpr int BlockRows = 4096;
     static constexpr quint32 NoText = std::numeric_limits<quint32>::max();
     static constexpr size_t SmallSlots = 64;
     static constexpr size_t RecentSlots = 4096;
     static constexpr int LargeFrom = 2000;
+    struct Block {
+        std::unique_ptr<quint32[]> cells;
+        std::unique_ptr<quint8[]> tags;
+    };
     struct Slot {
         quint32 id = NoText;
         QByteArray utf8;
     };
+
+    quint8 &tagRef(int row, int col) const
+    {
+        return m_blocks[size_t(row / BlockRows)].tags[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+    }
+    quint32 &cellRef(int row, int col) const
+    {
+        return m_blocks[size_t(row / BlockRows)].cells[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+    }
+    // An 8-byte value: in place of the cell's earlier one when it had one, else appended.
+    void setWide(int row, int col, Tag t, quint64 v)
+    {
+        quint8 &tg = tagRef(row, col);
+        if (tg == Double || tg == Int64) {
+            m_wide[cell(row, col)] = v;
+        } else {
+            cellRef(row, col) = quint32(m_wide.size());
+            m_wide.push_back(v);
+        }
+        tg = t;
+    }
+
+    int m_rows = 0;
+    std::vector<Block> m_blocks;
+    std::deque<quint64> m_wide;
+    std::deque<QByteArray> m_blobs;
     std::vector<std::vector<Slot>> recent;
 };
 
@@ -1811,7 +1859,7 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
     };
     std::vector<Key> ks;
     const double empty = -std::numeric_limits<double>::infinity();
-    const int stored = int(s.tags.size() / size_t(qMax(s.cols, 1)));
+    const int stored = s.rowCount();
     for (const auto &k : keys) {
         if (k.first < 0 || k.first >= s.cols)
             continue;
@@ -1823,7 +1871,8 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
         for (int r : m_order) {
             switch (s.tag(r, k.first)) {
             case Store::Int32:
-            case Store::Int64: key.rank[size_t(r)] = double(qint64(s.cells[s.at(r, k.first)])); numbers = true; break;
+            case Store::Int64Small:
+            case Store::Int64: key.rank[size_t(r)] = double(s.integerAt(r, k.first)); numbers = true; break;
             case Store::Double: key.rank[size_t(r)] = s.doubleAt(r, k.first); numbers = true; break;
             case Store::Text: texts = true; break;
             case Store::Invalid:
@@ -1838,7 +1887,7 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
             ids.reserve(m_order.size());
             for (int r : m_order)
                 if (s.tag(r, k.first) == Store::Text)
-                    ids.push_back(quint32(s.cells[s.at(r, k.first)]));
+                    ids.push_back(s.cell(r, k.first));
             std::sort(ids.begin(), ids.end());
             ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             std::sort(ids.begin(), ids.end(), [&](quint32 a, quint32 b) { return s.texts[a] < s.texts[b]; });
@@ -1851,7 +1900,7 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
             }
             for (int r : m_order)
                 if (s.tag(r, k.first) == Store::Text)
-                    key.rank[size_t(r)] = rankOf[size_t(s.cells[s.at(r, k.first)])];
+                    key.rank[size_t(r)] = rankOf[size_t(s.cell(r, k.first))];
         }
         ks.push_back(std::move(key));
     }
