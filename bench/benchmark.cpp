@@ -13,7 +13,7 @@
 // operation once, checking that the program shows the rows the SQL gives; it times nothing.
 #include "datagen.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "app/style.h"
 #include "common/gridexport.h"
@@ -21,8 +21,8 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
-#include "masterdata/khzlcx.h"
-#include "masterdata/yhpgl.h"
+#include "masterdata/registers/khzlcx.h"
+#include "masterdata/registers/yhpgl.h"
 #include "operators/login.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"

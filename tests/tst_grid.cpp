@@ -69,6 +69,56 @@ private slots:
         QCOMPARE(FormatNumberPicture(2.5, ""), QString("2.5"));
     }
 
+    // A width given in pixels of another font does not cut telephone numbers, document
+    // numbers or dates: such a column is as wide as its typical content in the grid's
+    // font; any other column, and one declared wider, keeps its declared width.
+    void columnsOfKnownKindsFitTheirContent_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("program font") << 0;
+        QTest::newRow("large font") << 20;
+    }
+    void columnsOfKnownKindsFitTheirContent()
+    {
+        QFETCH(int, pixelSize);
+        exec("create table if not exists p (lxdh text, djh text, drq text, gsdh text, khmc text)");
+        exec("delete from p");
+        exec("insert into p values ('0571-88886666', 'RK261221010001', '2026-12-21', '13800000001', '恒达建筑工程有限公司')");
+        exec("insert into p values ('13800000001', 'CK261221010002', '2026-12-22', '0571-88886666', '青山')");
+        auto ds = query("select * from p");
+        TDBGrid g;
+        if (pixelSize > 0) {
+            QFont f = g.font();
+            f.setPixelSize(pixelSize);
+            g.setFont(f);
+        }
+        g.addColumn("lxdh", "联系电话", 60);
+        g.addColumn("djh", "生产单号", 70);
+        g.addColumn("drq", "日期", 40);
+        g.addColumn("gsdh", "电话", 400);
+        g.addColumn("khmc", "客户名称", 50);
+        g.setDataSet(ds.get());
+        g.resize(900, 300);
+        g.show();
+        const QFontMetrics fm(g.font());
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r) {
+                const QString text = g.cellText(r, c);
+                QVERIFY2(g.horizontalHeader()->sectionSize(c) >= fm.horizontalAdvance(text) + 6,
+                         qPrintable(QString("%1 in %2 px").arg(text).arg(g.horizontalHeader()->sectionSize(c))));
+            }
+        QCOMPARE(g.horizontalHeader()->sectionSize(3), 400);
+        QCOMPARE(g.horizontalHeader()->sectionSize(4), 50);
+        QCOMPARE(g.column(0).width, 60);   // the declaration stays as it was
+        // a font set later widens the columns again
+        const int before = g.horizontalHeader()->sectionSize(0);
+        QFont larger = g.font();
+        larger.setPixelSize(fm.height() * 2);
+        g.setFont(larger);
+        QVERIFY(g.horizontalHeader()->sectionSize(0) > before);
+        QVERIFY(g.horizontalHeader()->sectionSize(0) >= QFontMetrics(larger).horizontalAdvance("0571-88886666") + 6);
+    }
+
     void withoutColumnsEveryFieldIsShown()
     {
         fillRows(2);

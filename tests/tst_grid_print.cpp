@@ -3,6 +3,7 @@
 #include "platform/dbgrid.h"
 #include "platform/gridprint.h"
 #include "tst_gridfixture.h"
+#include "pdftext.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -16,16 +17,8 @@ private:
     std::unique_ptr<TDataSet> ds;
     std::unique_ptr<TDBGrid> grid;
 
-    static QString pdfText(const QString &pdf, int page)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-        p.waitForFinished(30000);
-        // the CJK font maps some characters to their radicals' code points (⾦ for 金)
-        return QString::fromUtf8(p.readAllStandardOutput())
-            .normalized(QString::NormalizationForm_KC)
-            .replace(QChar(0x2EDA), QChar(0x9875)); // ⻚ for 页 is outside the normalisation
-    }
+    // The text of a page as a search of the file reads it: nothing is normalised.
+    static QString pdfText(const QString &pdf, int page) { return PdfText::pages(pdf).value(page - 1); }
     static int pdfPages(const QString &pdf)
     {
         QProcess p;
@@ -99,12 +92,43 @@ private slots:
                 QVERIFY(text.contains(QString("C%1").arg(first, 4, 10, QChar('0'))));
         }
         // the last row on its page, the footer after it (on a page of its own when the
-        // last row filled its page); the normalisation writes "：" as ":"
+        // last row filled its page)
         QVERIFY(pdfText(pdf, (1000 + layout.rowsPerPage - 1) / layout.rowsPerPage).contains("C1000"));
         const QString last = pdfText(pdf, layout.pages);
-        QVERIFY(last.contains("合计:"));
+        QVERIFY(last.contains("合计："));
         QVERIFY(last.contains("250250.00"));
-        QVERIFY(!pdfText(pdf, 1).contains("合计:"));
+        QVERIFY(!pdfText(pdf, 1).contains("合计："));
+    }
+
+    // A search of the printed file finds the printed words: characters that some fonts
+    // draw with their radicals' glyphs (水, 生, 金, 日, 工, 一 …) read back as themselves.
+    void printedTextReadsBackAsPrinted()
+    {
+        if (!PdfText::available())
+            QSKIP("poppler-utils are not installed");
+        const QStringList words{"一号水泥管", "生产日期", "金额合计", "户外工程", "青山石子", "长方形车门",
+                                "大小木方", "白色立方米", "手工用田", "马口铁", "见方", "走道身足"};
+        db.exec("create table w (name text, lxdh text)");
+        for (const QString &w : words)
+            db.exec(QString("insert into w values('%1', '0571-88886666')").arg(w));
+        auto rows = db.query("select * from w");
+        TDBGrid g;
+        g.addColumn("name", "名称", 160);
+        g.addColumn("lxdh", "联系电话", 40);   // printed as wide as the grid shows it
+        g.setDataSet(rows.get());
+        const QString pdf = db.dir.filePath("words.pdf");
+        SetPrintPreviewHook([&](QPrinter *printer, const std::function<void(QPrinter *)> &paint) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            paint(printer);
+        });
+        PrintGridPreview(&g, nullptr, "水泥制品日报表", "s");
+        SetPrintPreviewHook({});
+        const QString text = pdfText(pdf, 1);
+        QVERIFY2(text.contains("水泥制品日报表"), qPrintable(text));
+        for (const QString &w : words)
+            QVERIFY2(text.contains(w + " "), qPrintable(w + "\n" + text));
+        QCOMPARE(text.count("0571-88886666"), words.size());
     }
 
     void emptyGridPrintsNothing()

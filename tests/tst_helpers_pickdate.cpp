@@ -1,4 +1,5 @@
 // Date dialog and the ">>>" buttons beside date boxes.
+#include "modal.h"
 #include "common/Pickdate.h"
 #include "platform/modalresult.h"
 
@@ -21,10 +22,9 @@ QTableView *calendarView(TBrDateForm *f)
 // Runs `answer` on the dialog as soon as the caller's exec() shows it.
 void whenDialogShows(std::function<void(TBrDateForm *)> answer)
 {
-    QTimer::singleShot(0, [answer] {
-        QVERIFY(BrDateForm);
-        QVERIFY(BrDateForm->isVisible());
-        answer(BrDateForm);
+    onNextModal<TBrDateForm>([answer](TBrDateForm *d) {
+        QCOMPARE(BrDateForm, d);   // the window variable holds the dialog while it is shown
+        answer(d);
     });
 }
 

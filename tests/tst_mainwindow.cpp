@@ -1,5 +1,6 @@
 // Main window: menu start state, navigation guard, child windows, help, exit and the local database.
-#include "app/Global.h"
+#include "modal.h"
+#include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
@@ -33,7 +34,7 @@ public:
     {
         ++created;
         setObjectName(QStringLiteral("standin%1").arg(created));
-        setWindowTitle(QStringLiteral("stand-in"));
+        setWindowTitle(QStringLiteral("stand-in %1").arg(created));
         resize(300, 200);
     }
 
@@ -45,16 +46,15 @@ protected:
     }
 };
 
-// Points a menu item's registry entry at the stand-in for one test and restores it after.
+// Points a menu item's row of the child-window table at the stand-in for one test and
+// restores it after.
 class StandIn {
 public:
     explicit StandIn(const QString &item, bool normalSize = false)
     {
         cls = ChildWindows::find(item);
-        if (!cls) {
-            ChildWindows::registerClass(item, QStringLiteral("TFormstandin_") + item, nullptr);
-            cls = ChildWindows::find(item);
-        }
+        if (!cls)
+            qFatal("no child window for %s", qPrintable(item));
         saved = cls->create;
         savedNormal = cls->normalSize;
         cls->create = [] { return new TFormstandin(); };
@@ -223,7 +223,7 @@ private slots:
 
     void navigationGuardRefusesDisabledItem()
     {
-        StandIn n11("N11");
+        StandIn n8("N8");
         StandIn n23("N23");
         TFormmain w;
         w.show();
@@ -232,21 +232,21 @@ private slots:
         QVERIFY(open);
         Msg::Recorder rec;
         const int before = TFormstandin::created;
-        QTest::mouseClick(w.Pcssz->findChild<QToolButton *>("spSkinButton3"), Qt::LeftButton);
+        QTest::mouseClick(w.Pcssz->findChild<QToolButton *>("spSkinButton16"), Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList{"您没有此操作权限"});
         QCOMPARE(rec.records().first().kind, Msg::Kind::Plain);
         QCOMPARE(TFormstandin::created, before);
         QVERIFY(open && open->isVisible());   // the open window stays as it was
         QCOMPARE(n23.cls->instance.data(), open.data());
-        QVERIFY(!n11.cls->instance);
+        QVERIFY(!n8.cls->instance);
 
         // Enabled, the button does what the menu command does.
-        TFormmain::setItemEnabled(w.menuItem("N11"), true);
-        QTest::mouseClick(w.Pcssz->findChild<QToolButton *>("spSkinButton3"), Qt::LeftButton);
+        TFormmain::setItemEnabled(w.menuItem("N8"), true);
+        QTest::mouseClick(w.Pcssz->findChild<QToolButton *>("spSkinButton16"), Qt::LeftButton);
         QCOMPARE(rec.records().size(), 1);
-        QVERIFY(n11.cls->instance);
+        QVERIFY(n8.cls->instance);
         QVERIFY(!n23.cls->instance);
-        n11.cls->instance->close();
+        n8.cls->instance->close();
     }
 
     void oneChildWindowAtATimeAndSameCommandReopensFresh()
@@ -281,6 +281,108 @@ private slots:
         QVERIFY(!first);
         QVERIFY(!second);   // freed on close
         QCOMPARE(w.MDIClient->subWindowList().size(), 1);
+    }
+
+    // The caption names the window that fills the frame, also after the window it replaced
+    // is freed, and only the frame's own name when none is open.
+    void captionNamesTheCurrentChildWindow()
+    {
+        StandIn a("N34");
+        StandIn b("N23");
+        TFormmain w;
+        w.show();
+        TFormmain::setItemEnabled(w.menuItem("N34"), true);
+        auto captionOf = [](QWidget *child) {
+            return QStringLiteral("Tarvex建材生产销售管理软件 - [%1]").arg(child->windowTitle());
+        };
+        auto settle = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        };
+        w.menuItem("N34")->trigger();
+        settle();
+        QCOMPARE(w.windowTitle(), captionOf(a.cls->instance));
+        w.menuItem("N23")->trigger();   // one window replaces another
+        QCOMPARE(w.windowTitle(), captionOf(b.cls->instance));
+        settle();
+        QCOMPARE(w.windowTitle(), captionOf(b.cls->instance));
+        w.menuItem("N23")->trigger();   // the same command opens a fresh window
+        settle();
+        QCOMPARE(w.windowTitle(), captionOf(b.cls->instance));
+        b.cls->instance->setWindowTitle(QStringLiteral("结算方式"));   // a window renames itself
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tarvex建材生产销售管理软件 - [结算方式]"));
+        w.menuItem("N34")->trigger();
+        settle();
+        QCOMPARE(w.windowTitle(), captionOf(a.cls->instance));
+        a.cls->instance->close();
+        settle();
+        QCOMPARE(w.windowTitle(), TFormmain::caption());
+    }
+
+    // Menu commands and navigation buttons whose window is not built yet say so and leave
+    // the open window as it was.
+    void commandWithoutWindowSaysSo_data()
+    {
+        QTest::addColumn<QString>("item");     // the menu item
+        QTest::addColumn<QString>("button");   // the navigation button, or empty for the menu item
+        for (const char *item : {"N51", "N52", "N53", "N35", "N39", "N11", "N38", "N59", "N15", "N17", "N20",
+                                 "N60", "N16", "N61", "N62", "N63", "N24", "N25", "N56", "N57", "N6", "N12",
+                                 "N28", "N44", "N45"})
+            QTest::newRow(item) << item << QString();
+        const QList<QPair<const char *, const char *>> buttons = {
+            {"spSkinButton13", "N51"}, {"spSkinButton3", "N11"}, {"spSkinButton7", "N38"},
+            {"spSkinButton6", "N59"},  {"spSkinButton2", "N24"}, {"spSkinButton15", "N25"},
+            {"spSkinButton12", "N56"}, {"spSkinButton5", "N57"}, {"spSkinButton10", "N6"},
+            {"spSkinButton1", "N12"}};
+        for (const auto &b : buttons)
+            QTest::newRow(b.first) << b.second << b.first;
+    }
+    void commandWithoutWindowSaysSo()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        StandIn open("N23");
+        TFormmain w;
+        w.show();
+        w.menuItem("N23")->trigger();
+        QPointer<QWidget> before = open.cls->instance;
+        QVERIFY(before);
+        TFormmain::setItemEnabled(w.menuItem(item), true);
+        Msg::Recorder rec;
+        if (button.isEmpty())
+            w.menuItem(item)->trigger();
+        else
+            QTest::mouseClick(w.Pcssz->findChild<QToolButton *>(button), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{"该功能尚未提供。"});
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Plain);
+        QCOMPARE(rec.records().first().caption, Msg::applicationTitle());
+        QCOMPARE(open.cls->instance.data(), before.data());
+        QVERIFY(before->isVisible());
+        QCOMPARE(w.MDIClient->subWindowList().size(), 1);
+    }
+
+    // Every row of the child-window table opens from its menu item or navigation button.
+    void everyWindowOpensFromItsComponent()
+    {
+        TFormmain w;
+        w.show();
+        for (QAction *a : w.secondLevelItems())
+            TFormmain::setItemEnabled(a, true);
+        const QList<ChildWindowClass *> rows = ChildWindows::all();
+        QVERIFY(rows.size() >= 20);
+        for (ChildWindowClass *row : rows) {
+            StandIn standIn(row->menuItem, row->normalSize);
+            QAction *item = w.menuItem(row->menuItem);
+            auto *button = w.Pcssz->findChild<QToolButton *>(row->menuItem);
+            QVERIFY2(item || button, qPrintable(row->menuItem));
+            if (item)
+                item->trigger();
+            else
+                QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(row->instance, qPrintable(row->menuItem));
+            QCOMPARE(w.MDIClient->subWindowList().size(), 1);
+        }
+        ChildWindows::closeOthers(&w);
     }
 
     void closingClearsTheWindowVariableAtOnce()
@@ -335,11 +437,9 @@ private slots:
         font.setBold(true);
         const int needed = QFontMetrics(font).horizontalAdvance(Msg::applicationTitle()) + 100;
         int width = 0;
-        QTimer::singleShot(50, [&width] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                width = box->width();
-                box->accept();
-            }
+        onNextModal<QMessageBox>([&width](QMessageBox *box) {
+            width = box->width();
+            box->accept();
         });
         Msg::show(QStringLiteral("保存成功！"));
         QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
@@ -414,6 +514,30 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"bddata error"});
         QCOMPARE(m_terminated, 1);
         QVERIFY(!w.Timer1->isActive());
+    }
+
+    // A second copy started from the same folder would share the working tables: it is told
+    // that the program runs already and stops; once the first copy is gone it starts.
+    void secondCopyFromTheSameFolderStops()
+    {
+        {
+            Tdbhouse firstCopy;
+            QVERIFY(firstCopy.OpenLocalDb(m_settings->localDbFile()));
+            Msg::Recorder rec;
+            TFormmain w;
+            w.show();
+            QCOMPARE(rec.texts(), QStringList{QString::fromUtf8("本程序已经从文件夹“%1”运行，同一个文件夹中不能同时运行两份程序！")
+                                                  .arg(QDir::toNativeSeparators(m_dir.path()))});
+            QCOMPARE(m_terminated, 1);
+            QVERIFY(!w.Timer1->isActive());
+            QVERIFY(m_db->localDbInUse());
+        }
+        Msg::Recorder rec;
+        TFormmain w;
+        w.show();
+        QVERIFY(rec.records().isEmpty());
+        QVERIFY(w.Timer1->isActive());
+        QVERIFY(m_db->bdado.connected());
     }
 };
 

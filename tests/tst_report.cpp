@@ -1,4 +1,5 @@
 // Report engine: templates over the print buffers, page order, PDF output, preview, print and designer.
+#include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
 
@@ -28,12 +29,20 @@ struct Line {
     QString spmc, xhgg, dw, ddsl;
     double dj;
     QString ddje;
+    QString bzsm = QString("");
+};
+
+// The order's remark and purchase mode on its printed header.
+struct Header {
+    QString bzsm = QString("月底前送完");
+    QString ywy = QString("");
 };
 
 // Fills the print buffers the way the production order print does: one tb_mxb row per
 // line with its page key (13 lines a page), one tb_khb row per key in text order.
 void fillProductionOrder(DbFixture &fx, const QString &ddbh, const QList<Line> &lines,
-                         const QString &totalQty, const QString &totalAmount, const QString &jedx = QString())
+                         const QString &totalQty, const QString &totalAmount, const QString &jedx = QString(),
+                         const Header &header = Header())
 {
     TDataSet *q = fx.db->qinsbd;
     QStringList keys;
@@ -55,7 +64,7 @@ void fillProductionOrder(DbFixture &fx, const QString &ddbh, const QList<Line> &
         q->setParam("ddje", l.ddje);
         q->setParam("czy", QString("张会计"));
         q->setParam("drq", QDate(2026, 12, 21));
-        q->setParam("bzsm", QString(""));
+        q->setParam("bzsm", l.bzsm);
         q->setParam("zdjh", key);
         q->setParam("ixh", i + 1);
         q->setParam("qx", QString("0"));
@@ -68,12 +77,12 @@ void fillProductionOrder(DbFixture &fx, const QString &ddbh, const QList<Line> &
         q->setParam("ddbh", ddbh);
         q->setParam("khbh", QString("K0007"));
         q->setParam("khmc", QString("恒达建筑工程有限公司"));
-        q->setParam("ywy", QString(""));
+        q->setParam("ywy", header.ywy);
         q->setParam("ddsl", totalQty);
         q->setParam("ddje", totalAmount);
         q->setParam("drq", QDate(2026, 12, 21));
         q->setParam("czy", QString("张会计"));
-        q->setParam("bzsm", QString("月底前送完"));
+        q->setParam("bzsm", header.bzsm);
         q->setParam("zdjh", key);
         q->setParam("jedx", jedx);
         q->setParam("gsmc", QString("青山水泥制品厂"));
@@ -246,6 +255,114 @@ private slots:
         // the second page's subtotal is its one line: 2.5 × 3
         QVERIFY(dense(pages[1]).contains("本页小计2.57.50"));
         QVERIFY(!pages[0].contains("金额大写"));
+    }
+
+    // What a search of the archived slip finds is what was printed, character for
+    // character: ideographs that some fonts draw with their radicals' glyphs included.
+    void printedTextReadsBackAsPrinted()
+    {
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        const QStringList names{"一号水泥管", "生产日期", "金额合计", "户外工程", "青山石子", "长方形车门",
+                                "大小木方", "白色立方米", "手工用田", "马口铁", "见方", "走道身足"};
+        QList<Line> lines;
+        for (const QString &n : names)
+            lines << Line{n, "", "根", "1", 1, "1.00", "月" + n.left(2)};
+        fillProductionOrder(fx, "RK261221010003", lines, "12", "12.00", QString(), Header{"生产用水一日工", ""});
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        const QString pdf = fx.dir.filePath("search.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QString text = PdfText::pages(pdf).join("\n");
+        for (const QString &n : names) {
+            QVERIFY2(text.contains(n), qPrintable(n + "\n" + text));
+            QVERIFY2(text.contains("月" + n.left(2)), qPrintable(n));
+        }
+        for (const QString &fixed : {"青山水泥制品厂", "备注说明：生产用水一日工", "制单：张会计", "客户签字"})
+            QVERIFY2(text.contains(fixed), qPrintable(QString(fixed) + "\n" + text));
+        QVERIFY(dense(text).contains("第1页共1页"));
+    }
+
+    // A remark longer than its place is wrapped onto further lines of its band, at its own
+    // size, never cut and never set below the readable size; the slip grows to hold it.
+    void longRemarksPrintWhole_data()
+    {
+        QTest::addColumn<QString>("orderRemark");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lineRemark");
+        QTest::addColumn<bool>("whole");   // false: more than a sheet holds, ends in "…"
+        const QString remark = "请于本月二十五日前分三批送达青山镇工业路十八号工地，每批须附质检报告；"
+                               "卸货时请联系现场负责人王工（电话13800000001），夜间不收货，"
+                               "水泥管须用草绳包扎两端，破损一律退回并由供方承担往返运费。";
+        QTest::newRow("order remark into the free space beside it") << remark << "" << "" << true;
+        QTest::newRow("order remark beside the purchase mode") << remark << "现款现货" << "" << true;
+        QTest::newRow("very long order remark") << QString(remark).repeated(5) << "" << "" << true;
+        QTest::newRow("line remark in its cell") << "月底前送完" << "" << "两端须用草绳包扎，破损退回" << true;
+        QTest::newRow("order remark longer than a sheet") << QString(remark).repeated(30) << "" << "" << false;
+    }
+    void longRemarksPrintWhole()
+    {
+        QFETCH(QString, orderRemark);
+        QFETCH(QString, mode);
+        QFETCH(QString, lineRemark);
+        QFETCH(bool, whole);
+        REQUIRE_PDFTOTEXT();
+        DbFixture fx(false, true);
+        QList<Line> lines = fourteenLines();
+        lines[2].bzsm = lineRemark;
+        fillProductionOrder(fx, "RK261221010004", lines, "100", "100.00", QString(), Header{orderRemark, mode});
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        const QString pdf = fx.dir.filePath("remark.pdf");
+        QVERIFY(rep.exportPdf(pdf));
+        const QStringList pages = PdfText::pages(pdf);
+        QVERIFY(pages.size() >= 2);
+        const QString all = pages.join("\n");
+        for (const Line &l : lines)   // no line is lost to the taller bands
+            QVERIFY2(all.contains(l.spmc + " "), qPrintable(l.spmc));
+
+        const QList<PdfText::Word> words = PdfText::words(pdf, 1);
+        auto find = [&](const QString &start) {
+            for (const PdfText::Word &w : words)
+                if (w.text.startsWith(start))
+                    return w.box;
+            return QRectF();
+        };
+        const QRectF customer = find("客户名称：");   // set in the slip's size, 9 points
+        const QRectF remarkStart = find("备注说明：");
+        const QRectF titles = find("序号");
+        QVERIFY(!customer.isNull() && !remarkStart.isNull() && !titles.isNull());
+        // the remark's place: the left half beside the purchase mode, else the width of
+        // the sheet, down to the line table; a line's remark: its cell, down to the subtotal
+        QRectF place(0, remarkStart.top() - 0.5, mode.isEmpty() ? 210 : 104, titles.top() - remarkStart.top());
+        QString expected = "备注说明：" + orderRemark;
+        if (!lineRemark.isEmpty()) {
+            const QRectF subtotal = find("本");
+            QVERIFY(!subtotal.isNull());
+            place = QRectF(182, titles.bottom(), 18, subtotal.top() - titles.bottom());
+            expected = lineRemark;
+        }
+        const QString printed = dense(PdfText::area(pdf, 1, place));
+        if (whole) {
+            QCOMPARE(printed, dense(expected));
+        } else {   // as much as the sheet holds beside one line of the table, then "…"
+            QVERIFY2(printed.endsWith("…") && printed.size() > 1000, qPrintable(printed.right(40)));
+            QVERIFY(dense(expected).startsWith(printed.chopped(1)));
+        }
+        // never smaller than readable: the words of the remark are as high as text of
+        // that size would be beside the customer's name
+        const double least = customer.height() * TReport::MinReadablePoints / 9 * 0.98;
+        int seen = 0;
+        for (const PdfText::Word &w : words) {
+            if (!place.contains(w.box.center()))
+                continue;
+            ++seen;
+            QVERIFY2(w.box.height() >= least,
+                     qPrintable(QString("%1: %2 mm high, at least %3").arg(w.text).arg(w.box.height()).arg(least)));
+        }
+        QVERIFY(seen > 0);
+        if (!mode.isEmpty())
+            QVERIFY(pages[0].contains("采购方式：现款现货"));
     }
 
     void amountInCapitalsWhenTheBufferCarriesIt()
@@ -421,9 +538,7 @@ private slots:
         TReport rep;
         QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
         int shownPages = -1;
-        QTimer::singleShot(0, [&] {
-            QWidget *dlg = QApplication::activeModalWidget();
-            QVERIFY(dlg);
+        onNextModal([&](QDialog *dlg) {
             QCOMPARE(dlg->objectName(), QString("ReportPreview"));
             // the preview fits the screen
             QVERIFY(dlg->screen()->availableGeometry().contains(QRect(QPoint(0, 0), dlg->size())));
@@ -509,6 +624,7 @@ private slots:
         rec.answer(false);
         d.reject();
         QVERIFY(rec.contains("报表模板已修改，是否保存？"));
+        QCOMPARE(rec.records().at(rec.texts().indexOf("报表模板已修改，是否保存？")).kind, Msg::Kind::Question);
 
         // over empty print buffers the designer shows one page of the expressions themselves
         fx.execLocal("delete from tb_khb");

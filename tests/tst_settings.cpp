@@ -1,5 +1,5 @@
 // Settings file: profile semantics and the program's keys.
-#include "app/Global.h"
+#include "data/Global.h"
 #include "platform/inifile.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // Writes the template workbooks of the register imports into the folder "导入模板".
-#include "masterdata/registerimport.h"
+#include "masterdata/import/registerimport.h"
 #include "platform/biff8writer.h"
 
 #include <QCoreApplication>

@@ -10,9 +10,21 @@
 
 namespace ChildWindows {
 namespace {
+// The rows of the table, made on first use; they live as long as the program.
 std::vector<std::unique_ptr<ChildWindowClass>> &entries()
 {
-    static std::vector<std::unique_ptr<ChildWindowClass>> list;
+    static std::vector<std::unique_ptr<ChildWindowClass>> list = [] {
+        std::vector<std::unique_ptr<ChildWindowClass>> rows;
+        for (const ChildWindowDef &d : table()) {
+            auto e = std::make_unique<ChildWindowClass>();
+            e->menuItem = QString::fromLatin1(d.menuItem);
+            e->className = QString::fromLatin1(d.className);
+            e->create = d.create;
+            e->normalSize = d.normalSize;
+            rows.push_back(std::move(e));
+        }
+        return rows;
+    }();
     return list;
 }
 QPointer<QMdiArea> g_host;
@@ -79,17 +91,6 @@ private:
     bool m_closing = false;
 };
 } // namespace
-
-void registerClass(const QString &menuItem, const QString &className, std::function<QWidget *()> create,
-                   bool normalSize)
-{
-    auto e = std::make_unique<ChildWindowClass>();
-    e->menuItem = menuItem;
-    e->className = className;
-    e->create = std::move(create);
-    e->normalSize = normalSize;
-    entries().push_back(std::move(e));
-}
 
 ChildWindowClass *find(const QString &menuItem)
 {

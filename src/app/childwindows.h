@@ -1,4 +1,4 @@
-// Registry of the business windows that the main window opens from its menu.
+// The business windows that the main window opens from its menu: the table and the window variables.
 #pragma once
 #include <QList>
 #include <QPointer>
@@ -8,19 +8,30 @@
 
 class QMdiArea;
 
-// One entry per window class: the menu item that opens it, how to create it, and the
-// class's one window variable (empty while no window of the class is open).
+// One row of the table of child windows: the menu item (or navigation button) that opens
+// the window, the window class and how to make a window of it.
+struct ChildWindowDef {
+    const char *menuItem;
+    const char *className;
+    QWidget *(*create)();
+    bool normalSize = false;           // opens in normal size instead of maximised
+};
+
+// A row of the table as the frame keeps it, with the class's one window variable (empty
+// while no window of the class is open).
 struct ChildWindowClass {
     QString menuItem;                  // objectName of the QAction, e.g. "N34"
-    QString className;                 // e.g. "TFormyhpxxgl"
+    QString className;                 // e.g. "TFormyhpgl"
     std::function<QWidget *()> create;
-    bool normalSize = false;           // opens in normal size instead of maximised
+    bool normalSize = false;
     QPointer<QWidget> instance;        // the window variable
 };
 
 namespace ChildWindows {
-void registerClass(const QString &menuItem, const QString &className, std::function<QWidget *()> create,
-                   bool normalSize = false);
+// The table of the program's child windows, beside the menu table (formmain.cpp). A menu
+// item without a row has no window yet.
+QList<ChildWindowDef> table();
+// The row of a menu item or navigation button, or of a window class; null when there is none.
 ChildWindowClass *find(const QString &menuItem);
 ChildWindowClass *findClass(const QString &className);
 QList<ChildWindowClass *> all();
@@ -36,19 +47,3 @@ void closeOthers(QWidget *mainWindow);
 // itself on close and empties the variable at once. Returns the open window.
 QWidget *open(ChildWindowClass *cls);
 } // namespace ChildWindows
-
-// In a window's .cpp: REGISTER_CHILD_WINDOW("N34", TFormyhpxxgl) makes the menu item open it.
-#define REGISTER_CHILD_WINDOW(menuItem, Class)                                                       \
-    namespace {                                                                                      \
-    const bool registered_##Class = (ChildWindows::registerClass(                                    \
-                                         QStringLiteral(menuItem), QStringLiteral(#Class),           \
-                                         []() -> QWidget * { return new Class(); }),                 \
-                                     true);                                                          \
-    }
-#define REGISTER_CHILD_WINDOW_NORMAL(menuItem, Class)                                                \
-    namespace {                                                                                      \
-    const bool registered_##Class = (ChildWindows::registerClass(                                    \
-                                         QStringLiteral(menuItem), QStringLiteral(#Class),           \
-                                         []() -> QWidget * { return new Class(); }, true),           \
-                                     true);                                                          \
-    }

@@ -1,9 +1,29 @@
 #include "formmain.h"
 
-#include "app/Global.h"
 #include "app/childwindows.h"
+#include "data/Global.h"
 #include "data/dbware.h"
+#include "maintenance/qtcs.h"
+#include "maintenance/xtcsh.h"
+#include "maintenance/zxbz.h"
+#include "masterdata/hidden/clxxgl.h"
+#include "masterdata/hidden/gwdjgl.h"
+#include "masterdata/hidden/jyzgl.h"
+#include "masterdata/hidden/kjygl.h"
+#include "masterdata/hidden/spxxcx.h"
+#include "masterdata/hidden/ygcx.h"
+#include "masterdata/registers/fzglz.h"
+#include "masterdata/registers/jsygl.h"
+#include "masterdata/registers/khzlcx.h"
+#include "masterdata/registers/pjgys.h"
+#include "masterdata/registers/sfxmgl.h"
+#include "masterdata/registers/yclgl.h"
+#include "masterdata/registers/yhpgl.h"
 #include "operators/login.h"
+#include "operators/user.h"
+#include "operators/yhsqgl.h"
+#include "production/rkglyhp.h"
+#include "production/yhprkmx.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
@@ -13,6 +33,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -146,6 +167,48 @@ const NavButton kNavigation[] = {
     {"spSkinButton11", "油卡充值管理", "", "TFormkjygl", false, QStyle::SP_DriveCDIcon},
 };
 
+// ------------------------------------------------------------------ the child windows
+
+template <class T> QWidget *make() { return new T(); }
+
+// A row of the table: the window of class T opens from the menu item or navigation button.
+template <class T> ChildWindowDef window(const char *menuItem, bool normalSize = false)
+{
+    return {menuItem, T::staticMetaObject.className(), &make<T>, normalSize};
+}
+
+} // namespace
+
+// Every child window of the program by the component that opens it. A menu item or
+// navigation button that is not here has no window yet.
+QList<ChildWindowDef> ChildWindows::table()
+{
+    return {
+        window<TFormyhpgl>("N34"),
+        window<TFormkhzlcx>("s_khzlgl"),
+        window<TFormjsygl>("N32"),
+        window<TFormyclgl>("N47"),
+        window<TFormfzglz>("N23"),
+        window<TFormpjgys>("N37"),
+        window<TFormsfxmgl>("N7"),
+        window<TFormqtcs>("s_qtsz"),
+        window<TFormygcx>("N5"),
+        window<TFormclxxgl>("N30"),
+        window<TFormgwdjgl>("N48"),
+        window<TFormspxxcx>("N18"),
+        window<TFormrkglyhp>("N8"),
+        window<TFormyhprkmx>("N58"),
+        window<Tuserfm>("s_xzczy"),
+        window<Tyhsqglfm>("s_czysqgl"),
+        window<TFormxtcsh>("s_csh"),
+        window<TFormzxbz>("N4", true),
+        window<TFormjyzgl>("spSkinButton9"),
+        window<TFormkjygl>("spSkinButton11"),
+    };
+}
+
+namespace {
+
 const NavButton *navButton(const QString &name)
 {
     for (const NavButton &b : kNavigation)
@@ -153,8 +216,6 @@ const NavButton *navButton(const QString &name)
             return &b;
     return nullptr;
 }
-
-std::function<void()> g_terminateHook;
 
 // The client area of the frame: a calm background picture stretched over the whole area.
 class TMdiClient : public QMdiArea {
@@ -237,7 +298,7 @@ void TExPanel::setRolled(bool rolled)
 TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Formmain"));
-    setWindowTitle(QStringLiteral("Tarvex建材生产销售管理软件"));
+    setWindowTitle(caption());
     resize(1024, 700);   // the normal size behind the maximised state
     // Qt paints double-buffered itself; the Windows date formats of the user are left
     // alone: the program keeps its own date format (shortDateFormat).
@@ -267,10 +328,15 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, &TFormmain::Timer1Timer);
 
     ChildWindows::setHost(MDIClient);
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, &TFormmain::showCurrentCaption);
 }
 
 TFormmain::~TFormmain()
 {
+    // The child windows go after this part of the frame: they no longer reach its caption.
+    disconnect(MDIClient, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : MDIClient->findChildren<QMdiSubWindow *>())
+        disconnect(sub, nullptr, this, nullptr);
     if (ChildWindows::host() == MDIClient)
         ChildWindows::setHost(nullptr);
 }
@@ -366,18 +432,6 @@ QAction *TFormmain::menuItem(const QString &name) const
     return nullptr;
 }
 
-void TFormmain::setItemEnabled(QAction *action, bool enabled)
-{
-    action->setProperty("itemEnabled", enabled);
-    action->setEnabled(enabled);
-}
-
-bool TFormmain::itemEnabled(const QAction *action)
-{
-    const QVariant v = action->property("itemEnabled");
-    return v.isValid() ? v.toBool() : action->isEnabled();
-}
-
 QMenu *TFormmain::menuGroup(const QString &name) const
 {
     return MainMenu1->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
@@ -410,10 +464,11 @@ void TFormmain::CloseOtherChildWindows()
 void TFormmain::runCommand(const QString &menuItemName)
 {
     ChildWindowClass *cls = ChildWindows::find(menuItemName);
-    if (!cls)
+    if (!cls) {
+        Msg::show(notBuiltText());
         return;
-    CloseOtherChildWindows();
-    ChildWindows::open(cls);
+    }
+    openChild(cls);
 }
 
 void TFormmain::runNavigation(const QString &buttonName)
@@ -432,23 +487,47 @@ void TFormmain::runNavigation(const QString &buttonName)
     ChildWindowClass *cls = ChildWindows::findClass(QString::fromLatin1(b->className));
     if (!cls && !item.isEmpty())
         cls = ChildWindows::find(item);
-    if (!cls)
-        return;
-    CloseOtherChildWindows();
-    ChildWindows::open(cls);
-}
-
-void TFormmain::terminateApplication(int exitCode)
-{
-    if (g_terminateHook) {
-        g_terminateHook();
+    if (!cls) {
+        Msg::show(notBuiltText());
         return;
     }
-    // Queued: the request holds also when it comes before the message loop runs.
-    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+    openChild(cls);
 }
 
-void TFormmain::setTerminateHook(std::function<void()> hook) { g_terminateHook = std::move(hook); }
+void TFormmain::openChild(ChildWindowClass *cls)
+{
+    CloseOtherChildWindows();
+    QWidget *w = ChildWindows::open(cls);
+    if (auto *sub = w ? qobject_cast<QMdiSubWindow *>(w->parentWidget()) : nullptr)
+        connect(sub, &QObject::destroyed, this, &TFormmain::showCurrentCaption, Qt::UniqueConnection);
+    showCurrentCaption();
+}
+
+void TFormmain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        showCurrentCaption();
+}
+
+void TFormmain::showCurrentCaption()
+{
+    if (m_captioning || !MDIClient)
+        return;
+    QString text = caption();
+    // The child window shown maximised (a window being closed is hidden already).
+    for (QMdiSubWindow *sub : MDIClient->subWindowList()) {
+        if (sub->isVisible() && sub->isMaximized() && !sub->windowTitle().isEmpty()) {
+            text = QStringLiteral("%1 - [%2]").arg(caption(), sub->windowTitle());
+            break;
+        }
+    }
+    if (windowTitle() == text)
+        return;
+    m_captioning = true;
+    setWindowTitle(text);
+    m_captioning = false;
+}
 
 void TFormmain::showEvent(QShowEvent *event)
 {
@@ -464,7 +543,8 @@ void TFormmain::FormShow()
     // The program's date format is shortDateFormat() ("yyyy-MM-dd") wherever a date becomes text.
     QString error;
     if (!dbhouse || !GlobalSettings || !dbhouse->OpenLocalDb(GlobalSettings->localDbFile(), &error)) {
-        Msg::show(QStringLiteral("bddata error"));
+        // A second copy started from the same folder is told so and stops.
+        Msg::show(dbhouse && dbhouse->localDbInUse() ? error : QStringLiteral("bddata error"));
         terminateApplication(1);
         return;
     }

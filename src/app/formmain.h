@@ -1,5 +1,7 @@
 // Main window: the frame of every business window, with the main menu, the navigation panel and the status bar.
 #pragma once
+#include "common/mainframe.h"
+
 #include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +16,7 @@ class QTimer;
 class QToolButton;
 class TPanelStatusBar;
 class Tloginfm;
+struct ChildWindowClass;
 
 // The navigation panel: a caption with a roll button that folds the panel sideways.
 class TExPanel : public QFrame {
@@ -34,7 +37,7 @@ private:
     bool m_rolled = false;
 };
 
-class TFormmain : public QMainWindow {
+class TFormmain : public QMainWindow, public TMainFrame {
     Q_OBJECT
 public:
     explicit TFormmain(QWidget *parent = nullptr);
@@ -42,25 +45,19 @@ public:
 
     // Components.
     QMenuBar *MainMenu1;
-    QMdiArea *MDIClient;
+    QMdiArea *MDIClient = nullptr;
     TExPanel *ExPanel1;
     QWidget *Pcssz;
     TPanelStatusBar *sb1;
     QTimer *Timer1;
 
-    // A menu item (second level) or separator by its component name; null when unknown.
-    QAction *menuItem(const QString &name) const;
-    // Every second-level entry of the main menu, in every group, separators included.
-    QList<QAction *> secondLevelItems() const;
-    // Enabled state of a menu entry. Qt reports a hidden action as disabled; the entry keeps
-    // the state it was given (the hidden items can be granted all the same).
-    static void setItemEnabled(QAction *action, bool enabled);
-    static bool itemEnabled(const QAction *action);
+    // The frame as the windows below it see it.
+    QWidget *frameWidget() override { return this; }
+    QAction *menuItem(const QString &name) const override;
+    QList<QAction *> secondLevelItems() const override;
+    TPanelStatusBar *statusPanels() const override { return sb1; }
     // A top-level group by its component name.
     QMenu *menuGroup(const QString &name) const;
-
-    // The program's own date format: every date turned into text uses it.
-    static QString shortDateFormat() { return QStringLiteral("yyyy-MM-dd"); }
     // The help document opened by F1, in the program's folder.
     static QString helpDocument();
 
@@ -70,14 +67,14 @@ public:
     static void OpenWithShell(const QString &path);
 
     // The command of a menu item: closes the other windows and opens the item's window.
-    // A menu item without a window does nothing.
+    // A menu item whose window is not built yet says so and leaves the open windows alone.
     void runCommand(const QString &menuItemName);
     // A navigation button: refuses when its menu item is disabled, else runs its command.
     void runNavigation(const QString &buttonName);
-
-    // Asks the program to end with the exit code (tests replace the request with their own hook).
-    static void terminateApplication(int exitCode = 0);
-    static void setTerminateHook(std::function<void()> hook);
+    // What a command whose window is not built yet shows.
+    static QString notBuiltText() { return QStringLiteral("该功能尚未提供。"); }
+    // The frame's own caption, without the name of a child window.
+    static QString caption() { return QStringLiteral("Tarvex建材生产销售管理软件"); }
 
     void FormShow();
     void Timer1Timer();
@@ -87,10 +84,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenu();
     void buildNavigation();
     void buildStatusBar();
+    // Closes the other windows and opens the window of the row.
+    void openChild(ChildWindowClass *cls);
+    // The caption names the child window that fills the frame; Qt's own bookkeeping loses
+    // the name when the window replaced is freed after the new one opened.
+    void showCurrentCaption();
     bool m_shown = false;
+    bool m_captioning = false;
 };

@@ -1,9 +1,10 @@
 // Program block: brings the program up in its fixed order and takes it down again.
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/formmain.h"
 #include "app/style.h"
 #include "data/dbware.h"
 #include "platform/msgbox.h"
+#include "platform/report.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     GlobalSettings = new TGlobal();
+    TReport::setTemplateFolder(TGlobal::programDir());
     Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
     Style::apply(app);
 

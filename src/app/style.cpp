@@ -31,6 +31,12 @@ QPushButton:default { border: 2px solid #3d7ab8; }
 QLineEdit, QComboBox, QDateEdit, QSpinBox, QDoubleSpinBox, QTextEdit, QPlainTextEdit {
            background: white; border: 1px solid #9fb5cc; border-radius: 3px; padding: 2px 4px; }
 QLineEdit:focus, QComboBox:focus, QDateEdit:focus { border-color: #3d7ab8; }
+QComboBox QAbstractItemView { background: white; color: black; border: 1px solid #8aa6c6; outline: 0;
+           selection-background-color: #3d7ab8; selection-color: white; }
+QComboBox QAbstractItemView::item { padding: 3px 6px; }
+QComboBox QAbstractItemView::item:selected { background: #3d7ab8; color: white; }
+QComboBox::item { color: black; background: white; }
+QComboBox::item:selected { color: white; background: #3d7ab8; }
 QLineEdit:read-only { background: #f2f5f8; }
 QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7fafd, stop:1 #d5e2ef);
            border: 0; border-right: 1px solid #b5c7da; border-bottom: 1px solid #b5c7da; padding: 3px 4px; }

@@ -2,14 +2,9 @@
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/query.h"
 
 namespace {
-
-// Closes the shared query however the draw ends.
-struct CloseOnExit {
-    TDataSet *q;
-    ~CloseOnExit() { q->close(); }
-};
 
 bool allDigits(const QString &s)
 {
@@ -46,28 +41,21 @@ QString prefixUpperBound(const QString &stem)
 
 QString NextSeriesValue(const QString &table, const QString &column, const QString &stem, int digits)
 {
-    TDataSet *q = dbhouse->qlsh;
-    q->close();
-    CloseOnExit guard{q};
     // Only values that begin with exactly this stem and have exactly the stem's length
     // plus the sequence count: a shorter operator id must not continue a longer one's numbers.
     // The range on the column lets the database read just the stem's values through the
     // column's index instead of every stored row (numbers compare as bytes on both engines).
     const QString upper = prefixUpperBound(stem);
-    q->clearSql();
-    q->addSql(QStringLiteral("select max(%1) as expr1000 from %2").arg(column, table));
-    q->addSql(QStringLiteral("where %1 >= :t3").arg(column));
-    if (!upper.isEmpty())
-        q->addSql(QStringLiteral("and %1 < :t4").arg(column));
-    q->addSql(QStringLiteral("and substr(%1, 1, :t2) = :%1 and length(%1) = :t1").arg(column));
-    q->setParam(column, stem);
-    q->setParam(QStringLiteral("t3"), stem);
-    if (!upper.isEmpty())
-        q->setParam(QStringLiteral("t4"), upper);
-    q->setParam(QStringLiteral("t2"), int(stem.size()));
-    q->setParam(QStringLiteral("t1"), int(stem.size() + digits));
-    q->open();
-    const QString greatest = q->fieldByName(QStringLiteral("expr1000")).asString();
+    QString sql = QStringLiteral("select max(%1) as expr1000 from %2\nwhere %1 >= :t3").arg(column, table);
+    Query::Params params{{"t3", stem}};
+    if (!upper.isEmpty()) {
+        sql += QStringLiteral("\nand %1 < :t4").arg(column);
+        params << qMakePair(QStringLiteral("t4"), QVariant(upper));
+    }
+    sql += QStringLiteral("\nand substr(%1, 1, :t2) = :%1 and length(%1) = :t1").arg(column);
+    params << qMakePair(column, QVariant(stem)) << qMakePair(QStringLiteral("t2"), QVariant(int(stem.size())))
+           << qMakePair(QStringLiteral("t1"), QVariant(int(stem.size() + digits)));
+    const QString greatest = Query::scalar(dbhouse->qlsh, sql, params).toString();
     if (greatest.isEmpty())
         return stem + QString(digits - 1, QLatin1Char('0')) + QLatin1Char('1');
 

@@ -1,9 +1,11 @@
 #include "listwindow.h"
 
+#include "common/Pickdate.h"
+#include "common/fieldbutton.h"
 #include "common/xls.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "platform/numformat.h"
 #include "platform/statusbar.h"
 
 #include <QCloseEvent>
@@ -13,8 +15,43 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Which list window holds each shared query it shows.
+struct Holding {
+    QPointer<TDataSet> ds;
+    QPointer<TListWindow> window;
+};
+
+QList<Holding> &holdings()
+{
+    static QList<Holding> list;
+    list.removeIf([](const Holding &h) { return !h.ds || !h.window; });
+    return list;
+}
+
+TListWindow *holderOf(TDataSet *ds)
+{
+    for (const Holding &h : holdings())
+        if (h.ds == ds)
+            return h.window;
+    return nullptr;
+}
+
+void setHolder(TDataSet *ds, TListWindow *w)
+{
+    QList<Holding> &list = holdings();
+    list.removeIf([ds](const Holding &h) { return h.ds == ds; });
+    if (w)
+        list.append({ds, w});
+}
+
+} // namespace
 
 TListWindow::TListWindow(QWidget *parent) : QWidget(parent)
 {
@@ -29,16 +66,10 @@ TListWindow::TListWindow(QWidget *parent) : QWidget(parent)
     ini = new QPushButton(QStringLiteral("ini"), this);
     ini->setObjectName("ini");
     ini->hide();
-    connect(ini, &QPushButton::clicked, this, [this] { guarded([this] { requery(); }); });
+    connect(ini, &QPushButton::clicked, this, [this] { guarded([this] { runQuery(); }); });
 }
 
-TListWindow::~TListWindow()
-{
-    // A closed window is freed later, when the next list may already have opened the
-    // shared query again: only a window freed without being closed closes it here.
-    if (m_ds && !m_queryClosed)
-        m_ds->close();
-}
+TListWindow::~TListWindow() { releaseQueries(); }
 
 bool TListWindow::hasRows() const { return m_ds && m_ds->active() && !m_ds->isEmpty(); }
 
@@ -56,7 +87,44 @@ int TListWindow::currentIid() const
     return int(m_ds->fieldByName("iid").asInteger());
 }
 
-void TListWindow::formShow() { ini->click(); }
+QString TListWindow::periodFrom() const { return m_period.from ? m_period.from->text() : QString(""); }
+QString TListWindow::periodTo() const { return m_period.to ? m_period.to->text() : QString(""); }
+
+void TListWindow::setPeriod(const QDate &from, const QDate &to)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    if (m_period.from)
+        m_period.from->setText(from.isValid() ? from.toString(format) : QString());
+    if (m_period.to)
+        m_period.to->setText(to.isValid() ? to.toString(format) : QString());
+}
+
+void TListWindow::formShow()
+{
+    if (m_period.from) {
+        const QDate today = QDate::currentDate();
+        setPeriod(today.addDays(-m_daysBack), today);
+    }
+    ini->click();
+}
+
+void TListWindow::runQuery()
+{
+    // A freshly queried header gets its lines even when its key is the one shown before.
+    m_linesShown = false;
+    setFootersVisible(false);
+    requery();   // when it throws, the footers stay off until a query succeeds
+    setFootersVisible(true);
+    if (m_lineGrid && !m_linesShown)
+        showLines();
+}
+
+void TListWindow::setFootersVisible(bool on)
+{
+    for (TDBGrid *g : {m_grid, m_lineGrid})
+        if (g)
+            g->setFooterVisible(on);
+}
 
 void TListWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 
@@ -78,6 +146,27 @@ QComboBox *TListWindow::addComboBox(const QString &name, const QString &label, c
     c->addItems(items);
     m_line->addWidget(c);
     return c;
+}
+
+TListPeriod TListWindow::addPeriod(const TListPeriodFields &f)
+{
+    auto dateButton = [this](const QString &name) -> QPushButton * {
+        if (name.isEmpty())
+            return nullptr;
+        QPushButton *b = MakeFieldButton(m_box, name);
+        m_line->addWidget(b);
+        return b;
+    };
+    m_period.from = addSearchBox(f.from, QStringLiteral("日期从"), 100);
+    m_period.fromButton = dateButton(f.fromButton);
+    m_period.to = addSearchBox(f.to, QStringLiteral("到"), 100);
+    m_period.toButton = dateButton(f.toButton);
+    if (m_period.fromButton)
+        BindDateButton(m_period.from, m_period.fromButton, true, m_period.to);
+    if (m_period.toButton)
+        BindDateButton(m_period.to, m_period.toButton, true);
+    m_daysBack = f.daysBack;
+    return m_period;
 }
 
 QPushButton *TListWindow::addButton(const QString &name, const QString &text, std::function<void()> handler)
@@ -112,29 +201,135 @@ void TListWindow::newLine()
     m_boxLines->addLayout(m_line);
 }
 
-QLabel *TListWindow::addHint(const QString &text)
+QLabel *TListWindow::addHint(const QString &text, const QString &name, const QString &style)
 {
     auto *l = new QLabel(text.isEmpty() ? QStringLiteral("提示：添加记录，请点击“新增”按钮！") : text, m_box);
-    l->setObjectName("Label2");
-    l->setStyleSheet("color: blue;");
+    l->setObjectName(name);
+    l->setStyleSheet(style);
     m_line->addWidget(l);
     return l;
 }
 
-TDBGrid *TListWindow::setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns)
+QVBoxLayout *TListWindow::place(QWidget *grid, const TGridPlace &where, int stretch)
+{
+    if (where.box.isEmpty()) {
+        grid->setParent(this);
+        m_main->addWidget(grid, stretch);
+        return m_main;
+    }
+    auto *box = new QGroupBox(where.boxTitle, this);
+    box->setObjectName(where.box);
+    auto *inBox = new QVBoxLayout(box);
+    m_main->addWidget(box, stretch);
+    if (where.page.isEmpty()) {
+        grid->setParent(box);
+        inBox->addWidget(grid, 1);
+        return inBox;
+    }
+    auto *pages = new QTabWidget(box);
+    pages->setObjectName(where.pages);
+    auto *sheet = new QWidget(pages);
+    sheet->setObjectName(where.sheet);
+    auto *onSheet = new QVBoxLayout(sheet);
+    onSheet->setContentsMargins(0, 0, 0, 0);
+    grid->setParent(sheet);
+    onSheet->addWidget(grid, 1);
+    pages->addTab(sheet, where.page);
+    inBox->addWidget(pages, 1);
+    return onSheet;
+}
+
+namespace {
+TDBGrid *listGrid(const QString &name, const QList<TListColumn> &columns)
+{
+    auto *g = new TDBGrid;
+    g->setObjectName(name);
+    for (const TListColumn &c : columns) {
+        g->addColumn(c.field, c.title, c.width).setReadOnly(true);
+        switch (c.footer.kind) {
+        case TFooterKind::Text:
+            g->setFooterText(c.field, c.footer.text);
+            break;
+        case TFooterKind::Sum:
+            g->setFooterSum(c.field);
+            break;
+        case TFooterKind::Count:
+            g->setFooterCount(c.field);
+            break;
+        case TFooterKind::None:
+            break;
+        }
+    }
+    g->setGridReadOnly(true);
+    g->setShowSerialNo(true);
+    g->setEnterAsTab(true);
+    return g;
+}
+} // namespace
+
+TDBGrid *TListWindow::setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
+                                const TGridPlace &where)
 {
     m_line->addStretch(1);
-    m_grid = new TDBGrid(this);
-    m_grid->setObjectName(name);
-    for (const TListColumn &c : columns)
-        m_grid->addColumn(c.field, c.title, c.width).setReadOnly(true);
-    m_grid->setGridReadOnly(true);
-    m_grid->setShowSerialNo(true);
-    m_grid->setEnterAsTab(true);
-    m_grid->setDataSet(ds);
+    m_grid = listGrid(name, columns);
+    m_gridArea = place(m_grid, where, 3);
     m_ds = ds;
-    m_main->addWidget(m_grid, 1);
+    hold(ds);
+    m_grid->setDataSet(ds);
     return m_grid;
+}
+
+TDBGrid *TListWindow::setupLineGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
+                                    const TListLines &lines)
+{
+    m_lineGrid = listGrid(name, columns);
+    place(m_lineGrid, lines.place, 2);
+    m_lineDs = ds;
+    m_lines = lines;
+    hold(ds);
+    m_lineGrid->setDataSet(ds);
+    connect(m_ds, &TDataSet::currentRowChanged, this, [this] { guarded([this] { followHeader(); }); });
+    return m_lineGrid;
+}
+
+void TListWindow::followHeader()
+{
+    // A closed header leaves the lines as they are (a failed query keeps what was shown).
+    if (!m_ds->active())
+        return;
+    if (m_linesShown && current(m_lines.keyField) == m_linesKey)
+        return;
+    showLines();
+}
+
+void TListWindow::showLines()
+{
+    if (!m_lineDs || !m_lines.open)
+        return;
+    const QString key = hasRows() && m_ds->currentRow() >= 0 ? current(m_lines.keyField) : QString("");
+    m_lines.open(m_lineDs, key);
+    m_linesKey = key;
+    m_linesShown = true;
+}
+
+TPanelStatusBar *TListWindow::addTotalPanel(const QString &caption, int width)
+{
+    sb1 = new TPanelStatusBar(this);
+    sb1->setObjectName("sb1");
+    sb1->setPanels({width, width});
+    sb1->setPanelText(0, caption);
+    for (QLabel *l : sb1->findChildren<QLabel *>())
+        if (l->text() == caption)
+            l->setAlignment(Qt::AlignCenter);
+    setTotal(0);
+    (m_gridArea ? m_gridArea : m_main)->addWidget(sb1);
+    return sb1;
+}
+
+void TListWindow::setTotal(double total)
+{
+    if (sb1)
+        sb1->setPanelText(1, FormatGeneral(total));
 }
 
 TPanelStatusBar *TListWindow::addRecordCountBar()
@@ -180,13 +375,44 @@ void TListWindow::showEvent(QShowEvent *e)
 
 void TListWindow::closeEvent(QCloseEvent *e)
 {
-    if (m_grid && m_grid->isBusy()) {
-        e->ignore();
-        return;
+    for (TDBGrid *g : {m_grid, m_lineGrid}) {
+        if (g && g->isBusy()) {
+            e->ignore();
+            return;
+        }
     }
-    if (m_ds) {
-        m_ds->close();
-        m_queryClosed = true;
-    }
+    setFootersVisible(false);
+    releaseQueries();
     QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- shared queries
+
+void TListWindow::hold(TDataSet *ds)
+{
+    if (!ds)
+        return;
+    TListWindow *before = holderOf(ds);
+    if (before && before != this)
+        before->letGo(ds);
+    setHolder(ds, this);
+}
+
+void TListWindow::letGo(TDataSet *ds)
+{
+    disconnect(ds, nullptr, this, nullptr);
+    for (TDBGrid *g : {m_grid, m_lineGrid})
+        if (g && g->dataSet() == ds)
+            g->setDataSet(nullptr);
+}
+
+void TListWindow::releaseQueries()
+{
+    for (TDataSet *ds : {m_lineDs, m_ds}) {
+        if (ds && holderOf(ds) == this) {
+            letGo(ds);
+            setHolder(ds, nullptr);
+            ds->close();
+        }
+    }
 }

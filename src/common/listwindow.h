@@ -1,7 +1,9 @@
-// Base of the register and list windows: a "查询条件" box with search fields and buttons,
-// a data grid over one query of the database module, an optional record-count bar.
+// Base of the register, list and query windows: a "查询条件" box with search fields, a
+// period and buttons; a header grid over a query of the database module, with footer
+// totals; an optional line grid over the lines of the current header row; a total panel
+// or a record-count bar.
 //
-// A list window declares itself in its constructor:
+// A window declares itself in its constructor. A register list:
 //
 //     setCaption("产品信息管理");
 //     Edit1 = addSearchBox("Edit1", "产品名称或型号");
@@ -11,16 +13,47 @@
 //     setupGrid("dbgrid1", dbhouse->qsty, {{"yhbh", "产品编号", 138}, {"yhmc", "产品名称", 222}});
 //     addRecordCountBar();                        // optional status bar sb1
 //
-// and overrides requery() (run by the hidden button `ini`, when the window is first
-// shown and by its 查询 button). Every button handler runs guarded: an error shows the
-// error box and ends the handler. Closing the window closes its query.
+// A list of documents over a period, with footers, a total and the lines of the current header:
+//
+//     setCaption("产品生产管理");
+//     Edit1 = addSearchBox("Edit1", "客户编号或名称", 150);
+//     const TListPeriod p = addPeriod({.fromButton = "BitBtn2", .toButton = "BitBtn3", .daysBack = 15});
+//     addButton("spSkinButton5", "查询", [this] { ini->click(); });
+//     setupGrid("dbgrid3", dbhouse->qrkhzcx,
+//               {{"djh", "生产单号", 126, "合计："}, {"khmc", "客户名称", 217}, {"je", "金额", 90, TFooterKind::Sum}},
+//               {"GroupBox2", "产品生产单汇总列表"});
+//     addTotalPanel("总金额");                    // sb1 under the header grid: caption and value
+//     setupLineGrid("DBGrid2", dbhouse->qrkmxcx, {{"yhpmc", "产品名称", 141}, {"sl", "数量", 90}},
+//                   {"djh", ProductionOrder::openOrderLines, {"GroupBox3", "生产单明细列表", "生产单明细"}});
+//
+// and overrides requery(), which opens the header query through a store with the filters
+// on screen (periodFrom(), periodTo()) and shows the total with setTotal():
+//
+//     void requery() override
+//     {
+//         setTotal(openOrderList(dataSet(), {Edit1->text(), periodFrom(), periodTo()}));
+//     }
+//
+// The stores add the period with AddPeriodCondition (common/period.h), which includes the
+// whole last day. The hidden button `ini` carries the requery: showing the window first
+// sets the default period and clicks it, and so does the 查询 button. While it runs the
+// footers are off; they come back when the query succeeded. The line grid follows the
+// current header row, moved by click or keyboard, and is reloaded after every requery.
+// Every button handler runs guarded: an error shows the error box and ends the handler.
+//
+// The queries a list shows are shared queries of the database module. The window holds
+// them from its construction: when the window closes or is freed it closes a query only
+// while it still holds it, and a window constructed over the same query takes it over, so
+// the old window, freed late, can never close or reload the new window's rows.
 #pragma once
+#include "platform/dbgrid.h"
+
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
-class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -29,14 +62,54 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class TDataSet;
-class TDBGrid;
 class TPanelStatusBar;
 
-// A grid column of a list: field, title, width.
+// The footer cell of a list column: none, a fixed text, the column's sum or the row count.
+struct TListFooter {
+    TFooterKind kind = TFooterKind::None;
+    QString text;
+    TListFooter() = default;
+    TListFooter(TFooterKind k) : kind(k) {}
+    TListFooter(const char *caption) : kind(TFooterKind::Text), text(QString::fromUtf8(caption)) {}
+};
+
+// A grid column of a list: field, title, width and its footer.
 struct TListColumn {
     QString field;
     QString title;
     int width = 80;
+    TListFooter footer = {};
+};
+
+// Where a grid stands: straight in the window, or in a titled group box; a grid in a box
+// may stand on the single page of a page control.
+struct TGridPlace {
+    QString box = {};                   // objectName of the group box; empty: no box
+    QString boxTitle = {};
+    QString page = {};                  // caption of the page; empty: no page control
+    QString pages = QStringLiteral("pg1");         // objectName of the page control
+    QString sheet = QStringLiteral("TabSheet1");   // objectName of its page
+};
+
+// The line grid of a header-and-lines list.
+struct TListLines {
+    QString keyField = {};                                           // field of the header that names its lines
+    std::function<void(TDataSet *lines, const QString &key)> open = {};   // opens the lines of a key ("" when no row)
+    TGridPlace place = {};
+};
+
+// The date boxes of a period: labels "日期从" and "到", each with its ">>>" date button
+// (shown while its box has the focus), unless the list takes typed dates only.
+struct TListPeriodFields {
+    QString from = QStringLiteral("Edit2");
+    QString to = QStringLiteral("Edit3");
+    QString fromButton;   // objectName of the ">>>" button; empty: no date button
+    QString toButton;
+    int daysBack = 30;    // on opening: from today minus this many days to today
+};
+struct TListPeriod {
+    QLineEdit *from = nullptr, *to = nullptr;
+    QPushButton *fromButton = nullptr, *toButton = nullptr;
 };
 
 class TListWindow : public QWidget {
@@ -47,8 +120,10 @@ public:
 
     TDBGrid *grid() const { return m_grid; }
     TDataSet *dataSet() const { return m_ds; }
+    TDBGrid *lineGrid() const { return m_lineGrid; }
+    TDataSet *lineDataSet() const { return m_lineDs; }
     QPushButton *ini = nullptr;   // hidden button that carries the requery
-    TPanelStatusBar *sb1 = nullptr;   // the record-count bar, when the window has one
+    TPanelStatusBar *sb1 = nullptr;   // the total panel or the record-count bar, when the window has one
 
     // True when the list's query is open and holds rows.
     bool hasRows() const;
@@ -56,14 +131,21 @@ public:
     QString current(const QString &field) const;
     int currentIid() const;
 
+    // The texts of the period's boxes (empty: no bound), as the stores take them.
+    QString periodFrom() const;
+    QString periodTo() const;
+    // Writes the period into its boxes as yyyy-MM-dd (an invalid date empties the box).
+    void setPeriod(const QDate &from, const QDate &to);
+
 protected:
     virtual void requery() = 0;
-    // What showing the window does: by default the requery.
+    // What showing the window does: the default period, then the requery.
     virtual void formShow();
 
     void setCaption(const QString &caption);
     QLineEdit *addSearchBox(const QString &name, const QString &label, int width = 160);
     QComboBox *addComboBox(const QString &name, const QString &label, const QStringList &items);
+    TListPeriod addPeriod(const TListPeriodFields &fields = {});
     QPushButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
     // The register lists' button row: 查询 (spSkinButton4), 新增 (spSkinButton1), 修改
     // (spSkinButton2), 删除 (spSkinButton3), 导出Excel (spSkinButton7, by default the .xls
@@ -74,8 +156,22 @@ protected:
     void addRecordButtons(const RecordActions &actions);
     // Further boxes and buttons go to a new line of the search box.
     void newLine();
-    QLabel *addHint(const QString &text = QString());
-    TDBGrid *setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns);
+    QLabel *addHint(const QString &text = QString(), const QString &name = QStringLiteral("Label2"),
+                    const QString &style = QStringLiteral("color: blue;"));
+    // The header grid: read-only, record numbers, title sorting, Enter as Tab.
+    TDBGrid *setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
+                       const TGridPlace &place = {});
+    // The line grid under the header grid, over the lines of the current header row
+    // (after setupGrid).
+    TDBGrid *setupLineGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
+                           const TListLines &lines);
+    // Reloads the line grid for the current header row.
+    void showLines();
+    // Status bar sb1 under the header grid (after setupGrid): the caption (centred) and
+    // the value panel.
+    TPanelStatusBar *addTotalPanel(const QString &caption, int width = 140);
+    // The total in the value panel, as number text (general format).
+    void setTotal(double total);
     // Status bar sb1: "总记录数：" and the count panel.
     TPanelStatusBar *addRecordCountBar();
     void showRecordCount();
@@ -92,11 +188,26 @@ protected:
     QGroupBox *m_box = nullptr;
 
 private:
+    void runQuery();
+    void followHeader();
+    void setFootersVisible(bool on);
+    QVBoxLayout *place(QWidget *grid, const TGridPlace &where, int stretch);
+    void hold(TDataSet *ds);
+    void letGo(TDataSet *ds);
+    void releaseQueries();
+
     QVBoxLayout *m_boxLines = nullptr;
     QHBoxLayout *m_line = nullptr;
     QVBoxLayout *m_main = nullptr;
+    QVBoxLayout *m_gridArea = nullptr;   // where the header grid stands (its box or the window)
     TDBGrid *m_grid = nullptr;
     TDataSet *m_ds = nullptr;
-    bool m_queryClosed = false;   // closing the window closed its query already
+    TDBGrid *m_lineGrid = nullptr;
+    TDataSet *m_lineDs = nullptr;
+    TListLines m_lines;
+    QString m_linesKey;                  // the header whose lines the line grid shows
+    bool m_linesShown = false;
+    TListPeriod m_period;
+    int m_daysBack = 30;
     bool m_shown = false;
 };

@@ -1,22 +1,31 @@
 #include "dbware.h"
 
-#include "app/Global.h"
-#include "platform/numformat.h"
-#include "platform/statusbar.h"
+#include "data/Global.h"
+#include "platform/report.h"
 
-#include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 
 Tdbhouse *dbhouse = nullptr;
 
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dbhouse"));
+    // Report templates name the module's datasets; they reach the module that is current.
+    TReport::setDataSetSource([](const QString &name) { return dbhouse ? dbhouse->dataset(name) : nullptr; });
     businessParams = [](const QString &host) {
         if (GlobalSettings)
             return GlobalSettings->businessParams(host);
         ConnectionParams p;
         p.host = host;
         return p;
+    };
+
+    // A business connection that the server dropped is opened again on the stored server.
+    adoacccon.reconnect = [this] {
+        ReconnectBusinessDb();
+        return adoacccon.connected();
     };
 
     TConnection &b = adoacccon;
@@ -87,14 +96,61 @@ bool Tdbhouse::ConnectBusinessDb(const QString &host, QString *error)
     return adoacccon.open(error);
 }
 
+namespace {
+// The program's folder: the local file lies in its folder dat.
+QString programFolderOf(const QString &localFile)
+{
+    QDir d = QFileInfo(localFile).absoluteDir();
+    d.cdUp();
+    return d.absolutePath();
+}
+} // namespace
+
+QString Tdbhouse::alreadyRunningMessage(const QString &folder)
+{
+    return QStringLiteral("本程序已经从文件夹“%1”运行，同一个文件夹中不能同时运行两份程序！")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
 {
     bdado.close();
+    // The working tables hold the lines of the document being edited: two copies of the
+    // program on one file would mix them. The lock goes with the process, also when it dies.
+    m_localInUse = false;
+    m_localLock.reset();
+    auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        m_localInUse = lock->error() == QLockFile::LockFailedError;
+        if (error)
+            *error = m_localInUse ? alreadyRunningMessage(programFolderOf(file))
+                                  : QStringLiteral("Cannot lock %1").arg(file);
+        return false;
+    }
+    m_localLock = std::move(lock);
     ConnectionParams p;
     p.engine = DbEngine::SQLite;
     p.sqliteFile = file;
     bdado.setParams(p);
-    return bdado.open(error);
+    if (!bdado.open(error))
+        return false;
+    // The working tables are written from the first line typed: a file that cannot be
+    // written (read-only) is refused here, with a write that is rolled back.
+    try {
+        TDataSet q(QStringLiteral("probe"), &bdado);
+        q.setSql(QStringLiteral("pragma user_version"));
+        q.open();
+        const qint64 version = q.field(0).asInteger();
+        TTransaction tx(bdado);
+        execUnprepared(bdado, QStringLiteral("pragma user_version = %1").arg(version));
+    } catch (const DbError &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        bdado.close();
+        return false;
+    }
+    return true;
 }
 
 void Tdbhouse::ReconnectBusinessDb()
@@ -112,39 +168,37 @@ void Tdbhouse::amount(TDataSet &ds, const char *qty, const char *price, const ch
     ds.setFieldValue(QLatin1String(result), sl * dj);
 }
 
-void Tdbhouse::totals(const QString &sql, QWidget *window, bool secondToPanel3, bool secondToEdit31)
+TLineTotals Tdbhouse::lineTotals(TDataSet *buffer)
 {
-    qsumbd->close();
-    qsumbd->clearSql();
-    qsumbd->addSql(sql);
-    qsumbd->open();
-    const double s1 = qsumbd->fieldByName(QStringLiteral("expr1001")).asFloat();
-    const double s2 = (secondToPanel3 || secondToEdit31) ? qsumbd->fieldByName(QStringLiteral("expr1002")).asFloat() : 0;
-    qsumbd->close();
-    if (!window)
-        return;
-    if (auto *sb = window->findChild<TPanelStatusBar *>(QStringLiteral("sb1"))) {
-        sb->setPanelText(1, FormatGeneral(s1));
-        if (secondToPanel3)
-            sb->setPanelText(3, FormatGeneral(s2));
+    struct Statement {
+        TDataSet *buffer;
+        const char *sql;
+        bool amount;
+    };
+    const Statement statements[] = {
+        {qrkbd, "select sum(sl) as expr1001 from s_yprkmxb ", false},
+        {qrkbdyhp, "select sum(sl) as expr1001,sum(je) as expr1002 from s_yhprkmxb ", true},
+        {qckbdyhp, "select sum(sl) as expr1001,sum(je) as expr1002  from s_yhpckmxb ", true},
+    };
+    TLineTotals t;
+    for (const Statement &st : statements) {
+        if (st.buffer != buffer)
+            continue;
+        qsumbd->close();
+        qsumbd->clearSql();
+        qsumbd->addSql(QString::fromLatin1(st.sql));
+        qsumbd->open();
+        t.quantity = qsumbd->fieldByName(QStringLiteral("expr1001")).asFloat();
+        if (st.amount)
+            t.amount = qsumbd->fieldByName(QStringLiteral("expr1002")).asFloat();
+        qsumbd->close();
     }
-    if (secondToEdit31)
-        if (auto *e = window->findChild<QLineEdit *>(QStringLiteral("Edit31")))
-            e->setText(FormatGeneral(s2));
+    return t;
 }
 
 void Tdbhouse::qrkbdBeforePost(TDataSet &ds) { amount(ds, "sl", "gj", "gzje"); }
-void Tdbhouse::qrkbdAfterPost(TDataSet &)
-{
-    totals(QStringLiteral("select sum(sl) as expr1001 from s_yprkmxb "), brickReceiptWindow, false, false);
-}
+void Tdbhouse::qrkbdAfterPost(TDataSet &) { emit lineTotalsChanged(qrkbd, lineTotals(qrkbd)); }
 void Tdbhouse::qrkbdyhpBeforePost(TDataSet &ds) { amount(ds, "sl", "dj", "je"); }
-void Tdbhouse::qrkbdyhpAfterPost(TDataSet &)
-{
-    totals(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from s_yhprkmxb "), productionOrderWindow, true, false);
-}
+void Tdbhouse::qrkbdyhpAfterPost(TDataSet &) { emit lineTotalsChanged(qrkbdyhp, lineTotals(qrkbdyhp)); }
 void Tdbhouse::qckbdyhpBeforePost(TDataSet &ds) { amount(ds, "sl", "dj", "je"); }
-void Tdbhouse::qckbdyhpAfterPost(TDataSet &)
-{
-    totals(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from s_yhpckmxb "), salesOutWindow, false, true);
-}
+void Tdbhouse::qckbdyhpAfterPost(TDataSet &) { emit lineTotalsChanged(qckbdyhp, lineTotals(qckbdyhp)); }

@@ -1,6 +1,5 @@
 #include "zxbz.h"
 
-#include "app/childwindows.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
@@ -13,8 +12,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-REGISTER_CHILD_WINDOW_NORMAL("N4", TFormzxbz)
 
 namespace {
 // Support contacts of this installation.

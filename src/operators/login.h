@@ -6,12 +6,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TFormmain;
+class TMainFrame;
 
 class Tloginfm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tloginfm(TFormmain *mainWindow);
+    explicit Tloginfm(TMainFrame *mainWindow);
     ~Tloginfm() override;
 
     QLineEdit *Edit3;   // server name or IP
@@ -42,6 +42,6 @@ protected:
 
 private:
 
-    TFormmain *m_main;
+    TMainFrame *m_main;
     int m_failures = 0;
 };

@@ -4,8 +4,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -165,9 +167,42 @@ Handle handleOf(const QSqlDatabase &db, const char *typeName)
 }
 } // namespace
 
+namespace {
+// SQLite's own codes of a damaged file and of a file that is not a database.
+bool damagedFile(const QSqlError &e)
+{
+    return e.nativeErrorCode() == QLatin1String("11") || e.nativeErrorCode() == QLatin1String("26");
+}
+
+// Files up to this size get SQLite's quick check of every page at each open. The check
+// reads the whole file: on a business database of ten years it would add seconds to the
+// program's start, so larger files get the check of their header and schema only (the
+// tarvex-check tool runs the full check).
+constexpr qint64 FullCheckBytes = 64LL << 20;
+
+// The first finding of SQLite's integrity check, or the error of the check itself (then
+// *error is set); empty when the file is sound.
+QString integrityProblem(QSqlDatabase &db, const QString &file, QSqlError *error)
+{
+    QSqlQuery q(db);
+    const bool full = QFileInfo(file).size() <= FullCheckBytes;
+    if (!q.exec(full ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("select count(*) from sqlite_master"))) {
+        *error = q.lastError();
+        return error->text();
+    }
+    QString first;
+    if (q.next())
+        first = q.value(0).toString();
+    if (!full)
+        return QString();
+    return first == QLatin1String("ok") ? QString() : first;
+}
+} // namespace
+
 bool TConnection::open(QString *error)
 {
     close();
+    m_damaged = false;
     const bool pg = m_params.engine == DbEngine::PostgreSQL;
     {
         QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
@@ -199,15 +234,27 @@ bool TConnection::open(QString *error)
                     m_lastError = db.lastError().text();
                 } else {
                     QSqlQuery q(db);
-                    // A file that is not a database fails here rather than at the first statement.
-                    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+                    // A file that is not a database, or one with damaged pages, would open and
+                    // fail later or take writes: it is refused here, before anything is written.
+                    QSqlError checkError;
+                    const QString problem = integrityProblem(db, m_params.sqliteFile, &checkError);
+                    if (!problem.isEmpty()) {
+                        m_lastError = checkError.isValid() ? problem
+                                                           : QStringLiteral("The database file %1 is damaged: %2")
+                                                                 .arg(QDir::toNativeSeparators(m_params.sqliteFile), problem);
+                        m_damaged = !checkError.isValid() || damagedFile(checkError);
+                        ok = false;
+                    } else if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
                         m_lastError = q.lastError().text();
+                        m_damaged = damagedFile(q.lastError());
                         ok = false;
                     }
-                    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-                    q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-                    if (!ok)
+                    if (ok) {
+                        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+                    } else {
                         db.close();
+                    }
                 }
             }
         }
@@ -232,6 +279,7 @@ bool TConnection::open(QString *error)
         }
         if (ok)
             m_lastError.clear();
+        m_wanted = ok;
         if (error)
             *error = m_lastError;
         return ok;
@@ -250,16 +298,48 @@ void TConnection::close()
     m_native->pending.clear();
     m_native->clear();
     m_txDepth = 0;
+    m_wanted = false;
     if (QSqlDatabase::contains(m_qtName)) {
+        // Also a connection that the server dropped: its driver lets go of the session.
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-        if (db.isOpen())
-            db.close();
+        db.close();
     }
+}
+
+namespace {
+const char *const LostText = "与数据库服务器的连接已断开，重新连接没有成功，请检查网络和数据库服务器后再试！";
+const char *const LostWorkText =
+    "与数据库服务器的连接曾经断开，这次的操作没有完成，什么也没有保存。已经重新连接，请再操作一次！";
+} // namespace
+
+void TConnection::restoreIfLost()
+{
+    if (!m_wanted || connected())
+        return;
+    const bool ok = reconnect ? reconnect() : open();
+    if (ok && connected())
+        return;
+    m_wanted = true;   // the next statement tries again
+    throw DbError(QString::fromUtf8(LostText) + "\n" + m_lastError);
+}
+
+bool TConnection::recoveredAfterFailure()
+{
+    if (!m_wanted || connected())
+        return false;   // an ordinary failure of the statement
+    const bool inTx = inTransaction();
+    restoreIfLost();
+    if (inTx)
+        throw DbError(QString::fromUtf8(LostWorkText));
+    return true;
 }
 
 bool TConnection::connected() const
 {
-    return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
+    if (!QSqlDatabase::contains(m_qtName) || !QSqlDatabase::database(m_qtName, false).isOpen())
+        return false;
+    // A session that the server ended shows only in the engine's own state.
+    return !m_native->pg || PQstatus(m_native->pg) != CONNECTION_BAD;
 }
 
 QSqlDatabase TConnection::database() const
@@ -285,13 +365,32 @@ int TConnection::preparedStatementCount() const
 // ---------------------------------------------------------------- transactions
 
 namespace {
+StatementHook g_statementHook;
+
 void execRaw(TConnection &c, const QString &sql)
 {
+    runStatementHook(c, sql);
+    c.restoreIfLost();
     QSqlQuery q(c.database());
-    if (!q.exec(sql))
+    if (q.exec(sql))
+        return;
+    if (!c.recoveredAfterFailure())
         throw DbError(q.lastError().text());
+    QSqlQuery again(c.database());
+    if (!again.exec(sql))
+        throw DbError(again.lastError().text());
 }
 } // namespace
+
+void setStatementHook(StatementHook hook) { g_statementHook = std::move(hook); }
+
+void runStatementHook(TConnection &conn, const QString &sql)
+{
+    if (g_statementHook)
+        g_statementHook(conn, sql);
+}
+
+void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql); }
 
 TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
 {
@@ -350,6 +449,18 @@ bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work)
 
 // ---------------------------------------------------------------- fields
 
+QList<QStringList> rowTexts(TDataSet &q)
+{
+    QList<QStringList> out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList r;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            r << q.field(c).asString();
+        out << r;
+    }
+    return out;
+}
+
 QString TField::name() const { return m_ds->m_fields.value(m_col); }
 
 QVariant TField::value() const
@@ -384,17 +495,8 @@ double TField::asFloat() const
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (IsNumberValue(v))
         return v.toDouble();
-    default:
-        break;
-    }
     const QString t = v.toString().trimmed();
     if (t.isEmpty())
         return 0;
@@ -612,13 +714,21 @@ private:
 namespace {
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
-// Replaces :name placeholders by the engine's positional ones ("?" or "$1", "$2" ...);
-// quoted texts and "::" casts are left alone.
-QString positional(const QString &sql, QStringList *names, bool numbered)
+// One placeholder of a statement: its name, and whether it is the pattern of a "like".
+struct Placeholder {
+    QString name;
+    bool pattern = false;
+};
+
+// Replaces :name placeholders by the engine's positional ones ("?" on SQLite, "$1", "$2"
+// ... on PostgreSQL); quoted texts and "::" casts are left alone. On PostgreSQL "like"
+// becomes "ilike", so that searches ignore letter case there as SQLite's like does.
+QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
 {
     QString out;
     out.reserve(sql.size() + 8);
     QChar quote;
+    bool afterLike = false;   // only blanks since the last "like"
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
@@ -627,6 +737,12 @@ QString positional(const QString &sql, QStringList *names, bool numbered)
                 quote = QChar();
             continue;
         }
+        if (c.isSpace()) {
+            out += c;
+            continue;
+        }
+        const bool pattern = afterLike;
+        afterLike = false;
         if (c == '\'' || c == '"') {
             quote = c;
             out += c;
@@ -641,14 +757,34 @@ QString positional(const QString &sql, QStringList *names, bool numbered)
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
-            names->append(sql.mid(i + 1, j - i - 1).toLower());
-            out += numbered ? QStringLiteral("$%1").arg(names->size()) : QStringLiteral("?");
+            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
+            out += postgresql ? QStringLiteral("$%1").arg(placeholders->size()) : QStringLiteral("?");
+            i = j - 1;
+            continue;
+        }
+        if (isIdentChar(c) && !(i > 0 && isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < sql.size() && isIdentChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+            out += afterLike && postgresql ? QStringLiteral("ilike") : word;
             i = j - 1;
             continue;
         }
         out += c;
     }
     return out;
+}
+
+// A search pattern as PostgreSQL must receive it for the typed text to match as SQLite
+// matches it: "%" and "_" stay wildcards, a backslash is an ordinary character.
+QVariant literalPattern(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    QString t = v.toString();
+    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
 }
 
 // The statement without a trailing "order by" of its outer level (an aggregate over the
@@ -1037,6 +1173,16 @@ void TDataSet::addSql(const QString &line)
 }
 void TDataSet::setSql(const QString &text) { m_sql = text; m_params.clear(); }
 
+namespace {
+// A text holding NUL cannot be bound: the PostgreSQL driver would cut the statement there.
+QVariant checkedText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        throw ConvertError(QStringLiteral("输入的内容含有空字符（NUL），不能使用，请删除后重新输入！"));
+    return v;
+}
+} // namespace
+
 QVariant TDataSet::canonical(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -1063,7 +1209,7 @@ void TDataSet::setParam(const QString &name, const QVariant &value)
     QVariant v = value;
     if (v.typeId() == QMetaType::QString && v.toString().isNull())
         v = QString(QStringLiteral(""));
-    m_params.insert(name.toLower(), canonical(v));
+    m_params.insert(name.toLower(), canonical(checkedText(v)));
 }
 
 void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(), QVariant()); }
@@ -1075,17 +1221,17 @@ struct EngineStatement {
     QVector<QVariant> values;
 };
 
-EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool numbered)
+EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool postgresql)
 {
-    QStringList names;
+    QList<Placeholder> placeholders;
     EngineStatement st;
-    st.text = positional(sql, &names, numbered).toUtf8();
-    st.values.reserve(names.size());
-    for (const QString &n : names) {
-        auto it = params.constFind(n);
+    st.text = positional(sql, postgresql, &placeholders).toUtf8();
+    st.values.reserve(placeholders.size());
+    for (const Placeholder &p : placeholders) {
+        auto it = params.constFind(p.name);
         if (it == params.constEnd())
-            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(n, sql));
-        st.values << it.value();
+            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(p.name, sql));
+        st.values << (postgresql && p.pattern ? literalPattern(it.value()) : it.value());
     }
     return st;
 }
@@ -1107,6 +1253,27 @@ struct PgValues {
         }
     }
 };
+
+// A failed statement as the error the callers tell apart: a key that a unique index
+// already holds is a DuplicateKeyError.
+[[noreturn]] void fail(const QString &text, bool duplicate)
+{
+    if (duplicate)
+        throw DuplicateKeyError(text);
+    throw DbError(text);
+}
+
+bool sqliteDuplicate(sqlite3 *db)
+{
+    return sqlite3_errcode(db) == SQLITE_CONSTRAINT
+        && QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+bool pgDuplicate(const PGresult *r)
+{
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && qstrcmp(state, "23505") == 0;
+}
 
 QString pgError(PGconn *pg, const PGresult *r)
 {
@@ -1136,6 +1303,20 @@ void TDataSet::open()
     close();
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
+    m_conn->restoreIfLost();
+    try {
+        openOnce();
+    } catch (const DbError &) {
+        // A session that the server ended is opened again and the query runs once more.
+        if (!m_conn->recoveredAfterFailure())
+            throw;
+        openOnce();
+    }
+}
+
+void TDataSet::openOnce()
+{
     if (!m_conn->connected())
         throw DbError(QStringLiteral("The database connection is not open."));
     TConnection::Native &n = *m_conn->m_native;
@@ -1283,6 +1464,20 @@ int TDataSet::execSql()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
+    m_conn->restoreIfLost();
+    try {
+        return execOnce();
+    } catch (const DbError &) {
+        // A session that the server ended is opened again and the statement runs once more.
+        if (!m_conn->recoveredAfterFailure())
+            throw;
+        return execOnce();
+    }
+}
+
+int TDataSet::execOnce()
+{
     if (!m_conn->connected())
         throw DbError(QStringLiteral("The database connection is not open."));
     // A write must find no read open on the connection.
@@ -1292,17 +1487,20 @@ int TDataSet::execSql()
         const EngineStatement st = engineStatement(m_sql, m_params, true);
         pgSend(n, st, false);
         QString error;
+        bool duplicate = false;
         int affected = 0;
         while (PGresult *r = PQgetResult(n.pg)) {
             const ExecStatusType s = PQresultStatus(r);
-            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
+            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
                 affected = QByteArray(PQcmdTuples(r)).toInt();
-            else if (error.isEmpty())
+            } else if (error.isEmpty()) {
                 error = pgError(n.pg, r);
+                duplicate = pgDuplicate(r);
+            }
             PQclear(r);
         }
         if (!error.isEmpty())
-            throw DbError(error + "\n" + m_sql);
+            fail(error + "\n" + m_sql, duplicate);
         return affected;
     }
     const EngineStatement st = engineStatement(m_sql, m_params, false);
@@ -1319,8 +1517,9 @@ int TDataSet::execSql()
     }
     if (rc != SQLITE_DONE) {
         const QString e = QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+        const bool duplicate = sqliteDuplicate(n.sqlite);
         sqlite3_reset(s);
-        throw DbError(e + "\n" + m_sql);
+        fail(e + "\n" + m_sql, duplicate);
     }
     const int changes = sqlite3_changes(n.sqlite);
     sqlite3_reset(s);
@@ -1710,7 +1909,7 @@ void TDataSet::setFieldValue(const QString &fieldName, const QVariant &value)
         edit();
     if (m_state != Edit && m_state != Insert)
         throw DbError(QStringLiteral("%1: the dataset is not in edit mode.").arg(name()));
-    m_editBuf[c] = canonical(value);
+    m_editBuf[c] = canonical(checkedText(value));
     emit rowChanged(m_cur);
 }
 
@@ -1723,6 +1922,7 @@ void TDataSet::post()
     if (beforePost)
         beforePost(*this);
     const int key = fieldIndex(m_keyField);
+    runStatementHook(*m_conn, QStringLiteral("post to ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     QStringList cols;
     QVector<QVariant> vals;
@@ -1763,6 +1963,8 @@ void TDataSet::post()
         q.bindValue(vals.size(), m_editBuf[key]);
         if (!q.exec())
             throw DbError(q.lastError().text());
+        if (q.numRowsAffected() == 0)
+            throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
     storeRow(m_cur, m_editBuf);
     m_state = Browse;
@@ -1801,6 +2003,7 @@ void TDataSet::deleteRecord()
         throw DbError(QStringLiteral("%1: no key field %2.").arg(name(), m_keyField));
     m_state = Browse;
     fetchAll();
+    runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
         throw DbError(q.lastError().text());

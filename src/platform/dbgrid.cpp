@@ -5,13 +5,16 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -567,15 +570,67 @@ void TDBGrid::columnsChanged()
     viewport()->update();
 }
 
+namespace {
+// Typical texts of the columns of a known kind, by field name; dates are the fields
+// whose name ends in "rq" (日期).
+QStringList typicalTexts(const QString &field)
+{
+    static const QStringList phone{QStringLiteral("13800000000"), QStringLiteral("0571-88886666")};
+    static const QStringList document = [] {
+        QStringList out;
+        for (const char *prefix : {"RK", "CK", "YR", "YC", "ZC", "FH"})
+            out << QLatin1String(prefix) + QStringLiteral("261231010001");
+        return out;
+    }();
+    static const QHash<QString, QStringList> byField{
+        {QStringLiteral("lxdh"), phone},    {QStringLiteral("gsdh"), phone},    {QStringLiteral("sjdh"), phone},
+        {QStringLiteral("djh"), document},  {QStringLiteral("ddbh"), document}, {QStringLiteral("qkdh"), document},
+        {QStringLiteral("zddh"), document}, {QStringLiteral("sgdh"), document},
+    };
+    if (byField.contains(field))
+        return byField.value(field);
+    if (field.endsWith(QLatin1String("rq")))
+        return {QStringLiteral("2026-12-31")};
+    return {};
+}
+} // namespace
+
+int TDBGrid::typicalContentWidth(const QString &fieldName) const
+{
+    const QStringList texts = typicalTexts(fieldName.toLower());
+    if (texts.isEmpty())
+        return 0;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString &t : texts)
+        widest = qMax(widest, fm.horizontalAdvance(t));
+    // the item view's text margins on both sides and the grid line
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return widest + 2 * margin + 2;
+}
+
+int TDBGrid::shownWidth(int column) const
+{
+    const TGridColumn &c = m_columns.at(column);
+    return qMax(c.width, typicalContentWidth(c.fieldName));
+}
+
 void TDBGrid::applyColumns()
 {
     QSignalBlocker block(horizontalHeader());
     for (int i = 0; i < m_columns.size(); ++i) {
         setColumnHidden(i, !m_columns[i].visible);
-        horizontalHeader()->resizeSection(i, m_columns[i].width);
+        horizontalHeader()->resizeSection(i, shownWidth(i));
     }
     recalcFooter();
     updateGeometries();
+}
+
+void TDBGrid::changeEvent(QEvent *e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        applyColumns();
 }
 
 // ---- serial numbers

@@ -3,6 +3,9 @@
 // TDBGrid shows the rows of one TDataSet (all rows are in memory) through a model of
 // its own. It offers what the list windows need and nothing more:
 //  - columns with field, title, width, visibility, read-only, alignment and number format;
+//    a column of a known kind (telephone numbers, document numbers, dates, told by its
+//    field name) is at least as wide as typical content of its kind in the grid's font,
+//    so that a width given in pixels for another font does not cut it;
 //  - whole-row selection; the current row of the view is the dataset's current row;
 //  - the serial-number indicator column (ShowSerialNo): the record number of each row,
 //    the column as wide as the text of the record count plus 11 pixels;
@@ -105,6 +108,13 @@ public:
     void clearColumns();
     // Call after changing columns through column(i) so that the view takes the change.
     void columnsChanged();
+    // Width the column is shown with: its declared width, or more for a column of a known
+    // kind whose typical content is wider in the grid's font (grid print follows it).
+    int shownWidth(int column) const;
+    // Width typical content of the field's kind takes in the grid's font, cell margins
+    // included: telephone numbers (an 11-digit mobile or a landline with its area code),
+    // document numbers, dates; 0 for a field of no known kind.
+    int typicalContentWidth(const QString &fieldName) const;
 
     // ---- serial numbers in the indicator column
     void setShowSerialNo(bool on);
@@ -177,6 +187,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     friend class TDBGridModel;

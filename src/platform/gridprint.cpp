@@ -1,6 +1,7 @@
 #include "gridprint.h"
 #include "dataset.h"
 #include "dbgrid.h"
+#include "printfont.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
@@ -36,7 +37,7 @@ Geometry geometryOf(TDBGrid *grid, QPrinter *printer)
         if (!grid->column(c).visible)
             continue;
         g.cols << c;
-        total += qMax(1, grid->column(c).width);
+        total += qMax(1, grid->shownWidth(c));
     }
     const double natural = printer->resolution() / 96.0;
     g.scale = total > 0 ? qMin(natural, page.width() / total) : natural;
@@ -44,7 +45,7 @@ Geometry geometryOf(TDBGrid *grid, QPrinter *printer)
     g.pageH = page.height() / g.scale;
     const double widen = total > 0 ? g.pageW / total : 1;
     for (int c : g.cols)
-        g.widths << qMax(1, grid->column(c).width) * widen;
+        g.widths << qMax(1, grid->shownWidth(c)) * widen;
     g.rowsPerPage = qMax(1, int((g.pageH - kTitleAreaPx - kRowPx - kPageNoPx) / kRowPx));
     const int n = grid->dataSet() && grid->dataSet()->active() ? grid->dataSet()->recordCount() : 0;
     g.pages = qMax(1, (n + g.rowsPerPage - 1) / g.rowsPerPage);
@@ -96,9 +97,9 @@ int PrintGridTo(TDBGrid *grid, QPrinter *printer, const QString &title, int line
     p.scale(g.scale, g.scale);
     QPen pen(Qt::black);
     pen.setWidthF(0.5);
-    const QFont body = pixelFont(QFont(QStringLiteral("宋体")), kBodyPx, false);
+    const QFont body = pixelFont(PrintFont::font(), kBodyPx, false);
     const QFont bold = pixelFont(body, kBodyPx, true);
-    const QFont titleFont = pixelFont(QFont(QStringLiteral("宋体")), kTitlePx, true);
+    const QFont titleFont = pixelFont(PrintFont::font(), kTitlePx, true);
     const double tableW = std::accumulate(g.widths.begin(), g.widths.end(), 0.0);
     auto cellAlign = [&](int c) {
         return grid->model()->index(0, c).data(Qt::TextAlignmentRole).toInt() & ~int(Qt::AlignVertical_Mask)

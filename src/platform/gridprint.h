@@ -1,9 +1,10 @@
 // Printing of a data grid: print preview with a title, portrait or landscape.
 //
-// Each page carries the title centred at the top (宋体, 12 points, bold), the column
+// Each page carries the title centred at the top (12 points, bold), the column
 // titles, as many rows as fit and the page number at the bottom; the footer row follows
 // the last row. The grid is fitted to the page width: a wide grid is scaled down, a
-// narrow one has its columns widened.
+// narrow one has its columns widened. Pages are set in the printing font (printfont.h),
+// so that the text of a PDF reads back as printed.
 #pragma once
 #include <QString>
 #include <functional>

@@ -31,7 +31,7 @@ int exec(QMessageBox &box)
     return box.exec();
 }
 
-int run(Kind kind, const QString &caption, const QString &text, bool okCancel = false)
+int run(Kind kind, const QString &caption, const QString &text)
 {
     if (g_hook)
         return g_hook(Record{kind, caption, text});
@@ -39,12 +39,12 @@ int run(Kind kind, const QString &caption, const QString &text, bool okCancel = 
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
-    if (okCancel) {
+    if (kind == Kind::OkCancel) {
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
         box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-        return exec(box) == QMessageBox::Ok ? mrYes : mrNo;
+        return exec(box) == QMessageBox::Ok ? mrOk : mrCancel;
     }
     switch (kind) {
     case Kind::Question:
@@ -89,7 +89,8 @@ bool ask(const QString &text, const QString &caption)
 }
 bool confirm(const QString &text, const QString &caption)
 {
-    return run(Kind::Question, caption, text, true) == mrYes;
+    const int answer = run(Kind::OkCancel, caption, text);
+    return answer == mrOk || answer == mrYes;
 }
 void error(const QString &text, const QString &caption)
 {
@@ -102,9 +103,11 @@ Recorder::Recorder()
 {
     setHook([this](const Record &r) {
         m_records << r;
-        if (r.kind != Kind::Question)
+        if (r.kind != Kind::Question && r.kind != Kind::OkCancel)
             return int(mrOk);
         const bool yes = m_answers.isEmpty() ? m_default : m_answers.takeFirst();
+        if (r.kind == Kind::OkCancel)
+            return int(yes ? mrOk : mrCancel);
         return int(yes ? mrYes : mrNo);
     });
 }

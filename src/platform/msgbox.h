@@ -9,7 +9,8 @@ class QWidget;
 
 namespace Msg {
 
-enum class Kind { Plain, Hint, Question, Error, Other };
+// Question is the Yes/No question; OkCancel the question answered with OK or Cancel.
+enum class Kind { Plain, Hint, Question, OkCancel, Error, Other };
 
 struct Record {
     Kind kind;
@@ -26,7 +27,7 @@ void info(const QString &text, const QString &caption);
 // A Yes/No question captioned "询问" (or the given caption); true on Yes.
 bool ask(const QString &text, const QString &caption = QString());
 // An OK/Cancel question with the given caption and an information icon; true on OK.
-// The test hook sees it as a question (Yes = OK).
+// The test hook sees it as Kind::OkCancel and answers 1 (OK) or 2 (Cancel); 6 counts as OK.
 bool confirm(const QString &text, const QString &caption);
 // The error box that reports a failed action (database or conversion error);
 // captioned with the application title unless a caption is given.
@@ -38,11 +39,12 @@ QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
 // When set, every box goes to the hook instead of the screen; the hook's result
-// answers a question (6 Yes, 7 No). Pass an empty function to restore the screen.
+// answers a question (6 Yes, 7 No; 1 OK, 2 Cancel). Pass an empty function to restore the screen.
 using Hook = std::function<int(const Record &)>;
 void setHook(Hook hook);
 
-// Test helper: records every box and answers questions from a queue (Yes when empty).
+// Test helper: records every box and answers questions of both kinds from a queue (Yes
+// or OK when empty).
 class Recorder {
 public:
     Recorder();

@@ -1,14 +1,14 @@
 #include "report.h"
 
-#include "app/Global.h"
-#include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
+#include "platform/printfont.h"
 #include "platform/reportdesigner.h"
 
 #include <QAction>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -23,9 +23,12 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTextLayout>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using namespace ReportTemplate;
 
@@ -479,8 +482,24 @@ struct TReport::Context {
     QVector<int> pageDetails;     // detail rows printed on this page
 };
 
+namespace {
+QString g_templateFolder;
+TReport::DataSetSource g_dataSetSource;
+} // namespace
+
 TReport::TReport(QObject *parent) : QObject(parent) {}
 TReport::~TReport() = default;
+
+void TReport::setTemplateFolder(const QString &folder) { g_templateFolder = folder; }
+
+QString TReport::templateFolder()
+{
+    if (!g_templateFolder.isEmpty())
+        return g_templateFolder;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+void TReport::setDataSetSource(DataSetSource source) { g_dataSetSource = std::move(source); }
 
 QString TReport::templatePath(const QString &relative)
 {
@@ -488,7 +507,7 @@ QString TReport::templatePath(const QString &relative)
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QDir::isAbsolutePath(rel))
         return rel;
-    return QDir(TGlobal::programDir()).filePath(rel);
+    return QDir(templateFolder()).filePath(rel);
 }
 
 bool TReport::loadFromFile(const QString &path)
@@ -554,8 +573,8 @@ TDataSet *TReport::resolve(const QString &name) const
     for (const QString &c : candidates) {
         if (m_explicit.contains(c.toLower()) && m_explicit.value(c.toLower()))
             return m_explicit.value(c.toLower());
-        if (dbhouse)
-            if (TDataSet *ds = dbhouse->dataset(c))
+        if (g_dataSetSource)
+            if (TDataSet *ds = g_dataSetSource(c))
                 return ds;
     }
     return nullptr;
@@ -789,6 +808,274 @@ bool TReport::prepareQuiet(QString *error, bool placeholders)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------
+// Fitting text into its item
+
+namespace {
+
+constexpr double kPadX = 0.8;            // millimetres between a text and its item's sides
+constexpr double kPadY = 0.3;            // above and below wrapped lines
+constexpr double kShrinkFloor = 0.8;     // a line is set at most this much smaller
+constexpr double kEps = 1e-6;
+
+// Pages are laid out against a device of the printer's resolution, so that the lines a
+// text is broken into are the lines it prints in.
+const QPaintDevice *layoutDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(qRound(1200 / 0.0254));
+        img.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return img;
+    }();
+    return &device;
+}
+
+double deviceDpmm(const QPaintDevice *device) { return device->logicalDpiY() / 25.4; }
+
+// The lines of a text broken at word boundaries (between any two ideographs), or
+// anywhere when one word is wider than the width.
+QStringList breakLines(const QString &text, const QFont &font, double width, const QPaintDevice *device)
+{
+    QStringList out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &para : text.split(QLatin1Char('\n'))) {
+        QTextLayout tl(para, font, const_cast<QPaintDevice *>(device));
+        tl.setTextOption(option);
+        tl.beginLayout();
+        int lines = 0;
+        for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+            line.setLineWidth(width);
+            QString piece = para.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            out << piece;
+            ++lines;
+        }
+        tl.endLayout();
+        if (lines == 0)
+            out << QString();
+    }
+    return out;
+}
+
+struct FittedText {
+    QFont font;
+    QStringList lines;
+    double lineHeight = 0;   // device pixels
+    bool single() const { return lines.size() == 1; }
+};
+
+// How a text goes into a box of the given width and height (device pixels; a height of
+// 0 or less has no limit): on one line at its size, on one line a little smaller, on
+// several lines at its size, and only when the height is too small for those lines on
+// several smaller lines, never below the readable size; what still does not fit ends
+// in an ellipsis. A text that wraps by its template (mayShrink false) is never set
+// smaller to stay on one line.
+FittedText fitText(const QString &text, const QFont &base, double width, double height, const QPaintDevice *device,
+                   bool mayShrink)
+{
+    FittedText out;
+    out.font = base;
+    const double size = base.pointSizeF();
+    const double minSize = std::min(size, TReport::MinReadablePoints);
+    const bool oneLine = !text.contains(QLatin1Char('\n'));
+    const QFontMetricsF fm(base, const_cast<QPaintDevice *>(device));
+    const double advance = fm.horizontalAdvance(text);
+    if (oneLine && (advance <= width || width <= 0)) {
+        out.lines << text;
+        out.lineHeight = fm.height();
+        return out;
+    }
+    const double floor = std::max(minSize, size * kShrinkFloor);
+    if (mayShrink && oneLine && size * width / advance >= floor) {
+        for (double s = size * width / advance; s >= floor - kEps; s -= 0.1) {
+            QFont f = base;
+            f.setPointSizeF(s);
+            const QFontMetricsF sm(f, const_cast<QPaintDevice *>(device));
+            if (sm.horizontalAdvance(text) <= width) {
+                out.font = f;
+                out.lines << text;
+                out.lineHeight = sm.height();
+                return out;
+            }
+        }
+    }
+    for (double s = size;; s = std::max(minSize, s - 0.5)) {
+        QFont f = base;
+        f.setPointSizeF(s);
+        const QFontMetricsF sm(f, const_cast<QPaintDevice *>(device));
+        out.font = f;
+        out.lines = breakLines(text, f, width, device);
+        out.lineHeight = sm.lineSpacing();
+        if (height <= 0 || out.lines.size() * out.lineHeight <= height + kEps)
+            return out;
+        if (s <= minSize + kEps)
+            break;
+    }
+    // Even the readable size needs more lines than the box holds.
+    const int keep = std::max(1, int(height / out.lineHeight));
+    if (keep < out.lines.size()) {
+        const QString rest = out.lines.mid(keep - 1).join(QString());
+        out.lines = out.lines.mid(0, keep - 1);
+        out.lines << QFontMetricsF(out.font, const_cast<QPaintDevice *>(device)).elidedText(rest, Qt::ElideRight, width);
+    }
+    return out;
+}
+
+// Millimetres a fitted text needs in height.
+double neededHeight(const FittedText &f, double dpmm)
+{
+    if (f.single())
+        return f.lineHeight / dpmm;
+    return f.lines.size() * f.lineHeight / dpmm + 2 * kPadY;
+}
+
+QFont itemFont(const Item &it, const Template &tpl)
+{
+    QFont font = PrintFont::font(it.fontFamily.isEmpty() ? tpl.fontFamily : it.fontFamily);
+    font.setPointSizeF(it.fontSize > 0 ? it.fontSize : tpl.fontSize);
+    font.setBold(it.bold);
+    font.setItalic(it.italic);
+    font.setUnderline(it.underline);
+    return font;
+}
+
+// The box of an item as the template gives it (a line's box runs between its points).
+QRectF templateBox(const Item &it)
+{
+    if (it.kind == ItemKind::Line)
+        return QRectF(QPointF(it.x, it.y), QPointF(it.w, it.h));
+    return QRectF(it.x, it.y, it.w, it.h);
+}
+
+} // namespace
+
+bool TReport::itemShown(const Item &it, const Context &ctx) const
+{
+    if (it.ifNotEmpty.isEmpty() || (m_placeholders && ctx.master < 0))
+        return true;
+    return !fieldText(it.ifNotEmpty, ctx).trimmed().isEmpty();
+}
+
+TReport::Arranged TReport::arrange(const Band *band, const Context &ctx, double maxHeight) const
+{
+    Arranged out;
+    out.height = band->height;
+    const int n = band->items.size();
+    out.boxes.reserve(n);
+    QVector<bool> occupies(n, false);
+    QVector<QString> texts(n);
+    for (int i = 0; i < n; ++i) {
+        const Item &it = band->items[i];
+        out.boxes << templateBox(it);
+        if (!itemShown(it, ctx))
+            continue;
+        if (it.kind == ItemKind::Text)
+            texts[i] = evaluate(it.text, ctx);
+        occupies[i] = it.kind != ItemKind::Text || it.border || !it.fill.isEmpty() || !texts[i].isEmpty();
+    }
+    const QPaintDevice *dev = layoutDevice();
+    const double dpmm = deviceDpmm(dev);
+    const double rightEdge = m_tpl.pageSizeMM().width() - m_tpl.margins.left() - m_tpl.margins.right();
+    auto span = [](const QRectF &r) { return r.normalized(); };
+    auto overlapsVertically = [&](const QRectF &a, const QRectF &b) {
+        return b.top() < a.bottom() - kEps && b.bottom() > a.top() + kEps;
+    };
+    auto overlapsHorizontally = [&](const QRectF &a, const QRectF &b) {
+        return b.left() < a.right() - kEps && b.right() > a.left() + kEps;
+    };
+
+    // What each text needs: a wider box beside it, then more height.
+    QVector<double> grow(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const Item &it = band->items[i];
+        if (it.kind != ItemKind::Text || texts[i].isEmpty())
+            continue;
+        QRectF &box = out.boxes[i];
+        const QFont font = itemFont(it, m_tpl);
+        auto fitsIn = [&](double widthMM) {
+            return QFontMetricsF(font, const_cast<QPaintDevice *>(dev)).horizontalAdvance(texts[i])
+                <= (widthMM - 2 * kPadX) * dpmm && !texts[i].contains(QLatin1Char('\n'));
+        };
+        if (fitsIn(box.width()))
+            continue;
+        if (!it.border && it.fill.isEmpty()) {
+            double limit = rightEdge;
+            for (int j = 0; j < n; ++j) {
+                const QRectF other = span(out.boxes[j]);
+                if (j != i && occupies[j] && other.left() >= box.right() - kEps && overlapsVertically(box, other))
+                    limit = std::min(limit, other.left());
+            }
+            if (limit > box.right())
+                box.setRight(limit);
+        }
+        const FittedText f = fitText(texts[i], font, (box.width() - 2 * kPadX) * dpmm, 0, dev, !it.wrap);
+        const double need = neededHeight(f, dpmm);
+        if (need <= box.height() + kEps)
+            continue;
+        // the free space below the item in its band
+        double room = band->height;
+        for (int j = 0; j < n; ++j) {
+            const QRectF other = span(out.boxes[j]);
+            if (j != i && occupies[j] && other.top() >= box.bottom() - kEps && overlapsHorizontally(box, other))
+                room = std::min(room, other.top());
+        }
+        const double below = std::max(box.height(), room - box.top());
+        box.setHeight(std::min(need, below));
+        grow[i] = std::max(0.0, need - below);
+    }
+
+    // Items below a grown one (as the template places them) move down by its growth; the
+    // band grows by the most.
+    QVector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return span(templateBox(band->items[a])).top() < span(templateBox(band->items[b])).top();
+    });
+    QVector<double> shift(n, 0.0);
+    double growth = 0;
+    for (int a = 0; a < n; ++a) {
+        const int j = order[a];
+        const double topJ = span(templateBox(band->items[j])).top();
+        for (int b = 0; b < a; ++b) {
+            const int i = order[b];
+            if ((grow[i] > 0 || shift[i] > 0) && span(templateBox(band->items[i])).bottom() <= topJ + kEps)
+                shift[j] = std::max(shift[j], shift[i] + grow[i]);
+        }
+        growth = std::max(growth, shift[j] + grow[j]);
+    }
+    // A band that may not grow as much gives each item its share of what it may.
+    const double allowed = std::min(growth, std::max(0.0, maxHeight - band->height));
+    const double share = growth > kEps ? allowed / growth : 0.0;
+    out.height = band->height + allowed;
+    for (int j = 0; j < n; ++j) {
+        out.boxes[j].setHeight(out.boxes[j].height() + grow[j] * share);
+        shift[j] *= share;
+    }
+    for (int j = 0; j < n; ++j) {
+        QRectF &box = out.boxes[j];
+        const Item &it = band->items[j];
+        const bool line = it.kind == ItemKind::Line;
+        // cells, boxes and lines that reached the band's bottom reach it still; a plain
+        // text beside a wrapped one stays on its first line
+        const bool stretches = it.kind == ItemKind::Box || it.border || !it.fill.isEmpty();
+        const bool atBottom = span(templateBox(it)).bottom() >= band->height - kEps;
+        if (line) {
+            QPointF p1 = box.topLeft(), p2 = box.bottomRight();
+            for (QPointF *p : {&p1, &p2})
+                p->setY(p->y() >= band->height - kEps ? out.height : p->y() + shift[j]);
+            box = QRectF(p1, p2);
+            continue;
+        }
+        box.translate(0, shift[j]);
+        if ((atBottom && stretches) || box.bottom() > out.height)
+            box.setBottom(out.height);
+    }
+    return out;
+}
+
 void TReport::layout()
 {
     m_pages.clear();
@@ -802,6 +1089,7 @@ void TReport::layout()
     const Band *pageFooter = m_tpl.band(BandKind::PageFooter);
     const double top = m_tpl.margins.top();
     const double bottom = size.height() - m_tpl.margins.bottom() - (pageFooter ? pageFooter->height : 0);
+    auto base = [](const Band *b) { return b ? b->height : 0.0; };
 
     QVector<int> masters = m_masterOrder;
     if (masters.isEmpty() && m_placeholders)
@@ -810,12 +1098,37 @@ void TReport::layout()
         Page page;
         double y = top;
         bool fresh = true;   // nothing but headers on the page yet
-        auto put = [&](const Band *b, int detail, int lineNo) {
-            if (!b)
-                return;
-            page.placed << Placed{b, y, m, detail, lineNo};
-            y += b->height;
+        auto context = [&](const Band *b, int detail, int lineNo) {
+            Context ctx;
+            ctx.band = b;
+            ctx.master = m;
+            ctx.detail = detail;
+            ctx.lineNo = lineNo;
+            ctx.page = m_pages.size();
+            for (const Placed &pl : std::as_const(page.placed))
+                if (pl.band->kind == BandKind::Detail && pl.detail >= 0)
+                    ctx.pageDetails << pl.detail;
+            return ctx;
         };
+        // A band grows at most to what a fresh page holds besides its headers; the
+        // design page shows the template's own heights.
+        auto arranged = [&](const Band *b, int detail, int lineNo) {
+            double room = bottom - top - base(pageHeader);
+            if (b->kind == BandKind::Detail || b->kind == BandKind::DetailFooter)
+                room -= base(detailHeader) + (masterBand && masterBand->repeat ? base(masterBand) : 0);
+            if (b->kind == BandKind::Master)
+                room -= base(detailHeader) + base(detailBand);
+            if (m < 0 && m_placeholders)
+                room = 0;
+            return arrange(b, context(b, detail, lineNo), std::max(room, b->height));
+        };
+        auto put = [&](const Band *b, const Arranged &a, int detail, int lineNo) {
+            page.placed << Placed{b, y, m, detail, lineNo, a};
+            y += a.height;
+        };
+        Arranged masterArranged;
+        if (masterBand)
+            masterArranged = arranged(masterBand, -1, 0);
         auto start = [&](bool first) {
             if (!first)
                 m_pages << page;
@@ -823,14 +1136,16 @@ void TReport::layout()
             page.master = m;
             y = top;
             fresh = true;
-            put(pageHeader, -1, 0);
-            if (first || (masterBand && masterBand->repeat))
-                put(masterBand, -1, 0);
-            if (detailBand)
-                put(detailHeader, -1, 0);
+            if (pageHeader)
+                put(pageHeader, arranged(pageHeader, -1, 0), -1, 0);
+            if (masterBand && (first || masterBand->repeat))
+                put(masterBand, masterArranged, -1, 0);
+            if (detailBand && detailHeader)
+                put(detailHeader, arranged(detailHeader, -1, 0), -1, 0);
         };
-        auto ensure = [&](const Band *b) {
-            if (b && !fresh && y + b->height > bottom + 1e-6)
+        // Starts a further page when the band does not fit below what the page holds.
+        auto ensure = [&](double height) {
+            if (!fresh && y + height > bottom + kEps)
                 start(false);
             fresh = false;
         };
@@ -839,22 +1154,32 @@ void TReport::layout()
         if (detailBand) {
             const QVector<int> rows = m_groups.value(m);
             for (int r : rows) {
-                ensure(detailBand);
-                put(detailBand, r, ++lines);
+                Arranged a = arranged(detailBand, r, lines + 1);
+                if (!fresh && y + a.height > bottom + kEps) {
+                    start(false);
+                    a = arranged(detailBand, r, lines + 1);
+                }
+                fresh = false;
+                put(detailBand, a, r, ++lines);
             }
+            const Arranged blank = arranged(detailBand, -1, 0);
             if (m < 0) {   // the design page shows one line of expressions
-                put(detailBand, -1, 0);
+                put(detailBand, blank, -1, 0);
                 ++lines;
             }
-            while (lines < detailBand->fillRows && y + detailBand->height <= bottom + 1e-6) {
-                put(detailBand, -1, 0);
+            while (lines < detailBand->fillRows && y + blank.height <= bottom + kEps) {
+                put(detailBand, blank, -1, 0);
                 ++lines;
             }
-            ensure(detailFooter);
-            put(detailFooter, -1, 0);
+            if (detailFooter) {
+                ensure(arranged(detailFooter, -1, 0).height);
+                put(detailFooter, arranged(detailFooter, -1, 0), -1, 0);
+            }
         }
-        ensure(masterFooter);
-        put(masterFooter, -1, 0);
+        if (masterFooter) {
+            ensure(arranged(masterFooter, -1, 0).height);
+            put(masterFooter, arranged(masterFooter, -1, 0), -1, 0);
+        }
         m_pages << page;
     }
 }
@@ -900,14 +1225,7 @@ void TReport::paintPage(QPainter &p, int pageIndex, double dpmm) const
     for (const Placed &pl : page.placed)
         if (pl.band->kind == BandKind::Detail && pl.detail >= 0)
             pageDetails << pl.detail;
-    QList<Placed> placed = page.placed;
-    if (const Band *pf = m_tpl.band(BandKind::PageFooter)) {
-        const double y = m_tpl.pageSizeMM().height() - m_tpl.margins.bottom() - pf->height;
-        placed << Placed{pf, y, page.master, -1, 0};
-    }
-    const double left = m_tpl.margins.left();
-    auto mm = [dpmm](double v) { return v * dpmm; };
-    for (const Placed &pl : placed) {
+    auto contextOf = [&](const Placed &pl) {
         Context ctx;
         ctx.band = pl.band;
         ctx.master = pl.master;
@@ -915,20 +1233,34 @@ void TReport::paintPage(QPainter &p, int pageIndex, double dpmm) const
         ctx.lineNo = pl.lineNo;
         ctx.page = pageIndex;
         ctx.pageDetails = pageDetails;
-        for (const Item &it : pl.band->items) {
-            if (!it.ifNotEmpty.isEmpty() && !(m_placeholders && pl.master < 0)
-                && fieldText(it.ifNotEmpty, ctx).trimmed().isEmpty())
+        return ctx;
+    };
+    QList<Placed> placed = page.placed;
+    if (const Band *pf = m_tpl.band(BandKind::PageFooter)) {
+        const double y = m_tpl.pageSizeMM().height() - m_tpl.margins.bottom() - pf->height;
+        Placed footer{pf, y, page.master, -1, 0, {}};
+        footer.arranged = arrange(pf, contextOf(footer), pf->height);
+        placed << footer;
+    }
+    const double left = m_tpl.margins.left();
+    auto mm = [dpmm](double v) { return v * dpmm; };
+    for (const Placed &pl : placed) {
+        const Context ctx = contextOf(pl);
+        for (int i = 0; i < pl.band->items.size(); ++i) {
+            const Item &it = pl.band->items[i];
+            if (!itemShown(it, ctx))
                 continue;
-            const double x0 = left + it.x, y0 = pl.y + it.y;
+            const QRectF box = pl.arranged.boxes.value(i, templateBox(it));
             QPen pen(Qt::black);
             pen.setWidthF(std::max(0.5, mm(it.penWidth)));
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
             if (it.kind == ItemKind::Line) {
-                p.drawLine(QPointF(mm(x0), mm(y0)), QPointF(mm(left + it.w), mm(pl.y + it.h)));
+                p.drawLine(QPointF(mm(left + box.left()), mm(pl.y + box.top())),
+                           QPointF(mm(left + box.right()), mm(pl.y + box.bottom())));
                 continue;
             }
-            const QRectF r(mm(x0), mm(y0), mm(it.w), mm(it.h));
+            const QRectF r(mm(left + box.x()), mm(pl.y + box.y()), mm(box.width()), mm(box.height()));
             if (!it.fill.isEmpty())
                 p.fillRect(r, QColor(it.fill));
             if (it.kind == ItemKind::Box || it.border)
@@ -938,31 +1270,26 @@ void TReport::paintPage(QPainter &p, int pageIndex, double dpmm) const
             const QString text = evaluate(it.text, ctx);
             if (text.isEmpty())
                 continue;
-            QFont font(it.fontFamily.isEmpty() ? m_tpl.fontFamily : it.fontFamily);
-            font.setPointSizeF(it.fontSize > 0 ? it.fontSize : m_tpl.fontSize);
-            font.setBold(it.bold);
-            font.setItalic(it.italic);
-            font.setUnderline(it.underline);
-            // Unshaped text keeps every glyph on the font's character map, so that the
-            // text of a PDF reads back (shaped Latin digits of the CJK font do not).
-            font.setStyleStrategy(QFont::PreferNoShaping);
-            const double pad = mm(0.8);
-            const QRectF tr = r.adjusted(pad, 0, -pad, 0);
-            int flags = int(it.align);
-            if (it.wrap) {
-                flags |= Qt::TextWordWrap;
-            } else {
-                // A text wider than its cell is set smaller rather than cut off.
-                QFontMetricsF fm(font, p.device());
-                const double wide = fm.horizontalAdvance(text);
-                if (wide > tr.width() && tr.width() > 0) {
-                    const double scaled = std::max(5.0, font.pointSizeF() * tr.width() / wide);
-                    font.setPointSizeF(scaled);
-                }
-            }
-            p.setFont(font);
+            const QRectF tr = r.adjusted(mm(kPadX), 0, -mm(kPadX), 0);
+            const FittedText f = fitText(text, itemFont(it, m_tpl), tr.width(), tr.height(), p.device(), !it.wrap);
+            p.setFont(f.font);
             p.setPen(Qt::black);
-            p.drawText(tr, flags, text);
+            const int halign = int(it.align & Qt::AlignHorizontal_Mask);
+            if (f.single()) {
+                p.drawText(tr, int(it.align), f.lines.first());
+                continue;
+            }
+            // several lines: the block of lines placed in the box as the item aligns
+            const double block = f.lines.size() * f.lineHeight;
+            const QRectF inner = tr.adjusted(0, mm(kPadY), 0, -mm(kPadY));
+            double y0 = inner.top();
+            if (it.align & Qt::AlignVCenter)
+                y0 = tr.center().y() - block / 2;
+            else if (it.align & Qt::AlignBottom)
+                y0 = inner.bottom() - block;
+            for (int k = 0; k < f.lines.size(); ++k)
+                p.drawText(QRectF(tr.left(), y0 + k * f.lineHeight, tr.width(), f.lineHeight),
+                           halign | Qt::AlignVCenter, f.lines[k]);
         }
     }
 }

@@ -7,7 +7,7 @@
 //   page = A4                 ; A4, A5, B5, Letter, or "210x148" in millimetres
 //   orientation = portrait    ; or landscape
 //   margins = 12 10 12 10     ; left top right bottom, millimetres
-//   font = Noto Sans CJK SC   ; default font and size (points)
+//   font = WenQuanYi Micro Hei ; default font and size (points); see printfont.h
 //   fontsize = 10
 //   master = qkhdb_s          ; one master row starts a new printed page
 //   detail = qdddb_s          ; optional: the master row's lines
@@ -25,7 +25,20 @@
 //
 // Coordinates are millimetres from the band's top-left corner inside the margins. Text options:
 // left center right, top middle bottom, bold italic underline, size=N, font=Name, border,
-// fill=#rrggbb, wrap, ifnotempty=field (the item prints only when that field has text).
+// fill=#rrggbb, wrap (a too-wide text goes onto further lines rather than one smaller
+// line), ifnotempty=field (the item prints only when that field has text).
+//
+// A text that does not fit on one line of its item is never cut: an item without border or
+// fill first takes the free space to its right (up to the next item that prints beside it,
+// or the right margin); a text still a little too wide is set at most a fifth smaller; a
+// longer one is wrapped onto further lines at its own size. The item then takes the free
+// space below it in its band, and when that is not enough the band grows for that row:
+// items below the wrapped one move down, cells (border or fill), boxes and lines that
+// reach the band's bottom stretch with it (a table row stays one row), and the following
+// bands and pages follow. Only a band that would outgrow a page has its text set smaller,
+// never below TReport::MinReadablePoints (or the item's own size when that is smaller);
+// what even that size cannot hold ends in "…".
+//
 // Expressions in brackets: a field by name (detail bands look in the detail first, other bands
 // in the master) or qualified by dataset ([qdd.ddje], [qkhdb_s.gsmc]); a format after ':'
 // ("0.00", "#,##0.00", "0", "general", or a date format such as "yyyy-MM-dd");
@@ -46,6 +59,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -89,7 +103,7 @@ struct Template {
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10};   // millimetres
-    QString fontFamily = QStringLiteral("Noto Sans CJK SC");
+    QString fontFamily = QStringLiteral("WenQuanYi Micro Hei");
     double fontSize = 10;
     QString master, detail, link, pageKey;
     QList<Band> bands;
@@ -119,8 +133,16 @@ public:
     explicit TReport(QObject *parent = nullptr);
     ~TReport() override;
 
-    // Full path of a template below the program's folder, e.g. "report\\sdg_yhpr.rmf".
+    // Full path of a template below the template folder, e.g. "report\\sdg_yhpr.rmf".
     static QString templatePath(const QString &relative);
+    // The folder that relative template names start from: the program's folder unless the
+    // program names another at start-up.
+    static void setTemplateFolder(const QString &folder);
+    static QString templateFolder();
+    // Where a template's dataset names are looked up when no dataset of that name was set
+    // on the report (the database module installs its own lookup by name).
+    using DataSetSource = std::function<TDataSet *(const QString &name)>;
+    static void setDataSetSource(DataSetSource source);
 
     // Loads a template file. A missing, unreadable or malformed file shows a message and
     // returns false; the report then holds no template and prints nothing.
@@ -132,8 +154,8 @@ public:
     QString templateText() const { return m_text; }
     const ReportTemplate::Template &reportTemplate() const { return m_tpl; }
 
-    // Datasets are found by name in the database module (report names ending in "_s" or
-    // "db_s" name the module's dataset without it); a dataset set here takes precedence.
+    // Datasets are found by name through the dataset source (report names ending in "_s" or
+    // "db_s" name the source's dataset without it); a dataset set here takes precedence.
     void setDataSet(const QString &name, TDataSet *ds);
 
     // Reopens the datasets and lays out the pages. Shows a message and returns false when
@@ -164,13 +186,23 @@ public:
     // Test hook: called instead of showing the print dialog; returns whether to print.
     static std::function<bool(QPrinter *)> printDialogHook;
 
+    // Text is never set smaller than this to make it fit.
+    static constexpr double MinReadablePoints = 7.0;
+
 private:
+    // A band laid out for one row: its height and the box of each item (millimetres from
+    // the band's top-left corner; a line's box runs from its first point to its second).
+    struct Arranged {
+        double height = 0;
+        QVector<QRectF> boxes;
+    };
     struct Placed {
         const ReportTemplate::Band *band;
         double y;            // millimetres from the top of the page
         int master;          // master row, -1 for none
         int detail;          // detail row, -1 for none (blank fill rows)
         int lineNo;          // number of the line within its master row
+        Arranged arranged;
     };
     struct Page {
         QList<Placed> placed;
@@ -182,6 +214,8 @@ private:
     bool checkFields(QString *error) const;
     void layout();
     void paintPage(QPainter &p, int pageIndex, double dpmm) const;
+    bool itemShown(const ReportTemplate::Item &it, const Context &ctx) const;
+    Arranged arrange(const ReportTemplate::Band *band, const Context &ctx, double maxHeight) const;
     QString evaluate(const QString &text, const Context &ctx) const;
     QString expression(const QString &expr, const Context &ctx) const;
     QString fieldText(const QString &ref, const Context &ctx, bool *found = nullptr) const;

@@ -16,7 +16,6 @@ public:
 
 protected:
     void requery() override;   // 查询
-    void formShow() override;
     void closeEvent(QCloseEvent *e) override;
 };
 

@@ -1,9 +1,10 @@
 // Both databases, the dataset protocol and the line-buffer arithmetic.
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
+#include "masterdata/stores/registers.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 
@@ -210,6 +211,65 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from userk").toInt(), 1);
     }
 
+    // The server ends the program's session (a restart, a dropped network): the next statement
+    // opens the connection again, or the operator is told that it cannot; nothing needs a restart.
+    void lostConnectionIsOpenedAgain_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("message");
+        const QString cannot = QString::fromUtf8("与数据库服务器的连接已断开，重新连接没有成功，请检查网络和数据库服务器后再试！");
+        const QString lostWork =
+            QString::fromUtf8("与数据库服务器的连接曾经断开，这次的操作没有完成，什么也没有保存。已经重新连接，请再操作一次！");
+        QTest::newRow("between saves") << "idle" << true << QString();
+        QTest::newRow("server unreachable") << "idle" << false << cannot;
+        QTest::newRow("during a save") << "transaction" << true << lostWork;
+    }
+    void lostConnectionIsOpenedAgain()
+    {
+        if (!TestDb::usePostgres())
+            QSKIP("an SQLite file has no server that could end the session");
+        QFETCH(QString, when);
+        QFETCH(bool, reachable);
+        QFETCH(QString, message);
+        DbFixture fx;
+        TConnection admin(QStringLiteral("terminator"));
+        admin.setParams(TestDb::postgresParams());
+        QVERIFY(admin.open());
+        const QString pid = fx.scalarBusiness("select pg_backend_pid()").toString();
+        auto terminate = [&] { TestDb::exec(admin, "select pg_terminate_backend(" + pid + ", 5000)"); };
+        const ConnectionParams good = fx.businessParams;
+        if (!reachable) {
+            ConnectionParams none = good;
+            none.port = 1;
+            none.connectTimeoutSeconds = 2;
+            fx.db->businessParams = [none](const QString &) { return none; };
+        }
+        auto save = [](const QString &code) { Registers::addStocked(Registers::products(), {code, "a", "", "", ""}); };
+        Msg::Recorder rec;
+        if (when == "idle") {
+            terminate();
+            guarded([&] { save("L0001"); });
+        } else {
+            guarded([&] {
+                SavePattern::inTransaction([&] {
+                    SavePattern::insert("s_yhpmcb", {{"yhbh", "L0001"}});
+                    terminate();
+                    SavePattern::insert("s_yhpkcb", {{"yhpbh", "L0001"}});
+                });
+            });
+        }
+        QCOMPARE(rec.texts().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(rec.texts().first().startsWith(message), qPrintable(rec.texts().first()));
+        // After the message, with the server back, the next save goes through.
+        fx.db->businessParams = [good](const QString &) { return good; };
+        rec.clear();
+        QVERIFY(guarded([&] { save("L0002"); }));
+        QCOMPARE(rows(fx, "select yhbh from s_yhpmcb order by yhbh"),
+                 message.isEmpty() ? QStringList({"L0001", "L0002"}) : QStringList({"L0002"}));
+    }
+
     void initialSharedValues()
     {
         Tdbhouse m;
@@ -239,15 +299,13 @@ private slots:
         const QString price = brick ? "gj" : "dj";
         const QString amount = brick ? "gzje" : "je";
 
-        QWidget window;
-        auto *sb = new TPanelStatusBar(&window);
-        sb->setObjectName("sb1");
-        sb->setPanels({80, 80, 80, 80});
-        auto *edit31 = new QLineEdit(&window);
-        edit31->setObjectName("Edit31");
-        if (buffer == "qrkbdyhp") fx.db->productionOrderWindow = &window;
-        if (buffer == "qckbdyhp") fx.db->salesOutWindow = &window;
-        if (brick) fx.db->brickReceiptWindow = &window;
+        // The totals are announced for the buffer that was posted, and only for it.
+        QList<TLineTotals> announced;
+        QObject::connect(fx.db, &Tdbhouse::lineTotalsChanged, fx.db, [&](TDataSet *posted, const TLineTotals &t) {
+            QCOMPARE(posted, ds);
+            announced << t;
+        });
+        const bool hasAmount = !brick;
 
         for (int i = 0; i < 3; ++i)
             fx.execLocal("insert into " + table + " (djh) values ('')");
@@ -261,18 +319,16 @@ private slots:
         ds->post();
         QCOMPARE(ds->fieldByName(amount).asFloat(), 10.0);
         QCOMPARE(fx.scalarLocal("select " + amount + " from " + table + " where iid = " + ds->fieldByName("iid").asString()).toDouble(), 10.0);
-        QCOMPARE(sb->panelText(1), QString("2.5"));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.last().quantity, 2.5);
 
         // a quantity without a price: amount 0, the quantity counts
         ds->next();
         ds->setFieldValue("sl", 3);
         ds->post();
         QCOMPARE(ds->fieldByName(amount).asFloat(), 0.0);
-        QCOMPARE(sb->panelText(1), QString("5.5"));
-        if (buffer == "qrkbdyhp")
-            QCOMPARE(sb->panelText(3), QString("10"));
-        if (buffer == "qckbdyhp")
-            QCOMPARE(edit31->text(), QString("10"));
+        QCOMPARE(announced.last().quantity, 5.5);
+        QCOMPARE(announced.last().amount, hasAmount ? 10.0 : 0.0);   // the brick receipt has no amount total
 
         // unrounded product
         ds->next();
@@ -281,17 +337,16 @@ private slots:
         ds->post();
         QCOMPARE(ds->fieldByName(amount).asFloat(), 0.1 * 0.2);
 
-        // with no edit window open the amount is still computed
-        fx.db->productionOrderWindow = nullptr;
-        fx.db->salesOutWindow = nullptr;
-        fx.db->brickReceiptWindow = nullptr;
+        // an appended line
         ds->append();
         ds->setFieldValue("sl", 1);
         ds->setFieldValue(price, 7);
         ds->post();
         QCOMPARE(fx.scalarLocal("select count(*) from " + table).toInt(), 4);
         QCOMPARE(fx.scalarLocal("select " + amount + " from " + table + " order by iid desc").toDouble(), 7.0);
-        QCOMPARE(sb->panelText(1), QString("5.6"));  // unchanged: nobody to show it to
+        QCOMPARE(announced.size(), 4);
+        QCOMPARE(announced.last().quantity, 6.6);
+        QCOMPARE(fx.db->lineTotals(ds).quantity, 6.6);
         ds->close();
     }
 

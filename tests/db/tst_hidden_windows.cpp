@@ -1,33 +1,34 @@
 // The hidden registers' windows driven as an operator would: their entries, the save
 // patterns through the dialog bases with their messages, the pick-lists and a top-up.
+#include "modal.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
 #include "data/dbware.h"
-#include "masterdata/clxxgl.h"
-#include "masterdata/dcgzgw.h"
-#include "masterdata/dcjyzxx.h"
-#include "masterdata/dckxx.h"
-#include "masterdata/dcld.h"
-#include "masterdata/dcryxx.h"
-#include "masterdata/dcspkcxx.h"
-#include "masterdata/dcwxc.h"
-#include "masterdata/dcysxx.h"
-#include "masterdata/gwdjgl.h"
-#include "masterdata/hiddenpicklists.h"
-#include "masterdata/jyzgl.h"
-#include "masterdata/kjygl.h"
-#include "masterdata/spxxcx.h"
-#include "masterdata/xggzdj.h"
-#include "masterdata/xgspxxz.h"
-#include "masterdata/xzcl.h"
-#include "masterdata/xzcz.h"
-#include "masterdata/xzgzdj.h"
-#include "masterdata/xzjyz.h"
-#include "masterdata/xzspxx.h"
-#include "masterdata/xzyg.h"
-#include "masterdata/ygcx.h"
-#include "masterdata/yhpgl.h"
+#include "masterdata/hidden/clxxgl.h"
+#include "masterdata/picklists/dcgzgw.h"
+#include "masterdata/picklists/dcjyzxx.h"
+#include "masterdata/picklists/dckxx.h"
+#include "masterdata/picklists/dcld.h"
+#include "masterdata/picklists/dcryxx.h"
+#include "masterdata/picklists/dcspkcxx.h"
+#include "masterdata/picklists/dcwxc.h"
+#include "masterdata/picklists/dcysxx.h"
+#include "masterdata/hidden/gwdjgl.h"
+#include "masterdata/picklists/hiddenpicklists.h"
+#include "masterdata/hidden/jyzgl.h"
+#include "masterdata/hidden/kjygl.h"
+#include "masterdata/hidden/spxxcx.h"
+#include "masterdata/hidden/xggzdj.h"
+#include "masterdata/hidden/xgspxxz.h"
+#include "masterdata/hidden/xzcl.h"
+#include "masterdata/hidden/xzcz.h"
+#include "masterdata/hidden/xzgzdj.h"
+#include "masterdata/hidden/xzjyz.h"
+#include "masterdata/hidden/xzspxx.h"
+#include "masterdata/hidden/xzyg.h"
+#include "masterdata/hidden/ygcx.h"
+#include "masterdata/registers/yhpgl.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
@@ -48,20 +49,6 @@
 #include <functional>
 
 namespace {
-// Runs the action on the next modal dialog that opens (the dialog a button opens with exec()).
-void onNextModal(std::function<void(QDialog *)> action) {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-        }
-    });
-    timer->start();
-}
-
 template <class T> T *child(QObject *w, const char *name) {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
     if (!c) qFatal("no child %s", name);
@@ -152,6 +139,7 @@ private slots:
         Msg::Recorder rec;
         click(&list, "spSkinButton3");
         QCOMPARE(rec.last(), QString("您确定要删除选择的这条记录吗？"));
+        QCOMPARE(rec.records().last().kind, Msg::Kind::Question);
         QCOMPARE(fx.scalarBusiness("select count(*) from s_ypkcb").toInt(), 0);
     }
 

@@ -4,15 +4,17 @@
 
 #include "common/pinyin.h"
 #include "data/dbware.h"
-#include "masterdata/drcpxx.h"
-#include "masterdata/drkh.h"
-#include "masterdata/drygxx.h"
-#include "masterdata/dryhpxx.h"
+#include "masterdata/import/drcpxx.h"
+#include "masterdata/import/drkh.h"
+#include "masterdata/import/drygxx.h"
+#include "masterdata/import/dryhpxx.h"
 #include "platform/biff8writer.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 
+#include <QFile>
 #include <QProgressBar>
+#include <QtEndian>
 #include <QPushButton>
 #include <QtTest>
 
@@ -87,6 +89,51 @@ void writeFixtures(const QString &dir) {
     }
 }
 
+// A workbook of the products layout (5.5 KB) whose sheet claims the given size. With
+// an empty size record (DIMENSIONS) the numbers stand where a reader that takes them from
+// the record's place finds them: in the record before it, the sheet's BOF, whose build and
+// year fields make the row count and whose history flags the column count.
+QByteArray craftedWorkbook(quint32 rows, quint16 columns, bool emptyRecord)
+{
+    TBiff8Workbook wb;
+    const QStringList caps = RegisterImport::layout(RegisterImport::Kind::Products).captions;
+    for (int c = 0; c < caps.size(); ++c) wb.setText(0, c, caps.at(c));
+    wb.setText(1, 0, "L0001"); wb.setText(1, 1, "水泥管");
+    QByteArray b = wb.toBytes();
+    // the sheet's BOF (BIFF8, kind worksheet) and the size record right after it
+    const int at = b.indexOf(QByteArray::fromHex("0908100000061000"));
+    const int dim = at + 4 + 16;
+    if (at < 0 || b.mid(dim, 4) != QByteArray::fromHex("00020e00")) return {};
+    if (!emptyRecord) {
+        qToLittleEndian<quint32>(rows, b.data() + dim + 4 + 4);
+        qToLittleEndian<quint16>(columns, b.data() + dim + 4 + 10);
+        return b;
+    }
+    qToLittleEndian<quint32>(rows, b.data() + at + 4 + 4);
+    qToLittleEndian<quint16>(columns, b.data() + at + 4 + 10);
+    b[dim + 2] = 0;             // the size record without its 14 bytes; the stream keeps
+    b.remove(dim + 4, 14);      // its length with zeros after the sheet's end
+    b.append(QByteArray(14, '\0'));
+    return b;
+}
+
+// Peak memory of this process, in megabytes, since the last reset().
+struct PeakMemory {
+    static qint64 status(const char *key) {
+        QFile f("/proc/self/status");
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() / 1024;
+        return -1;
+    }
+    qint64 start = 0;
+    PeakMemory() {
+        QFile f("/proc/self/clear_refs");   // "5" resets the peak to what is in use now
+        if (f.open(QIODevice::WriteOnly)) f.write("5");
+        start = status("VmRSS:");
+    }
+    qint64 growth() const { return status("VmHWM:") - start; }
+};
 
 } // namespace
 
@@ -128,6 +175,58 @@ private slots:
         } catch (const XlsReadError &e) {
             QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
         }
+    }
+
+    // A damaged workbook whose size record is empty is refused with a message; the reader
+    // neither crashes nor takes more memory than such a small file could need.
+    void aCraftedSizeRecordIsRefused_data() {
+        QTest::addColumn<uint>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("emptyRecord");
+        QTest::addColumn<QString>("reason");
+        const QString incomplete = "大小记录不完整";
+        QTest::newRow("empty record, rows past the integer range") << 0x90000000u << 0 << true << incomplete;
+        QTest::newRow("empty record, a billion rows") << 1000000000u << 0 << true << incomplete;
+        QTest::newRow("empty record, all the reader could hold") << 16000000u << 1 << true << incomplete;
+        QTest::newRow("empty record, a plausible size") << 10u << 5 << true << incomplete;
+        QTest::newRow("sixteen million rows") << 16000000u << 1 << false << "超出了Excel 97-2003工作表的范围";
+        QTest::newRow("more columns than a sheet has") << 10u << 300 << false << "超出了Excel 97-2003工作表的范围";
+        QTest::newRow("more cells than the file holds") << 60000u << 200 << false << "与文件的大小不符";
+    }
+    void aCraftedSizeRecordIsRefused() {
+        QFETCH(uint, rows);
+        QFETCH(int, columns);
+        QFETCH(bool, emptyRecord);
+        QFETCH(QString, reason);
+        DbFixture fx;
+        const QByteArray bytes = craftedWorkbook(rows, quint16(columns), emptyRecord);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(bytes.size() < 6 * 1024);
+        const QString path = fx.dir.filePath("crafted.xls");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        PeakMemory peak;
+        try {
+            XlsReader::readFirstSheet(path);
+            QFAIL("read");
+        } catch (const XlsReadError &e) {
+            QVERIFY2(e.message().startsWith("无法读取Excel文件“crafted.xls”"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("文件已损坏") && e.message().contains(reason), qPrintable(e.message()));
+        }
+        // the import window says so, stays open and writes nothing
+        Msg::Recorder rec;
+        TFormdryhpxx w;
+        w.chooseFile = [&] { return path; };
+        w.BitBtn1Click();
+        QVERIFY2(peak.growth() < 64, qPrintable(QString("%1 MB").arg(peak.growth())));
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY2(rec.last().startsWith("无法读取Excel文件“crafted.xls”"), qPrintable(rec.last()));
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpmcb").toInt(), 0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpkcb").toInt(), 0);
     }
 
     void productsAreImportedWithTheirStockRows() {

@@ -36,6 +36,7 @@ private slots:
         rec.answer(false);
         click(*w, "spSkinButton1");
         QCOMPARE(rec.texts(), QStringList{"您确定要初始化吗？"});
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
         QCOMPARE(rec.records().first().caption, QString("询问"));
         QCOMPARE(fx.scalarBusiness("select count(*) from s_khmcb").toInt(), 1);
         click(*w, "spSkinButton1");

@@ -1,10 +1,12 @@
 // Operators window and its dialogs, driven as a user would.
+#include "modal.h"
 #include "testdb.h"
 
 #include "common/Dialog.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "operators/mmlr1fm.h"
+#include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/xgxm.h"
 #include "platform/dbgrid.h"
@@ -18,24 +20,6 @@
 #include <QtTest>
 
 namespace {
-// Runs the action on the next modal dialog as soon as it is shown.
-// Returns the watcher, which a test deletes when no dialog may come.
-template <class Dialog>
-QTimer *whenShown(std::function<void(Dialog *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-        }
-    });
-    timer->start();
-    return timer;
-}
-
 void type(QWidget *parent, const char *name, const QString &text)
 {
     auto *e = parent->findChild<QLineEdit *>(QLatin1String(name));
@@ -60,7 +44,7 @@ void click(QWidget *parent, const char *name)
 // Answers the password input dialog with a password ("确定") or with "取消" (empty text).
 void answerPassword(const QString &password, bool ok = true)
 {
-    whenShown<TDialogfm>([password, ok](TDialogfm *d) {
+    onNextModal<TDialogfm>([password, ok](TDialogfm *d) {
         type(d, "Edit1", password);
         click(d, ok ? "BitBtn1" : "BitBtn2");
     });
@@ -119,7 +103,7 @@ private slots:
         click(&w, "BitBtn5");
         QCOMPARE(fx.scalarBusiness("select count(*) from userk where dm='zs'").toInt(), 0);
         // an empty password is refused and the dialog stays until cancelled
-        whenShown<TDialogfm>([&rec](TDialogfm *d) {
+        onNextModal<TDialogfm>([&rec](TDialogfm *d) {
             click(d, "BitBtn1");
             QVERIFY(d->isVisible());
             QCOMPARE(rec.last(), QString("密码不能为空！"));
@@ -166,6 +150,8 @@ private slots:
         QTest::newRow("short id") << "zs" << "张三" << "2" << "输入用户ID号长度应为2位!";
         QTest::newRow("id taken") << "zs" << "张三" << "01" << "用户ID不能重复！";
         QTest::newRow("code taken") << "ls" << "张三" << "05" << "用户重复，请重新输入!";
+        QTest::newRow("code taken, other case") << "LS" << "张三" << "05" << "用户重复，请重新输入!";
+        QTest::newRow("built-in code, other case") << "Admin" << "张三" << "05" << "用户重复，请重新输入!";
     }
     void saveRefusals()
     {
@@ -180,7 +166,7 @@ private slots:
         w.show();
         fillNew(&w, code, name, id);
         bool asked = false;
-        QPointer<QTimer> watcher = whenShown<TDialogfm>([&asked](TDialogfm *d) { asked = true; d->reject(); });
+        QPointer<QTimer> watcher = onNextModal<TDialogfm>([&asked](TDialogfm *d) { asked = true; d->reject(); });
         click(&w, "BitBtn5");
         delete watcher.data();
         QCOMPARE(rec.texts(), QStringList{message});
@@ -237,6 +223,7 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from userk where dm='zs'").toInt(), 1);
         click(&w, "BitBtn3");
         QCOMPARE(rec.texts(), (QStringList{"您确定要删除该记录吗？!", "您确定要删除该记录吗？!"}));
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
         QCOMPARE(rec.records().last().caption, QString("提示"));
         QCOMPARE(fx.scalarBusiness("select count(*) from userk where dm='zs'").toInt(), 0);
         QCOMPARE(fx.scalarBusiness("select count(*) from yhqxb where loginuser='zs'").toInt(), 0);
@@ -247,6 +234,7 @@ private slots:
         rec.clear();
         click(&w, "BitBtn3");
         QCOMPARE(rec.texts(), (QStringList{"您确定要删除该记录吗？!", "超级用户，不能删除!"}));
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
         fx.execBusiness("delete from userk where dm='ls'");
         w.FormShow();
         rec.clear();
@@ -264,12 +252,12 @@ private slots:
         QVERIFY(dbhouse->quserk->locate("dm", "zs"));
         const QString before = pd(fx, "zs");
         // the close box changes nothing
-        whenShown<Tmmlr1_fm>([](Tmmlr1_fm *d) { d->reject(); });
+        onNextModal<Tmmlr1_fm>([](Tmmlr1_fm *d) { d->reject(); });
         click(&w, "BitBtn6");
         QVERIFY(rec.texts().isEmpty());
         QCOMPARE(pd(fx, "zs"), before);
         // a wrong old password changes nothing
-        whenShown<Tmmlr1_fm>([](Tmmlr1_fm *d) {
+        onNextModal<Tmmlr1_fm>([](Tmmlr1_fm *d) {
             type(d, "Edit1", "12");
             type(d, "Edit2", "77");
             type(d, "Edit3", "77");
@@ -279,7 +267,7 @@ private slots:
         QCOMPARE(rec.last(), QString("原密码输入不对！"));
         QCOMPARE(pd(fx, "zs"), before);
         // a confirmation that differs keeps the dialog open
-        whenShown<Tmmlr1_fm>([&rec](Tmmlr1_fm *d) {
+        onNextModal<Tmmlr1_fm>([&rec](Tmmlr1_fm *d) {
             type(d, "Edit1", "11");
             type(d, "Edit2", "77");
             type(d, "Edit3", "78");
@@ -302,7 +290,7 @@ private slots:
         Tuserfm w;
         w.show();
         QVERIFY(dbhouse->quserk->locate("dm", "zs"));
-        whenShown<TFormxgxm>([](TFormxgxm *d) {
+        onNextModal<TFormxgxm>([](TFormxgxm *d) {
             QCOMPARE(d->Edit1->text(), QString("zs"));
             type(d, "Edit2", "张三丰");
             click(d, "BitBtn1");
@@ -310,7 +298,7 @@ private slots:
         click(&w, "BitBtn8");
         QCOMPARE(fx.scalarBusiness("select loginuser from userk where dm='zs'").toString(), QString("张三丰"));
         QCOMPARE(w.findChild<QLineEdit *>("DBEdit2")->text(), QString("张三丰"));
-        whenShown<TFormxgxm>([](TFormxgxm *d) {
+        onNextModal<TFormxgxm>([](TFormxgxm *d) {
             type(d, "Edit2", "x");
             click(d, "BitBtn2");
         });

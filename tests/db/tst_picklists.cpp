@@ -1,15 +1,16 @@
 // Pick-lists on both engines: the caller's query and message, the chosen row read back,
 // nothing copied from an empty pick-list, the members' own searches, the rule of one row.
+#include "modal.h"
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "masterdata/dcjsyxx.h"
-#include "masterdata/dckh.h"
-#include "masterdata/dcpjgys.h"
-#include "masterdata/dcyhpxx.h"
-#include "masterdata/dczyxx.h"
-#include "masterdata/picklists.h"
-#include "masterdata/registers.h"
+#include "masterdata/picklists/dcjsyxx.h"
+#include "masterdata/picklists/dckh.h"
+#include "masterdata/picklists/dcpjgys.h"
+#include "masterdata/picklists/dcyhpxx.h"
+#include "masterdata/picklists/dczyxx.h"
+#include "masterdata/picklists/picklists.h"
+#include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
@@ -30,22 +31,10 @@ namespace {
 int g_shown = 0;
 void onNextPick(std::function<void(TPickList *)> action)
 {
-    auto *timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
-        auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget());
-        // wait until the dialog is the active window, so that the focus it sets has landed
-        if (d && (d->isActiveWindow() || ++*ticks > 100)) {
-            timer->stop();
-            timer->deleteLater();
-            ++g_shown;
-            action(d);
-            if (d->isVisible())   // a failed check left it open
-                d->done(mrCancel);
-        }
+    onNextModal<TPickList>([action](TPickList *d) {
+        ++g_shown;
+        action(d);
     });
-    timer->start();
 }
 
 void typeInto(QLineEdit *e, const QString &text)

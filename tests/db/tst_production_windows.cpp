@@ -1,16 +1,17 @@
 // The production order window, its list and the detail query, driven as an operator would:
 // line entry and totals, save, preview and print (a PDF read back with pdftotext), the list's
 // filters, totals, change and delete, and the detail query's filters and footer.
+#include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/style.h"
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "masterdata/picklist.h"
+#include "masterdata/picklists/picklist.h"
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -86,17 +87,18 @@ void storeOrder(const QString &djh, const QString &drq, const QString &khbh, con
     save(h, true, "张三");
 }
 
+// Gives the stored order a time of day, as a date column may carry one (on PostgreSQL a
+// date column keeps the day).
+void withTimeOfDay(DbFixture &fx, const QString &djh)
+{
+    for (const char *table : {"s_yhprkhzb", "s_yhprkmxb"})
+        fx.execBusiness(QString("update %1 set drq='%2 15:30:00' where djh='%3'")
+                            .arg(table, QDate::currentDate().toString("yyyy-MM-dd"), djh));
+}
+
 double stock(DbFixture &fx, const QString &code)
 {
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
-}
-
-QStringList column(TDataSet *q, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < q->recordCount(); ++r)
-        out << q->value(r, q->fieldIndex(field)).toString();
-    return out;
 }
 
 QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
@@ -132,23 +134,6 @@ struct Window {
     }
     QString panel(int i) const { return w.sb1->panelText(i); }
 };
-
-// Runs the action on the pick-list once it is shown modally.
-void onNextPick(std::function<void(TPickList *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<TPickList *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-            if (d->isVisible())
-                d->done(mrCancel);
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 
@@ -370,17 +355,10 @@ private slots:
         DbFixture fx;
         Window win;
         QString file;
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            if (auto *d = qobject_cast<TReportDesigner *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                file = d->fileName();
-                d->reject();
-            }
+        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
+            file = d->fileName();
+            d->reject();
         });
-        timer->start();
         win.w.BitBtn8->click();
         QCOMPARE(file, sourcePath("report/sdg_yhpr.rmf"));
     }
@@ -465,6 +443,167 @@ private slots:
         QCOMPARE(stock(fx, "A"), 3.0);
     }
 
+    // A save whose transaction fails leaves grid and buffer as they were: a line typed
+    // afterwards into one of the blank lines is stored by the next save.
+    void failedSaveKeepsEveryLine()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Msg::Recorder rec;
+        Window win;
+        const QString djh = win.w.Edit2->text();
+        win.customer();
+        win.line(0, "A", "2", "1");
+        fx.failInserts("s_yhprkhzb", "djh", djh);
+        win.w.BitBtn6->click();
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb").toInt(), 0);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);
+        QCOMPARE(bufferLineCount(), 50);
+        QCOMPARE(win.w.Edit2->text(), djh);
+        QCOMPARE(win.panel(1), QString("2"));
+
+        fx.allowInserts("s_yhprkhzb");
+        rec.clear();
+        win.line(10, "B", "3", "2");
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(win.panel(1), QString("5"));
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb where djh='" + djh + "'").toInt(), 2);
+        QCOMPARE(stock(fx, "B"), 3.0);
+        QCOMPARE(fx.scalarBusiness("select je from s_yhprkhzb where djh='" + djh + "'").toDouble(), 8.0);
+    }
+
+    // A line typed into a row that the buffer table no longer holds is not lost without a
+    // word: the operator is told, and the grid no longer shows the row.
+    void lineTypedIntoALostRowIsTold()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        win.line(0, "A", "2", "1");
+        win.w.DBGrid1->setCurrentCell(0, 4);
+        fx.execLocal("delete from s_yhprkmxb where iid<>(select min(iid) from s_yhprkmxb)");   // behind the grid's back
+        typeCell(win.w.DBGrid1, 5, 4, "7");
+        const QString lost = "这一行已不在s_yhprkmxb中，所做的修改没有保存！";
+        QTRY_COMPARE(rec.texts(), QStringList{lost});   // once the editor has closed
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 1);   // the grid shows what the table holds
+        QCOMPARE(fx.scalarLocal("select count(*) from s_yhprkmxb").toInt(), 1);
+        QCOMPARE(win.panel(1), QString("2"));
+        rec.clear();
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb").toInt(), 1);
+    }
+
+    // Numbers are typed as every save converts them: what is not a finite number of at
+    // most twelve integer digits is refused at once and the cell keeps what it held.
+    void typedNumbersThatAreNotNumbers_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("inf") << 4 << "inf" << "数量“inf”不是有效的数字！";
+        QTest::newRow("nan") << 5 << "nan" << "单价“nan”不是有效的数字！";
+        QTest::newRow("1e20") << 4 << "1e20" << "数量“1e20”太大，整数部分最多12位！";
+        QTest::newRow("letters") << 4 << "3a" << "数量“3a”不是有效的数字！";
+    }
+    void typedNumbersThatAreNotNumbers()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        typeCell(g, 0, 4, "2");
+        typeCell(g, 0, 5, "3");
+        typeCell(g, 0, column, typed);
+        QTRY_COMPARE(rec.texts(), QStringList{message});   // once the editor has closed
+        QCOMPARE(g->currentColumn(), column);   // Enter did not walk on
+        QCOMPARE(cell(g, 0, "sl"), QString("2"));
+        QCOMPARE(cell(g, 0, "dj"), QString("3"));
+        QCOMPARE(win.panel(1), QString("2"));
+        QCOMPARE(win.panel(3), QString("6"));
+        QCOMPARE(fx.scalarLocal("select count(*) from s_yhprkmxb where sl=2 and dj=3 and je=6").toInt(), 1);
+    }
+
+    // Codes typed into a line without a pick: the stock row is made only when it is missing,
+    // also when the typed code carries blanks around it.
+    void typedCodesGetAStockRowOnlyWhenMissing()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390','块',10,1,0)");
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        TDBGrid *g = win.w.DBGrid1;
+        const QList<QPair<QString, QString>> lines{{"L0001", "2"}, {"N0009", "1"}, {"N0009", "4"}, {" L0001 ", "3"}};
+        for (int r = 0; r < lines.size(); ++r) {
+            typeCell(g, r, 2, lines[r].first);
+            typeCell(g, r, 4, lines[r].second);
+        }
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(rows(fx, "select yhpbh,yhpmc,rksl,cksl from s_yhpkcb order by yhpbh"),
+                 QStringList({"L0001|空心砖|15|1", "N0009||5|0"}));
+        QCOMPARE(rows(fx, "select distinct yhpbh from s_yhprkmxb order by yhpbh"), QStringList({"L0001", "N0009"}));
+    }
+
+    // Escape never closes the window and throws the order away; "返回" closes it without asking.
+    void escapeDoesNotCloseTheWindow()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        win.line(0, "A", "2", "1");
+        QTest::keyClick(&win.w, Qt::Key_Escape);
+        win.w.Edit20->setFocus();
+        QTest::keyClick(win.w.Edit20, Qt::Key_Escape);
+        win.w.DBGrid1->setFocus();
+        QTest::keyClick(win.w.DBGrid1, Qt::Key_Escape);
+        QVERIFY(win.w.isVisible());
+        QCOMPARE(win.w.Edit3->text(), QString("宏达建材"));
+        QCOMPARE(win.panel(1), QString("2"));
+        win.w.BitBtn9->click();
+        QVERIFY(!win.w.isVisible());
+        QCOMPARE(win.w.result(), int(mrNo));
+        QVERIFY(rec.records().isEmpty());
+    }
+
+    // Ctrl+Del deletes the current line after a question; the buffer and the totals follow.
+    void ctrlDelDeletesALine()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.line(0, "A", "2", "1");
+        win.line(1, "B", "3", "2");
+        TDBGrid *g = win.w.DBGrid1;
+        g->setFocus();
+        g->setCurrentCell(0, 1);
+        rec.answer(false);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rec.texts(), QStringList{"您确定要删除当前这一行吗？"});
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);
+        rec.answer(true);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 49);
+        QCOMPARE(bufferLineCount(), 49);
+        QCOMPARE(cell(g, 0, "yhpmc"), QString("B"));
+        QCOMPARE(win.panel(1), QString("3"));
+        QCOMPARE(win.panel(3), QString("6"));
+    }
+
     // ---- the picks
     void customerPick()
     {
@@ -476,7 +615,7 @@ private slots:
         QVERIFY(win.w.BitBtn10->isVisible());
         win.w.Edit21->setText("利民");   // part of a name finds it as well as part of a code
         QStringList shown;
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             shown = column(p->dataSet(), "khbh");
             p->chooseClick();
         });
@@ -487,7 +626,7 @@ private slots:
         QVERIFY(!dbhouse->qdckh->active());
 
         win.w.Edit21->setText("K000");
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             shown = column(p->dataSet(), "khbh");
             p->done(mrNo);
         });
@@ -512,7 +651,7 @@ private slots:
         Window win;
         TDBGrid *g = win.w.DBGrid1;
         bool stockHidden = false;
-        onNextPick([&](TPickList *p) {
+        onNextModal<TPickList>([&](TPickList *p) {
             stockHidden = p->DBGrid1->columnIndex("kcsl2") >= 0 && p->DBGrid1->isColumnHidden(p->DBGrid1->columnIndex("kcsl2"));
             p->chooseClick();
         });
@@ -605,6 +744,7 @@ private slots:
         storeOrder("RK3", today.toString("yyyy-MM-dd"), "K0002", "利民", {{"A", 10, 3}});
         storeOrder("RK1", today.addDays(-16).toString("yyyy-MM-dd"), "K0001", "宏达", {{"A", 100, 3}});
         storeOrder("RK2", today.addDays(-15).toString("yyyy-MM-dd"), "K0001", "宏达建材", {{"A", 1, 1}, {"B", 1, 2}});
+        withTimeOfDay(fx, "RK3");   // the last day of the period counts whole
         TFormrkglyhp list;
         list.show();
         QCOMPARE(list.Edit2->text(), today.addDays(-15).toString("yyyy-MM-dd"));
@@ -637,6 +777,39 @@ private slots:
         }
     }
 
+    // The line grid shows the lines of the current order wherever the cursor goes; only a
+    // click names the order in SelectedRowKey.
+    void listLinesFollowTheCurrentOrder()
+    {
+        DbFixture fx;
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        storeOrder("RK1", today, "K0001", "宏达", {{"A", 1, 1}});
+        storeOrder("RK2", today, "K0002", "利民", {{"B", 1, 1}, {"C", 2, 1}});
+        dbhouse->SelectedRowKey = "";
+        TFormrkglyhp list;
+        list.show();
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
+        list.dbgrid3->setFocus();
+        QTest::keyClick(list.dbgrid3, Qt::Key_Down);
+        QCOMPARE(dbhouse->qrkhzcx->fieldByName("djh").asString(), QString("RK2"));
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList({"B", "C"}));
+        QCOMPARE(list.DBGrid2->model()->rowCount(), 2);
+        QCOMPARE(dbhouse->SelectedRowKey, QString(""));
+        // A query with no orders leaves no lines.
+        list.Edit1->setText("无此客户");
+        list.spSkinButton5->click();
+        QCOMPARE(dbhouse->qrkmxcx->recordCount(), 0);
+        // A date that is not one stops the query: both grids keep what they showed.
+        list.Edit1->clear();
+        list.spSkinButton5->click();
+        Msg::Recorder rec;
+        list.Edit3->setText("2026-13-01");
+        list.spSkinButton5->click();
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList({"RK1", "RK2"}));
+        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
+    }
+
     // "新增" opens a new order; after it closes the list is queried again.
     void listAddsAnOrder()
     {
@@ -646,9 +819,8 @@ private slots:
         list.show();
         QCOMPARE(dbhouse->qrkhzcx->recordCount(), 0);
         QString seen;
-        QTimer::singleShot(0, [&] {
-            TFormxzrkyhp *w = Formxzrkyhp;
-            QVERIFY(w);
+        onNextModal<TFormxzrkyhp>([&](TFormxzrkyhp *w) {
+            QCOMPARE(Formxzrkyhp, w);
             seen = QString::number(dbhouse->qrkbdyhp->recordCount()) + "|" + w->Edit2->text();
             w->Edit21->setText("K0001");
             w->Edit3->setText("宏达");
@@ -713,9 +885,8 @@ private slots:
         emit list.dbgrid3->cellClicked(0);
         Msg::Recorder rec;
         QString seen;
-        QTimer::singleShot(0, [&] {
-            TFormxzrkyhp *w = Formxzrkyhp;
-            QVERIFY(w);
+        onNextModal<TFormxzrkyhp>([&](TFormxzrkyhp *w) {
+            QCOMPARE(Formxzrkyhp, w);
             seen = QStringList{w->Edit2->text(), w->Edit1->text(), w->Edit21->text(), w->Edit3->text(), w->Edit20->text(),
                                QString::number(dbhouse->qrkbdyhp->recordCount()), w->sb1->panelText(1), w->sb1->panelText(3)}
                        .join('|');
@@ -752,6 +923,7 @@ private slots:
         storeOrder("RK1", today.addDays(-31).toString("yyyy-MM-dd"), "K1", "k", {{"A", 100, 1}});
         storeOrder("RK3", today.toString("yyyy-MM-dd"), "K1", "k", {{"C", 2, 1.5}});
         storeOrder("RK2", today.addDays(-30).toString("yyyy-MM-dd"), "K1", "k", {{"B", 1, 2}, {"B", 4, 2}});
+        withTimeOfDay(fx, "RK3");
         TFormyhprkmx q;
         q.show();
         QCOMPARE(q.windowTitle(), QString("生产单明细查询"));
@@ -774,6 +946,12 @@ private slots:
         q.BitBtn1->click();
         QCOMPARE(rec.records().size(), 1);   // the conversion error
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QVERIFY(!dbhouse->qsty->active());
+        QVERIFY(!g->hasFooter());   // no sums until a query succeeds
+        q.Edit2->clear();
+        q.BitBtn1->click();
+        QVERIFY(g->hasFooter());
+        QCOMPARE(g->footerValue(g->columnIndex("sl")), QString("105"));   // up to yesterday
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "operators/login.h"
+#include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
 #include "platform/msgbox.h"
@@ -63,8 +64,7 @@ QStringList stored(DbFixture &fx, const QString &code)
     q->setSql("select funcename from yhqxb where loginuser=:c");
     q->setParam("c", code);
     q->open();
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName("funcename").asString();
+    out = column(q, "funcename");
     q->close();
     out.sort();
     return out;

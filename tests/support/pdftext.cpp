@@ -1,49 +1,55 @@
 #include "pdftext.h"
 
-#include <QFont>
-#include <QHash>
 #include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 namespace PdfText {
 
-bool available() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
+namespace {
+constexpr double kPointsPerMM = 72.0 / 25.4;
 
-QString ideographs(const QString &text)
+QString run(const QStringList &args)
 {
-    static const QHash<QChar, QChar> radicals = [] {
-        QHash<QChar, QChar> map;
-        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-        QHash<quint32, QChar> byGlyph;
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
-            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && g[0] && !byGlyph.contains(g[0]))
-                byGlyph.insert(g[0], QChar(c));
-        }
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-            const QList<quint32> g = font.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && byGlyph.contains(g[0]))
-                map.insert(QChar(c), byGlyph.value(g[0]));
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar &c : out)
-        c = radicals.value(c, c);
-    return out;
+    QProcess p;
+    p.start("pdftotext", args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
+} // namespace
+
+bool available() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
 
 QStringList pages(const QString &pdf)
 {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QStringList out = ideographs(QString::fromUtf8(p.readAllStandardOutput())).split(QChar('\f'));
+    QStringList out = run({"-layout", pdf, "-"}).split(QChar('\f'));
     if (!out.isEmpty() && out.last().trimmed().isEmpty())
         out.removeLast();
+    return out;
+}
+
+QString area(const QString &pdf, int page, const QRectF &mm)
+{
+    // at 72 pixels an inch the crop box is in points
+    auto pt = [](double v) { return QString::number(qRound(v * kPointsPerMM)); };
+    return run({"-f", QString::number(page), "-l", QString::number(page), "-r", "72", "-x", pt(mm.x()), "-y",
+                pt(mm.y()), "-W", pt(mm.width()), "-H", pt(mm.height()), pdf, "-"});
+}
+
+QList<Word> words(const QString &pdf, int page)
+{
+    QList<Word> out;
+    QXmlStreamReader xml(run({"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const auto a = xml.attributes();
+        auto mm = [&](const char *name) { return a.value(QLatin1String(name)).toDouble() / kPointsPerMM; };
+        const QRectF box(QPointF(mm("xMin"), mm("yMin")), QPointF(mm("xMax"), mm("yMax")));
+        out << Word{xml.readElementText(), box};
+    }
     return out;
 }
 

@@ -1,8 +1,9 @@
 #include "testdb.h"
 
-#include "app/Global.h"
+#include "data/Global.h"
 #include "data/dbware.h"
 #include "data/schema.h"
+#include "platform/numformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,17 +148,34 @@ DbFixture::~DbFixture()
 TConnection &DbFixture::business() { return db->adoacccon; }
 TConnection &DbFixture::local() { return db->bdado; }
 
-QStringList rows(DbFixture &fx, const QString &sql)
+QStringList rows(DbFixture &fx, const QString &sql) { return rows(fx.business(), sql); }
+
+QStringList rows(TConnection &conn, const QString &sql)
 {
-    TDataSet q(QStringLiteral("probe"), &fx.business());
+    TDataSet q(QStringLiteral("probe"), &conn);
     q.setSql(sql);
     q.open();
     QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.field(c).asString();
+    for (const QStringList &cells : rowTexts(q))
         out << cells.join('|');
+    return out;
+}
+
+QStringList column(TDataSet *q, const QString &field)
+{
+    const int c = q->fieldIndex(field);
+    if (c < 0)
+        return {QStringLiteral("<no field %1 in %2>").arg(field, q->name())};
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const QVariant v = q->value(r, c);
+        // as a field reads itself: null as empty text, floating numbers in general format
+        if (v.isNull())
+            out << QStringLiteral("");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            out << FormatGeneral(v.toDouble());
+        else
+            out << v.toString();
     }
     return out;
 }
@@ -166,4 +184,23 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+void DbFixture::failInserts(const QString &table, const QString &column, const QString &value)
+{
+    if (TestDb::usePostgres()) {
+        execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+                             "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
+                         .arg(table, column, value));
+        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
+    } else {
+        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
+                             "begin select raise(abort, 'refused by test'); end")
+                         .arg(table, column, value));
+    }
+}
+
+void DbFixture::allowInserts(const QString &table)
+{
+    execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
 }

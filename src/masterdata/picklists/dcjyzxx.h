@@ -1,0 +1,13 @@
+// Fuel station pick-list.
+#pragma once
+#include "masterdata/picklists/picklist.h"
+
+class TFormdcjyzxx : public TPickList {
+    Q_OBJECT
+public:
+    explicit TFormdcjyzxx(QWidget *owner = nullptr);
+    // The member's own search (its 查询) over its query.
+    static void search(TDataSet *q, const QString &text);
+
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+};

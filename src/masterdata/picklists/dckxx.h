@@ -1,0 +1,13 @@
+// Fuel card pick-list.
+#pragma once
+#include "masterdata/picklists/picklist.h"
+
+class TFormdckxx : public TPickList {
+    Q_OBJECT
+public:
+    explicit TFormdckxx(QWidget *owner = nullptr);
+    // The member's own search (its 查询) over its query.
+    static void search(TDataSet *q, const QString &text);
+
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+};

@@ -1,0 +1,11 @@
+// Supplier pick-list.
+#pragma once
+#include "masterdata/picklists/picklist.h"
+
+class TFormdcpjgys : public TPickList {
+    Q_OBJECT
+public:
+    explicit TFormdcpjgys(QWidget *owner = nullptr);
+    // The member's own search (its 查询) over its query.
+    static void search(TDataSet *q, const QString &text);
+};

@@ -1,0 +1,13 @@
+// Employee pick-list.
+#pragma once
+#include "masterdata/picklists/picklist.h"
+
+class TFormdcryxx : public TPickList {
+    Q_OBJECT
+public:
+    explicit TFormdcryxx(QWidget *owner = nullptr);
+    // The member's own search (its 查询) over its query.
+    static void search(TDataSet *q, const QString &text);
+
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+};

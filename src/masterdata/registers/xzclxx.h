@@ -1,0 +1,9 @@
+// Raw materials add dialog.
+#pragma once
+#include "masterdata/stores/stockedregister.h"
+
+class TFormxzclxx : public TStockedDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzclxx(QWidget *parent = nullptr);
+};

@@ -1,0 +1,14 @@
+// Raw materials register list window.
+#pragma once
+#include "masterdata/stores/stockedregister.h"
+
+class TFormyclgl : public TStockedListWindow {
+    Q_OBJECT
+public:
+    explicit TFormyclgl(QWidget *parent = nullptr);
+    static const TStockedRegisterDef &def();
+
+protected:
+    TStockedDialog *createAddDialog() override;
+    TStockedDialog *createModifyDialog() override;
+};

@@ -1,0 +1,97 @@
+// Save patterns of the register dialogs: refuse a duplicate, replace by key, update or insert by key.
+//
+// A register row is found by its key (code, plate or name), given as conditions on
+// columns of one table. Every pattern that writes more than one statement runs in one
+// transaction on the business database; a question to the operator is asked before the
+// transaction begins, so that no write lock is held while a box is open.
+//
+//     SavePattern::Key key{{"khbh", code}};
+//     SavePattern::Rules rules;
+//     rules.editingIid = iidOfTheRowTheDialogWasFilledFrom;      // 0 for a new row
+//     rules.confirmOverwrite = [] { return Msg::ask("..."); };    // asked for another row
+//     switch (SavePattern::updateOrInsertByKey("s_khmcb", key, updateValues, insertValues, rules)) ...
+#pragma once
+#include "platform/query.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TConnection;
+
+namespace SavePattern {
+
+// One condition of a key: the column equals the value, or (notEqual) differs from it;
+// "differs" treats a NULL column as the empty text.
+struct Cond {
+    QString column;
+    QVariant value;
+    bool notEqual = false;
+};
+using Key = QList<Cond>;
+using Values = Query::Params;
+
+// The stock row written beside a register row: the rows holding the key get the names,
+// or, when there is none, a row with the key, the names and the zero totals is inserted.
+struct StockRow {
+    QString table;
+    Key key;
+    Values names;
+    Values zeroTotals;
+};
+
+enum class Result {
+    Inserted,    // no row held the key: a new row was written
+    Updated,     // a row held the key: it was updated in place or replaced
+    Refused,     // refuse a duplicate: a row holds the key (also one that another workstation
+                 // wrote while this save ran), nothing was written
+    OtherKind,   // the key belongs to a row of the other kind, nothing was written
+    Cancelled,   // the operator declined to overwrite another row, nothing was written
+};
+
+struct Rules {
+    // Row identity of the row the dialog was filled from; 0 for a new row. A key held
+    // only by other rows is an overwrite of another row and needs confirmOverwrite.
+    int editingIid = 0;
+    // Asked before another row than the edited one is overwritten; false cancels the
+    // save. Without a function the overwrite goes ahead unasked.
+    std::function<bool()> confirmOverwrite;
+    // Rows of another kind that share the key space: when any holds the key, the save
+    // is refused (Result::OtherKind). Empty: no such rows.
+    Key otherKind;
+};
+
+// Primitives over the business database (shared queries qcx, qins, qup of dbhouse).
+// Table and column names come from the program, never from input; values are bound.
+int count(const QString &table, const Key &key);
+QList<int> holders(const QString &table, const Key &key);   // iids of the rows holding the key
+void insert(const QString &table, const Values &values);
+int remove(const QString &table, const Key &key);
+int update(const QString &table, const Values &values, const Key &key);
+
+// Refuse a duplicate: when a row holds the key nothing is written (Refused); otherwise
+// the row and its stock rows are written together (Inserted).
+Result refuseDuplicate(const QString &table, const Key &key, const Values &values,
+                       const QList<StockRow> &stockRows = {});
+// The stock row of a register row, as StockRow describes it.
+void writeStockRow(const QString &table, const Key &key, const Values &names, const Values &zeroTotals);
+// The keys of the registers are unique in the database. When another workstation stores the
+// same key between this save's check and its write, refuseDuplicate answers Refused; the
+// other patterns run again once from their check (asking again where they ask).
+//
+// Replace by key: the rows holding the key are deleted and the new row inserted
+// (Updated when there were any, Inserted otherwise). The replaced row gets a new iid.
+Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules);
+// Update or insert by key: a row holding the key is updated in place (its iid stays),
+// otherwise a new row is inserted with insertValues.
+Result updateOrInsertByKey(const QString &table, const Key &key, const Values &updateValues,
+                           const Values &insertValues, const Rules &rules);
+// Replace without asking: delete the rows holding the key, insert the new row.
+void replaceWithoutAsking(const QString &table, const Key &key, const Values &values);
+
+// Runs work in one transaction on the business database.
+void inTransaction(const std::function<void()> &work);
+
+} // namespace SavePattern

@@ -1,8 +1,0 @@
-#include "xgyhpxx.h"
-
-#include "masterdata/yhpgl.h"
-
-TFormxgyhpxx::TFormxgyhpxx(QWidget *parent) : TStockedDialog(TFormyhpgl::def(), true, parent)
-{
-    setCaption(QStringLiteral("修改易耗品"));
-}

@@ -1,8 +1,0 @@
-#include "xzclxx.h"
-
-#include "masterdata/yclgl.h"
-
-TFormxzclxx::TFormxzclxx(QWidget *parent) : TStockedDialog(TFormyclgl::def(), false, parent)
-{
-    setCaption(QStringLiteral("新增原材料信息"));
-}

@@ -1,9 +1,0 @@
-// Raw materials add dialog.
-#pragma once
-#include "masterdata/stockedregister.h"
-
-class TFormxzclxx : public TStockedDialog {
-    Q_OBJECT
-public:
-    explicit TFormxzclxx(QWidget *parent = nullptr);
-};

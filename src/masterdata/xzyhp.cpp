@@ -1,8 +1,0 @@
-#include "xzyhp.h"
-
-#include "masterdata/yhpgl.h"
-
-TFormxzyhp::TFormxzyhp(QWidget *parent) : TStockedDialog(TFormyhpgl::def(), false, parent)
-{
-    setCaption(QStringLiteral("新增易耗品"));
-}

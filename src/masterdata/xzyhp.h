@@ -1,9 +1,0 @@
-// Products add dialog.
-#pragma once
-#include "masterdata/stockedregister.h"
-
-class TFormxzyhp : public TStockedDialog {
-    Q_OBJECT
-public:
-    explicit TFormxzyhp(QWidget *parent = nullptr);
-};
