@@ -251,7 +251,7 @@ void topUpPrepare()
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
 {
     ProductionOrder::clearBuffer();
-    ProductionOrder::reopenBuffer();
+    TLineBuffer(ProductionOrder::bufferSpec()).reopen();
     TDataSet *b = dbhouse->qrkbdyhp;
     for (const BufferLine &l : lines) {
         b->append();
