@@ -717,9 +717,13 @@ void saveOrder(Bench &b, Engine &e)
     q.execSql();
 }
 
+bool connectEngine(Engine &e);
+
 void startUp(Bench &b, Engine &e)
 {
     const QString password = qEnvironmentVariable("TARVEX_ADMIN_PASSWORD");
+    // One program on a folder at a time: the benchmark's own module lets go of it meanwhile.
+    e.db.reset();
     b.measure(QStringLiteral("start to a usable main window"), e, [&] {
         QElapsedTimer t;
         t.start();
@@ -750,11 +754,13 @@ void startUp(Bench &b, Engine &e)
         formmain->close();
         formmain.reset();
         db.reset();
-        e.activate();
+        dbhouse = nullptr;
         return o;
     }, [&] {
         return QStringLiteral("select * from userk where dm='admin' ;\nselect * from yhqxb where loginuser='admin';\n");
     }, false, true);
+    if (!connectEngine(e))
+        throw std::runtime_error("the benchmark's module could not connect again");
 }
 
 // ---------------------------------------------------------------- engines

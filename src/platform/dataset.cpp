@@ -1045,7 +1045,10 @@ public:
         if (st == PGRES_SINGLE_TUPLE)
             return true;
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            finish();
+            // no rows: the result stays for its field names, the rest is taken off the line
+            while (PGresult *r = PQgetResult(m_pg))
+                PQclear(r);
+            m_done = true;
             return false;
         }
         const QString e = m_first ? QString::fromUtf8(PQresultErrorMessage(m_first)) : QString::fromUtf8(PQerrorMessage(m_pg));
