@@ -552,10 +552,29 @@ void customerSearch(Bench &b, Engine &e, const QString &text)
     });
 }
 
+// One export: the click that writes the file, beside the client writing the same rows as CSV.
+void exportMeasure(Bench &b, Engine &e, const QString &name, QAbstractButton *button, QWidget *window,
+                   const QString &path, int format, int rows, const QString &sql)
+{
+    b.measure(name, e,
+              [&] {
+                  QFile::remove(path);
+                  b.m_save = {path, format};
+                  Outcome o;
+                  o.ms = clickAndPaint(button, window);
+                  if (!QFile::exists(path))
+                      throw std::runtime_error("no file was written");
+                  o.rows = rows;
+                  o.bareLines = rows;
+                  return o;
+              },
+              [&] { return sql; }, true);
+}
+
 void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const QString &listFrom)
 {
-    const QString about = QLocale(QLocale::English).toString(target);
     e.activate();
+    const QString about = QLocale(QLocale::English).toString(target);
     static const char *const names[] = {"xls", "txt", "csv", "htm", "rtf"};
     {
         auto w = openWindow<TFormyhprkmx>();
@@ -563,27 +582,11 @@ void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const Q
         w->Edit3->setText(day(e.lastDay));
         w->BitBtn1->click();
         const int rows = dbhouse->qsty->recordCount();
-        for (int f = 1; f <= 5; ++f) {
-            const QString path = b.scratch.filePath(QStringLiteral("export.") + names[f - 1]);
-            b.measure(QStringLiteral("export %1 rows: %2").arg(about, QLatin1String(names[f - 1])),
-                      e,
-                      [&] {
-                          QFile::remove(path);
-                          b.m_save = {path, f};
-                          Outcome o;
-                          o.ms = clickAndPaint(w->BitBtn4, w.get());
-                          if (!QFile::exists(path))
-                              throw std::runtime_error("no file was written");
-                          o.rows = rows;
-                          o.bareLines = rows;
-                          return o;
-                      },
-                      [&] {
-                          return QStringLiteral("select djh,drq,yhpbh,yhpmc,yhpgg,dw,sl,dj,je,bzsm from s_yhprkmxb where 1=1 %1 order by djh ;\n")
-                              .arg(period(detailFrom, day(e.lastDay)));
-                      },
-                      true);
-        }
+        const QString sql = QStringLiteral("select djh,drq,yhpbh,yhpmc,yhpgg,dw,sl,dj,je,bzsm from s_yhprkmxb where 1=1 %1 order by djh ;\n")
+                                .arg(period(detailFrom, day(e.lastDay)));
+        for (int f = 1; f <= 5; ++f)
+            exportMeasure(b, e, QStringLiteral("export %1 rows: %2").arg(about, QLatin1String(names[f - 1])), w->BitBtn4,
+                          w.get(), b.scratch.filePath(QStringLiteral("export.") + names[f - 1]), f, rows, sql);
     }
     {
         auto w = openWindow<TFormrkglyhp>();
@@ -592,24 +595,10 @@ void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const Q
         w->Edit3->setText(day(e.lastDay));
         w->spSkinButton5->click();
         const int rows = dbhouse->qrkhzcx->recordCount();
-        const QString path = b.scratch.filePath(QStringLiteral("list.xls"));
-        b.measure(QStringLiteral("export %1 rows: .xls list export").arg(about), e,
-                  [&] {
-                      QFile::remove(path);
-                      b.m_save = {path, 1};
-                      Outcome o;
-                      o.ms = clickAndPaint(w->spSkinButton3, w.get());
-                      if (!QFile::exists(path))
-                          throw std::runtime_error("no file was written");
-                      o.rows = rows;
-                      o.bareLines = rows;
-                      return o;
-                  },
-                  [&] {
-                      return QStringLiteral("select djh,khbh,khmc,je,drq,bzsm from s_yhprkhzb where  (khbh like '%%' or khmc like '%%' ) %1 order by djh ;\n")
-                          .arg(period(listFrom, day(e.lastDay)));
-                  },
-                  true);
+        exportMeasure(b, e, QStringLiteral("export %1 rows: .xls list export").arg(about), w->spSkinButton3, w.get(),
+                      b.scratch.filePath(QStringLiteral("list.xls")), 1, rows,
+                      QStringLiteral("select djh,khbh,khmc,je,drq,bzsm from s_yhprkhzb where  (khbh like '%%' or khmc like '%%' ) %1 order by djh ;\n")
+                          .arg(period(listFrom, day(e.lastDay))));
     }
 }
 

@@ -19,46 +19,48 @@ namespace {
 
 // ---------------------------------------------------------------- words
 
-const QStringList Surnames = QString::fromUtf8(
+QStringList words(const char *utf8) { return QString::fromUtf8(utf8).split(' '); }
+
+const QStringList Surnames = words(
     "王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 "
     "于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 石 廖 贾 夏 韦 付 方 白 邹 孟 熊 秦 邱 江 "
-    "尹 薛 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 万 钱 严 武 戴 莫 孔 向 汤").split(' ');
-const QStringList GivenChars = QString::fromUtf8(
+    "尹 薛 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 万 钱 严 武 戴 莫 孔 向 汤");
+const QStringList GivenChars = words(
     "伟 芳 娜 敏 静 丽 强 磊 军 洋 勇 艳 杰 娟 涛 明 超 秀 霞 平 刚 桂 英 华 建 国 文 辉 林 红 玉 兰 波 斌 宇 浩 "
-    "凯 鹏 飞 鑫 俊 峰 春 生 海 荣 发 光 德 福 长 水 根 金 龙").split(' ');
-const QStringList Places = QString::fromUtf8(
+    "凯 鹏 飞 鑫 俊 峰 春 生 海 荣 发 光 德 福 长 水 根 金 龙");
+const QStringList Places = words(
     "临川 东乡 南城 黎川 崇仁 宜黄 金溪 资溪 广昌 乐安 南丰 进贤 丰城 樟树 高安 新余 分宜 上高 万载 靖安 奉新 "
-    "抚州 鹰潭 贵溪 余江").split(' ');
-const QStringList Brands = QString::fromUtf8(
+    "抚州 鹰潭 贵溪 余江");
+const QStringList Brands = words(
     "鑫源 宏达 恒通 华兴 永盛 金鹏 兴旺 富民 盛达 昌隆 利华 天成 顺发 福泰 嘉禾 鸿运 新世纪 长江 红星 东方 "
-    "振华 广厦 安居 泰和 联发 宏图 润丰 中天 百川 同心").split(' ');
-const QStringList CustomerKinds = QString::fromUtf8(
+    "振华 广厦 安居 泰和 联发 宏图 润丰 中天 百川 同心");
+const QStringList CustomerKinds = words(
     "建筑工程有限公司 建材经营部 房地产开发有限公司 市政工程公司 园林绿化工程有限公司 水利工程队 装饰工程有限公司 "
-    "路桥建设有限公司 建筑队 工程项目部").split(' ');
-const QStringList SupplierKinds = QString::fromUtf8(
-    "水泥厂 砂石场 建材有限公司 化工有限公司 钢材经营部 粉煤灰供应站 矿业有限公司 物资公司").split(' ');
-const QStringList ProductBases = QString::fromUtf8(
+    "路桥建设有限公司 建筑队 工程项目部");
+const QStringList SupplierKinds = words(
+    "水泥厂 砂石场 建材有限公司 化工有限公司 钢材经营部 粉煤灰供应站 矿业有限公司 物资公司");
+const QStringList ProductBases = words(
     "标准砖 多孔砖 空心砌块 透水砖 植草砖 路沿石 护坡砖 水泥管 检查井盖 盲道砖 彩色地砖 挡土砖 仿古砖 广场砖 "
-    "侧石 平石 排水沟盖板 预制板 水泥瓦 混凝土砌块").split(' ');
-const QStringList ProductVariants = QString::fromUtf8("红色 灰色 黄色 黑色 白色 彩色 普通 加厚 重型 轻型").split(' ');
+    "侧石 平石 排水沟盖板 预制板 水泥瓦 混凝土砌块");
+const QStringList ProductVariants = words("红色 灰色 黄色 黑色 白色 彩色 普通 加厚 重型 轻型");
 const QStringList ProductSpecs = QStringList{
     "240*115*53", "240*115*90", "390*190*190", "390*240*190", "200*100*60", "200*100*80", "250*250*60",
     "300*300*60", "500*300*150", "1000*150*300", QString::fromUtf8("Φ300*2000"), QString::fromUtf8("Φ400*2000"),
     QString::fromUtf8("Φ600*2000"), QString::fromUtf8("Φ800*2000"), "600*600*50", "400*400*80"};
-const QStringList ProductUnits = QString::fromUtf8("块 块 块 根 米 套 个 平方米 立方米 吨").split(' ');
-const QStringList MaterialBases = QString::fromUtf8(
-    "水泥 河砂 机制砂 石子 粉煤灰 矿粉 减水剂 早强剂 氧化铁红 氧化铁黄 氧化铁黑 钢筋 石粉 脱模剂 煤渣").split(' ');
+const QStringList ProductUnits = words("块 块 块 根 米 套 个 平方米 立方米 吨");
+const QStringList MaterialBases = words(
+    "水泥 河砂 机制砂 石子 粉煤灰 矿粉 减水剂 早强剂 氧化铁红 氧化铁黄 氧化铁黑 钢筋 石粉 脱模剂 煤渣");
 const QStringList MaterialSpecs = QStringList{
     "P.O42.5", "P.C32.5", "P.O52.5", "5-10mm", "10-20mm", "10-31.5mm", QString::fromUtf8("Ⅰ级"),
     QString::fromUtf8("Ⅱ级"), "S95", QString::fromUtf8("Φ6"), QString::fromUtf8("Φ8"), QString::fromUtf8("Φ12"), ""};
-const QStringList MaterialUnits = QString::fromUtf8("吨 吨 吨 方 公斤").split(' ');
-const QStringList Settlements = QString::fromUtf8("现金 转账 微信 支付宝 赊账").split(' ');
-const QStringList FeeIncome = QString::fromUtf8("废料收入 租金收入 其他收入").split(' ');
-const QStringList FeeExpense = QString::fromUtf8("电费 水费 工资 设备维修费 餐费 办公用品 运杂费 税费 招待费 油费").split(' ');
-const QStringList ReceiptSummaries = QString::fromUtf8("收货款 结清欠款 部分货款 预收款 年终结算").split(' ');
-const QStringList PaymentSummaries = QString::fromUtf8("付货款 预付款 结清货款 部分货款").split(' ');
-const QStringList DriverSummaries = QString::fromUtf8("付运费 付吊装费 结清运费").split(' ');
-const QStringList Remarks = QString::fromUtf8("加急 客户自提 送货上门 月底结算 质量抽检 补货").split(' ');
+const QStringList MaterialUnits = words("吨 吨 吨 方 公斤");
+const QStringList Settlements = words("现金 转账 微信 支付宝 赊账");
+const QStringList FeeIncome = words("废料收入 租金收入 其他收入");
+const QStringList FeeExpense = words("电费 水费 工资 设备维修费 餐费 办公用品 运杂费 税费 招待费 油费");
+const QStringList ReceiptSummaries = words("收货款 结清欠款 部分货款 预收款 年终结算");
+const QStringList PaymentSummaries = words("付货款 预付款 结清货款 部分货款");
+const QStringList DriverSummaries = words("付运费 付吊装费 结清运费");
+const QStringList Remarks = words("加急 客户自提 送货上门 月底结算 质量抽检 补货");
 const QStringList PlateLetters = QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L", "M"};
 
 // ---------------------------------------------------------------- random choices

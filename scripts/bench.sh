@@ -21,16 +21,16 @@ mkdir -p "$work"
 export TARVEX_ADMIN_PASSWORD=${TARVEX_ADMIN_PASSWORD:-1}
 export LC_ALL=C.UTF-8
 
-# A PostgreSQL server of its own on loopback, stopped however the run ends.
-port=${TARVEX_BENCH_PG_PORT:-}
-if [ -z "$port" ]; then
-  for p in $(seq 55600 55680); do
-    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then port=$p; break; fi
-  done
-fi
-[ -n "$port" ] || { echo "no free port for the PostgreSQL server" >&2; exit 1; }
+# A PostgreSQL server of its own on loopback, stopped however the run ends: on the port
+# asked for, else on the first port from 55600 on where it starts.
 trap 'scripts/pg-test-server.sh stop "$work/pg-server"' EXIT
-scripts/pg-test-server.sh start "$work/pg-server" "$port"
+port=""
+for p in ${TARVEX_BENCH_PG_PORT:-$(seq 55600 55680)}; do
+  (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null && continue
+  rm -rf "$work/pg-server"
+  if scripts/pg-test-server.sh start "$work/pg-server" "$p" 2> /dev/null; then port=$p; break; fi
+done
+[ -n "$port" ] || { echo "the PostgreSQL server did not start" >&2; exit 1; }
 psql -h 127.0.0.1 -p "$port" -U tarvex -d postgres -qc "create database khjfdb" > /dev/null
 
 echo "== SQLite: setup and data (scale $scale)"

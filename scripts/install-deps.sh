@@ -6,7 +6,7 @@ pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql
 if [ "${1:-}" = "--tests" ]; then
   # LibreOffice reads back the exported files: the spreadsheet (.xls .csv .txt .htm)
   # and the word processor (.rtf); the benchmark runs the engines' command-line clients
-  pkgs+=(postgresql postgresql-client sqlite3 poppler-utils xvfb libreoffice-calc libreoffice-writer)
+  pkgs+=(postgresql sqlite3 poppler-utils xvfb libreoffice-calc libreoffice-writer)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -946,30 +946,15 @@ public:
     ~SqliteCursor() override { sqlite3_finalize(m_st); }
 
     // Steps to the first row; false when there is none. Throws on a failed statement.
-    bool start()
-    {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW) {
-            m_haveRow = true;
-            return true;
-        }
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return false;
-    }
+    bool start() { return m_haveRow = step(); }
     sqlite3_stmt *statement() const { return m_st; }
 
     bool fetch(Store &s, QVector<int> &order, int n) override
     {
         const int cols = s.cols;
         for (int k = 0; k < n; ++k) {
-            if (!m_haveRow) {
-                const int rc = sqlite3_step(m_st);
-                if (rc == SQLITE_DONE)
-                    return false;
-                if (rc != SQLITE_ROW)
-                    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-            }
+            if (!m_haveRow && !step())
+                return false;
             m_haveRow = false;
             const int row = s.addRow();
             for (int c = 0; c < cols; ++c) {
@@ -995,19 +980,24 @@ public:
             }
             order.append(row);
         }
-        if (!m_haveRow) {
-            // one step ahead, so that the end is known as soon as it is reached
-            const int rc = sqlite3_step(m_st);
-            if (rc == SQLITE_DONE)
-                return false;
-            if (rc != SQLITE_ROW)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-            m_haveRow = true;
-        }
-        return true;
+        // one step ahead, so that the end is known as soon as it is reached
+        if (!m_haveRow)
+            m_haveRow = step();
+        return m_haveRow;
     }
 
 private:
+    // The next row: true when there is one, false at the end; throws on a failure.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+
     sqlite3 *m_db;
     sqlite3_stmt *m_st;
     bool m_haveRow = false;
@@ -1651,24 +1641,15 @@ int TDataSet::recordCount() const
 }
 
 namespace {
+// A value as a footer adds it: numbers as they are, decimal texts read, anything else 0.
 double numberOfCell(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
+    if (IsNumberValue(v))
         return v.toDouble();
-    default: {
-        double d = 0;
-        return ParseDecimal(v.toString(), &d) ? d : 0;
-    }
-    }
+    double d = 0;
+    return ParseDecimal(v.toString(), &d) ? d : 0;
 }
 } // namespace
 
