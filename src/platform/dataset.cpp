@@ -28,6 +28,9 @@
 
 namespace {
 constexpr int MaxCachedStatements = 200;
+} // namespace
+
+namespace {
 
 // Type numbers of the PostgreSQL catalogue that the data layer reads.
 enum PgType : Oid {
@@ -37,9 +40,68 @@ enum PgType : Oid {
 };
 } // namespace
 
+// A session with the engine: for PostgreSQL its statements prepared under names of their
+// own and the datasets whose rows still wait on it (nothing else can run there meanwhile);
+// for SQLite the datasets with reads still open on the file.
+struct TSession {
+    PGconn *pg = nullptr;
+    quint64 clock = 0;
+    // A text is prepared under a name of its own from its second use on.
+    struct PgStatement {
+        QByteArray name;
+        int uses = 0;
+        quint64 used = 0;
+    };
+    QHash<QByteArray, PgStatement> statements;
+    int prepared = 0;
+    int nextName = 0;
+    QList<TDataSet *> pending;
+
+    void forget()
+    {
+        statements.clear();
+        prepared = 0;
+    }
+
+    // The name the text is prepared under, or empty while it is still run unprepared.
+    QByteArray statementName(const QByteArray &text)
+    {
+        PgStatement &s = statements[text];
+        s.used = ++clock;
+        if (!s.name.isEmpty())
+            return s.name;
+        if (++s.uses < 2)
+            return QByteArray();
+        if (prepared >= MaxCachedStatements)
+            dropOldest();
+        QByteArray name = "tvx_" + QByteArray::number(++nextName);
+        PGresult *r = PQprepare(pg, name.constData(), text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok)
+            throw DbError(error);
+        s.name = name;
+        ++prepared;
+        return name;
+    }
+
+    void dropOldest()
+    {
+        auto oldest = statements.end();
+        for (auto i = statements.begin(); i != statements.end(); ++i)
+            if (!i->name.isEmpty() && (oldest == statements.end() || i->used < oldest->used))
+                oldest = i;
+        if (oldest == statements.end())
+            return;
+        PQclear(PQexec(pg, ("DEALLOCATE " + oldest->name).constData()));
+        statements.erase(oldest);
+        --prepared;
+    }
+};
+
 struct TConnection::Native {
     sqlite3 *sqlite = nullptr;
-    PGconn *pg = nullptr;
     quint64 clock = 0;
     // SQLite: prepared statements by text.
     struct SqliteStatement {
@@ -47,27 +109,26 @@ struct TConnection::Native {
         quint64 used = 0;
     };
     QHash<QByteArray, SqliteStatement> sqliteStatements;
-    // PostgreSQL: a text is prepared under a name of its own from its second use on.
-    struct PgStatement {
-        QByteArray name;
-        int uses = 0;
-        quint64 used = 0;
-    };
-    QHash<QByteArray, PgStatement> pgStatements;
-    int pgPrepared = 0;
-    int pgNextName = 0;
-    // Datasets whose rows still wait on the connection.
-    QList<TDataSet *> pending;
+    // The session of the Qt connection (PostgreSQL or SQLite) and, on PostgreSQL, one of
+    // its own for reads that come while the first one still sends the rows of a query
+    // (outside transactions only: a read of a transaction must see what it wrote).
+    TSession main;
+    TSession reader;
+    bool readerRefused = false;   // the reader could not be opened; reads wait for the main session
 
     void clear()
     {
         for (auto &s : sqliteStatements)
             sqlite3_finalize(s.stmt);
         sqliteStatements.clear();
-        pgStatements.clear();
-        pgPrepared = 0;
+        main.forget();
+        reader.forget();
+        if (reader.pg)
+            PQfinish(reader.pg);
+        reader.pg = nullptr;
+        readerRefused = false;
         sqlite = nullptr;
-        pg = nullptr;
+        main.pg = nullptr;
     }
 
     sqlite3_stmt *sqliteStatement(const QByteArray &text)
@@ -95,40 +156,39 @@ struct TConnection::Native {
         return st;
     }
 
-    // The name the text is prepared under, or empty while it is still run unprepared.
-    QByteArray pgStatementName(const QByteArray &text)
+    // The reader session, opened with the connection's own parameters when first needed;
+    // null when it cannot be opened.
+    TSession *readerSession(const ConnectionParams &p)
     {
-        PgStatement &s = pgStatements[text];
-        s.used = ++clock;
-        if (!s.name.isEmpty())
-            return s.name;
-        if (++s.uses < 2)
-            return QByteArray();
-        if (pgPrepared >= MaxCachedStatements)
-            dropOldestPg();
-        QByteArray name = "tvx_" + QByteArray::number(++pgNextName);
-        PGresult *r = PQprepare(pg, name.constData(), text.constData(), 0, nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const QString error = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-        if (!ok)
-            throw DbError(error);
-        s.name = name;
-        ++pgPrepared;
-        return name;
-    }
-
-    void dropOldestPg()
-    {
-        auto oldest = pgStatements.end();
-        for (auto i = pgStatements.begin(); i != pgStatements.end(); ++i)
-            if (!i->name.isEmpty() && (oldest == pgStatements.end() || i->used < oldest->used))
-                oldest = i;
-        if (oldest == pgStatements.end())
-            return;
-        PQclear(PQexec(pg, ("DEALLOCATE " + oldest->name).constData()));
-        pgStatements.erase(oldest);
-        --pgPrepared;
+        if (reader.pg && PQstatus(reader.pg) == CONNECTION_BAD) {
+            PQfinish(reader.pg);
+            reader.pg = nullptr;
+            reader.forget();
+        }
+        if (!reader.pg && !readerRefused) {
+            const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), db = p.database.toUtf8(),
+                             user = p.user.toUtf8(), timeout = QByteArray::number(p.connectTimeoutSeconds);
+            const char *keys[] = {"host", "port", "dbname", "user", "connect_timeout", "client_encoding", nullptr};
+            const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
+                                    timeout.constData(), "UTF8", nullptr};
+            PGconn *c = PQconnectdbParams(keys, values, 0);
+            bool ok = PQstatus(c) == CONNECTION_OK;
+            // The same session settings as the Qt connection's.
+            for (const QByteArray &sql : {QByteArray("SET DATESTYLE TO 'ISO'"), p.sessionInit.toUtf8()}) {
+                if (!ok || sql.isEmpty())
+                    continue;
+                PGresult *r = PQexec(c, sql.constData());
+                ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+            }
+            if (ok) {
+                reader.pg = c;
+            } else {
+                PQfinish(c);
+                readerRefused = true;
+            }
+        }
+        return reader.pg ? &reader : nullptr;
     }
 };
 
@@ -268,10 +328,10 @@ bool TConnection::open(QString *error)
         }
         if (ok) {
             if (pg)
-                m_native->pg = handleOf<PGconn *>(db, "pg_conn*");
+                m_native->main.pg = handleOf<PGconn *>(db, "pg_conn*");
             else
                 m_native->sqlite = handleOf<sqlite3 *>(db, "sqlite3*");
-            if (!m_native->pg && !m_native->sqlite) {
+            if (!m_native->main.pg && !m_native->sqlite) {
                 m_lastError = QStringLiteral("The database driver gives no handle of its engine.");
                 db.close();
                 ok = false;
@@ -293,9 +353,15 @@ void TConnection::close()
     } catch (const std::exception &) {
         // a connection that broke: the rows read so far stay
     }
-    for (TDataSet *ds : m_native->pending)
+    try {
+        while (!m_native->reader.pending.isEmpty())
+            m_native->reader.pending.first()->fetchAll();
+    } catch (const std::exception &) {
+    }
+    for (TDataSet *ds : m_native->main.pending + m_native->reader.pending)
         ds->endCursor();
-    m_native->pending.clear();
+    m_native->main.pending.clear();
+    m_native->reader.pending.clear();
     m_native->clear();
     m_txDepth = 0;
     m_wanted = false;
@@ -339,7 +405,7 @@ bool TConnection::connected() const
     if (!QSqlDatabase::contains(m_qtName) || !QSqlDatabase::database(m_qtName, false).isOpen())
         return false;
     // A session that the server ended shows only in the engine's own state.
-    return !m_native->pg || PQstatus(m_native->pg) != CONNECTION_BAD;
+    return !m_native->main.pg || PQstatus(m_native->main.pg) != CONNECTION_BAD;
 }
 
 QSqlDatabase TConnection::database() const
@@ -353,13 +419,13 @@ QSqlDatabase TConnection::database() const
 void TConnection::finishPendingReads() const
 {
     // Reading to the end removes the dataset from the list.
-    while (!m_native->pending.isEmpty())
-        m_native->pending.first()->fetchAll();
+    while (!m_native->main.pending.isEmpty())
+        m_native->main.pending.first()->fetchAll();
 }
 
 int TConnection::preparedStatementCount() const
 {
-    return m_native->pg ? m_native->pgPrepared : int(m_native->sqliteStatements.size());
+    return m_native->main.pg ? m_native->main.prepared : int(m_native->sqliteStatements.size());
 }
 
 // ---------------------------------------------------------------- transactions
@@ -1275,9 +1341,9 @@ QString pgError(PGconn *pg, const PGresult *r)
 }
 
 // Sends the statement on the connection (prepared when it was seen before); the caller reads the results.
-void pgSend(TConnection::Native &n, const EngineStatement &st, bool rowByRow)
+void pgSend(TSession &n, const EngineStatement &st, bool rowByRow)
 {
-    const QByteArray name = n.pgStatementName(st.text);
+    const QByteArray name = n.statementName(st.text);
     const PgValues v(st.values);
     const int ok = name.isEmpty()
         ? PQsendQueryParams(n.pg, st.text.constData(), int(v.values.size()), nullptr, v.values.constData(),
@@ -1313,10 +1379,18 @@ void TDataSet::openOnce()
     if (!m_conn->connected())
         throw DbError(QStringLiteral("The database connection is not open."));
     TConnection::Native &n = *m_conn->m_native;
-    const bool pg = n.pg != nullptr;
-    // A result still waiting on a PostgreSQL connection blocks it: read it first.
-    if (pg)
-        m_conn->finishPendingReads();
+    const bool pg = n.main.pg != nullptr;
+    // A result still waiting on a PostgreSQL session blocks it: outside a transaction the
+    // read goes to the reader session when the main one is busy, else the waiting rows are
+    // read to their end first.
+    TSession *session = &n.main;
+    if (pg) {
+        if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
+            if (TSession *r = n.readerSession(m_conn->params()))
+                session = r;
+        while (!session->pending.isEmpty())
+            session->pending.first()->fetchAll();
+    }
     const EngineStatement st = engineStatement(m_sql, m_params, pg);
 
     // PostgreSQL: the sums a view shows, taken before the rows (outside a transaction
@@ -1332,8 +1406,8 @@ void TDataSet::openOnce()
             sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
         sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
         const EngineStatement agg = engineStatement(sql, m_params, true);
-        pgSend(n, agg, false);
-        while (PGresult *r = PQgetResult(n.pg)) {
+        pgSend(*session, agg, false);
+        while (PGresult *r = PQgetResult(session->pg)) {
             if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
                 countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
                 for (int i = 0; i < m_totalsFields.size(); ++i)
@@ -1350,8 +1424,8 @@ void TDataSet::openOnce()
     QVector<QMetaType::Type> types;
     QVector<QMetaType> nullTypes;
     if (pg) {
-        pgSend(n, st, true);
-        auto c = std::make_unique<PgCursor>(n.pg, !m_conn->inTransaction());
+        pgSend(*session, st, true);
+        auto c = std::make_unique<PgCursor>(session->pg, session != &n.main || !m_conn->inTransaction());
         try {
             hasRows = c->start();
         } catch (const DbError &e) {
@@ -1430,7 +1504,8 @@ void TDataSet::openOnce()
         m_cursor = std::move(cursor);
         try {
             if (m_cursor->fetch(*m_store, m_order, FirstRows)) {
-                n.pending << this;
+                session->pending << this;
+                m_session = session;
                 m_idle->start();
             } else {
                 m_cursor.reset();
@@ -1476,18 +1551,18 @@ int TDataSet::execOnce()
     // A write must find no read open on the connection.
     m_conn->finishPendingReads();
     TConnection::Native &n = *m_conn->m_native;
-    if (n.pg) {
+    if (n.main.pg) {
         const EngineStatement st = engineStatement(m_sql, m_params, true);
-        pgSend(n, st, false);
+        pgSend(n.main, st, false);
         QString error;
         bool duplicate = false;
         int affected = 0;
-        while (PGresult *r = PQgetResult(n.pg)) {
+        while (PGresult *r = PQgetResult(n.main.pg)) {
             const ExecStatusType s = PQresultStatus(r);
             if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
                 affected = QByteArray(PQcmdTuples(r)).toInt();
             } else if (error.isEmpty()) {
-                error = pgError(n.pg, r);
+                error = pgError(n.main.pg, r);
                 duplicate = pgDuplicate(r);
             }
             PQclear(r);
@@ -1527,8 +1602,9 @@ void TDataSet::endCursor() const
     if (!m_cursor)
         return;
     m_cursor.reset();
-    if (m_conn)
-        m_conn->m_native->pending.removeAll(const_cast<TDataSet *>(this));
+    if (m_session)
+        m_session->pending.removeAll(const_cast<TDataSet *>(this));
+    m_session = nullptr;
     m_count = -1;
 }
 

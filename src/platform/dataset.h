@@ -150,6 +150,7 @@ void runStatementHook(TConnection &conn, const QString &sql);
 bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work);
 
 class TDataSet;
+struct TSession;
 
 // A field of the current record (or of the record being edited).
 class TField {
@@ -311,6 +312,7 @@ private:
     QVector<QMetaType::Type> m_types;
     mutable std::unique_ptr<Store> m_store;
     mutable std::unique_ptr<Cursor> m_cursor;
+    mutable TSession *m_session = nullptr;   // where the cursor's rows wait
     mutable QVector<int> m_order;        // row -> stored row
     mutable int m_count = -1;            // counted rows of a result not read to its end
     int m_aggregateCount = -1;           // the count of the aggregate taken before the query

@@ -192,6 +192,9 @@ private slots:
             other.setParam("b", code(3));
             other.open();
             QVERIFY(other.fieldByName("n").asInteger() > 0);
+            // a read outside a transaction leaves the waiting rows waiting (PostgreSQL: on
+            // a session of its own), so that a list shows its first rows beside its lines
+            QVERIFY(ds.fetchPending());
         } else if (work == "update") {
             other.setSql(QStringLiteral("update s_yhprkmxb set bzsm= :t where yhpbh= :b"));
             other.setParam("t", QString::fromUtf8("改"));
