@@ -22,8 +22,20 @@
 #include "operators/login.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
+#include "production/cprkmx.h"
+#include "production/rkgl.h"
 #include "production/rkglyhp.h"
+#include "production/yclckgl.h"
+#include "production/yclckmx.h"
+#include "production/yclkccx.h"
+#include "production/yclrkgl.h"
+#include "finance/cwszgl.h"
+#include "finance/cwzcgl.h"
+#include "finance/cwzcgl_sj.h"
+#include "production/yclrkmx.h"
+#include "production/yhpkccx.h"
 #include "production/yhprkmx.h"
+#include "production/ypkccx.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
@@ -198,10 +210,22 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormrkgl>("N15"),
+        window<TFormcprkmx>("N20"),
+        window<TFormyclrkgl>("N51"),
+        window<TFormyclckgl>("N52"),
+        window<TFormyclkccx>("N53"),
+        window<TFormyclrkmx>("N35"),
+        window<TFormyclckmx>("N39"),
+        window<TFormyhpkccx>("N38"),
+        window<TFormypkccx>("N17"),
         window<Tuserfm>("s_xzczy"),
         window<Tyhsqglfm>("s_czysqgl"),
         window<TFormxtcsh>("s_csh"),
         window<TFormzxbz>("N4", true),
+        window<TFormcwszgl>("N24"),
+        window<TFormcwzcgl>("N56"),
+        window<TFormcwzcgl_sj>("N6"),
         window<TFormjyzgl>("spSkinButton9"),
         window<TFormkjygl>("spSkinButton11"),
     };

@@ -34,6 +34,7 @@
 // blankLineNo and pageKeyStem where its document needs it).
 #pragma once
 #include "common/linebuffer.h"
+#include "common/fieldgrid.h"
 #include "common/linegrid.h"
 
 #include <QDialog>
@@ -42,7 +43,6 @@
 #include <functional>
 
 class QComboBox;
-class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -65,6 +65,9 @@ struct TDocumentSpec {
     // Shown by the save and the preview when no line is left (then a new document);
     // empty: a document without lines is not refused.
     QString noLinesMessage;
+    // The save's refusal of a document without lines leaves the window as it is (else: a
+    // new document).
+    bool noLinesKeepsDocument = false;
     int blankLines = 50;         // lines of a new document and after a loaded one
     int previewBlankLines = 15;  // appended after a preview
 };
@@ -138,6 +141,11 @@ protected:
     QPushButton *addDateButton(QLineEdit *field, const QString &name, QWidget *next = nullptr);
     // Enter in the field runs the action (a pick).
     void onEnter(QLineEdit *field, std::function<void()> action);
+    // The refusals of a date field shared by the documents' checkHeader: an empty field
+    // ("日期不能为空！", the focus stays) and a text that is not a date (the date reader's
+    // save message, the focus to the field).
+    static bool dateGiven(QLineEdit *date);
+    static bool dateReads(QLineEdit *date);
     static void markPickField(QLineEdit *field);       // aqua: typed text searches a register
     static void markReadOnlyField(QLineEdit *field);   // read-only, light grey
     // A hidden button that only code clicks, running the action guarded.
@@ -155,7 +163,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *e) override;
 
-    QGridLayout *m_header = nullptr;
+    TFieldGrid *m_header = nullptr;
 
 private:
     // Posts the current line and reopens the buffer; a line the table no longer holds
@@ -171,5 +179,4 @@ private:
     TDocumentSpec m_spec;
     TLineBuffer *m_buffer = nullptr;
     QVBoxLayout *m_side = nullptr;
-    QHash<QLineEdit *, QHBoxLayout *> m_fieldBoxes;   // the cell of each field, for its buttons
 };

@@ -4,21 +4,18 @@
 #include "common/codes.h"
 #include "common/numbertext.h"
 #include "common/period.h"
-#include "common/rounding.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/query.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
+#include "masterdata/stores/stockposting.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace ProductionOrder {
 
 namespace {
-
 
 using Query::exec;
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
@@ -26,14 +23,6 @@ TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params
 double single(TDataSet *q, const QString &sql, const Query::Params &params = {})
 {
     return Query::scalar(q, sql, params).toDouble();
-}
-
-// A number as the status bar shows it, read back: what the header stores as its total.
-double shownNumber(double v)
-{
-    double out = 0;
-    ParseDecimal(FormatGeneral(v), &out);
-    return out;
 }
 
 Line lineOf(const TBufferLine &b)
@@ -52,28 +41,6 @@ Line lineOf(const TBufferLine &b)
     l.dj = b.number(QStringLiteral("dj"));
     l.je = b.number(QStringLiteral("je"));
     return l;
-}
-
-// Other writers of the order headers and product stock rows wait until this transaction
-// ends. SQLite already holds the database's write lock from the transaction's start.
-void lockOrderTables(TConnection &conn)
-{
-    if (conn.engine() != DbEngine::PostgreSQL)
-        return;
-    // A lock statement cannot be prepared; it carries no values.
-    execUnprepared(conn, QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode"));
-}
-
-void addToStock(const QString &yhpbh, double quantity)
-{
-    exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set rksl=rksl+ :t0 where  yhpbh= :yhpbh   "),
-         {{"t0", quantity}, {"yhpbh", yhpbh}});
-}
-
-int countStored(const QString &djh)
-{
-    return int(single(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= :djh  "),
-                      {{"djh", djh}}));
 }
 
 // The stored lines of an order in iid order.
@@ -100,31 +67,6 @@ QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
     q->close();
     return out;
 }
-
-void deleteStored(const QString &djh)
-{
-    exec(dbhouse->qup, QStringLiteral("delete from s_yhprkmxb where djh= :djh "), {{"djh", djh}});
-    exec(dbhouse->qup, QStringLiteral("delete from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
-}
-
-// Creates the stock row of a product when there is none. The caller holds the lock.
-void ensureStockRow(const Line &l)
-{
-    if (single(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
-               {{"yhpbh", l.yhpbh}}) > 0)
-        return;
-    TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
-                            {{"yhpbh", l.yhpbh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"dw", l.dw},
-                             {"rksl", 0.0}, {"cksl", 0.0}, {"kcsl", 0.0}});
-    q->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
-    q->execSql();
-}
-
-// A date bound of a filter: invalid for an empty text; a text that is not a date throws.
-QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); }
-
-// The period of the list and the detail query; a text that is not a date throws.
-TPeriod period(const QString &from, const QString &to) { return {optionalDate(from), optionalDate(to)}; }
 
 } // namespace
 
@@ -181,50 +123,24 @@ TPrintMap printMap(const Header &h, const Totals &totals, const QString &operato
     const QDate drq = ParseDateText(h.drq);
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        return TRowValues()
-            .set(QStringLiteral("ddbh"), h.djh)
-            .empty({QStringLiteral("khbh")})
+        return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)
             .set(QStringLiteral("khmc"), h.cgfs)
-            .empty({QStringLiteral("khdz"), QStringLiteral("khpyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh"),
-                    QStringLiteral("ywy"), QStringLiteral("spbh")})
             .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
             .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
-            .empty({QStringLiteral("sppyzjh")})
             .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
             .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
             .set(QStringLiteral("dj"), l.number(QStringLiteral("dj")))
             .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
-            .set(QStringLiteral("czy"), operatorName)
-            .null({QStringLiteral("yjrq")})
-            .set(QStringLiteral("drq"), drq)
-            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")))
-            .set(QStringLiteral("yjsl"), 0)
-            .set(QStringLiteral("wjsl"), 0)
-            .empty({QStringLiteral("ddzt")})
-            .set(QStringLiteral("jhdj"), 0)
-            .set(QStringLiteral("zdjh"), zdjh)
-            .set(QStringLiteral("ixh"), ixh)
-            .null({QStringLiteral("scrq")})
-            .set(QStringLiteral("qx"), QStringLiteral("0"))
-            .empty({QStringLiteral("qxdw")})
-            .null({QStringLiteral("yxrq")})
-            .empty({QStringLiteral("ph"), QStringLiteral("pzwh")});
+            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")));
     };
     map.page = [=](const QString &zdjh) {
-        return TRowValues()
-            .set(QStringLiteral("ddbh"), h.djh)
+        return PrintPageDefaults(h.djh, drq, operatorName, zdjh)
             .set(QStringLiteral("khbh"), h.khbh)
             .set(QStringLiteral("khmc"), h.khmc)
-            .empty({QStringLiteral("khdz"), QStringLiteral("pyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh")})
             .set(QStringLiteral("ywy"), h.cgfs)
             .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
             .set(QStringLiteral("ddje"), FormatFixed2(totals.amount))
-            .set(QStringLiteral("drq"), drq)
-            .set(QStringLiteral("czy"), operatorName)
             .set(QStringLiteral("bzsm"), h.bzsm)
-            .empty({QStringLiteral("htbh"), QStringLiteral("ddzt")})
-            .set(QStringLiteral("zdjh"), zdjh)
-            .empty({QStringLiteral("jedx")})
             .set(QStringLiteral("gsmc"), company.gsmc)
             .set(QStringLiteral("gsdh"), company.gsdh)
             .set(QStringLiteral("gsdz"), company.gsdz);
@@ -254,80 +170,35 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     if (lines.isEmpty())
         return out;
     out.totals = buffer.totals();
-    const double je = NumberText::convert(shownNumber(out.totals.amount), QStringLiteral("总金额"));
+    const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
 
-    TConnection &conn = dbhouse->adoacccon;
-    TTransaction tx(conn);
-    lockOrderTables(conn);
-
-    QString djh = h.djh;
-    int n = countStored(djh);
-    if (n > 0 && isNew) {
-        // Another save took this number meanwhile: the new order gets a number of its own.
-        out.takenNo = djh;
-        out.renumbered = true;
-        djh = NextProductionOrderNo();
-        n = countStored(djh);
-    }
-    if (n > 0) {
-        for (const Line &stored : storedLines(djh))
-            addToStock(stored.yhpbh, -stored.sl);
-        deleteStored(djh);
-    }
-
-    TDataSet *ins = dbhouse->qins;
-    for (const Line &l : lines) {
-        ins->close();
-        ins->clearSql();
-        ins->addSql(QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm,khbh,khmc) "));
-        ins->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:dj,:sl,:je,:bzsm,:khbh,:khmc)"));
-        ins->setParam(QStringLiteral("djh"), djh);
-        ins->setParam(QStringLiteral("drq"), drq);
-        ins->setParam(QStringLiteral("yhpmc"), l.yhpmc);
-        ins->setParam(QStringLiteral("yhpgg"), l.yhpgg);
-        ins->setParam(QStringLiteral("yhpbh"), l.yhpbh);
-        ins->setParam(QStringLiteral("dw"), l.dw);
-        ins->setParam(QStringLiteral("dj"), l.dj);
-        ins->setParam(QStringLiteral("sl"), l.sl);
-        ins->setParam(QStringLiteral("je"), l.je);
-        ins->setParam(QStringLiteral("bzsm"), l.bzsm);
-        ins->setParam(QStringLiteral("khbh"), h.khbh);
-        ins->setParam(QStringLiteral("khmc"), h.khmc);
-        ins->execSql();
-        ensureStockRow(l);
-        addToStock(l.yhpbh, l.sl);
-    }
-
-    ins->close();
-    ins->clearSql();
-    ins->addSql(QStringLiteral("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) "));
-    ins->addSql(QStringLiteral(" values(:djh,:drq,:cgfs,:je,:bzsm,:czy,:khbh,:khmc)"));
-    ins->setParam(QStringLiteral("djh"), djh);
-    ins->setParam(QStringLiteral("drq"), drq);
-    ins->setParam(QStringLiteral("cgfs"), h.cgfs);
-    ins->setParam(QStringLiteral("je"), je);
-    ins->setParam(QStringLiteral("bzsm"), h.bzsm);
-    ins->setParam(QStringLiteral("czy"), operatorName);
-    ins->setParam(QStringLiteral("khbh"), h.khbh);
-    ins->setParam(QStringLiteral("khmc"), h.khmc);
-    ins->execSql();
-    tx.commit();
+    StockPosting::Posting post(StockPosting::productionOrders());
+    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextProductionOrderNo(); }, &out.takenNo);
+    out.renumbered = !out.takenNo.isEmpty();
+    const bool stored = post.isStored(djh);
+    if (stored)
+        post.remove(djh, StockPosting::TakeBack::Exact);
+    for (const Line &l : lines)
+        post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
+                         {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
+                          {"dw", l.dw}, {"dj", l.dj}, {"sl", l.sl}, {"je", l.je}, {"bzsm", l.bzsm},
+                          {"khbh", h.khbh}, {"khmc", h.khmc}}},
+                        StockPosting::MissingRow::Create);
+    post.insert(QStringLiteral("s_yhprkhzb"), {{"djh", djh}, {"drq", drq}, {"cgfs", h.cgfs}, {"je", je}, {"bzsm", h.bzsm},
+                                              {"czy", operatorName}, {"khbh", h.khbh}, {"khmc", h.khmc}});
+    post.commit();
     buffer.dropBlankLines();
 
-    out.kind = n > 0 ? SaveOutcome::Replaced : SaveOutcome::Stored;
+    out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
     out.djh = djh;
     return out;
 }
 
 void deleteOrder(const QString &djh)
 {
-    TConnection &conn = dbhouse->adoacccon;
-    TTransaction tx(conn);
-    lockOrderTables(conn);
-    for (const Line &stored : storedLines(djh))
-        addToStock(stored.yhpbh, -RoundToDigits(2, stored.sl));
-    deleteStored(djh);
-    tx.commit();
+    StockPosting::Posting post(StockPosting::productionOrders());
+    post.remove(djh, StockPosting::TakeBack::Cents);
+    post.commit();
 }
 
 // ---------------------------------------------------------------- list and detail query
@@ -335,7 +206,7 @@ void deleteOrder(const QString &djh)
 double openOrderList(TDataSet *headers, const ListFilter &f)
 {
     // Dates are converted before anything is reopened, so the grids keep their rows.
-    const TPeriod p = period(f.from, f.to);
+    const TPeriod p = PeriodOfTexts(f.from, f.to);
     const QString like = QLatin1Char('%') + f.customer + QLatin1Char('%');
     TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "),
                               {{"khbh", like}, {"khmc", like}});
@@ -397,7 +268,7 @@ Header loadOrderIntoBuffer(const QString &djh)
 
 void openDetailQuery(TDataSet *q, const QString &from, const QString &to)
 {
-    const TPeriod p = period(from, to);
+    const TPeriod p = PeriodOfTexts(from, to);
     statement(q, QStringLiteral("select * from s_yhprkmxb where 1=1 "));
     AddPeriodCondition(q, p);
     q->addSql(QStringLiteral(" order by djh "));

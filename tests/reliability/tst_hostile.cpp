@@ -11,7 +11,10 @@
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "production/brickreceipt.h"
+#include "production/materialstore.h"
 #include "production/productionorder.h"
+#include "production/stockstore.h"
 
 #include <QtTest>
 #include <cmath>
@@ -41,6 +44,28 @@ QList<QPair<const char *, QString>> hostileTexts()
         {"2026-02-30", QStringLiteral("2026-02-30")},
         {"0000-00-00", QStringLiteral("0000-00-00")},
     };
+}
+
+// A raw-material stock row of the code, and a purchase of it as the dialog gives it.
+void storeMaterial(const QString &code)
+{
+    TDataSet q("material", &dbhouse->adoacccon);
+    q.setSql("insert into s_yclkcb(yclbh,yclmc,yclgg,dw,rksl,cksl,kcsl) values(:c,'水泥','','吨',0,0,0)");
+    q.setParam("c", code);
+    q.execSql();
+}
+
+MaterialPurchase::Fields purchase(const QString &djh, const QString &code, const QString &sl, const QString &drq,
+                                  const QString &supplier)
+{
+    return {djh, drq, "", "G1", supplier, code, "水泥", "", "吨", sl, "2", "0", "", "", "0", "0", ""};
+}
+
+// A brick receipt of one line as the window saves it.
+void saveReceipt(const QString &drq, const QString &team, const QString &code)
+{
+    fillBrickBuffer("RK1", {{code, 1, 1}});
+    BrickReceipt::save({"RK1", drq, team, ""}, false, "甲");
 }
 
 // One search path: stores a row whose searched text is t, then searches for t.
@@ -91,6 +116,41 @@ const QList<SearchPath> &searchPaths()
              ProductionOrder::save(h, false, "甲");
          },
          [](TDataSet *q, const QString &t) { ProductionOrder::openOrderList(q, {t, "", ""}); }, "khmc"},
+        {"raw-material purchases by supplier",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", "M1", "1", "2026-03-01", t)), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { MaterialPurchase::openList(q, {t, "", "", ""}); }, "gysmc"},
+        {"raw-material purchases by material",
+         [](const QString &t) {
+             storeMaterial("M1");
+             auto f = purchase("YR1", "M1", "1", "2026-03-01", "供货商");
+             f.yclmc = t;
+             MaterialPurchase::save(MaterialPurchase::convert(f), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { MaterialPurchase::openList(q, {"", "", "", t}); }, "yclmc"},
+        {"raw-material purchases by material code",
+         [](const QString &t) {
+             storeMaterial(t);
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", t, "1", "2026-03-01", "供货商")), false, "甲");
+         },
+         [](TDataSet *q, const QString &) { MaterialPurchase::openList(q, {"", "", "", ""}); }, "yclbh"},
+        {"raw-material issues by receiver",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialIssue::save(MaterialIssue::convert({"YC1", "2026-03-01", t, "M1", "水泥", "", "吨", "1", ""}), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { MaterialIssue::openList(q, {t, "", "", ""}); }, "syr"},
+        {"brick receipts by team", [](const QString &t) { saveReceipt("2026-03-01", t, "C1"); },
+         [](TDataSet *q, const QString &t) { BrickReceipt::openReceiptList(q, {t, "", ""}); }, "bzmc"},
+        {"brick receipt product codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
+         [](TDataSet *q, const QString &) { BrickReceipt::openReceiptLines(q, "RK1"); }, "spbh"},
+        {"brick receipt stock codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
+         [](TDataSet *q, const QString &) { StockQuery::open(StockQuery::Kind::Bricks, q, ""); }, "spbh"},
+        {"raw-material stock",
+         [](const QString &t) { Registers::addStocked(Registers::materials(), {"L0001", t, "", "", ""}); },
+         [](TDataSet *q, const QString &t) { StockQuery::open(StockQuery::Kind::Materials, q, t); }, "yclmc"},
     };
     return list;
 }
@@ -98,14 +158,43 @@ const QList<SearchPath> &searchPaths()
 // Tables the paths write, emptied before each case.
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
-                                "s_yhprkmxb", "w_kczb", "w_kxxb"};
+                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yprkhzb", "s_yprkmxb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
     const char *name;
     std::function<void(const QString &t)> save;
     const char *readBack;   // statement of the stored number (no row: nothing stored)
+    bool zeroIsBlank = false;   // a buffer line whose quantity reads 0 is blank: not stored
 };
+
+// The grid posts the typed text into a field of a buffer line; a text it cannot take is
+// refused there and the line is dropped.
+void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
+{
+    TLineBuffer(spec).clear();
+    TLineBuffer(spec).reopen();
+    TDataSet *b = spec.dataSet;
+    b->append();
+    for (const auto &f : fields)
+        b->setFieldValue(f.first, f.second);
+    try {
+        b->post();
+    } catch (const ConvertError &) {
+        b->cancel();
+        throw;
+    }
+}
+
+void receiptTyped(const QString &field, const QString &t)
+{
+    QList<QPair<QString, QVariant>> fields{{"djh", "RK1"}, {"spbh", "C1"}, {"sl", 1}, {"gj", 1}};
+    for (auto &f : fields)
+        if (f.first == field)
+            f.second = t;
+    postTyped(BrickReceipt::bufferSpec(), fields);
+    BrickReceipt::save({"RK1", "2026-03-01", "一班", ""}, false, "甲");
+}
 
 const QList<AmountPath> &amountPaths()
 {
@@ -120,29 +209,39 @@ const QList<AmountPath> &amountPaths()
          "select dj from s_gwdjb"},
         {"vehicle tare weight", [](const QString &t) { HiddenRegisters::saveVehicle("A12345", t, ""); },
          "select pz from w_clxxb"},
+        {"raw-material purchase quantity",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", "M1", t, "2026-03-01", "供货商")), false, "甲");
+         },
+         "select sl from s_yclrkb"},
+        {"raw-material purchase price",
+         [](const QString &t) {
+             storeMaterial("M1");
+             auto f = purchase("YR1", "M1", "1", "2026-03-01", "供货商");
+             f.dj = t;
+             MaterialPurchase::save(MaterialPurchase::convert(f), false, "甲");
+         },
+         "select dj from s_yclrkb"},
+        {"raw-material issue quantity",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialIssue::save(MaterialIssue::convert({"YC1", "2026-03-01", "人", "M1", "水泥", "", "吨", t, ""}), false, "甲");
+         },
+         "select sl from s_yclckb"},
         {"production order quantity",
          [](const QString &t) {
-             // The grid posts the typed text into the buffer's quantity.
-             ProductionOrder::clearBuffer();
-             TLineBuffer(ProductionOrder::bufferSpec()).reopen();
-             TDataSet *b = dbhouse->qrkbdyhp;
-             b->append();
-             b->setFieldValue("yhpbh", "P1");
-             b->setFieldValue("dj", 1);
-             b->setFieldValue("sl", t);
-             try {
-                 b->post();
-             } catch (const ConvertError &) {
-                 b->cancel();
-                 throw;
-             }
+             postTyped(ProductionOrder::bufferSpec(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
              ProductionOrder::Header h;
              h.djh = "RK1";
              h.drq = "2026-03-01";
              h.khbh = h.khmc = "K";
              ProductionOrder::save(h, false, "甲");
          },
-         "select sl from s_yhprkmxb"},
+         "select sl from s_yhprkmxb", true},
+        {"brick receipt quantity", [](const QString &t) { receiptTyped("sl", t); }, "select sl from s_yprkmxb", true},
+        {"brick receipt piece rate", [](const QString &t) { receiptTyped("gj", t); }, "select gj from s_yprkmxb"},
+        {"brick receipt stock total", [](const QString &t) { receiptTyped("sl", t); }, "select rksl from s_ypkcb", true},
     };
     return list;
 }
@@ -164,9 +263,23 @@ const QList<DatePath> &datePaths()
              h.khbh = h.khmc = "K";
              ProductionOrder::save(h, false, "甲");
          }},
+        {"raw-material purchase date",
+         [](const QString &t) {
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", "M1", "1", t, "供货商")), false, "甲");
+         }},
+        {"raw-material issue date",
+         [](const QString &t) {
+             MaterialIssue::save(MaterialIssue::convert({"YC1", t, "人", "M1", "水泥", "", "吨", "1", ""}), false, "甲");
+         }},
+        {"raw-material purchase list period", [](const QString &t) { MaterialPurchase::openList(dbhouse->qsty, {"", t, "", ""}); }},
+        {"raw-material issue list period", [](const QString &t) { MaterialIssue::openList(dbhouse->qsty, {"", "", t, ""}); }},
         {"production order list period",
          [](const QString &t) { ProductionOrder::openOrderList(dbhouse->qrkhzcx, {"", t, ""}); }},
         {"production detail period", [](const QString &t) { ProductionOrder::openDetailQuery(dbhouse->qrkmxcx, "", t); }},
+        {"brick receipt date", [](const QString &t) { saveReceipt(t, "一班", "C1"); }},
+        {"brick receipt list period", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", t, ""}); }},
+        {"brick receipt list period end", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", "", t}); }},
+        {"brick detail period", [](const QString &t) { BrickReceipt::openDetailQuery(dbhouse->qsty, "", t, ""); }},
         {"fuel-card top-up date", [](const QString &t) { HiddenRegisters::saveTopUp({t, "C01", "柴油", "10", "", ""}); }},
         {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
         {"employee entry date",
@@ -261,7 +374,6 @@ private slots:
         QFETCH(int, path);
         QFETCH(QString, text);
         const AmountPath &ap = amountPaths()[path];
-        const bool production = QLatin1String(ap.name) == QLatin1String("production order quantity");
         bool refused = false;
         try {
             ap.save(text);
@@ -275,8 +387,8 @@ private slots:
             QVERIFY2(!v.isValid(), "refused, but a row was stored");
             return;
         }
-        // A production line whose quantity reads 0 is a blank line: dropped, not stored.
-        if (production && text.trimmed().toDouble() == 0) {
+        // A buffer line whose quantity reads 0 is a blank line: dropped, not stored.
+        if (ap.zeroIsBlank && text.trimmed().toDouble() == 0) {
             QVERIFY2(!v.isValid(), "a blank line was stored");
             return;
         }

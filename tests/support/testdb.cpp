@@ -200,6 +200,18 @@ void DbFixture::failInserts(const QString &table, const QString &column, const Q
     }
 }
 
+void DbFixture::failDeletes(const QString &table)
+{
+    if (TestDb::usePostgres()) {
+        execBusiness(QString("create function faildel_%1() returns trigger language plpgsql as $$ begin "
+                             "raise exception 'refused by test'; end $$").arg(table));
+        execBusiness(QString("create trigger trg_faildel_%1 before delete on %1 for each row execute function faildel_%1()").arg(table));
+    } else {
+        execBusiness(QString("create trigger trg_faildel_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
+                         .arg(table));
+    }
+}
+
 void DbFixture::allowInserts(const QString &table)
 {
     execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));

@@ -3,8 +3,11 @@
 #include "common/codes.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
+#include "finance/moneystore.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "production/brickreceipt.h"
+#include "production/materialstore.h"
 #include "production/productionorder.h"
 
 #include <QDate>
@@ -127,6 +130,93 @@ void productionPrepare()
     }
 }
 
+// ---------------------------------------------------------------- brick receipts
+
+// Codes as the grid posts them: picked ones, one typed with blanks round it (it names the
+// stock row of the trimmed code), one of no stock row yet, and none at all.
+const QStringList BrickCodes{"C0001", "C0002", "C0003", " C0004 ", "C0909", ""};
+const QStringList SharedReceipts{"RKBSHARED01", "RKBSHARED02", "RKBSHARED03"};
+
+QList<BufferLine> randomBrickLines(QRandomGenerator &rng, bool threeDecimals)
+{
+    QList<BufferLine> lines;
+    const int n = 1 + int(rng.bounded(4u));
+    for (int i = 0; i < n; ++i)
+        lines << BufferLine{pick(rng, BrickCodes), quantity(rng, threeDecimals), double(rng.bounded(500u)) / 100.0};
+    return lines;
+}
+
+BrickReceipt::Header brickHeader(const QString &djh, const QString &remark)
+{
+    BrickReceipt::Header h;
+    h.djh = djh;
+    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    h.bzmc = QStringLiteral("一班");
+    h.bzsm = remark;
+    return h;
+}
+
+void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    QStringList stored;
+    if (choice >= 4) {
+        if (sharedOnly)
+            stored = SharedReceipts;
+        else
+            for (const QStringList &r : select(QStringLiteral("select djh from s_yprkhzb")))
+                stored << r[0];
+    }
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        // The window shows the next number and keeps it while the operator types.
+        const QString djh = NextWarehousingNo();
+        out = {QStringLiteral("new"), djh, marker};
+        fillBrickBuffer(djh, randomBrickLines(rng, !sharedOnly));
+        out.number = BrickReceipt::save(brickHeader(djh, marker), true, QStringLiteral("测试员")).djh;
+        return;
+    }
+    const QString djh = pick(rng, stored);
+    if (choice < 7) {
+        out = {QStringLiteral("resave"), djh, QString()};
+        BrickReceipt::Header h = BrickReceipt::loadReceiptIntoBuffer(djh, QStringLiteral("测试员"));
+        if (h.drq.isEmpty())
+            h = brickHeader(djh, QStringLiteral("shared"));
+        fillBrickBuffer(djh, randomBrickLines(rng, !sharedOnly));
+        BrickReceipt::save(h, false, QStringLiteral("测试员"));
+        return;
+    }
+    out = {QStringLiteral("delete"), djh, QString()};
+    for (const QStringList &r : select(QStringLiteral("select spbh, sl from s_yprkmxb where djh= :djh"), {{"djh", djh}}))
+        note(QStringLiteral("s_ypkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
+    BrickReceipt::deleteReceipt(djh);
+}
+
+void brickPrepare()
+{
+    for (const QString &djh : SharedReceipts) {
+        fillBrickBuffer(djh, {{QStringLiteral("C0001"), 10, 0.5}, {QStringLiteral("C0002"), 5, 0.25}});
+        BrickReceipt::save(brickHeader(djh, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+    }
+}
+
+// Every receipt line carries a trimmed code whose stock row exists.
+QStringList brickCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select distinct m.spbh, k.spbh from s_yprkmxb m left join s_ypkcb k on k.spbh=m.spbh"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.field(0).asString();
+        if (code != code.trimmed())
+            out << QStringLiteral("receipt line code '%1' was stored untrimmed").arg(code);
+        if (q.field(1).isNull())
+            out << QStringLiteral("receipt line code '%1' has no stock row").arg(code);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- products register
 
 const QStringList SharedProducts{"R0001", "R0002", "R0003"};
@@ -246,25 +336,254 @@ void topUpPrepare()
     }
 }
 
+// ---------------------------------------------------------------- raw-material purchases and issues
+
+// Materials with stock rows, and one without (its documents are refused and write nothing).
+const QStringList MaterialCodes{"M0001", "M0002", "M0003", "M0004", "M0404"};
+const QStringList SharedPurchases{"YRSHARED01", "YRSHARED02", "YRSHARED03"};
+const QStringList SharedIssues{"YCSHARED01", "YCSHARED02", "YCSHARED03"};
+
+MaterialPurchase::Purchase purchase(const QString &djh, const QString &code, double sl, const QString &remark)
+{
+    MaterialPurchase::Purchase p;
+    p.djh = djh;
+    p.drq = QDate::currentDate();
+    p.gysbh = QStringLiteral("G0001");
+    p.gysmc = QStringLiteral("供货商");
+    p.yclbh = code;
+    p.yclmc = QStringLiteral("材料") + code;
+    p.dw = QStringLiteral("吨");
+    p.sl = sl;
+    p.dj = 12.5;
+    p.je = sl * 12.5;
+    p.bzsm = remark;
+    return p;
+}
+
+MaterialIssue::Issue issue(const QString &djh, const QString &code, double sl, const QString &remark)
+{
+    MaterialIssue::Issue i;
+    i.djh = djh;
+    i.drq = QDate::currentDate();
+    i.syr = QStringLiteral("领用人");
+    i.yclbh = code;
+    i.yclmc = QStringLiteral("材料") + code;
+    i.dw = QStringLiteral("吨");
+    i.sl = sl;
+    i.bzsm = remark;
+    return i;
+}
+
+// One random operation on a single-row document: new, re-save under its own number (with
+// another material now and then) or a delete from the list.
+template <typename Doc>
+void singleRowStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out,
+                   const QString &table, const QString &total, const QStringList &shared,
+                   const std::function<QString()> &next, const std::function<Doc(const QString &, const QString &, double, const QString &)> &make,
+                   const std::function<MaterialDocs::SaveOutcome(const Doc &, bool)> &save, const std::function<bool(int)> &remove)
+{
+    const int choice = int(rng.bounded(10u));
+    QList<QStringList> stored;
+    if (choice >= 4) {
+        for (const QStringList &r : select(QStringLiteral("select iid, djh, yclbh, sl from %1").arg(table)))
+            if (!sharedOnly || shared.contains(r[1]))
+                stored << r;
+    }
+    const QString code = pick(rng, MaterialCodes);
+    const double sl = quantity(rng, !sharedOnly);
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        out = {QStringLiteral("new"), next(), marker};
+        const MaterialDocs::SaveOutcome o = save(make(out.number, code, sl, marker), false);
+        if (o.kind == MaterialDocs::SaveOutcome::NoStockRow)
+            out = {QStringLiteral("refused"), code, QString()};
+        else
+            out.number = o.djh;
+        return;
+    }
+    const QStringList row = pick(rng, stored);
+    if (choice < 7) {
+        out = {QStringLiteral("resave"), row[1], QString()};
+        if (save(make(row[1], code, sl, QStringLiteral("shared")), true).kind == MaterialDocs::SaveOutcome::NoStockRow)
+            out.op = QStringLiteral("refused");
+        return;
+    }
+    out = {QStringLiteral("delete"), row[1], QString()};
+    note(QStringLiteral("s_yclkcb.") + total, row[2], std::fabs(row[3].toDouble() - RoundToDigits(2, row[3].toDouble())));
+    remove(row[0].toInt());
+}
+
+void materialsPrepare()
+{
+    TDataSet q(QStringLiteral("prepare"), &dbhouse->adoacccon);
+    for (const QString &c : MaterialCodes) {
+        if (c == QLatin1String("M0404"))
+            continue;
+        q.setSql(QStringLiteral("insert into s_yclkcb(yclbh,yclmc,yclgg,dw,rksl,cksl,kcsl) values(:c,:m,'','吨',0,0,0)"));
+        q.setParam(QStringLiteral("c"), c);
+        q.setParam(QStringLiteral("m"), QStringLiteral("材料") + c);
+        q.execSql();
+    }
+}
+
+void purchasesPrepare()
+{
+    materialsPrepare();
+    for (const QString &djh : SharedPurchases)
+        MaterialPurchase::save(purchase(djh, QStringLiteral("M0001"), 10, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+}
+
+void issuesPrepare()
+{
+    materialsPrepare();
+    for (const QString &djh : SharedIssues)
+        MaterialIssue::save(issue(djh, QStringLiteral("M0001"), 10, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+}
+
+void purchaseStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    singleRowStep<MaterialPurchase::Purchase>(
+        rng, tag, sharedOnly, note, out, QStringLiteral("s_yclrkb"), QStringLiteral("rksl"), SharedPurchases,
+        [] { return NextMaterialPurchaseNo(); }, purchase,
+        [](const MaterialPurchase::Purchase &p, bool loaded) { return MaterialPurchase::save(p, loaded, QStringLiteral("测试员")); },
+        MaterialPurchase::remove);
+}
+
+void issueStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    singleRowStep<MaterialIssue::Issue>(
+        rng, tag, sharedOnly, note, out, QStringLiteral("s_yclckb"), QStringLiteral("cksl"), SharedIssues,
+        [] { return NextMaterialIssueNo(); }, issue,
+        [](const MaterialIssue::Issue &i, bool loaded) { return MaterialIssue::save(i, loaded, QStringLiteral("测试员")); },
+        MaterialIssue::remove);
+}
+
+// Every purchase has its one freight row with its number, material and quantity; no freight
+// row of a purchase number is left without its purchase; nothing names the refused material.
+QStringList purchaseCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select djh, yclbh, sl from s_yclrkb"));
+    q.open();
+    QHash<QString, QString> purchases;
+    for (q.first(); !q.eof(); q.next())
+        purchases.insert(q.field(0).asString(), q.field(1).asString() + QLatin1Char('|') + q.field(2).asString());
+    q.setSql(QStringLiteral("select djh, yclbh, sl from s_sjgzb where djh like :yr"));
+    q.setParam(QStringLiteral("yr"), QStringLiteral("YR%"));
+    q.open();
+    QHash<QString, int> freight;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString djh = q.field(0).asString();
+        ++freight[djh];
+        if (!purchases.contains(djh))
+            out << QStringLiteral("freight row of '%1' has no purchase").arg(djh);
+        else if (purchases.value(djh) != q.field(1).asString() + QLatin1Char('|') + q.field(2).asString())
+            out << QStringLiteral("freight row of '%1' carries %2|%3, the purchase %4")
+                       .arg(djh, q.field(1).asString(), q.field(2).asString(), purchases.value(djh));
+    }
+    for (auto it = purchases.cbegin(); it != purchases.cend(); ++it) {
+        if (freight.value(it.key()) != 1)
+            out << QStringLiteral("purchase '%1' has %2 freight rows").arg(it.key()).arg(freight.value(it.key()));
+        if (it.value().startsWith(QLatin1String("M0404|")))
+            out << QStringLiteral("purchase '%1' of a material without a stock row was stored").arg(it.key());
+    }
+    return out;
+}
+
+QStringList issueCheck(TConnection &conn)
+{
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select djh from s_yclckb where yclbh= :c"));
+    q.setParam(QStringLiteral("c"), QStringLiteral("M0404"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << QStringLiteral("issue '%1' of a material without a stock row was stored").arg(q.field(0).asString());
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+// The fields a buffer line of a kind is posted into: code, name, specification, price.
+struct BufferFields {
+    const char *code, *name, *spec, *price;
+    const char *namePrefix;
+};
+
+void fillBuffer(const TLineBufferSpec &spec, const BufferFields &f, const QString &djh, const QList<BufferLine> &lines)
+{
+    TLineBuffer buffer(spec);
+    buffer.clear();
+    buffer.reopen();
+    TDataSet *b = spec.dataSet;
+    for (const BufferLine &l : lines) {
+        b->append();
+        b->setFieldValue(QStringLiteral("djh"), djh);
+        b->setFieldValue(QLatin1String(f.code), l.code);
+        b->setFieldValue(QLatin1String(f.name), QString::fromUtf8(f.namePrefix) + l.code.trimmed());
+        b->setFieldValue(QLatin1String(f.spec), QStringLiteral("规格"));
+        b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
+        b->setFieldValue(QStringLiteral("sl"), l.quantity);
+        b->setFieldValue(QLatin1String(f.price), l.price);
+        b->post();
+    }
+    b->close();
+}
+
 } // namespace
 
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
 {
-    ProductionOrder::clearBuffer();
-    TLineBuffer(ProductionOrder::bufferSpec()).reopen();
-    TDataSet *b = dbhouse->qrkbdyhp;
-    for (const BufferLine &l : lines) {
-        b->append();
-        b->setFieldValue(QStringLiteral("djh"), djh);
-        b->setFieldValue(QStringLiteral("yhpbh"), l.code);
-        b->setFieldValue(QStringLiteral("yhpmc"), QStringLiteral("产品") + l.code);
-        b->setFieldValue(QStringLiteral("yhpgg"), QStringLiteral("规格"));
-        b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
-        b->setFieldValue(QStringLiteral("sl"), l.quantity);
-        b->setFieldValue(QStringLiteral("dj"), l.price);
-        b->post();
+    fillBuffer(ProductionOrder::bufferSpec(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, djh, lines);
+}
+
+void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines)
+{
+    fillBuffer(BrickReceipt::bufferSpec(), {"spbh", "spmc", "xhgg", "gj", "砖"}, djh, lines);
+}
+
+// Money movements: a receipt, a supplier payment or a driver payment through the entry
+// dialogs' store, or the delete of a stored one from its journal.
+void moneyStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    QList<QStringList> stored;
+    if (rng.bounded(10u) >= 6)
+        stored = select(QStringLiteral("select iid, zddh from dd_hkb"));
+    if (sharedOnly || stored.isEmpty()) {
+        const Money::Kind kinds[] = {Money::Kind::Receipt, Money::Kind::SupplierPayment, Money::Kind::DriverPayment};
+        const Money::Kind kind = kinds[rng.bounded(3u)];
+        Money::Movement m;
+        m.zddh = NextMoneyMovementNo();
+        m.sgdh = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        m.zy = QStringLiteral("摘要%1").arg(rng.bounded(5u));
+        m.hkje = QString::number(double(rng.bounded(100000u)) / 100.0);
+        m.djrq = QStringLiteral("2026-12-20");
+        m.khmc = QStringLiteral("甲方");
+        m.khbh = QStringLiteral("K0001");
+        m.sjlx = kind == Money::Kind::DriverPayment ? QStringLiteral("运输司机") : QString();
+        out = {QStringLiteral("new"), m.zddh, m.sgdh};
+        out.number = Money::record(kind, m, QStringLiteral("测试员"), [] { return NextMoneyMovementNo(); }).zddh;
+        return;
     }
-    b->close();
+    const QStringList row = pick(rng, stored);
+    out = {QStringLiteral("delete"), row[1], QString()};
+    Money::remove(row[0].toInt());
+}
+
+// Receipts carry no category; every payment has one (the empty text for a supplier).
+QStringList moneyCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select zddh, bz from dd_hkb where (bz= :r and sjlx is not null) or (bz<> :r and sjlx is null)"));
+    q.setParam(QStringLiteral("r"), QStringLiteral("应收款"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out << QStringLiteral("movement '%1' of kind %2 has the wrong category").arg(q.field(0).asString(), q.field(1).asString());
+    return out;
 }
 
 const QList<DocumentKind> &kinds()
@@ -274,6 +593,10 @@ const QList<DocumentKind> &kinds()
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yhprkhzb where bzsm= :m"), m);
          }},
+        {QStringLiteral("bricks"), brickPrepare, brickStep, brickCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yprkhzb where bzsm= :m"), m);
+         }},
         {QStringLiteral("products"), productPrepare, productStep, productCheck,
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yhpmcb where yhmc= :m"), m);
@@ -281,6 +604,18 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("topups"), topUpPrepare, topUpStep, {},
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from w_kczb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("purchases"), purchasesPrepare, purchaseStep, purchaseCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yclrkb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("issues"), issuesPrepare, issueStep, issueCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yclckb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("money"), [] {}, moneyStep, moneyCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from dd_hkb where sgdh= :m"), m);
          }},
     };
     return list;
