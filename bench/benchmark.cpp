@@ -656,7 +656,7 @@ void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const Q
 }
 
 struct Product {
-    QString code, name, spec, unit;
+    QString code, name, gg, unit;
 };
 
 void saveOrder(Bench &b, Engine &e)
@@ -689,7 +689,7 @@ void saveOrder(Bench &b, Engine &e)
             q->edit();
             q->setFieldValue("yhpbh", products[i].code);
             q->setFieldValue("yhpmc", products[i].name);
-            q->setFieldValue("yhpgg", products[i].spec);
+            q->setFieldValue("yhpgg", products[i].gg);
             q->setFieldValue("dw", products[i].unit);
             q->setFieldValue("sl", 100 + i);
             q->setFieldValue("dj", 1.25);
@@ -707,7 +707,7 @@ void saveOrder(Bench &b, Engine &e)
         for (int i = 0; i < products.size(); ++i) {
             const Product &p = products[i];
             s += QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm,khbh,khmc) values(%1,'%2',%3,%4,%5,%6,1.25,%7,%8,'',%9,%10);\n")
-                     .arg(literal(djh), today, literal(p.name), literal(p.spec), literal(p.code), literal(p.unit))
+                     .arg(literal(djh), today, literal(p.name), literal(p.gg), literal(p.code), literal(p.unit))
                      .arg(100 + i)
                      .arg((100 + i) * 1.25)
                      .arg(literal(customer), literal(customerName));

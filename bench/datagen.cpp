@@ -107,7 +107,7 @@ int scaled(double scale, int full, int least) { return qMax(least, int(std::lrou
 // ---------------------------------------------------------------- registers
 
 struct Product {
-    QString code, name, spec, unit;
+    QString code, name, gg, unit;
     int priceLo, priceHi;   // cents
     double produced = 0, sold = 0;
 };
@@ -115,7 +115,7 @@ struct Customer {
     QString code, name, contact, phone, address;
 };
 struct Material {
-    QString code, name, spec, unit;
+    QString code, name, gg, unit;
     int priceLo, priceHi;
     double purchased = 0;
 };
@@ -208,11 +208,11 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             Product &p = products[i];
             p.code = code("L", i + 1);
             p.name = r.pick(ProductVariants) + r.pick(ProductBases);
-            p.spec = r.pick(ProductSpecs);
+            p.gg = r.pick(ProductSpecs);
             p.unit = r.pick(ProductUnits);
             p.priceLo = r.uniform(30, 2000);
             p.priceHi = p.priceLo + r.uniform(0, 3000);
-            t->text(p.code); t->text(p.name); t->text(p.spec); t->text(p.unit);
+            t->text(p.code); t->text(p.name); t->text(p.gg); t->text(p.unit);
             t->text(r.chance(0.1) ? r.pick(Remarks) : QString(""));
             t->endRow();
         }
@@ -239,11 +239,11 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             Material &m = materials[i];
             m.code = code("L", i + 1);
             m.name = r.pick(MaterialBases);
-            m.spec = r.pick(MaterialSpecs);
+            m.gg = r.pick(MaterialSpecs);
             m.unit = r.pick(MaterialUnits);
             m.priceLo = r.uniform(5000, 40000);
             m.priceHi = m.priceLo + r.uniform(0, 20000);
-            t->text(m.code); t->text(m.name); t->text(m.spec); t->text(m.unit); t->text("");
+            t->text(m.code); t->text(m.name); t->text(m.gg); t->text(m.unit); t->text("");
             t->endRow();
         }
     }
@@ -376,7 +376,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
                 const double je = sl * dj;
                 sum += je;
                 p.produced += sl;
-                rkmx->text(djh); rkmx->date(day); rkmx->text(p.name); rkmx->text(p.spec); rkmx->text(p.code);
+                rkmx->text(djh); rkmx->date(day); rkmx->text(p.name); rkmx->text(p.gg); rkmx->text(p.code);
                 rkmx->text(p.unit); rkmx->real(dj); rkmx->real(sl); rkmx->real(je);
                 rkmx->text(r.chance(0.05) ? r.pick(Remarks) : empty); rkmx->text(c.code); rkmx->text(c.name);
                 rkmx->endRow();
@@ -404,7 +404,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
                 sumJe += je;
                 p.sold += sl;
                 names += p.name + QLatin1Char(';');
-                ckmx->text(djh); ckmx->date(day); ckmx->text(p.name); ckmx->text(p.spec); ckmx->text(p.code);
+                ckmx->text(djh); ckmx->date(day); ckmx->text(p.name); ckmx->text(p.gg); ckmx->text(p.code);
                 ckmx->text(p.unit); ckmx->real(sl); ckmx->text(empty); ckmx->text(empty); ckmx->real(dj);
                 ckmx->real(je); ckmx->text(c.code); ckmx->text(c.name);
                 ckmx->endRow();
@@ -462,7 +462,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             const double ysje = sl * ysdj;
             m.purchased += sl;
             purchase->text(djh); purchase->date(day); purchase->text(empty); purchase->text(g.code);
-            purchase->text(g.name); purchase->text(m.code); purchase->text(m.name); purchase->text(m.spec);
+            purchase->text(g.name); purchase->text(m.code); purchase->text(m.name); purchase->text(m.gg);
             purchase->text(m.unit); purchase->real(sl); purchase->real(dj); purchase->real(je);
             purchase->text(driver ? driver->code : empty); purchase->text(driver ? driver->name : empty);
             purchase->real(ysdj); purchase->real(ysje); purchase->text(op.name);
@@ -470,7 +470,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             purchase->endRow();
             freight->text(djh); freight->date(day); freight->text(driver ? driver->code : empty);
             freight->text(driver ? driver->name : empty); freight->text(g.code); freight->text(g.name);
-            freight->text(m.code); freight->text(m.name); freight->text(m.spec); freight->text(m.unit);
+            freight->text(m.code); freight->text(m.name); freight->text(m.gg); freight->text(m.unit);
             freight->real(sl); freight->real(ysdj); freight->real(ysje); freight->null(); freight->null();
             freight->endRow();
         }
@@ -515,13 +515,13 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
     {
         BulkTable *t = w->table("s_yhpkcb", {"yhpbh", "yhpmc", "yhpgg", "dw", "rksl", "cksl", "kcsl"});
         for (const Product &p : products) {
-            t->text(p.code); t->text(p.name); t->text(p.spec); t->text(p.unit); t->real(p.produced); t->real(p.sold);
+            t->text(p.code); t->text(p.name); t->text(p.gg); t->text(p.unit); t->real(p.produced); t->real(p.sold);
             t->real(0);
             t->endRow();
         }
         BulkTable *m = w->table("s_yclkcb", {"yclbh", "yclmc", "yclgg", "dw", "rksl", "cksl", "kcsl"});
         for (const Material &x : materials) {
-            m->text(x.code); m->text(x.name); m->text(x.spec); m->text(x.unit); m->real(x.purchased); m->real(0);
+            m->text(x.code); m->text(x.name); m->text(x.gg); m->text(x.unit); m->real(x.purchased); m->real(0);
             m->real(0);
             m->endRow();
         }

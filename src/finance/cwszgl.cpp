@@ -1,6 +1,6 @@
 #include "finance/cwszgl.h"
 
-#include "finance/partyspecs.h"
+#include "finance/moneyparties.h"
 
 #include <QCloseEvent>
 

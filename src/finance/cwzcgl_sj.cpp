@@ -1,6 +1,6 @@
 #include "finance/cwzcgl_sj.h"
 
-#include "finance/partyspecs.h"
+#include "finance/moneyparties.h"
 
 #include <QCloseEvent>
 

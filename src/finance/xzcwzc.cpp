@@ -1,6 +1,6 @@
 #include "finance/xzcwzc.h"
 
-#include "finance/partyspecs.h"
+#include "finance/moneyparties.h"
 
 TFormxzcwzc *Formxzcwzc = nullptr;
 

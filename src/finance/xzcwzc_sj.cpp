@@ -1,6 +1,6 @@
 #include "finance/xzcwzc_sj.h"
 
-#include "finance/partyspecs.h"
+#include "finance/moneyparties.h"
 
 TFormxzcwzc_sj *Formxzcwzc_sj = nullptr;
 

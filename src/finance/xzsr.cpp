@@ -1,6 +1,6 @@
 #include "finance/xzsr.h"
 
-#include "finance/partyspecs.h"
+#include "finance/moneyparties.h"
 
 TFormxzsr *Formxzsr = nullptr;
 

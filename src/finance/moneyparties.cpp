@@ -1,4 +1,4 @@
-#include "finance/partyspecs.h"
+#include "finance/moneyparties.h"
 
 #include "finance/xzcwzc.h"
 #include "finance/xzcwzc_sj.h"
