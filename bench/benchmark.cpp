@@ -29,8 +29,15 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
+#include "production/materialstore.h"
 #include "production/productionorder.h"
 #include "production/rkglyhp.h"
+#include "production/xzyclrk.h"
+#include "production/yclckgl.h"
+#include "production/yclkccx.h"
+#include "production/yclrkgl.h"
+#include "production/yclrkmx.h"
+#include "production/yhpkccx.h"
 #include "production/xzrkyhp.h"
 #include "production/yhprkmx.h"
 #include "finance/partykinds.h"
@@ -312,7 +319,7 @@ public:
     void install()
     {
         // The boxes that end an operation well; any other box tells of a failure.
-        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done()};
+        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done(), QStringLiteral("新增保存成功！")};
         Msg::setHook([this](const Msg::Record &r) {
             if (r.kind != Msg::Kind::Question && !done.contains(r.text))
                 m_errors << r.text;
@@ -759,6 +766,168 @@ void saveOrder(Bench &b, Engine &e)
     q.execSql();
 }
 
+
+// ---------------------------------------------------------------- raw-material purchases, issues and stock
+
+// A list of single-row documents over a period: the rows and their footer sums.
+template <typename W>
+void materialList(Bench &b, Engine &e, const QString &name, const QString &table, const QString &party,
+                  const QString &from, const QString &to, const QString &material = QString())
+{
+    e.activate();
+    auto w = openWindow<W>();
+    b.measure(name, e, [&] {
+        w->Edit1->setText(QString());
+        if (w->Edit4)
+            w->Edit4->setText(material);
+        w->Edit2->setText(from);
+        w->Edit3->setText(to);
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn1, w.get());
+        o.rows = dbhouse->qsty->recordCount();
+        o.bareLines = o.rows;
+        if (w->grid()->footerValue(w->grid()->columnIndex("sl")).isEmpty())
+            throw std::runtime_error("the footer shows no sum");
+        return o;
+    }, [&] {
+        QString where = party + period(from, to);
+        if (!material.isEmpty())
+            where += QStringLiteral(" and (yclmc like %1 or yclgg like %1 ) ").arg(literal('%' + material + '%'));
+        return QStringLiteral("select * from %1 where %2 order by djh ;\n").arg(table, where);
+    });
+}
+
+// A stock query: every stock row summed per code, name, specification and unit.
+template <typename W>
+void stockQuery(Bench &b, Engine &e, const QString &name, const QString &table, const QStringList &columns)
+{
+    e.activate();
+    auto w = openWindow<W>();
+    b.measure(name, e, [&] {
+        w->Edit1->setText(QString());
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn1, w.get());
+        o.rows = dbhouse->qsty->recordCount();
+        o.bareLines = o.rows;
+        return o;
+    }, [&] {
+        const QString c = columns.join(',');
+        return QStringLiteral("select %1,sum(rksl) as rksl,sum(cksl) as cksl,sum(rksl-cksl) as kcslz from %2 "
+                              "where %3 like '%%' or %4 like '%%' group by %1 order by %5,%3 ;\n")
+            .arg(c, table, columns[1], columns[2], columns[0]);
+    });
+}
+
+// A purchase typed into its dialog and saved (the row, its freight row and the stock), then
+// the same purchases deleted from the list.
+void savePurchase(Bench &b, Engine &e)
+{
+    e.activate();
+    GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
+    QString code, name, spec, unit;
+    {
+        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select * from s_yclkcb order by yclbh"));
+        q.open();
+        code = q.fieldByName("yclbh").asString();
+        name = q.fieldByName("yclmc").asString();
+        spec = q.fieldByName("yclgg").asString();
+        unit = q.fieldByName("dw").asString();
+    }
+    auto list = openWindow<TFormyclrkgl>();
+    auto w = std::make_unique<TFormxzyclrk>(list.get());
+    w->show();
+    w->reset();
+    QStringList saved;
+    int run = 0;
+    auto fill = [&] {
+        w->Edit5->setText(QStringLiteral("G0001"));
+        w->Edit4->setText(QString::fromUtf8("基准供货商"));
+        w->Edit8->setText(code);
+        w->Edit6->setText(name);
+        w->Edit7->setText(spec);
+        w->Edit9->setText(unit);
+        w->Edit10->setText(QStringLiteral("320.5"));
+        w->Edit17->setText(QStringLiteral("12.5"));
+        saved << w->Edit2->text();
+    };
+    auto bare = [&] {
+        const QString djh = QStringLiteral("YRBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
+        const QString today = day(QDate::currentDate());
+        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_sjgzb, s_yclkcb, s_yclrkb in share row exclusive mode;\n")
+                           : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
+        s += QStringLiteral("select count(*) as expr1001 from s_yclrkb where djh= %1;\n").arg(literal(djh));
+        s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
+        s += QStringLiteral("insert into s_yclrkb (djh,drq,cgr,gysbh,gysmc,yclbh,yclmc,yclgg,dw,sl,dj,je,cphm,sjxm,ysdj,ysje,czy,bzsm) "
+                            "values (%1,'%2','','G0001','基准供货商',%3,%4,%5,%6,12.5,320.5,4006.25,'','',0,0,'admin','');\n")
+                 .arg(literal(djh), today, literal(code), literal(name), literal(spec), literal(unit));
+        s += QStringLiteral("update s_yclkcb set rksl=rksl+ 12.5 where  yclbh= %1;\n").arg(literal(code));
+        s += QStringLiteral("insert into s_sjgzb (djh,drq,gysbh,gysmc,yclbh,yclmc,yclgg,dw,cphm,sjxm,ysdj,ysje,sl) "
+                            "values (%1,'%2','G0001','基准供货商',%3,%4,%5,%6,'','',0,0,12.5);\n")
+                 .arg(literal(djh), today, literal(code), literal(name), literal(spec), literal(unit));
+        s += QStringLiteral("commit;\n");
+        return s;
+    };
+    // The click: the save, the list behind the dialog reopened, the dialog's reset for the next one.
+    b.measure(QStringLiteral("save a raw-material purchase: the click"), e, [&] {
+        fill();
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn3, w.get());
+        o.rows = 1;
+        return o;
+    }, bare);
+    w.reset();
+    // The list's delete of each saved purchase (question answered Yes): freight rows, money
+    // movements, the stock and the row, then the list again.
+    e.activate();
+    list->BitBtn1->click();
+    int deleted = 0;
+    b.measure(QStringLiteral("delete a raw-material purchase from the list"), e, [&] {
+        if (deleted >= saved.size())
+            throw std::runtime_error("no saved purchase left to delete");
+        dbhouse->qsty->locate(QStringLiteral("djh"), saved[deleted++]);
+        Outcome o;
+        o.ms = clickAndPaint(list->BitBtn6, list.get());
+        o.rows = 1;
+        return o;
+    }, [&] {
+        const QString djh = QStringLiteral("YRBENCH%1").arg(run--, 4, 10, QLatin1Char('0'));
+        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_sjgzb, s_yclkcb, s_yclrkb in share row exclusive mode;\n")
+                           : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select djh from s_yclrkb where djh= %1;\n").arg(literal(djh));
+        s += QStringLiteral("delete from dd_hkb where qkdh= %1;\n").arg(literal(djh));
+        s += QStringLiteral("select yclbh,sl from s_yclrkb where djh= %1 order by iid;\n").arg(literal(djh));
+        s += QStringLiteral("update s_yclkcb set rksl=rksl+ -12.5 where  yclbh= %1;\n").arg(literal(code));
+        s += QStringLiteral("delete from s_yclrkb where djh= %1;\n").arg(literal(djh));
+        s += QStringLiteral("delete from s_sjgzb where djh= %1;\n").arg(literal(djh));
+        s += QStringLiteral("commit;\n");
+        return s;
+    });
+    // The database as it was: what the client inserted goes again (the program's rows are gone).
+    e.activate();
+    for (const QString &djh : saved) {
+        TDataSet q(QStringLiteral("left"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select iid from s_yclrkb where djh= :djh"));
+        q.setParam("djh", djh);
+        q.open();
+        if (!q.isEmpty())
+            MaterialPurchase::remove(int(q.fieldByName("iid").asInteger()));
+    }
+    TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+    q.setSql(QStringLiteral("select count(*) as n from s_yclrkb where djh like 'YRBENCH%'"));
+    q.open();
+    const double left = q.fieldByName("n").asFloat();
+    q.setSql(QStringLiteral("update s_yclkcb set rksl=rksl- :t0 where yclbh= :c"));
+    q.setParam("t0", 12.5 * left);
+    q.setParam("c", code);
+    q.execSql();
+    for (const char *t : {"s_yclrkb", "s_sjgzb"}) {
+        q.setSql(QStringLiteral("delete from %1 where djh like 'YRBENCH%'").arg(QLatin1String(t)));
+        q.execSql();
+    }
+}
+
 bool connectEngine(Engine &e);
 
 void startUp(Bench &b, Engine &e)
@@ -1066,6 +1235,28 @@ int main(int argc, char *argv[])
         exports(bench, e, rows, firstDayFor(e, "s_yhprkmxb", rows), firstDayFor(e, "s_yhprkhzb", rows));
     });
     each([&](Engine &e) { saveOrder(bench, e); });
+    const QString purchaseParty = QStringLiteral(" (gysmc like '%%' or gysbh like '%%' ) ");
+    each([&](Engine &e) {
+        materialList<TFormyclrkgl>(bench, e, QStringLiteral("purchase list, one year"), QStringLiteral("s_yclrkb"),
+                                   purchaseParty, day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        materialList<TFormyclrkmx>(bench, e, QStringLiteral("purchase detail query, all years, cement grades"),
+                                   QStringLiteral("s_yclrkb"), purchaseParty, QString(), QString(), QStringLiteral("P."));
+    });
+    each([&](Engine &e) {
+        materialList<TFormyclckgl>(bench, e, QStringLiteral("issue list, one year"), QStringLiteral("s_yclckb"),
+                                   QStringLiteral(" (syr like '%%'  ) "), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        stockQuery<TFormyhpkccx>(bench, e, QStringLiteral("product stock query"), QStringLiteral("s_yhpkcb"),
+                                 {"yhpbh", "yhpmc", "yhpgg", "dw"});
+    });
+    each([&](Engine &e) {
+        stockQuery<TFormyclkccx>(bench, e, QStringLiteral("raw-material stock query"), QStringLiteral("s_yclkcb"),
+                                 {"yclbh", "yclmc", "yclgg", "dw"});
+    });
+    each([&](Engine &e) { savePurchase(bench, e); });
 
     for (auto &e : list)
         dropSmokeSchema(*e);

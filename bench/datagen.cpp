@@ -118,6 +118,7 @@ struct Material {
     QString code, name, gg, unit;
     int priceLo, priceHi;
     double purchased = 0;
+    double issued = 0;
 };
 struct Party {
     QString code, name, phone, address, kind;
@@ -148,7 +149,7 @@ int perDay(qint64 total, int days, int d) { return int(total * (d + 1) / days - 
 
 void checkEmpty(TConnection &conn)
 {
-    for (const char *t : {"s_yhpmcb", "s_khmcb", "s_yhprkhzb", "s_yhpckhzb", "s_yclrkb", "dd_hkb"}) {
+    for (const char *t : {"s_yhpmcb", "s_khmcb", "s_yhprkhzb", "s_yhpckhzb", "s_yclrkb", "s_yclckb", "dd_hkb"}) {
         QSqlQuery q(conn.database());
         if (!q.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))) || !q.next())
             throw DbError(q.lastError().text());
@@ -324,11 +325,13 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
                                            "bzsm", "khbh", "skfs", "sjlx", "xh"});
     BulkTable *purchase = w->table("s_yclrkb", {"djh", "drq", "cgr", "gysbh", "gysmc", "yclbh", "yclmc", "yclgg", "dw",
                                                 "sl", "dj", "je", "cphm", "sjxm", "ysdj", "ysje", "czy", "bzsm"});
+    BulkTable *issue = w->table("s_yclckb", {"djh", "drq", "syr", "yclbh", "yclmc", "yclgg", "dw", "sl", "czy", "bzsm"});
     BulkTable *daily = w->table("s_rczcb", {"djh", "drq", "fymc", "zy", "je", "jbr", "czy", "bzsm", "lx"});
 
     const qint64 nOrders = qMax<qint64>(10, std::llround(100000 * s));
     const qint64 nSales = qMax<qint64>(10, std::llround(500000 * s));
     const qint64 nPurchases = qMax<qint64>(5, std::llround(50000 * s));
+    const qint64 nIssues = qMax<qint64>(5, std::llround(30000 * s));
     const qint64 nReceipts = qMax<qint64>(5, std::llround(60000 * s));
     const qint64 nPayments = qMax<qint64>(5, std::llround(30000 * s));
     const qint64 nDriverPayments = qMax<qint64>(5, std::llround(20000 * s));
@@ -474,6 +477,17 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             freight->real(sl); freight->real(ysdj); freight->real(ysje); freight->null(); freight->null();
             freight->endRow();
         }
+        // Raw materials handed out to the staff.
+        for (int k = perDay(nIssues, days, d); k > 0; --k) {
+            const Operator &op = r.pick(Operators());
+            Material &m = materials[r.uniform(0, int(materials.size()) - 1)];
+            const double sl = r.cents(100, 3000);
+            m.issued += sl;
+            issue->text(numbers.next("YC", op.id, 4)); issue->date(day); issue->text(r.pick(staff));
+            issue->text(m.code); issue->text(m.name); issue->text(m.gg); issue->text(m.unit); issue->real(sl);
+            issue->text(op.name); issue->text(r.chance(0.05) ? r.pick(Remarks) : empty);
+            issue->endRow();
+        }
 
         // Receipts and payments entered in the journals.
         for (int k = perDay(nReceipts, days, d); k > 0; --k) {
@@ -521,7 +535,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
         }
         BulkTable *m = w->table("s_yclkcb", {"yclbh", "yclmc", "yclgg", "dw", "rksl", "cksl", "kcsl"});
         for (const Material &x : materials) {
-            m->text(x.code); m->text(x.name); m->text(x.gg); m->text(x.unit); m->real(x.purchased); m->real(0);
+            m->text(x.code); m->text(x.name); m->text(x.gg); m->text(x.unit); m->real(x.purchased); m->real(x.issued);
             m->real(0);
             m->endRow();
         }
