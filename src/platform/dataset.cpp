@@ -615,6 +615,8 @@ void TDataSet::post()
         q.bindValue(vals.size(), m_editBuf[key]);
         if (!q.exec())
             throw DbError(q.lastError().text());
+        if (q.numRowsAffected() == 0)
+            throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
     m_rows[m_cur] = m_editBuf;
     m_state = Browse;

@@ -16,6 +16,13 @@ public:
     explicit DbError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
 };
 
+// A post of a row that its table no longer holds (deleted behind the dataset's back):
+// the update changed no row, so what was typed is not stored anywhere.
+class LostRowError : public DbError {
+public:
+    explicit LostRowError(const QString &msg) : DbError(msg) {}
+};
+
 // A value that does not convert to what the reader asked for.
 class ConvertError : public std::runtime_error {
 public:
@@ -163,6 +170,8 @@ public:
     void append();
     void edit();
     void setFieldValue(const QString &name, const QVariant &value);
+    // Writes the row being edited or inserted. Throws LostRowError when the update of an
+    // edited row changes no row of the table; the row then stays in edit state.
     void post();
     void cancel();
     void deleteRecord();

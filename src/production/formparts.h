@@ -17,9 +17,6 @@ inline QPushButton *button(QWidget *parent, const char *name, const QString &tex
     return b;
 }
 
-// Narrow button beside a field (">>>"), as every field button of the program.
-inline void fitToCaption(QPushButton *b) { FitFieldButton(b); }
-
 inline QLineEdit *edit(QWidget *parent, const char *name, int width = 0)
 {
     auto *e = new QLineEdit(parent);
