@@ -18,7 +18,11 @@ QPushButton *MakeFieldButton(QWidget *parent, const QString &name, const QString
 
 void FitFieldButton(QAbstractButton *b)
 {
-    b->setStyleSheet(QStringLiteral("padding-left: 2px; padding-right: 2px;"));
+    // Set once: setting a button's style sheet again would let it lose the font it took
+    // from its window.
+    const QString padding = QStringLiteral("padding-left: 2px; padding-right: 2px;");
+    if (b->styleSheet() != padding)
+        b->setStyleSheet(padding);
     b->ensurePolished();
     const QStyle *st = b->style();
     const int pad = 2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)

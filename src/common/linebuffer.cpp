@@ -255,10 +255,23 @@ void TLineBuffer::postCurrent()
         q->post();
     } catch (const LostRowError &) {
         q->cancel();
-        reopenAtSameLine();
+        reopenAtSameLine();   // other lines may be gone from the table as well
         throw;
     } catch (const std::exception &) {
         q->cancel();   // the line stays as it was
+    }
+}
+
+void TLineBuffer::writeCurrentField(const QString &field, const QVariant &value)
+{
+    TDataSet *q = dataSet();
+    try {
+        q->edit();
+        q->setFieldValue(field, value);
+        q->post();
+    } catch (...) {
+        q->cancel();
+        throw;
     }
 }
 

@@ -144,6 +144,9 @@ public:
     // stays as it was, but for a line the table no longer holds: then the dataset is
     // reopened over what the table holds and the LostRowError is thrown on.
     void postCurrent();
+    // Writes a typed value into the current line and posts it; on an error the line
+    // stays as it was and the error is thrown on.
+    void writeCurrentField(const QString &field, const QVariant &value);
     // Puts the current line into edit state with the values (a pick); posted later.
     void setCurrentFields(const QList<QPair<QString, QVariant>> &values);
     // Deletes the current line from the table; the totals follow.

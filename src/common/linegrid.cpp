@@ -124,33 +124,60 @@ void TDocumentLineGrid::keyPressEvent(QKeyEvent *e)
 
 void TDocumentLineGrid::commitData(QWidget *editor)
 {
-    const QString title = numberTitle(currentColumn());
-    if (auto *line = qobject_cast<QLineEdit *>(editor); line && !title.isEmpty()) {
-        const NumberText::Fault f = NumberText::read(line->text(), nullptr);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const QModelIndex cell = currentIndex();
+    if (!m_buffer || !line || !cell.isValid()) {
+        TDBGrid::commitData(editor);
+        return;
+    }
+    // The cell is written through the buffer, so that a typed number is converted as
+    // every save converts it and a line gone from the table is told once, the grid
+    // showing again what the table holds when the editor has closed. Messages come once
+    // the editor has closed, so that the box taking the focus does not commit it again.
+    auto tell = [this](const QString &text, bool error) {
+        QMetaObject::invokeMethod(this, [text, error] { error ? Msg::error(text) : Msg::show(text); }, Qt::QueuedConnection);
+    };
+    QVariant value = line->text();
+    const QString title = numberTitle(cell.column());
+    if (!title.isEmpty()) {
+        double d = 0;
+        const NumberText::Fault f = NumberText::read(line->text(), &d);
         if (f != NumberText::Fault::None) {
-            // The cell keeps what it held. The message comes once the editor has closed,
-            // so that the box taking the focus does not commit the editor a second time.
-            m_refused = true;
-            const QString text = NumberText::refusal(f, title, line->text().trimmed());
-            QMetaObject::invokeMethod(this, [text] { Msg::show(text); }, Qt::QueuedConnection);
+            m_refused = true;   // the cell keeps what it held
+            tell(NumberText::refusal(f, title, line->text().trimmed()), false);
             return;
         }
+        value = line->text().trimmed().isEmpty() ? QVariant() : QVariant(d);
     }
-    TDBGrid::commitData(editor);
+    TDataSet *q = m_buffer->dataSet();
+    try {
+        if (q->currentRow() != cell.row())
+            q->setCurrentRow(cell.row());
+        m_buffer->writeCurrentField(column(cell.column()).fieldName, value);
+    } catch (const LostRowError &e) {
+        m_refused = true;
+        m_lost = true;
+        tell(QString::fromUtf8(e.what()), true);
+    } catch (const std::exception &e) {
+        m_refused = true;
+        tell(QString::fromUtf8(e.what()), true);
+    }
 }
 
 void TDocumentLineGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    const bool refused = m_refused;
-    m_refused = false;
+    const bool refused = m_refused, lost = m_lost;
+    m_refused = m_lost = false;
     if (hint == QAbstractItemDelegate::SubmitModelCache) {
         // Enter in the editor: the cell is committed, then Enter walks on from it.
         TDBGrid::closeEditor(editor, QAbstractItemDelegate::NoHint);
         if (!refused)
             enter();
-        return;
+    } else {
+        TDBGrid::closeEditor(editor, hint);
     }
-    TDBGrid::closeEditor(editor, hint);
+    if (lost)
+        guarded([this] { m_buffer->reopenAtSameLine(); });
 }
 
 void TDocumentLineGrid::focusOutEvent(QFocusEvent *e)

@@ -75,4 +75,5 @@ private:
     TLineBuffer *m_buffer = nullptr;
     QMap<int, TEnterStep> m_walk;
     bool m_refused = false;   // the last commit was refused: Enter does not walk on
+    bool m_lost = false;      // its line was gone from the table
 };

@@ -57,7 +57,9 @@ Line lineOf(const TBufferLine &b)
     l.iid = b.iid;
     l.yhpmc = b.text(QStringLiteral("yhpmc"));
     l.yhpgg = b.text(QStringLiteral("yhpgg"));
-    l.yhpbh = b.text(QStringLiteral("yhpbh"));
+    // A code typed into the line rather than picked may carry blanks around it: it names
+    // the same stock row as the picked code.
+    l.yhpbh = b.text(QStringLiteral("yhpbh")).trimmed();
     l.dw = b.text(QStringLiteral("dw"));
     l.bzsm = b.text(QStringLiteral("bzsm"));
     l.zdjh = b.zdjh;

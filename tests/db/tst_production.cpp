@@ -111,21 +111,6 @@ QString snapshot(DbFixture &fx)
     return out.join('\n');
 }
 
-// A statement that fails whenever a row with the code (or header with the number) is inserted.
-void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value)
-{
-    if (TestDb::usePostgres()) {
-        fx.execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
-                                "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
-                            .arg(table, column, value));
-        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
-    } else {
-        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
-                                "begin select raise(abort, 'refused by test'); end")
-                            .arg(table, column, value));
-    }
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(L)
@@ -267,15 +252,16 @@ private slots:
         fillBuffer(fx, djh, {{"A", 5.0, 2}, {"B", 3.0, 4}});
         save(header(djh), true, "张三");
         const QString before = snapshot(fx);
-        failOnInsert(fx, table, column, value);
+        fx.failInserts(table, column, value);
 
         fillBuffer(fx, djh, {{"A", 7.0, 2}, {"FAIL", 1.0, 1}, {"B", 1.0, 1}});
         QVERIFY_THROWS_EXCEPTION(DbError, save(header(djh, "K0002", "新客户"), false, "李四"));
         QCOMPARE(snapshot(fx), before);
         QVERIFY(!dbhouse->adoacccon.inTransaction());
+        QCOMPARE(bufferLineCount(), 3 + 3);   // the edit buffer keeps its blank lines too
 
         // The database is usable afterwards, and the same order saves once the fault is gone.
-        fx.execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
+        fx.allowInserts(table);
         fillBuffer(fx, djh, {{"A", 7.0, 2}, {"FAIL", 1.0, 1}});
         QCOMPARE(save(header(djh), false, "李四").kind, SaveOutcome::Replaced);
         QCOMPARE(stock(fx, "A"), 17.0);
@@ -323,6 +309,67 @@ private slots:
         fillBuffer(fx, djh, {{"A", 1.0, 2}, {"A", quantity, 2}});
         QVERIFY_THROWS_EXCEPTION(ConvertError, save(header(djh, "K0001", "宏达建材", date), false, "李四"));
         QCOMPARE(snapshot(fx), before);
+    }
+
+    // Only finite numbers of at most twelve integer digits are numbers: anything else is
+    // refused, naming the line as the grid numbers it (blank lines count), before the stored order or the stock totals change.
+    void numbersBeyondWhatStockHoldsWriteNothing_data()
+    {
+        QTest::addColumn<QVariant>("sl");
+        QTest::addColumn<QVariant>("dj");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity inf") << QVariant("inf") << QVariant(1.0) << "第 4 行的数量“inf”不是有效的数字！";
+        QTest::newRow("price nan") << QVariant(2.0) << QVariant("nan") << "第 4 行的单价“nan”不是有效的数字！";
+        QTest::newRow("quantity -inf") << QVariant("-inf") << QVariant(1.0) << "第 4 行的数量“-inf”不是有效的数字！";
+        QTest::newRow("quantity 1E20") << QVariant(1e20) << QVariant(1.0) << "第 4 行的数量“1E20”太大，整数部分最多12位！";
+        QTest::newRow("price of 13 digits") << QVariant(1.0) << QVariant(1e12) << "第 4 行的单价“1000000000000”太大，整数部分最多12位！";
+        QTest::newRow("amount of 13 digits") << QVariant(1e6) << QVariant(1e7) << "第 4 行的金额“10000000000000”太大，整数部分最多12位！";
+    }
+    void numbersBeyondWhatStockHoldsWriteNothing()
+    {
+        QFETCH(QVariant, sl);
+        QFETCH(QVariant, dj);
+        QFETCH(QString, message);
+        DbFixture fx;
+        seedStock(fx, "A", 1000.5);
+        const QString djh = "RK261220010001";
+        fillBuffer(fx, djh, {{"A", 5.0, 2}});
+        save(header(djh), true, "张三");
+        const QString before = snapshot(fx);
+        fillBuffer(fx, djh, {{"A", 1.0, 2}}, 2);
+        {
+            TDataSet q("t", &fx.local());
+            q.setSql("insert into s_yhprkmxb(djh,yhpmc,yhpbh,sl,dj,je) values(:d,'产品A','A',:s,:p,:j)");
+            q.setParam("d", djh);
+            q.setParam("s", sl);
+            q.setParam("p", dj);
+            if (sl.typeId() == QMetaType::Double && dj.typeId() == QMetaType::Double)
+                q.setParam("j", sl.toDouble() * dj.toDouble());
+            else
+                q.setParamNull("j");
+            q.execSql();
+        }
+        try {
+            save(header(djh), false, "李四");
+            QFAIL("saved");
+        } catch (const ConvertError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QCOMPARE(snapshot(fx), before);
+        QCOMPARE(bufferLineCount(), 1 + 2 + 1);
+    }
+
+    // Twelve integer digits stay exact beside an opening stock with a decimal: saved and
+    // deleted, the stock is what it was.
+    void twelveDigitsComeBackExactly()
+    {
+        DbFixture fx;
+        seedStock(fx, "A", 1000.5);
+        fillBuffer(fx, "RK1", {{"A", 999999999999.0, 1}});
+        save(header("RK1"), true, "张三");
+        QCOMPARE(stock(fx, "A"), 1000000000999.5);
+        deleteOrder("RK1");
+        QCOMPARE(stock(fx, "A"), 1000.5);
     }
 
     // ---- a new order whose number another save has taken

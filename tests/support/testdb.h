@@ -47,6 +47,10 @@ public:
     void execLocal(const QString &sql) { TestDb::exec(local(), sql); }
     QVariant scalarBusiness(const QString &sql) { return TestDb::scalar(business(), sql); }
     QVariant scalarLocal(const QString &sql) { return TestDb::scalar(local(), sql); }
+    // A business-database insert into the table fails (with a database error) while its
+    // column holds the value; allowInserts ends that.
+    void failInserts(const QString &table, const QString &column, const QString &value);
+    void allowInserts(const QString &table);
 
 private:
     QString m_pgSchema;
