@@ -261,7 +261,9 @@ void TDocumentWindow::keyPressEvent(QKeyEvent *e)
 
 void TDocumentWindow::postForStoring()
 {
-    m_buffer->postCurrent();   // a lost line is thrown on; other errors leave the line as it was
+    // A line that does not post ends the save or the print with its error: what the
+    // operator typed is neither stored nor printed, nor dropped without a word.
+    m_buffer->postCurrentOrThrow();
     reopenQuietly(true);          // the store and the print read the buffer table, not the dataset
 }
 
@@ -300,8 +302,9 @@ void TDocumentWindow::BitBtn6Click()
     reopenBuffer();   // the stored lines and their totals
     if (!r.notice.isEmpty())
         Msg::show(r.notice);
+    // The document is stored: a print that fails is told, and the save ends as it would.
     if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是"))
-        prtClick();
+        guarded([this] { prtClick(); });
     if (r.kind == TSaveResult::Replaced) {
         Msg::show(QStringLiteral("修改成功！"));
         done(mrOk);

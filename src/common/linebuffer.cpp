@@ -262,6 +262,21 @@ void TLineBuffer::postCurrent()
     }
 }
 
+void TLineBuffer::postCurrentOrThrow()
+{
+    TDataSet *q = dataSet();
+    if (!holdsLines())
+        return;
+    try {
+        q->edit();
+        q->post();
+    } catch (const LostRowError &) {
+        q->cancel();
+        reopenAtSameLine();
+        throw;
+    }
+}
+
 void TLineBuffer::writeCurrentField(const QString &field, const QVariant &value)
 {
     TDataSet *q = dataSet();

@@ -206,3 +206,26 @@ void DbFixture::allowInserts(const QString &table)
 {
     execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
 }
+
+void DbFixture::failStatements(const QString &table, const QString &kind, const QString &condition)
+{
+    const QString name = QString("%1_%2").arg(kind, table);
+    if (TestDb::usePostgres()) {
+        execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+                             "if %2 then raise exception 'refused by test'; end if; "
+                             "if tg_op = 'DELETE' then return old; end if; return new; end $$")
+                         .arg(name, condition));
+        execBusiness(QString("create trigger trg_fail_%1 before %2 on %3 for each row execute function fail_%1()")
+                         .arg(name, kind, table));
+    } else {
+        execBusiness(QString("create trigger trg_fail_%1 before %2 on %3 when %4 "
+                             "begin select raise(abort, 'refused by test'); end")
+                         .arg(name, kind, table, condition == "true" ? QString("1") : condition));
+    }
+}
+
+void DbFixture::allowStatements(const QString &table, const QString &kind)
+{
+    const QString name = QString("%1_%2").arg(kind, table);
+    execBusiness(QString("drop trigger trg_fail_%1%2").arg(name, TestDb::usePostgres() ? " on " + table : QString()));
+}

@@ -1,0 +1,552 @@
+#include "sales/salesout.h"
+
+#include "common/codes.h"
+#include "common/numbertext.h"
+#include "data/Global.h"
+#include "data/dbware.h"
+#include "platform/dataset.h"
+#include "platform/numformat.h"
+#include "production/productionorder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace SalesOut {
+
+namespace {
+
+using Params = std::initializer_list<std::pair<const char *, QVariant>>;
+
+// Sets a statement and its values on one of the module's queries.
+TDataSet *statement(TDataSet *q, const QString &sql, Params params = {})
+{
+    q->close();
+    q->clearSql();
+    q->addSql(sql);
+    for (const auto &p : params)
+        q->setParam(QLatin1String(p.first), p.second);
+    return q;
+}
+
+int exec(TDataSet *q, const QString &sql, Params params = {}) { return statement(q, sql, params)->execSql(); }
+
+// The field expr1001 of a one-row result.
+double single(TDataSet *q, const QString &sql, Params params = {})
+{
+    statement(q, sql, params)->open();
+    const double v = q->fieldByName(QStringLiteral("expr1001")).asFloat();
+    q->close();
+    return v;
+}
+
+// A number as the window shows it, read back: what the header stores as its total.
+double shownNumber(double v)
+{
+    double out = 0;
+    ParseDecimal(FormatGeneral(v), &out);
+    return out;
+}
+
+// One line of the document, converted.
+struct Line {
+    QString yhpmc, yhpgg, yhpbh, dw, bzsm;
+    double sl = 0, dj = 0, je = 0;
+};
+
+Line lineOf(const TBufferLine &b)
+{
+    Line l;
+    l.yhpmc = b.text(QStringLiteral("yhpmc"));
+    l.yhpgg = b.text(QStringLiteral("yhpgg"));
+    l.yhpbh = b.text(QStringLiteral("yhpbh"));
+    l.dw = b.text(QStringLiteral("dw"));
+    l.bzsm = b.text(QStringLiteral("bzsm"));
+    l.sl = b.number(QStringLiteral("sl"));
+    l.dj = b.number(QStringLiteral("dj"));
+    l.je = b.number(QStringLiteral("je"));
+    return l;
+}
+
+// Other writers of the sales headers, the product stock rows and the money movements wait
+// until this transaction ends. SQLite already holds the database's write lock from the
+// transaction's start.
+void lockSalesTables(TConnection &conn)
+{
+    if (conn.engine() != DbEngine::PostgreSQL)
+        return;
+    // A lock statement cannot be prepared; it carries no values.
+    QSqlQuery q(conn.database());
+    if (!q.exec(QStringLiteral("lock table s_yhpckhzb, s_yhpkcb, dd_hkb in share row exclusive mode")))
+        throw DbError(q.lastError().text());
+}
+
+// ---- the issued side of the product stock (s_yhpkcb.cksl); the caller holds the lock
+
+void addIssued(const QString &yhpbh, double quantity)
+{
+    exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set cksl=cksl+ :t0 where  yhpbh= :yhpbh   "),
+         {{"t0", quantity}, {"yhpbh", yhpbh}});
+}
+
+// Takes the stored lines of a document back off the issued totals: the product code and
+// the quantity of each stored line, exactly.
+void takeBackIssued(const QString &djh)
+{
+    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
+                            {{"djh", djh}});
+    q->open();
+    QList<std::pair<QString, double>> stored;
+    for (q->first(); !q->eof(); q->next())
+        stored.append({q->fieldByName(QStringLiteral("yhpbh")).asString(), q->fieldByName(QStringLiteral("sl")).asFloat()});
+    q->close();
+    for (const auto &s : stored)
+        addIssued(s.first, -s.second);
+}
+
+// Issues a line: creates the product's stock row when there is none, then adds the quantity.
+void issue(const Line &l)
+{
+    if (single(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
+               {{"yhpbh", l.yhpbh}}) == 0) {
+        TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
+                                {{"yhpbh", l.yhpbh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"dw", l.dw},
+                                 {"rksl", 0.0}, {"cksl", 0.0}, {"kcsl", 0.0}});
+        q->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
+        q->execSql();
+    }
+    addIssued(l.yhpbh, l.sl);
+}
+
+// ---- the document's rows
+
+int countStored(const QString &djh)
+{
+    return int(single(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= :djh  "),
+                      {{"djh", djh}}));
+}
+
+// The iid of the document's receipt (the first by zddh), 0 when it has none.
+qint64 findReceipt(const QString &djh, QString *zddh)
+{
+    TDataSet *q = statement(dbhouse->qcx,
+                            QStringLiteral("select * from dd_hkb where qkdh= :qkdh and xh= :xh and bz= :bz  order by zddh,iid "),
+                            {{"qkdh", djh}, {"xh", 1}, {"bz", ReceiptKind}});
+    q->open();
+    qint64 iid = 0;
+    if (!q->isEmpty()) {
+        q->first();
+        iid = q->fieldByName(QStringLiteral("iid")).asInteger();
+        *zddh = q->fieldByName(QStringLiteral("zddh")).asString();
+    }
+    q->close();
+    return iid;
+}
+
+void insertFreight(const QString &djh, const QVariant &drq, const QString &cphm, const QString &sjxm, double ysje,
+                   const QString &lx, const QString &names)
+{
+    TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,bzsm,lx,yclmc)"),
+                            {{"djh", djh}, {"drq", drq}, {"cphm", cphm}, {"sjxm", sjxm}, {"ysje", ysje},
+                             {"bzsm", QStringLiteral("")}, {"lx", lx}, {"yclmc", names}});
+    q->addSql(QStringLiteral(" values(:djh,:drq,:cphm,:sjxm,:ysje,:bzsm,:lx,:yclmc)"));
+    q->execSql();
+}
+
+// The register code of a crane driver: that of the first register row with exactly that
+// name (of any kind), the empty text when there is none.
+QString craneDriverCode(const QString &name)
+{
+    TDataSet *q = statement(dbhouse->qy, QStringLiteral("select * from w_gysmcb where gysmc= :gysmc  order by iid "),
+                            {{"gysmc", name}});
+    q->open();
+    QString code = QStringLiteral("");
+    if (!q->isEmpty()) {
+        q->first();
+        code = q->fieldByName(QStringLiteral("gysbh")).asString();
+    }
+    q->close();
+    return code;
+}
+
+QString numberText(const TDataSet *q, const char *field)
+{
+    return FormatGeneral(q->fieldByName(QLatin1String(field)).asFloat());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- fields
+
+TLineBufferSpec bufferSpec()
+{
+    TLineBufferSpec s;
+    s.table = QStringLiteral("s_yhpckmxb");
+    s.dataSet = dbhouse->qckbdyhp;
+    s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
+                      {QStringLiteral("dj"), QStringLiteral("销售单价")},
+                      {QStringLiteral("je"), QStringLiteral("销售金额")}};
+    s.blankLine = [](const QString &djh) {
+        return TRowValues()
+            .set(QStringLiteral("djh"), djh)
+            .null({QStringLiteral("drq")})
+            .empty({QStringLiteral("yhpmc"), QStringLiteral("yhpgg"), QStringLiteral("yhpbh"), QStringLiteral("dw")})
+            .null({QStringLiteral("sl")})
+            .empty({QStringLiteral("bzsm")})
+            .null({QStringLiteral("dj"), QStringLiteral("je")});
+    };
+    return s;
+}
+
+const QList<AmountField> &amountFields()
+{
+    static const QList<AmountField> fields = {
+        {QStringLiteral("sjyfje"), QStringLiteral("司机运费"), &Header::sjyfje},
+        {QStringLiteral("khyfje"), QStringLiteral("客户运费"), &Header::khyfje},
+        {QStringLiteral("qtje"), QStringLiteral("其他费用"), &Header::qtje},
+        {QStringLiteral("zxsje"), QStringLiteral("销售金额"), &Header::zxsje},
+        {QStringLiteral("hjje"), QStringLiteral("合计金额"), &Header::hjje},
+        {QStringLiteral("yhje"), QStringLiteral("优惠金额"), &Header::yhje},
+        {QStringLiteral("ysje"), QStringLiteral("应收金额"), &Header::ysje},
+        {QStringLiteral("ssje"), QStringLiteral("实收金额"), &Header::ssje},
+        {QStringLiteral("dzje"), QStringLiteral("吊装费用"), &Header::dzje},
+    };
+    return fields;
+}
+
+std::optional<std::pair<QString, QString>> amountRefusal(const Header &h)
+{
+    for (const AmountField &f : amountFields()) {
+        const QString &text = h.*(f.text);
+        const NumberText::Fault fault = NumberText::read(text, nullptr);
+        if (fault != NumberText::Fault::None)
+            return std::make_pair(f.column, NumberText::refusal(fault, f.caption, text.trimmed()));
+    }
+    return std::nullopt;
+}
+
+Amounts convertAmounts(const Header &h)
+{
+    if (auto refused = amountRefusal(h))
+        throw ConvertError(refused->second);
+    auto v = [](const QString &text) {
+        double d = 0;
+        NumberText::read(text, &d);
+        return d;
+    };
+    Amounts a;
+    a.sjyfje = v(h.sjyfje);
+    a.khyfje = v(h.khyfje);
+    a.dzje = v(h.dzje);
+    a.qtje = v(h.qtje);
+    a.zxsje = v(h.zxsje);
+    a.hjje = v(h.hjje);
+    a.yhje = v(h.yhje);
+    a.ysje = v(h.ysje);
+    a.ssje = v(h.ssje);
+    return a;
+}
+
+QVariant documentDate(const QString &text) { return ProductionOrder::parseDateText(text); }
+
+bool isDocumentDate(const QString &text) { return ProductionOrder::isDateText(text); }
+
+QStringList settlementMethods()
+{
+    TDataSet *q = statement(dbhouse->qy, QStringLiteral("select * from  s_fzbz where bz= :bz order by nr "),
+                            {{"bz", QStringLiteral("结算方式")}});
+    q->open();
+    QStringList out;
+    for (q->first(); !q->eof(); q->next())
+        out << q->fieldByName(QStringLiteral("nr")).asString();
+    q->close();
+    return out;
+}
+
+QString listDocumentNo()
+{
+    TDataSet *q = dbhouse->qrkhzcx;
+    if (!q->active() || q->isEmpty() || q->fieldIndex(QStringLiteral("djh")) < 0)
+        return QStringLiteral("");
+    return q->fieldByName(QStringLiteral("djh")).asString();
+}
+
+// ---------------------------------------------------------------- arithmetic
+
+std::optional<double> documentTotal(const QString &khyfje, const QString &qtje, const QString &zxsje, const QString &dzje)
+{
+    double sum = 0;
+    for (const QString *t : {&khyfje, &qtje, &zxsje, &dzje}) {
+        double v = 0;
+        if (NumberText::read(*t, &v) != NumberText::Fault::None)
+            return std::nullopt;
+        sum += v;
+    }
+    return sum;
+}
+
+std::optional<double> receivable(const QString &hjje, const QString &yhje)
+{
+    double total = 0, discount = 0;
+    if (NumberText::read(hjje, &total) != NumberText::Fault::None
+        || NumberText::read(yhje, &discount) != NumberText::Fault::None)
+        return std::nullopt;
+    return total - discount;
+}
+
+QString productNames(const QStringList &names)
+{
+    QString out = QStringLiteral("");
+    for (const QString &n : names)
+        out += n + QLatin1Char(';');
+    return out;
+}
+
+// ---------------------------------------------------------------- printing
+
+PrintCompany companyFromSettings()
+{
+    const ProductionOrder::PrintCompany c = ProductionOrder::companyFromSettings();
+    return {c.gsmc, c.gsdh, c.gsdz};
+}
+
+TPrintMap printMap(const Header &h, double totalQuantity, const QString &operatorName, const PrintCompany &company)
+{
+    const QVariant drq = documentDate(h.drq);
+    const Amounts a = convertAmounts(h);
+    TPrintMap map;
+    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
+        return TRowValues()
+            .set(QStringLiteral("ddbh"), h.djh)
+            .empty({QStringLiteral("khbh")})
+            .set(QStringLiteral("khmc"), h.lyr)
+            .empty({QStringLiteral("khdz"), QStringLiteral("khpyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh"),
+                    QStringLiteral("ywy")})
+            .set(QStringLiteral("spbh"), l.text(QStringLiteral("yhpbh")))
+            .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
+            .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
+            .empty({QStringLiteral("sppyzjh")})
+            .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
+            .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
+            .set(QStringLiteral("dj"), FormatFixed2(l.number(QStringLiteral("dj"))))
+            .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
+            .set(QStringLiteral("czy"), operatorName)
+            .null({QStringLiteral("yjrq")})
+            .set(QStringLiteral("drq"), drq)
+            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")))
+            .set(QStringLiteral("yjsl"), 0)
+            .set(QStringLiteral("wjsl"), 0)
+            .empty({QStringLiteral("ddzt")})
+            .set(QStringLiteral("jhdj"), 0)
+            .set(QStringLiteral("zdjh"), zdjh)
+            .set(QStringLiteral("ixh"), ixh)
+            .null({QStringLiteral("scrq")})
+            .set(QStringLiteral("qx"), QStringLiteral("0"))
+            .empty({QStringLiteral("qxdw")})
+            .null({QStringLiteral("yxrq")})
+            .empty({QStringLiteral("ph"), QStringLiteral("pzwh")});
+    };
+    map.page = [=](const QString &zdjh) {
+        return TRowValues()
+            .set(QStringLiteral("ddbh"), h.djh)
+            .set(QStringLiteral("khbh"), h.khbh)
+            .set(QStringLiteral("khmc"), h.khmc)
+            .set(QStringLiteral("khdz"), h.khdz)
+            .empty({QStringLiteral("pyzjh"), QStringLiteral("lxr")})
+            .set(QStringLiteral("lxdh"), h.lxdh)
+            .empty({QStringLiteral("ywy")})
+            .set(QStringLiteral("ddsl"), FormatGeneral(totalQuantity))
+            .empty({QStringLiteral("ddje")})
+            .set(QStringLiteral("drq"), drq)
+            .set(QStringLiteral("czy"), operatorName)
+            .set(QStringLiteral("bzsm"), h.bzsm)
+            .empty({QStringLiteral("htbh"), QStringLiteral("ddzt")})
+            .set(QStringLiteral("zdjh"), zdjh)
+            .empty({QStringLiteral("jedx")})
+            .set(QStringLiteral("gsmc"), company.gsmc)
+            .set(QStringLiteral("gsdh"), company.gsdh)
+            .set(QStringLiteral("gsdz"), company.gsdz)
+            .set(QStringLiteral("sjdjh"), h.sjdjh)
+            .set(QStringLiteral("sjyfje"), a.sjyfje)
+            .set(QStringLiteral("khyfje"), a.khyfje)
+            .set(QStringLiteral("dzsjxm"), h.dzsjxm)
+            .set(QStringLiteral("cphm"), h.cphm)
+            .set(QStringLiteral("sjxm"), h.sjxm)
+            .set(QStringLiteral("sjdh"), h.sjdh)
+            .set(QStringLiteral("dzje"), a.dzje)
+            .set(QStringLiteral("qtje"), a.qtje)
+            .set(QStringLiteral("hjje"), a.hjje)
+            .set(QStringLiteral("yhje"), a.yhje)
+            .set(QStringLiteral("ysje"), a.ysje)
+            .set(QStringLiteral("ssje"), a.ssje);
+    };
+    return map;
+}
+
+// ---------------------------------------------------------------- save
+
+SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
+{
+    // Everything is converted before the first statement on the business database, and
+    // the edit buffer keeps its lines until the document is stored.
+    const QVariant drq = documentDate(h.drq);
+    const QDate receiptDay = drq.typeId() == QMetaType::QDateTime ? drq.toDateTime().date() : drq.toDate();
+    const Amounts a = convertAmounts(h);
+    TLineBuffer buffer(bufferSpec());
+    QList<Line> lines;
+    QStringList names;
+    for (const TBufferLine &b : buffer.filledLines()) {
+        lines << lineOf(b);
+        names << lines.last().yhpmc;
+    }
+    double quantity = 0;
+    for (const Line &l : lines)
+        quantity += l.sl;
+    quantity = NumberText::convert(shownNumber(quantity), QStringLiteral("总数量"));
+
+    SaveOutcome out;
+    TConnection &conn = dbhouse->adoacccon;
+    TTransaction tx(conn);
+    lockSalesTables(conn);
+
+    QString djh = h.djh;
+    bool stored = countStored(djh) > 0;
+    if (stored && isNew) {
+        // Another save took this number meanwhile: the new document gets one of its own,
+        // and the other document and its receipt stay as they are.
+        out.takenNo = djh;
+        out.renumbered = true;
+        djh = NextSalesOutNo();
+        stored = countStored(djh) > 0;
+    }
+    QString receiptNo;
+    const qint64 receiptIid = findReceipt(djh, &receiptNo);
+
+    if (stored) {
+        takeBackIssued(djh);
+        exec(dbhouse->qup, QStringLiteral("delete from s_yhpckmxb where djh= :djh "), {{"djh", djh}});
+        exec(dbhouse->qup, QStringLiteral("delete from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
+        exec(dbhouse->qup, QStringLiteral("delete from s_sjgzb where djh= :djh "), {{"djh", djh}});
+    }
+
+    TDataSet *ins = dbhouse->qins;
+    for (const Line &l : lines) {
+        statement(ins, QStringLiteral("insert into s_yhpckmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,sl,bzsm,lyr,dj,je,khbh,khmc) "),
+                  {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
+                   {"dw", l.dw}, {"sl", l.sl}, {"bzsm", l.bzsm}, {"lyr", h.lyr}, {"dj", l.dj}, {"je", l.je},
+                   {"khbh", h.khbh}, {"khmc", h.khmc}});
+        ins->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:sl,:bzsm,:lyr,:dj,:je,:khbh,:khmc)"));
+        ins->execSql();
+        issue(l);
+    }
+
+    statement(ins, QStringLiteral("insert into s_yhpckhzb(djh,drq,lyr,sl,bzsm "),
+              {{"djh", djh}, {"drq", drq}, {"lyr", h.lyr}, {"sl", quantity}, {"bzsm", h.bzsm},
+               {"khbh", h.khbh}, {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"khdz", h.khdz}, {"cphm", h.cphm},
+               {"sjxm", h.sjxm}, {"sjdh", h.sjdh}, {"sjlxdz", h.sjlxdz}, {"sjyfje", a.sjyfje},
+               {"khyfje", a.khyfje}, {"dzsjxm", h.dzsjxm}, {"dzje", a.dzje}, {"qtje", a.qtje},
+               {"zxsje", a.zxsje}, {"hjje", a.hjje}, {"yhje", a.yhje}, {"ysje", a.ysje}, {"ssje", a.ssje},
+               {"jsfs", h.jsfs}, {"sjdjh", h.sjdjh}, {"czy", operatorName}});
+    ins->addSql(QStringLiteral(",khbh,khmc,lxdh,khdz,cphm,sjxm,sjdh,sjlxdz,sjyfje,khyfje,dzsjxm,dzje,qtje,zxsje,hjje,yhje,ysje,ssje,jsfs,sjdjh,czy)"));
+    ins->addSql(QStringLiteral(" values(:djh,:drq,:lyr,:sl,:bzsm "));
+    ins->addSql(QStringLiteral(",:khbh,:khmc,:lxdh,:khdz,:cphm,:sjxm,:sjdh,:sjlxdz,:sjyfje,:khyfje,:dzsjxm,:dzje,:qtje,:zxsje,:hjje,:yhje,:ysje,:ssje,:jsfs,:sjdjh,:czy)"));
+    ins->execSql();
+
+    const QString yclmc = productNames(names);
+    if (!h.cphm.isEmpty() && a.sjyfje != 0)
+        insertFreight(djh, drq, h.cphm, h.sjxm, a.sjyfje, TransportDriver, yclmc);
+    if (!h.dzsjxm.isEmpty() && a.dzje != 0)
+        insertFreight(djh, drq, craneDriverCode(h.dzsjxm), h.dzsjxm, a.dzje, CraneDriver, yclmc);
+
+    if (receiptIid > 0) {
+        // Only the amount changes, also to 0; the receipt keeps its date, party and method.
+        if (exec(dbhouse->qup, QStringLiteral("update dd_hkb set hkje= :hkje where iid= :iid "),
+                 {{"hkje", a.ssje}, {"iid", receiptIid}}) != 1)
+            throw DbError(QStringLiteral("收款记录%1没有更新，销售单没有保存！").arg(receiptNo));
+        out.receipt = SaveOutcome::ReceiptUpdated;
+        out.receiptNo = receiptNo;
+    } else if (a.ssje != 0) {
+        const QString zddh = NextMoneyMovementNo();
+        TDataSet *q = statement(ins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh )"),
+                                {{"zddh", zddh}, {"sgdh", QStringLiteral("")}, {"qkdh", djh},
+                                 {"zy", QStringLiteral("销售收款")}, {"hkje", a.ssje}, {"djrq", receiptDay},
+                                 {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"bz", ReceiptKind}, {"czy", operatorName},
+                                 {"bzsm", QStringLiteral("收货款")}, {"khbh", h.khbh}, {"skfs", h.jsfs}, {"xh", 1}});
+        q->addSql(QStringLiteral(" values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:khbh,:skfs,:xh)"));
+        q->execSql();
+        out.receipt = SaveOutcome::ReceiptInserted;
+        out.receiptNo = zddh;
+    }
+    tx.commit();
+    buffer.dropBlankLines();
+
+    out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
+    out.djh = djh;
+    out.lines = lines.size();
+    out.quantity = quantity;
+    return out;
+}
+
+// ---------------------------------------------------------------- loading
+
+Header loadIntoBuffer(const QString &djh)
+{
+    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
+                            {{"djh", djh}});
+    q->open();
+    QList<TRowValues> rows;
+    for (q->first(); !q->eof(); q->next()) {
+        TRowValues r;
+        r.set(QStringLiteral("djh"), djh);
+        const QString day = q->fieldByName(QStringLiteral("drq")).asString().left(10);
+        if (day.isEmpty())
+            r.null({QStringLiteral("drq")});
+        else
+            r.set(QStringLiteral("drq"), day);
+        for (const char *f : {"yhpmc", "yhpgg", "yhpbh", "dw"})
+            r.set(QLatin1String(f), q->fieldByName(QLatin1String(f)).asString());
+        r.set(QStringLiteral("sl"), q->fieldByName(QStringLiteral("sl")).asFloat());
+        r.set(QStringLiteral("bzsm"), q->fieldByName(QStringLiteral("bzsm")).asString());
+        r.set(QStringLiteral("dj"), q->fieldByName(QStringLiteral("dj")).asFloat());
+        r.set(QStringLiteral("je"), q->fieldByName(QStringLiteral("je")).asFloat());
+        rows << r;
+    }
+    q->close();
+
+    Header h;
+    h.djh = djh;
+    statement(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}})->open();
+    if (!q->isEmpty()) {
+        q->first();
+        auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
+        h.drq = text("drq").left(10);
+        h.bzsm = text("bzsm");
+        h.khbh = text("khbh");
+        h.khmc = text("khmc");
+        h.lxdh = text("lxdh");
+        h.khdz = text("khdz");
+        h.cphm = text("cphm");
+        h.sjxm = text("sjxm");
+        h.sjdh = text("sjdh");
+        h.sjlxdz = text("sjlxdz");
+        h.dzsjxm = text("dzsjxm");
+        h.jsfs = text("jsfs");
+        h.sjdjh = text("sjdjh");
+        h.sjyfje = numberText(q, "sjyfje");
+        h.khyfje = numberText(q, "khyfje");
+        h.dzje = numberText(q, "dzje");
+        h.qtje = numberText(q, "qtje");
+        h.zxsje = numberText(q, "zxsje");
+        h.hjje = numberText(q, "hjje");
+        h.yhje = numberText(q, "yhje");
+        h.ysje = numberText(q, "ysje");
+        h.ssje = numberText(q, "ssje");
+    }
+    q->close();
+
+    TLineBuffer buffer(bufferSpec());
+    buffer.replaceLines(rows);
+    buffer.appendBlankLines(djh, BlankLines);
+    return h;
+}
+
+} // namespace SalesOut
