@@ -535,6 +535,21 @@ CREATE UNIQUE INDEX ux_s_rczcb_djh ON s_rczcb (djh);
 CREATE UNIQUE INDEX ux_yhqxb_user_func ON yhqxb (loginuser, funcename);
 -- The operator id is part of every document number: two operators never share one.
 CREATE UNIQUE INDEX ux_userk_userid ON userk (userid);
+-- Operator codes differ in more than letter case ("Admin" beside admin could never be deleted).
+CREATE UNIQUE INDEX ux_userk_dm_nocase ON userk (lower(dm));
+-- Register codes and stock-row codes: two workstations can never both store the same one.
+CREATE UNIQUE INDEX ux_s_yhpmcb_yhbh ON s_yhpmcb (yhbh);
+CREATE UNIQUE INDEX ux_s_yhpkcb_yhpbh ON s_yhpkcb (yhpbh);
+CREATE UNIQUE INDEX ux_s_yclmcb_clbh ON s_yclmcb (clbh);
+CREATE UNIQUE INDEX ux_s_yclkcb_yclbh ON s_yclkcb (yclbh);
+CREATE UNIQUE INDEX ux_s_spmcb_spbh ON s_spmcb (spbh);
+CREATE UNIQUE INDEX ux_s_ypkcb_spbh ON s_ypkcb (spbh);
+CREATE UNIQUE INDEX ux_s_khmcb_khbh ON s_khmcb (khbh);
+-- Supplier codes, vehicle plates of transport drivers and crane-driver codes share one key space.
+CREATE UNIQUE INDEX ux_w_gysmcb_gysbh ON w_gysmcb (gysbh);
+CREATE UNIQUE INDEX ux_w_clxxb_cphm ON w_clxxb (cphm);
+CREATE UNIQUE INDEX ux_w_jyzmcb_jyzmc ON w_jyzmcb (jyzmc);
+CREATE UNIQUE INDEX ux_w_sfxmb_xmmc ON w_sfxmb (xmmc);
 CREATE INDEX ix_yhqxb_loginuser ON yhqxb (loginuser);
 CREATE INDEX ix_s_yhprkmxb_djh ON s_yhprkmxb (djh);
 CREATE INDEX ix_s_yprkmxb_djh ON s_yprkmxb (djh);
@@ -548,10 +563,3 @@ CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);
 CREATE INDEX ix_dd_hkb_qkdh ON dd_hkb (qkdh);
 CREATE INDEX ix_s_fzbz_bz ON s_fzbz (bz);
 CREATE INDEX ix_s_fzb_bz ON s_fzb (bz);
-CREATE INDEX ix_s_yhpkcb_yhpbh ON s_yhpkcb (yhpbh);
-CREATE INDEX ix_s_yclkcb_yclbh ON s_yclkcb (yclbh);
-CREATE INDEX ix_s_ypkcb_spbh ON s_ypkcb (spbh);
-CREATE INDEX ix_s_yhpmcb_yhbh ON s_yhpmcb (yhbh);
-CREATE INDEX ix_s_khmcb_khbh ON s_khmcb (khbh);
-CREATE INDEX ix_s_yclmcb_clbh ON s_yclmcb (clbh);
-CREATE INDEX ix_w_gysmcb_gysbh ON w_gysmcb (gysbh);

@@ -4,7 +4,9 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
       libgl1-mesa-dev libsodium-dev libfreexl-dev fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n)
 if [ "${1:-}" = "--tests" ]; then
-  pkgs+=(postgresql poppler-utils xvfb)
+  # LibreOffice reads back the exported files: the spreadsheet (.xls .csv .txt .htm)
+  # and the word processor (.rtf)
+  pkgs+=(postgresql poppler-utils xvfb libreoffice-calc libreoffice-writer)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

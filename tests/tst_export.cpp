@@ -1,14 +1,19 @@
-// Export of a grid to xls, txt, csv, htm and rtf files: golden files, the file-name
-// rule, the overwrite question, messages and failures.
+// Export of a grid to xls, txt, csv, htm and rtf files: golden files, what LibreOffice
+// reads out of each, texts that spreadsheet programs would run as formulas, the
+// file-name rule, the overwrite question, messages and failures.
 #include "common/gridexport.h"
 #include "common/xls.h"
+#include "officetable.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "tst_gridfixture.h"
 #include "tst_xlsreader.h"
 
+#include <QBuffer>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 QByteArray readFile(const QString &path)
@@ -16,7 +21,14 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
 QString goldenPath(const QString &name) { return QStringLiteral(TARVEX_SOURCE_DIR "/tests/data/") + name; }
+const QByteArray kBom("\xEF\xBB\xBF");
 } // namespace
 
 class TestExport : public QObject {
@@ -30,6 +42,21 @@ private:
     int dialogs = 0;
     QString lastFilter;
 
+    // A grid of one text column and one amount column over the given rows.
+    struct SmallGrid {
+        std::unique_ptr<TDataSet> ds;
+        TDBGrid grid;
+    };
+    std::unique_ptr<SmallGrid> smallGrid(const QString &select)
+    {
+        auto g = std::make_unique<SmallGrid>();
+        g->ds = db.query(select);
+        g->grid.addColumn("name", "名称");
+        g->grid.addColumn("je", "金额").setFormat("#,##0.00");
+        g->grid.setDataSet(g->ds.get());
+        return g;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -37,6 +64,8 @@ private slots:
         db.exec("insert into t (code, name, je, qty) values ('0012', '水泥砖 \"A\"', 1234.5, 3)");
         db.exec("insert into t (code, name, je, qty) values ('0100', null, null, 10)");
         db.exec("insert into t (code, name, je, qty) values ('K0003', '砌块,灰色<1>', 0.25, null)");
+        db.exec("insert into t (code, name, je, qty) values ('0004', '=1+1', -20.5, -2)");
+        db.exec("insert into t (code, name, je, qty) values ('-7', '@用户', 0, 0)");
         ds = db.query("select * from t order by iid");
         grid = std::make_unique<TDBGrid>();
         grid->addColumn("code", "产品编号", 80);
@@ -81,6 +110,17 @@ private slots:
         QTest::newRow("htm") << 4 << "export_fixture.htm";
         QTest::newRow("rtf") << 5 << "export_fixture.rtf";
     }
+    // A name the file system would cut at a NUL is refused, and no other file is written.
+    void aFileNameWithNulIsRefused()
+    {
+        QTemporaryDir dir;
+        QString error;
+        TExportFile f(dir.filePath(QStringLiteral("list")) + QChar(0) + QStringLiteral(".csv"));
+        QVERIFY(!f.open(&error));
+        QCOMPARE(error, QStringLiteral("文件名中含有无效的字符！"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
     void goldenFiles()
     {
         QFETCH(int, index);
@@ -102,7 +142,9 @@ private slots:
 
     void xlsReadsBackWithTextsNumbersAndFooter()
     {
-        const XlsSheet s = ReadXls(readFile(goldenPath("export_fixture.xls")));
+        const QByteArray bytes = readFile(goldenPath("export_fixture.xls"));
+        QCOMPARE(bytes.mid(8, 6), QByteArray::fromHex("42000200a803")); // code page 936 after BOF
+        const XlsSheet s = ReadXls(bytes);
         QVERIFY(s.wellFormed);
         QCOMPARE(s.at(0, 0).toString(), QString("产品编号"));
         QCOMPARE(s.at(0, 1).toString(), QString("产品名称"));   // hidden columns are left out
@@ -113,29 +155,138 @@ private slots:
         QCOMPARE(s.kind(1, 3), 0x0002);
         QVERIFY(!s.at(2, 1).isValid());                          // empty cells stay empty
         QVERIFY(!s.at(2, 2).isValid());
-        QCOMPARE(s.at(4, 0).toString(), QString("合计："));
-        QCOMPARE(s.at(4, 2).toDouble(), 1234.75);
-        QCOMPARE(s.at(4, 3).toDouble(), 13.0);
+        QCOMPARE(s.at(4, 2).toDouble(), -20.5);
+        QCOMPARE(s.at(6, 0).toString(), QString("合计："));
+        QCOMPARE(s.at(6, 2).toDouble(), 1214.25);
+        QCOMPARE(s.at(6, 3).toDouble(), 11.0);
     }
 
-    void textFormatsKeepCodesAndNumbers()
+    void textFilesAreUtf8WithAByteOrderMark()
     {
-        QStringDecoder gbk("GBK");
-        const QString csv = gbk.decode(readFile(goldenPath("export_fixture.csv")));
-        QVERIFY(csv.startsWith("\"产品编号\",\"产品名称\",\"金额\",\"数量\"\r\n"));
-        QVERIFY(csv.contains("\"0012\",\"水泥砖 \"\"A\"\"\",1234.50,3\r\n"));
-        QVERIFY(csv.contains("\"0100\",,,10\r\n"));
-        QVERIFY(csv.endsWith("\"合计：\",,1234.75,13\r\n"));
-        const QString txt = gbk.decode(readFile(goldenPath("export_fixture.txt")));
-        QVERIFY(txt.contains("K0003\t砌块,灰色<1>\t0.25\t\r\n"));
-        const QString htm = QString::fromUtf8(readFile(goldenPath("export_fixture.htm")));
-        QVERIFY(htm.contains("<td class=\"t\">0012</td>"));
-        QVERIFY(htm.contains("<td class=\"t\">砌块,灰色&lt;1&gt;</td>"));
-        QVERIFY(htm.contains("<td class=\"n\">1234.75</td>"));
+        const QByteArray csv = readFile(goldenPath("export_fixture.csv"));
+        QVERIFY(csv.startsWith(kBom + "\"产品编号\",\"产品名称\",\"金额\",\"数量\"\r\n"));
+        QVERIFY(csv.contains("\"=\"\"0012\"\"\",\"水泥砖 \"\"A\"\"\",1234.50,3\r\n"));
+        QVERIFY(csv.endsWith("\"合计：\",,1214.25,11\r\n"));
+        const QByteArray txt = readFile(goldenPath("export_fixture.txt"));
+        QVERIFY(txt.startsWith(kBom + "产品编号\t"));
+        QVERIFY(txt.contains("\r\nK0003\t砌块,灰色<1>\t0.25\t\r\n"));
+        const QByteArray htm = readFile(goldenPath("export_fixture.htm"));
+        QVERIFY(htm.contains("charset=utf-8"));
+        QVERIFY(htm.contains(">砌块,灰色&lt;1&gt;</td>"));
         const QByteArray rtf = readFile(goldenPath("export_fixture.rtf"));
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.contains("\\u21512?\\u-29791?\\u-230?")); // 合计：
-        QVERIFY(rtf.contains("0012\\cell"));
+    }
+
+    // What LibreOffice shows of each file, cell by cell: "s:" texts, "n:" numbers.
+    void opensInLibreOffice_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("inFilter");
+        QTest::addColumn<bool>("asText");
+        // .xls as the spreadsheet detects it; .csv and .txt in UTF-8, as LibreOffice's
+        // import dialog takes it from the byte-order mark (headless, it has no dialog),
+        // the first column of .txt as text, as chosen in that dialog (a text file carries
+        // no types); .htm through the spreadsheet; .rtf as LibreOffice opens it, in the
+        // word processor
+        QTest::newRow("xls") << 1 << QString() << false;
+        QTest::newRow("txt") << 2 << "Text - txt - csv (StarCalc):9,34,76,1,1/2" << false;
+        QTest::newRow("csv") << 3 << "Text - txt - csv (StarCalc):44,34,76,1" << false;
+        QTest::newRow("htm") << 4 << "HTML (StarCalc)" << false;
+        QTest::newRow("rtf") << 5 << QString() << true;
+    }
+    void opensInLibreOffice()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, inFilter);
+        QFETCH(bool, asText);
+        if (!OfficeTable::available())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const QString path = db.dir.filePath("lo." + SaveGridExtension(index));
+        choice = {path, index};
+        SaveGridToFile(grid.get());
+        QCOMPARE(log.first(), QString("提示|导出成功  "));
+        // texts of .txt and .csv that a spreadsheet program would run carry an apostrophe
+        const QString guard = index == 2 || index == 3 ? "'" : "";
+        auto num = [&](const char *value, const char *shown) { return asText ? QString("s:") + shown : QString("n:") + value; };
+        const QVector<QStringList> expected = {
+            {"s:产品编号", "s:产品名称", "s:金额", "s:数量"},
+            {"s:0012", "s:水泥砖 \"A\"", num("1234.5", "1234.50"), num("3", "3")},
+            {"s:0100", "", "", num("10", "10")},
+            {"s:K0003", "s:砌块,灰色<1>", num("0.25", "0.25")},
+            {"s:0004", "s:" + guard + "=1+1", num("-20.5", "-20.50"), num("-2", "-2")},
+            {"s:" + guard + "-7", "s:" + guard + "@用户", num("0", "0.00"), num("0", "0")},
+            {"s:合计：", "", num("1214.25", "1214.25"), num("11", "11")},
+        };
+        QString error;
+        const QVector<QStringList> rows = OfficeTable::read(path, inFilter, asText, &error);
+        QVERIFY2(!rows.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), expected.size());
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(rows[r], expected[r]);
+    }
+
+    // Spreadsheet programs run a cell of a .csv or .txt file that begins with = + - or @
+    // as a formula: such texts are shown, never run; numbers stay numbers.
+    void spreadsheetFormulasAreShownNotRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("txt");
+        QTest::newRow("=") << "=HYPERLINK(\"http://x\",\"点击\")" << "\"'=HYPERLINK(\"\"http://x\"\",\"\"点击\"\")\""
+                           << "'=HYPERLINK(\"http://x\",\"点击\")";
+        QTest::newRow("+") << "+86 138" << "\"'+86 138\"" << "'+86 138";
+        QTest::newRow("-") << "-5" << "\"'-5\"" << "'-5";
+        QTest::newRow("@") << "@SUM(A1)" << "\"'@SUM(A1)\"" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1" << "\"'\t=1\"" << " =1";
+        QTest::newRow("inside") << "a=b-c" << "\"a=b-c\"" << "a=b-c";
+        QTest::newRow("code 0012") << "0012" << "\"=\"\"0012\"\"\"" << "0012";
+        QTest::newRow("date") << "2024-01-05" << "\"=\"\"2024-01-05\"\"\"" << "2024-01-05";
+        QTest::newRow("chinese") << "水泥" << "\"水泥\"" << "水泥";
+    }
+    void spreadsheetFormulasAreShownNotRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, csv);
+        QFETCH(QString, txt);
+        QString literal = name;
+        literal.replace("'", "''");
+        auto g = smallGrid("select '" + literal + "' as name, -1234.5 as je");
+        const GridExportSource src(&g->grid);
+        for (bool asCsv : {true, false}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            TByteSink sink(&buffer);
+            QVERIFY(asCsv ? WriteGridCsv(src, sink) : WriteGridTxt(src, sink));
+            const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+            QCOMPARE(lines.value(1), (asCsv ? csv + "," : txt + "\t") + "-1234.50"); // a negative amount stays a number
+        }
+    }
+
+    // Files hold the numbers as the grid shows them, without thousands separators.
+    void numbersAreWrittenAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("picture");
+        const QList<double> values = {0.0, -0.0, 2.675, -0.004, 1234567.125, -20.5, 1e15, 123456789012345.0,
+                                      1e-5, 0.1 + 0.2, 3.0, -7.0, 1.5e20};
+        for (const QString picture : {"", "0", "0.00", "#,##0.00", "0.0000"})
+            for (double v : values)
+                QTest::newRow(qPrintable(QString("%1 %2").arg(v, 0, 'g', 17).arg(picture))) << v << picture;
+    }
+    void numbersAreWrittenAsTheGridShowsThem()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, picture);
+        auto g = smallGrid(QString("select 'x' as name, %1 as je").arg(value, 0, 'g', 17));
+        g->grid.column(1).setFormat(picture);
+        const GridExportSource src(&g->grid);
+        QVector<GridExportCell> cells;
+        src.readRow(0, cells);
+        QByteArray text;
+        cells[1].appendNumberText(text);
+        QCOMPARE(QString::fromLatin1(text), FormatNumberPicture(value, QString(picture).remove(',')));
     }
 
     void fileNameRule_data()
@@ -165,10 +316,7 @@ private slots:
     void existingFileIsReplacedOnlyOnOk()
     {
         const QString path = db.dir.filePath("exists.csv");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("old");
-        f.close();
+        writeFile(path, "old");
         choice = {path, 3};
         Msg::Recorder rec;
         rec.answer(false);
@@ -196,12 +344,12 @@ private slots:
         QCOMPARE(dialogs, 2);
         QVERIFY(log.isEmpty());
 
-        // a file that cannot be written: the error box, no success, no folder
+        // a file that cannot be written: the error box with the reason, no success, no folder
+        const QString path = db.dir.filePath("no/such/dir/x.txt");
         choice = {db.dir.filePath("no/such/dir/x"), 2};
         SaveGridToFile(grid.get());
-        QCOMPARE(log.size(), 1);
-        QVERIFY(log.first().startsWith("错误|"));
-        QVERIFY(!QFile::exists(db.dir.filePath("no/such/dir/x.txt")));
+        QCOMPARE(log, QStringList{"错误|" + XlsText::cannotWrite(path, QString::fromLocal8Bit(std::strerror(ENOENT)))});
+        QVERIFY(!QFile::exists(path));
 
         // an empty dataset: the message before any dialog
         log.clear();
@@ -214,15 +362,77 @@ private slots:
         QCOMPARE(dialogs, 0);
     }
 
+    void aFullDiskIsReportedWithItsReason_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 1; i <= 5; ++i)
+            QTest::newRow(qPrintable(SaveGridExtension(i))) << i;
+    }
+    void aFullDiskIsReportedWithItsReason()
+    {
+        QFETCH(int, index);
+        const QString folder = db.dir.filePath("full" + SaveGridExtension(index));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/full." + SaveGridExtension(index);
+        writeFile(path, "old");
+        choice = {path, index};
+        {
+            FileSizeLimit limit(100);
+            SaveGridToFile(grid.get());
+        }
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log.first(), QString("提示|文件名已存在，是否覆盖   "));
+        QCOMPARE(log.last(), "错误|" + XlsText::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"full." + SaveGridExtension(index)}); // no temporary file left
+    }
+
+    // The sheet holds 65536 lines: the titles, the data rows and the footer.
+    void tooManyLinesForASheetAreRefusedBeforeTheOverwriteQuestion()
+    {
+        db.exec("create table big (name text, je real)");
+        db.exec("with recursive n(i) as (select 1 union all select i+1 from n where i < 65534) "
+                "insert into big (name, je) select printf('%05d', i), i from n");
+        auto g = smallGrid("select * from big");
+        g->grid.setFooterSum("je");
+        const QString path = db.dir.filePath("big.xls");
+        writeFile(path, "old");
+        choice = {path, 1};
+        Msg::Recorder rec;
+        rec.answer(false);
+        SaveGridToFile(&g->grid);              // 65534 rows, titles and footer fit exactly
+        QCOMPARE(rec.texts(), QStringList{"文件名已存在，是否覆盖   "});
+
+        db.exec("insert into big (name, je) values ('one more', 1)");
+        g->ds->open();
+        rec.clear();
+        SaveGridToFile(&g->grid);
+        QCOMPARE(rec.texts(), QStringList{XlsText::tooManyRows(65537)});
+        QCOMPARE(readFile(path), QByteArray("old"));
+        g->grid.setFooterVisible(false);       // without the footer they fit again
+        rec.clear();
+        rec.answer(true);
+        SaveGridToFile(&g->grid);
+        QCOMPARE(rec.texts(), QStringList({"文件名已存在，是否覆盖   ", "导出成功  "}));
+        const XlsSheet s = ReadXls(readFile(path));
+        QVERIFY(s.wellFormed);
+        QCOMPARE(s.at(65535, 0).toString(), QString("one more"));
+        db.exec("drop table big");
+    }
+
     void plainGridExportWritesTheVisibleColumnsSideBySide();
     void sortedGridExportsInItsOrder()
     {
         grid->sortByColumns({{0, Qt::DescendingOrder}});
-        const GridTable t = GridTableOf(grid.get());
-        QCOMPARE(t.rows.first().first().text, QString("K0003"));
-        QCOMPARE(t.rows.last().first().text, QString("0012"));
+        const GridExportSource src(grid.get());
+        QVector<GridExportCell> cells;
+        src.readRow(0, cells);
+        QCOMPARE(cells.first().text, QString("K0003"));
+        src.readRow(src.rowCount() - 1, cells);
+        QCOMPARE(cells.first().text, QString("-7"));
+        QVERIFY(src.hasFooter());
         grid->setFooterVisible(false);
-        QVERIFY(GridTableOf(grid.get()).footers.isEmpty());
+        QVERIFY(!GridExportSource(grid.get()).hasFooter());
         grid->setFooterVisible(true);
         ds->open();
     }
@@ -249,17 +459,14 @@ void TestExport::plainGridExportWritesTheVisibleColumnsSideBySide()
     QCOMPARE(s.at(0, 1).toString(), QString("工资"));
     QCOMPARE(s.at(1, 0).toString(), QString("0012"));
     QCOMPARE(s.at(1, 1).toDouble(), 1234.5);
-    QVERIFY(!s.at(4, 0).isValid()); // no footer row
-    // an existing name asks; No leaves it alone
+    QCOMPARE(s.at(5, 0).toString(), QString("-7"));
+    QVERIFY(!s.at(6, 0).isValid()); // no footer row
+    // an existing name asks Yes/No; No leaves it alone
     Msg::Recorder rec;
     rec.answer(false);
     choice = {path + ".xls", 1};
     const QByteArray before = readFile(path + ".xls");
-    QFile::remove(path + ".xls");
-    QFile f(path + ".xls");
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("old");
-    f.close();
+    writeFile(path + ".xls", "old");
     ExportGridToExcelApp(&plain);
     QCOMPARE(rec.texts(), QStringList{"该文件已经存在，要覆盖吗？"});
     QCOMPARE(rec.records().first().kind, Msg::Kind::Question);

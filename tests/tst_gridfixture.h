@@ -36,3 +36,26 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<TConnection> conn;
 };
+
+#include <csignal>
+#include <sys/resource.h>
+
+// Files can grow to `bytes` at most while the object lives: a write past it fails with
+// EFBIG ("File too large"), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+};

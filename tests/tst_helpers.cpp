@@ -6,6 +6,7 @@
 #include "common/pinyin_table.h"
 #include "common/rounding.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/numformat.h"
 
 #include <QLineEdit>
@@ -182,6 +183,54 @@ private slots:
                                                                                      : QString::fromUtf8("不是有效的数字")));
             }
         }
+    }
+
+    // One reader of typed dates: what it takes, what it refuses and with which message.
+    void dateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("read");   // invalid: refused
+        QTest::newRow("canonical") << "2024-03-05" << QVariant(QDate(2024, 3, 5));
+        QTest::newRow("one-digit month and day") << "2024-3-5" << QVariant(QDate(2024, 3, 5));
+        QTest::newRow("blanks around") << " 2024-03-05 " << QVariant(QDate(2024, 3, 5));
+        QTest::newRow("leap day") << "2024-02-29" << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("with time") << "2024-03-05 8:07" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 7)));
+        QTest::newRow("with seconds") << "2024-03-05 18:07:09"
+                                      << QVariant(QDateTime(QDate(2024, 3, 5), QTime(18, 7, 9)));
+        QTest::newRow("empty") << "" << QVariant();
+        QTest::newRow("30 February") << "2026-02-30" << QVariant();
+        QTest::newRow("month 13") << "2024-13-05" << QVariant();
+        QTest::newRow("slashes") << "2024/03/05" << QVariant();
+        QTest::newRow("two-digit year") << "24-03-05" << QVariant();
+        QTest::newRow("full-width digits") << QString::fromUtf8("２０２４-03-05") << QVariant();
+        QTest::newRow("hour 25") << "2024-03-05 25:00" << QVariant();
+        QTest::newRow("trailing text") << "2024-03-05x" << QVariant();
+    }
+
+    void dateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, read);
+        QCOMPARE(DateTimeFromText(text), read);
+        const bool dateOnly = read.typeId() == QMetaType::QDate;
+        QCOMPARE(IsDateText(text), dateOnly);
+        QCOMPARE(DateFromText(text), dateOnly ? read.toDate() : QDate());
+        if (read.isValid()) {
+            QCOMPARE(ParseDateTimeText(text, DateUse::Save), read);
+            return;
+        }
+        // A query reports the conversion's own text, a save its format hint.
+        auto messageOf = [&](DateUse use) {
+            try {
+                ParseDateTimeText(text, use);
+            } catch (const ConvertError &e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        };
+        QCOMPARE(messageOf(DateUse::Query), QStringLiteral("'%1' is not a valid date and time").arg(text));
+        QCOMPARE(messageOf(DateUse::Save), QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, ParseDateText(text));
     }
 
     void keyRoutines_data()

@@ -515,6 +515,30 @@ private slots:
         QCOMPARE(m_terminated, 1);
         QVERIFY(!w.Timer1->isActive());
     }
+
+    // A second copy started from the same folder would share the working tables: it is told
+    // that the program runs already and stops; once the first copy is gone it starts.
+    void secondCopyFromTheSameFolderStops()
+    {
+        {
+            Tdbhouse firstCopy;
+            QVERIFY(firstCopy.OpenLocalDb(m_settings->localDbFile()));
+            Msg::Recorder rec;
+            TFormmain w;
+            w.show();
+            QCOMPARE(rec.texts(), QStringList{QString::fromUtf8("本程序已经从文件夹“%1”运行，同一个文件夹中不能同时运行两份程序！")
+                                                  .arg(QDir::toNativeSeparators(m_dir.path()))});
+            QCOMPARE(m_terminated, 1);
+            QVERIFY(!w.Timer1->isActive());
+            QVERIFY(m_db->localDbInUse());
+        }
+        Msg::Recorder rec;
+        TFormmain w;
+        w.show();
+        QVERIFY(rec.records().isEmpty());
+        QVERIFY(w.Timer1->isActive());
+        QVERIFY(m_db->bdado.connected());
+    }
 };
 
 QTEST_MAIN(TstMainWindow)

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
@@ -21,6 +23,7 @@ QByteArray written(const std::function<void(XlsWriter &)> &f)
     b.open(QIODevice::WriteOnly);
     XlsWriter w(&b);
     f(w);
+    w.flush();
     return out;
 }
 
@@ -64,10 +67,11 @@ private slots:
             w.writeBeginning();
             w.writeEnd();
         });
-        QCOMPARE(b.size(), 385);
-        QCOMPARE(b.left(14), hex("0900040005001000" "1f0002001500"));
-        QCOMPARE(b.mid(14, 12), hex("1e000800") + QByteArray("\x07General"));
-        QCOMPARE(b.mid(26, 6), hex("1e000200") + QByteArray("\x01" "0"));
+        // BOF, CODEPAGE 936 (GBK), FORMATCOUNT
+        QCOMPARE(b.size(), 385 + 6);
+        QCOMPARE(b.left(20), hex("0900040005001000" "42000200a803" "1f0002001500"));
+        QCOMPARE(b.mid(20, 12), hex("1e000800") + QByteArray("\x07General"));
+        QCOMPARE(b.mid(32, 6), hex("1e000200") + QByteArray("\x01" "0"));
         QCOMPARE(b.right(4), hex("0a000000"));
         // the 21 FORMAT texts as the format list has them
         const QStringList expected = {"General", "0", "0.00", "#,##0", "#,##0.00",
@@ -76,14 +80,14 @@ private slots:
             "0%", "0.00%", "0.00E+00", "m/d/yy", "d//-mmm//-yy", "d//-mmm", "mmm//-yy",
             "h:mm// AM/PM", "h:mm:ss// AM/PM", "h:mm", "h:mm:ss", "m/d/yy// h:mm"};
         const QList<int> lengths = {7, 1, 4, 5, 8, 29, 34, 35, 40, 2, 5, 8, 6, 12, 7, 8, 12, 15, 4, 7, 13};
-        int pos = 14;
+        int pos = 20;
         for (int i = 0; i < 21; ++i) {
             QCOMPARE(quint8(b[pos + 4]), quint8(lengths[i]));
             QCOMPARE(QString::fromLatin1(b.mid(pos + 5, lengths[i])), expected[i]);
             QCOMPARE(quint8(b[pos + 2]), quint8(lengths[i] + 1));
             pos += 5 + lengths[i];
         }
-        QCOMPARE(pos, 385 - 4);
+        QCOMPARE(pos, 385 + 6 - 4);
     }
 
     void cellRecords_data()
@@ -229,7 +233,25 @@ private slots:
         ExportGridToXls(ds.get(), &grid);
         QCOMPARE(rec.records().size(), 1);
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
-        QVERIFY(!rec.contains("数据导出完毕！"));
+        QCOMPARE(rec.last(), XlsText::cannotWrite(saveAs, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        QVERIFY(opened.isEmpty());
+
+        // a full disk: the reason is named, the earlier file stays, nothing is left behind
+        const QString full = db.dir.filePath("full");
+        QDir().mkpath(full);
+        saveAs = full + "/x.xls";
+        QFile earlier(saveAs);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("old");
+        earlier.close();
+        rec.clear();
+        {
+            FileSizeLimit limit(100);
+            ExportGridToXls(ds.get(), &grid);
+        }
+        QCOMPARE(rec.texts(), QStringList{XlsText::cannotWrite(saveAs, QString::fromLocal8Bit(std::strerror(EFBIG)))});
+        QCOMPARE(readFile(saveAs), QByteArray("old"));
+        QCOMPARE(QDir(full).entryList(QDir::Files), QStringList{"x.xls"});
         QVERIFY(opened.isEmpty());
 
         // a read-only folder: the earlier file stays as it was
@@ -308,7 +330,7 @@ private slots:
         dialogs = 0;
         ExportGridToXls(ds.get(), &grid);
         QCOMPARE(dialogs, 0);
-        QCOMPARE(rec.texts(), QStringList{XlsText::tooManyRows(65536)});
+        QCOMPARE(rec.texts(), QStringList{XlsText::tooManyRows(65537)}); // the data rows and the title row
         grid.setParent(nullptr);
         delete window;
     }

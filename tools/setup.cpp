@@ -36,15 +36,16 @@ QString readSecret(const QString &prompt)
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         out << "\n" << Qt::flush;
     }
-    return r ? QString::fromLocal8Bit(buf).trimmed() : QString();
+    // Only the line's end goes: blanks typed around the digits make the entry unacceptable.
+    QString line = r ? QString::fromLocal8Bit(buf) : QString();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
-bool validPassword(const QString &pw)
-{
-    bool ok = false;
-    pw.toInt(&ok);
-    return !pw.isEmpty() && pw.size() <= 9 && ok && !pw.startsWith('+') && !pw.startsWith('-');
-}
+// The password dialogs of the program take 1 to 7 digits: a password they cannot type
+// would lock admin out.
+bool validPassword(const QString &pw) { return PasswordHash::acceptable(pw); }
 
 // The first password of the built-in operator: from TARVEX_ADMIN_PASSWORD, else asked.
 QString adminPassword()
@@ -62,8 +63,8 @@ QString adminPassword()
         }
     }
     if (!validPassword(pw)) {
-        err << "No valid password for the built-in operator admin: set TARVEX_ADMIN_PASSWORD to 1-9 digits"
-               " or run the setup in a terminal.\n";
+        err << "No valid password for the built-in operator admin: set TARVEX_ADMIN_PASSWORD to 1 to 7 digits"
+               " (nothing else, no blanks) or run the setup in a terminal.\n";
         return QString();
     }
     return pw;
@@ -83,12 +84,37 @@ bool setAdminPassword(TConnection &conn)
     return true;
 }
 
+// An existing file is kept only when it is a sound database; anything else is refused and left as it is.
+bool keepExisting(const QString &file)
+{
+    TConnection conn(QStringLiteral("setup_check"));
+    ConnectionParams p;
+    p.sqliteFile = file;
+    conn.setParams(p);
+    QString e;
+    if (QFileInfo(file).size() == 0)
+        e = QStringLiteral("it is empty");   // opening would make it an empty database
+    else if (conn.open(&e)) {
+        QSqlQuery q(conn.database());
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table'")) || !q.next())
+            e = q.lastError().text();
+        else if (q.value(0).toInt() == 0)
+            e = QStringLiteral("it holds no tables");
+    }
+    conn.close();
+    if (!e.isEmpty()) {
+        err << "Refused: " << file << " is not a sound database of the program (" << e
+            << "). Move it away or restore it from a backup, then run the setup again.\n";
+        return false;
+    }
+    out << "Kept the existing " << file << "\n";
+    return true;
+}
+
 bool createSqlite(const QString &file, const QStringList &sqlFiles, const QString &sqlDir, bool business)
 {
-    if (QFileInfo::exists(file)) {
-        out << "Kept the existing " << file << "\n";
-        return true;
-    }
+    if (QFileInfo::exists(file))
+        return keepExisting(file);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString tmp = file + ".new";
     QFile::remove(tmp);

@@ -2,14 +2,9 @@
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/query.h"
 
 namespace {
-
-// Closes the shared query however the draw ends.
-struct CloseOnExit {
-    TDataSet *q;
-    ~CloseOnExit() { q->close(); }
-};
 
 bool allDigits(const QString &s)
 {
@@ -25,19 +20,14 @@ bool allDigits(const QString &s)
 
 QString NextSeriesValue(const QString &table, const QString &column, const QString &stem, int digits)
 {
-    TDataSet *q = dbhouse->qlsh;
-    q->close();
-    CloseOnExit guard{q};
     // Only values that begin with exactly this stem and have exactly the stem's length
     // plus the sequence count: a shorter operator id must not continue a longer one's numbers.
-    q->clearSql();
-    q->addSql(QStringLiteral("select max(%1) as expr1000 from %2").arg(column, table));
-    q->addSql(QStringLiteral("where substr(%1, 1, :t2) = :%1 and length(%1) = :t1").arg(column));
-    q->setParam(column, stem);
-    q->setParam(QStringLiteral("t2"), int(stem.size()));
-    q->setParam(QStringLiteral("t1"), int(stem.size() + digits));
-    q->open();
-    const QString greatest = q->fieldByName(QStringLiteral("expr1000")).asString();
+    const QString greatest =
+        Query::scalar(dbhouse->qlsh,
+                      QStringLiteral("select max(%1) as expr1000 from %2\nwhere substr(%1, 1, :t2) = :%1 and length(%1) = :t1")
+                          .arg(column, table),
+                      {{column, stem}, {"t2", int(stem.size())}, {"t1", int(stem.size() + digits)}})
+            .toString();
     if (greatest.isEmpty())
         return stem + QString(digits - 1, QLatin1Char('0')) + QLatin1Char('1');
 

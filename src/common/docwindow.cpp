@@ -137,7 +137,7 @@ QLineEdit *TDocumentWindow::addField(int row, int column, const QString &name, c
     }
     m_header->addWidget(new QLabel(label, this), row, column);
     m_header->addLayout(box, row, column + 1, 1, span);
-    e->setProperty("fieldBox", QVariant::fromValue(static_cast<QObject *>(box)));
+    m_fieldBoxes.insert(e, box);
     return e;
 }
 
@@ -156,8 +156,7 @@ QComboBox *TDocumentWindow::addComboField(int row, int column, const QString &na
 QPushButton *TDocumentWindow::addFieldButton(QLineEdit *field, const QString &name, bool shownWithFocus)
 {
     QPushButton *b = MakeFieldButton(this, name);
-    auto *box = qobject_cast<QHBoxLayout *>(field->property("fieldBox").value<QObject *>());
-    if (box)
+    if (QHBoxLayout *box = m_fieldBoxes.value(field))
         box->insertWidget(box->indexOf(field) + 1, b);
     if (shownWithFocus)
         ShowWithFocus(field, b);

@@ -16,7 +16,8 @@
 //    A save that fails leaves grid and buffer as they were;
 //  - the preview: refusals, post, blank lines dropped (no line left: noLinesMessage and a
 //    new document), totals, the print buffers from the window's value map (printMap), the
-//    report, and 15 blank lines after it; the print: print buffers and the print dialog.
+//    report, and previewBlankLines blank lines after it; the print: print buffers and the
+//    print dialog. The save's outcome is a TSaveResult (common/linebuffer.h).
 //
 // A window declares itself in its constructor:
 //
@@ -36,11 +37,13 @@
 #include "common/linegrid.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QMap>
 #include <functional>
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -64,16 +67,6 @@ struct TDocumentSpec {
     QString noLinesMessage;
     int blankLines = 50;         // lines of a new document and after a loaded one
     int previewBlankLines = 15;  // appended after a preview
-};
-
-// How a store ended, as the window's saveDocument() reports it.
-struct TSaveResult {
-    enum Kind {
-        NoLines,    // nothing but blank lines: nothing was written
-        Stored,     // stored as a new document
-        Replaced,   // a stored document of the number was replaced
-    } kind = NoLines;
-    QString notice;   // shown after storing (e.g. the document got a fresh number)
 };
 
 class TDocumentWindow : public QDialog {
@@ -178,4 +171,5 @@ private:
     TDocumentSpec m_spec;
     TLineBuffer *m_buffer = nullptr;
     QVBoxLayout *m_side = nullptr;
+    QHash<QLineEdit *, QHBoxLayout *> m_fieldBoxes;   // the cell of each field, for its buttons
 };

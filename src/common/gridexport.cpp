@@ -3,135 +3,244 @@
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "platform/numformat.h"
 #include "platform/shell.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
-// ---------------------------------------------------------------- the grid as a table
+// ---------------------------------------------------------------- the grid as the writers see it
 
 namespace {
-GridTableCell numberCell(double v, bool integer, const QString &format)
+// Decimals of a number picture as the grid formats it: "" general (-1), "0" none,
+// "0.00" and "#,##0.00" two.
+int decimalsOf(const QString &picture)
 {
-    GridTableCell c;
-    c.number = true;
-    c.integer = integer;
-    c.value = v;
-    QString picture = format;
-    picture.remove(','); // no thousands separators in files that other programs read back
-    c.text = FormatNumberPicture(v, picture);
-    return c;
+    if (picture.isEmpty())
+        return -1;
+    const qsizetype dot = picture.indexOf('.');
+    return dot < 0 ? 0 : int(picture.size() - dot - 1);
 }
 
-GridTableCell textCell(const QString &t)
+GridExportCell numberCell(GridExportCell::Kind kind, double value, int decimals)
 {
-    GridTableCell c;
-    c.text = t;
+    GridExportCell c;
+    c.kind = kind;
+    c.value = value;
+    c.decimals = decimals;
     return c;
 }
 } // namespace
 
-GridTable GridTableOf(TDBGrid *grid)
+void GridExportCell::appendNumberText(QByteArray &out) const
 {
-    GridTable t;
-    TDataSet *ds = grid->dataSet();
-    QVector<int> cols;
+    if (decimals < 0) {
+        // general text: whole numbers below 10^15 as their digits, the rest as the grid does
+        if (value != std::trunc(value) || std::fabs(value) >= 1e15) {
+            out += FormatGeneral(value).toLatin1();
+            return;
+        }
+        char buf[24];
+        const char *end = std::to_chars(buf, buf + sizeof buf, qint64(value)).ptr;
+        out.append(buf, end - buf);
+        return;
+    }
+    // Qt's rounding, as the grid shows it (a tie such as 0.125 rounds away from zero)
+    const QByteArray fixed = QByteArray::number(value, 'f', decimals);
+    if (fixed.startsWith('-') && std::all_of(fixed.begin() + 1, fixed.end(), [](char c) { return c == '0' || c == '.'; }))
+        out.append(fixed.constData() + 1, fixed.size() - 1); // no "-0.00"
+    else
+        out.append(fixed);
+}
+
+GridExportSource::GridExportSource(TDBGrid *grid)
+{
+    m_ds = grid->dataSet();
+    const bool open = m_ds && m_ds->active();
+    QVector<int> visible;
     for (int c = 0; c < grid->columnCount(); ++c) {
-        if (!grid->column(c).visible)
+        const TGridColumn &col = grid->column(c);
+        if (!col.visible)
             continue;
-        cols << c;
-        t.titles << grid->column(c).title;
-        t.widths << grid->column(c).width;
+        visible << c;
+        m_titles << col.title;
+        m_widths << col.width;
+        const int field = open ? m_ds->fieldIndex(col.fieldName) : -1;
+        m_columns.append({field, field < 0 ? int(QMetaType::UnknownType) : int(m_ds->fieldType(field)), decimalsOf(col.format)});
     }
-    if (!ds || !ds->active())
-        return t;
-    QVector<int> fields;
-    for (int c : cols)
-        fields << ds->fieldIndex(grid->column(c).fieldName);
-    const int n = ds->recordCount();
-    t.rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        QVector<GridTableCell> row;
-        row.reserve(cols.size());
-        for (int i = 0; i < cols.size(); ++i) {
-            const int f = fields[i];
-            const QVariant v = f < 0 ? QVariant() : ds->value(r, f);
-            if (!v.isValid() || v.isNull()) { // an empty cell, as the grid shows it
-                row << GridTableCell();
-                continue;
-            }
-            const XlsCell x = XlsCellOf(v, ds->fieldType(f));
-            const QString &format = grid->column(cols[i]).format;
-            if (x.kind == XlsCell::Integer)
-                row << numberCell(double(x.integer), true, format);
-            else if (x.kind == XlsCell::Number)
-                row << numberCell(x.number, false, format);
-            else
-                row << textCell(x.text);
+    if (!open || !grid->hasFooter())
+        return;
+    for (int c : visible) {
+        const TGridColumn &col = grid->column(c);
+        GridExportCell cell;
+        switch (col.footerKind) {
+        case TFooterKind::Text:
+            cell.kind = GridExportCell::Text;
+            cell.text = col.footerText;
+            break;
+        case TFooterKind::Sum:
+            cell = numberCell(GridExportCell::Number, grid->footerSum(c),
+                              decimalsOf(col.footerFormat.isEmpty() ? col.format : col.footerFormat));
+            break;
+        case TFooterKind::Count:
+            cell = numberCell(GridExportCell::Integer, m_ds->recordCount(), -1);
+            break;
+        case TFooterKind::None:
+            break;
         }
-        t.rows << row;
+        m_footer << cell;
     }
-    if (grid->hasFooter()) {
-        QVector<GridTableCell> footer;
-        for (int c : cols) {
-            const TGridColumn &col = grid->column(c);
-            switch (col.footerKind) {
-            case TFooterKind::Text:
-                footer << textCell(col.footerText);
-                break;
-            case TFooterKind::Sum:
-                footer << numberCell(grid->footerSum(c), false, col.footerFormat.isEmpty() ? col.format : col.footerFormat);
-                break;
-            case TFooterKind::Count:
-                footer << numberCell(n, true, QString());
-                break;
-            case TFooterKind::None:
-                footer << GridTableCell();
-                break;
-            }
+}
+
+int GridExportSource::rowCount() const
+{
+    const int n = m_ds && m_ds->active() ? m_ds->recordCount() : 0;
+    return m_rowLimit >= 0 ? qMin(n, m_rowLimit) : n;
+}
+
+void GridExportSource::readRow(int row, QVector<GridExportCell> &cells) const
+{
+    cells.resize(m_columns.size());
+    const bool readable = m_ds && m_ds->active() && row < m_ds->recordCount();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const Column &col = m_columns[i];
+        GridExportCell &cell = cells[i];
+        const QVariant v = readable && col.field >= 0 ? m_ds->value(row, col.field) : QVariant();
+        if (!v.isValid() || v.isNull()) { // an empty cell, as the grid shows it
+            cell.kind = GridExportCell::Empty;
+            cell.text.clear();
+            continue;
         }
-        t.footers << footer;
+        const XlsCell x = XlsCellOf(v, col.fieldType);
+        cell.decimals = col.decimals;
+        switch (x.kind) {
+        case XlsCell::Text:
+            cell.kind = GridExportCell::Text;
+            cell.text = x.text;
+            break;
+        case XlsCell::Integer:
+            cell.kind = GridExportCell::Integer;
+            cell.value = double(x.integer);
+            break;
+        case XlsCell::Number:
+            cell.kind = GridExportCell::Number;
+            cell.value = x.number;
+            break;
+        }
     }
-    return t;
 }
 
 // ---------------------------------------------------------------- writers
 
 namespace {
+enum class LineKind { Titles, Data, Footer };
+
+// Every line of the file in order, each as one row of cells.
 template <typename F>
-void eachLine(const GridTable &t, F &&line)
+void eachLine(const GridExportSource &src, F &&line)
 {
-    QVector<GridTableCell> titles;
-    for (const QString &s : t.titles)
-        titles << textCell(s);
-    line(titles, 0);
-    for (const auto &r : t.rows)
-        line(r, 1);
-    for (const auto &r : t.footers)
-        line(r, 2);
+    QVector<GridExportCell> cells;
+    for (const QString &title : src.titles()) {
+        GridExportCell c;
+        c.kind = GridExportCell::Text;
+        c.text = title;
+        cells << c;
+    }
+    line(cells, LineKind::Titles);
+    const int n = src.rowCount();
+    for (int r = 0; r < n; ++r) {
+        src.readRow(r, cells);
+        line(cells, LineKind::Data);
+    }
+    if (src.hasFooter())
+        line(src.footer(), LineKind::Footer);
 }
 
-bool putAll(QIODevice *out, const QByteArray &b) { return out->write(b) == b.size(); }
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// A text that a spreadsheet program reading a .txt or .csv file would run as a formula.
+bool readAsFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const char16_t c = text.front().unicode();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// A text that a spreadsheet program would take for a number, a date or a time.
+bool readAsNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || t.size() > 255)
+        return false;
+    const char16_t first = t.front().unicode();
+    if (!((first >= '0' && first <= '9') || first == '.'))
+        return false;
+    for (QChar ch : t) {
+        const char16_t c = ch.unicode();
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == 'e' || c == 'E' || c == '%' || c == '/' || c == ':'
+              || c == '-' || c == ' '))
+            return false;
+    }
+    return true;
+}
+
+// The text with every character of `from` replaced by a blank (one copy at most).
+QString withBlanksFor(const QString &text, QStringView from)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!from.contains(text[i]))
+            continue;
+        if (out.isNull())
+            out = text;
+        out[i] = ' ';
+    }
+    return out.isNull() ? text : out;
+}
+
+void putNumberText(TByteSink &out, const GridExportCell &c)
+{
+    c.appendNumberText(out.buffer());
+    out.flushIfFull();
+}
+
+// The shortest text that reads back as the same double.
+void putExactNumber(TByteSink &out, double value)
+{
+    char buf[64];
+    const char *end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.put(buf, end - buf);
+}
 } // namespace
 
-bool WriteGridXls(const GridTable &t, QIODevice *out)
+bool WriteGridXls(const GridExportSource &src, TByteSink &out)
 {
-    if (1 + t.rows.size() + t.footers.size() > XlsMaxRows)
+    if (src.lineCount() > XlsMaxRows)
         return false;
     XlsWriter w(out);
     w.writeBeginning();
     int row = 0;
-    eachLine(t, [&](const QVector<GridTableCell> &cells, int) {
+    eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind) {
         for (int c = 0; c < cells.size() && c < 0x10000; ++c) {
-            const GridTableCell &cell = cells[c];
-            if (cell.number && cell.integer)
+            const GridExportCell &cell = cells[c];
+            switch (cell.kind) {
+            case GridExportCell::Integer:
                 w.writeInteger(quint16(row), quint16(c), qint64(cell.value));
-            else if (cell.number)
+                break;
+            case GridExportCell::Number:
                 w.writeNumber(quint16(row), quint16(c), cell.value);
-            else if (!cell.text.isEmpty())
-                w.writeLabel(quint16(row), quint16(c), cell.text);
+                break;
+            case GridExportCell::Text:
+                if (!cell.text.isEmpty())
+                    w.writeLabel(quint16(row), quint16(c), cell.text);
+                break;
+            case GridExportCell::Empty:
+                break;
+            }
         }
         ++row;
     });
@@ -139,139 +248,201 @@ bool WriteGridXls(const GridTable &t, QIODevice *out)
     return w.ok();
 }
 
-bool WriteGridTxt(const GridTable &t, QIODevice *out)
-{
-    QString s;
-    eachLine(t, [&](const QVector<GridTableCell> &cells, int) {
-        QStringList parts;
-        for (const GridTableCell &c : cells) {
-            QString v = c.text;
-            v.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
-            parts << v;
-        }
-        s += parts.join('\t') + QStringLiteral("\r\n");
-    });
-    return putAll(out, ToAnsiBytes(s));
-}
-
-bool WriteGridCsv(const GridTable &t, QIODevice *out)
-{
-    // texts quoted (so codes with leading zeros read back as text), numbers bare
-    QString s;
-    eachLine(t, [&](const QVector<GridTableCell> &cells, int) {
-        QStringList parts;
-        for (const GridTableCell &c : cells) {
-            if (c.number) {
-                parts << c.text;
-            } else if (c.text.isEmpty()) {
-                parts << QString();
-            } else {
-                QString v = c.text;
-                v.replace('"', QStringLiteral("\"\""));
-                parts << '"' + v + '"';
-            }
-        }
-        s += parts.join(',') + QStringLiteral("\r\n");
-    });
-    return putAll(out, ToAnsiBytes(s));
-}
-
-bool WriteGridHtm(const GridTable &t, QIODevice *out)
-{
-    QString s = QStringLiteral(
-        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
-        "<style>td.t{mso-number-format:\"\\@\";}td.n{text-align:right;}</style>\r\n</head>\r\n<body>\r\n"
-        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n");
-    eachLine(t, [&](const QVector<GridTableCell> &cells, int kind) {
-        s += QStringLiteral("<tr>");
-        for (const GridTableCell &c : cells) {
-            const QString text = c.text.isEmpty() ? QStringLiteral("&nbsp;") : c.text.toHtmlEscaped();
-            if (kind == 0)
-                s += QStringLiteral("<th>") + text + QStringLiteral("</th>");
-            else if (c.number)
-                s += QStringLiteral("<td class=\"n\">") + text + QStringLiteral("</td>");
-            else
-                s += QStringLiteral("<td class=\"t\">") + text + QStringLiteral("</td>");
-        }
-        s += QStringLiteral("</tr>\r\n");
-    });
-    s += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
-    return putAll(out, s.toUtf8());
-}
-
 namespace {
-QString rtfText(const QString &text)
+// The text files: UTF-8 with a byte-order mark, a line per row, the cells separated by
+// `separator`; numbers bare, empty cells empty, texts as putText writes them.
+template <typename PutText>
+bool writeSeparated(const GridExportSource &src, TByteSink &out, char separator, PutText &&putText)
 {
-    QString out;
-    for (QChar ch : text) {
-        const ushort u = ch.unicode();
-        if (ch == '\\' || ch == '{' || ch == '}')
-            out += '\\' + QString(ch);
-        else if (u == '\t' || u == '\r' || u == '\n')
-            out += ' ';
-        else if (u < 0x80)
-            out += ch;
-        else
-            out += QStringLiteral("\\u%1?").arg(qint16(u));
-    }
-    return out;
+    out.put(kUtf8Bom);
+    eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind) {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out.put(separator);
+            const GridExportCell &c = cells[i];
+            if (c.isNumber())
+                putNumberText(out, c);
+            else if (!c.text.isEmpty())
+                putText(c.text);
+        }
+        out.put("\r\n");
+    });
+    return out.flush();
 }
 } // namespace
 
-bool WriteGridRtf(const GridTable &t, QIODevice *out)
+bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
 {
-    QString s = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 ") + rtfText(QStringLiteral("宋体"))
-        + QStringLiteral(";}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20\r\n");
-    QString cellx;
-    int right = 0;
-    for (int w : t.widths) {
-        right += w * 15; // screen pixels to twips
-        cellx += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(right);
-    }
-    eachLine(t, [&](const QVector<GridTableCell> &cells, int kind) {
-        s += QStringLiteral("\\trowd\\trgaph60") + cellx + QStringLiteral("\r\n");
-        for (const GridTableCell &c : cells) {
-            s += QStringLiteral("\\pard\\intbl");
-            s += kind == 0 ? QStringLiteral("\\qc\\b ") : (c.number ? QStringLiteral("\\qr ") : QStringLiteral("\\ql "));
-            s += rtfText(c.text);
-            s += kind == 0 ? QStringLiteral("\\b0\\cell") : QStringLiteral("\\cell");
-            s += QStringLiteral("\r\n");
-        }
-        s += QStringLiteral("\\row\r\n");
+    // tabs and line breaks inside a text become blanks
+    return writeSeparated(src, out, '\t', [&](const QString &cellText) {
+        const QString text = withBlanksFor(cellText, u"\t\r\n");
+        if (readAsFormula(text))
+            out.put('\'');
+        out.putUtf8(text);
     });
-    s += QStringLiteral("\\pard\\par\r\n}\r\n");
-    return putAll(out, s.toLatin1());
 }
 
-bool WriteGridFile(const GridTable &t, GridFileFormat f, const QString &path, QString *error)
+bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // texts quoted
+    return writeSeparated(src, out, ',', [&](const QString &text) {
+        if (readAsNumber(text)) { // ="0012": the formula's value is the text
+            out.put("\"=\"\"");
+            out.putUtf8(text);
+            out.put("\"\"\"");
+            return;
+        }
+        out.put('"');
+        if (readAsFormula(text))
+            out.put('\'');
+        out.putUtf8(text.contains('"') ? QString(text).replace('"', QStringLiteral("\"\"")) : text);
+        out.put('"');
+    });
+}
+
+namespace {
+void putHtmlText(TByteSink &out, const QString &text)
+{
+    bool plain = true;
+    for (QChar ch : text)
+        if (ch == '<' || ch == '>' || ch == '&' || ch == '"') {
+            plain = false;
+            break;
+        }
+    out.putUtf8(plain ? text : text.toHtmlEscaped());
+}
+} // namespace
+
+bool WriteGridHtm(const GridExportSource &src, TByteSink &out)
+{
+    // Spreadsheet programs that open the page keep the types: a text cell carries the
+    // text format (Excel's mso-number-format, LibreOffice's sdnum), a number cell its
+    // value (sdval), which does not depend on the reader's decimal separator, and the
+    // grid's decimals.
+    out.put(QByteArrayLiteral(
+        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+        "<style>table{border-collapse:collapse;}td.t{mso-number-format:\"\\@\";}td.n{text-align:right;}</style>\r\n"
+        "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n"));
+    eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind kind) {
+        out.put("<tr>");
+        for (const GridExportCell &c : cells) {
+            if (kind == LineKind::Titles) {
+                out.put("<th>");
+                putHtmlText(out, c.text);
+                out.put("</th>");
+            } else if (c.isNumber()) {
+                out.put("<td class=\"n\" align=\"right\" sdval=\"");
+                putExactNumber(out, c.value);
+                if (c.decimals >= 0) { // shown with the grid's decimals
+                    out.put("\" sdnum=\"1033;0;0");
+                    if (c.decimals > 0) {
+                        out.put('.');
+                        out.buffer().append(c.decimals, '0');
+                    }
+                }
+                out.put("\">");
+                putNumberText(out, c);
+                out.put("</td>");
+            } else if (c.text.isEmpty()) {
+                out.put("<td></td>");
+            } else {
+                out.put("<td class=\"t\" sdnum=\"1033;0;@\">");
+                putHtmlText(out, c.text);
+                out.put("</td>");
+            }
+        }
+        out.put("</tr>\r\n");
+    });
+    out.put(QByteArrayLiteral("</table>\r\n</body>\r\n</html>\r\n"));
+    return out.flush();
+}
+
+namespace {
+// RTF text: 7-bit characters as they are (the control characters \ { } escaped, tabs and
+// line breaks as blanks), every other UTF-16 unit as \uN? with N signed.
+void putRtfText(TByteSink &out, QStringView text)
+{
+    QByteArray &b = out.buffer();
+    const qsizetype start = b.size();
+    b.resize(start + text.size() * 9); // \u-32768? is the longest
+    char *p = b.data() + start;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            *p++ = '\\';
+            *p++ = char(u);
+        } else if (u == '\t' || u == '\r' || u == '\n') {
+            *p++ = ' ';
+        } else if (u < 0x80) {
+            *p++ = char(u);
+        } else {
+            *p++ = '\\';
+            *p++ = 'u';
+            p = std::to_chars(p, p + 6, int(qint16(u))).ptr;
+            *p++ = '?';
+        }
+    }
+    b.resize(p - b.constData());
+    out.flushIfFull();
+}
+} // namespace
+
+bool WriteGridRtf(const GridExportSource &src, TByteSink &out)
+{
+    out.put(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 "));
+    putRtfText(out, u"宋体");
+    out.put(QByteArrayLiteral(";}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20\r\n"));
+    QByteArray rowStart = QByteArrayLiteral("\\trowd\\trgaph60");
+    int right = 0;
+    for (int w : src.widths()) {
+        right += w * 15; // screen pixels to twips
+        rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(right);
+    }
+    rowStart += "\r\n";
+    eachLine(src, [&](const QVector<GridExportCell> &cells, LineKind kind) {
+        out.put(rowStart);
+        for (const GridExportCell &c : cells) {
+            out.put("\\pard\\intbl");
+            if (kind == LineKind::Titles)
+                out.put("\\qc\\b ");
+            else if (c.isNumber())
+                out.put("\\qr ");
+            else
+                out.put("\\ql ");
+            if (c.isNumber())
+                putNumberText(out, c);
+            else
+                putRtfText(out, c.text);
+            if (kind == LineKind::Titles)
+                out.put("\\b0\\cell\r\n");
+            else
+                out.put("\\cell\r\n");
+        }
+        out.put("\\row\r\n");
+    });
+    out.put(QByteArrayLiteral("\\pard\\par\r\n}\r\n"));
+    return out.flush();
+}
+
+bool WriteGridFile(const GridExportSource &src, GridFileFormat f, const QString &path, QString *error)
+{
+    if (f == GridFileFormat::Xls && src.lineCount() > XlsMaxRows) {
         if (error)
-            *error = file.errorString();
+            *error = XlsText::tooManyRows(src.lineCount());
         return false;
     }
-    bool ok = false;
+    TExportFile file(path);
+    if (!file.open(error))
+        return false;
+    TByteSink &out = file.sink();
     switch (f) {
-    case GridFileFormat::Xls: ok = WriteGridXls(t, &file); break;
-    case GridFileFormat::Txt: ok = WriteGridTxt(t, &file); break;
-    case GridFileFormat::Csv: ok = WriteGridCsv(t, &file); break;
-    case GridFileFormat::Htm: ok = WriteGridHtm(t, &file); break;
-    case GridFileFormat::Rtf: ok = WriteGridRtf(t, &file); break;
+    case GridFileFormat::Xls: WriteGridXls(src, out); break;
+    case GridFileFormat::Txt: WriteGridTxt(src, out); break;
+    case GridFileFormat::Csv: WriteGridCsv(src, out); break;
+    case GridFileFormat::Htm: WriteGridHtm(src, out); break;
+    case GridFileFormat::Rtf: WriteGridRtf(src, out); break;
     }
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit(error);
 }
 
 // ---------------------------------------------------------------- the export
@@ -313,19 +484,23 @@ void SaveGridToFile(TDBGrid *grid, QWidget *owner)
             return;
         const int index = qBound(1, choice.filterIndex, 5);
         const QString path = SaveGridFileName(choice.fileName, index);
+        const auto format = GridFileFormat(index);
+        // a sheet too small for the lines is refused before anything is asked or written
+        if (format == GridFileFormat::Xls) {
+            const int lines = GridExportSource(grid).lineCount();
+            if (lines > XlsMaxRows) {
+                Msg::hint(XlsText::tooManyRows(lines));
+                return;
+            }
+        }
         if (QFileInfo::exists(path) && !Msg::confirm(QStringLiteral("文件名已存在，是否覆盖   "), QStringLiteral("提示")))
             return;
-        const auto format = GridFileFormat(index);
-        if (format == GridFileFormat::Xls && 1 + ds->recordCount() + grid->footerRowCount() > XlsMaxRows) {
-            Msg::hint(XlsText::tooManyRows(ds->recordCount()));
-            return;
-        }
         TGridBusy busy(grid);
         QString error;
         bool ok = false;
         {
             TWaitCursor wait;
-            ok = WriteGridFile(GridTableOf(grid), format, path, &error);
+            ok = WriteGridFile(GridExportSource(grid), format, path, &error);
         }
         if (!ok) {
             Msg::error(XlsText::cannotWrite(path, error), QStringLiteral("错误"));
@@ -360,11 +535,10 @@ void ExportGridToExcelApp(TDBGrid *grid)
     bool ok = false;
     {
         TWaitCursor wait;
-        GridTable table = GridTableOf(grid);
-        table.footers.clear();
-        if (table.rows.size() > XlsMaxRows - 1) // the title row takes the first sheet row
-            table.rows.resize(XlsMaxRows - 1);
-        ok = WriteGridFile(table, GridFileFormat::Xls, path, &error);
+        GridExportSource sheet(grid);
+        sheet.dropFooter();
+        sheet.limitRows(XlsMaxRows - 1); // the title row takes the first sheet row
+        ok = WriteGridFile(sheet, GridFileFormat::Xls, path, &error);
     }
     if (!ok) {
         Msg::error(XlsText::cannotWrite(path, error));

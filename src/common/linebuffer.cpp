@@ -2,18 +2,11 @@
 
 #include "common/numbertext.h"
 #include "platform/dataset.h"
+#include "platform/query.h"
 #include "platform/report.h"
 
 namespace {
-
-TDataSet *statement(TDataSet *q, const QString &sql)
-{
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    return q;
-}
-
+TDataSet *statement(TDataSet *q, const QString &sql) { return Query::prepare(q, sql); }
 } // namespace
 
 // ---------------------------------------------------------------- row values

@@ -162,3 +162,13 @@ private:
     QList<TBufferLine> read(bool filledOnly) const;
     TLineBufferSpec m_spec;
 };
+
+// How the store of a document ended (what a document window's save goes on with).
+struct TSaveResult {
+    enum Kind {
+        NoLines,    // nothing but blank lines: nothing was written
+        Stored,     // stored as a new document
+        Replaced,   // a stored document of the number was replaced
+    } kind = NoLines;
+    QString notice;   // shown after storing (e.g. the document got a fresh number)
+};

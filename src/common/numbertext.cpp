@@ -11,20 +11,6 @@ namespace {
 // 10^12: the least magnitude with thirteen integer digits.
 constexpr double Limit = 1e12;
 
-bool isNumberType(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 Fault check(double value)
@@ -65,7 +51,7 @@ Fault read(const QVariant &value, double *out)
             *out = 0;
         return Fault::None;
     }
-    if (isNumberType(value)) {
+    if (IsNumberValue(value)) {
         const double v = value.toDouble();
         const Fault f = check(v);
         if (f == Fault::None && out)
@@ -79,7 +65,7 @@ QString shownText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (isNumberType(value)) {
+    if (IsNumberValue(value)) {
         const double v = value.toDouble();
         return std::isfinite(v) ? FormatGeneral(v) : QString::number(v);   // "inf", "nan"
     }

@@ -10,15 +10,114 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
 
+// ---------------------------------------------------------------- output
+
+TByteSink::TByteSink(QIODevice *out) : m_out(out) { m_buf.reserve(kChunk + 1024); }
+
+void TByteSink::put(const char *data, qsizetype size)
+{
+    m_buf.append(data, size);
+    flushIfFull();
+}
+
+void TByteSink::putUtf8(QStringView text)
+{
+    static thread_local QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    putEncoded(utf8, text);
+}
+
+void TByteSink::putEncoded(QStringEncoder &encoder, QStringView text)
+{
+    const qsizetype at = m_buf.size();
+    m_buf.resize(at + encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(m_buf.data() + at, text);
+    m_buf.resize(end - m_buf.constData());
+    flushIfFull();
+}
+
+bool TByteSink::flush()
+{
+    if (!m_ok) {
+        m_buf.resize(0);
+        return false;
+    }
+    // a short write is not a failure by itself: write the rest until the device refuses
+    qsizetype done = 0;
+    while (done < m_buf.size()) {
+        const qint64 n = m_out->write(m_buf.constData() + done, m_buf.size() - done);
+        if (n <= 0) {
+            m_ok = false;
+            m_error = m_out->errorString();
+            break;
+        }
+        done += n;
+    }
+    m_buf.resize(0); // keeps its room for the next chunk
+    return m_ok;
+}
+
+TExportFile::TExportFile(const QString &path) : m_file(path), m_sink(&m_file) {}
+
+bool TExportFile::open(QString *error)
+{
+    // The file system ends a name at a NUL: the file written would be another one.
+    if (m_file.fileName().contains(QChar(0))) {
+        if (error)
+            *error = QStringLiteral("文件名中含有无效的字符！");
+        return false;
+    }
+    // unbuffered: the sink is the buffer, and a refused write reaches it with its reason
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    return false;
+}
+
+bool TExportFile::commit(QString *error)
+{
+    // QSaveFile forgets the reason of a failed write when it closes: take it before
+    if (!m_sink.flush() || !m_file.flush()) {
+        if (error)
+            *error = m_sink.ok() ? m_file.errorString() : m_sink.errorString();
+        discard();
+        return false;
+    }
+    if (!m_file.commit()) {
+        if (error)
+            *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TExportFile::discard()
+{
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit(); // removes the temporary file
+    }
+}
+
 // ---------------------------------------------------------------- texts
+
+namespace {
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
 
 QByteArray ToAnsiBytes(const QString &text)
 {
+    if (isAscii(text))
+        return text.toLatin1();
     QStringEncoder enc("GBK");
     if (!enc.isValid())
         return text.toLocal8Bit();
@@ -60,59 +159,102 @@ const char *const kBuiltinFormats[21] = {
     "h:mm// AM/PM", "h:mm:ss// AM/PM", "h:mm", "h:mm:ss", "m/d/yy// h:mm",
 };
 
-QByteArray le16(quint16 v)
+// The Chinese (simplified) Windows code page: the texts are its bytes.
+constexpr quint16 kCodePageGbk = 936;
+
+void appendLe16(QByteArray &b, quint16 v)
 {
-    char b[2];
-    qToLittleEndian(v, b);
-    return QByteArray(b, 2);
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
 }
 } // namespace
 
-void XlsWriter::put(const QByteArray &bytes)
+XlsWriter::XlsWriter(TByteSink &out) : m_out(out), m_gbk("GBK", QStringConverter::Flag::Stateless) {}
+
+XlsWriter::XlsWriter(QIODevice *out)
+    : m_ownSink(std::make_unique<TByteSink>(out)), m_out(*m_ownSink), m_gbk("GBK", QStringConverter::Flag::Stateless)
 {
-    if (!m_ok)
-        return;
-    if (m_out->write(bytes) != bytes.size())
-        m_ok = false;
 }
 
 void XlsWriter::writeRecordHeader(quint16 identifier, quint16 length)
 {
-    put(le16(identifier) + le16(length));
+    QByteArray &b = m_out.buffer();
+    appendLe16(b, identifier);
+    appendLe16(b, length);
+    m_out.flushIfFull();
 }
 
 void XlsWriter::writeBeginning()
 {
+    QByteArray &b = m_out.buffer();
     writeRecordHeader(0x0009, 4);
-    put(le16(5) + le16(0x0010));
+    appendLe16(b, 5);
+    appendLe16(b, 0x0010);
+    writeRecordHeader(0x0042, 2);
+    appendLe16(b, kCodePageGbk);
     writeRecordHeader(0x001F, 2);
-    put(le16(21));
+    appendLe16(b, 21);
     for (const char *f : kBuiltinFormats)
         writeFormat(QString::fromLatin1(f));
 }
 
-void XlsWriter::writeFormat(const QString &text)
-{
-    bool cut = false;
-    const QByteArray b = ToAnsiBytesCut(text, 255, &cut);
-    m_cut += cut ? 1 : 0;
-    writeRecordHeader(0x001E, quint16(1 + b.size()));
-    put(QByteArray(1, char(b.size())) + b);
-}
+void XlsWriter::writeFormat(const QString &text) { putShortText(0x001E, 0, 0, 0, text, false); }
 
 void XlsWriter::cellStart(quint16 id, quint16 length, quint16 row, quint16 column)
 {
     writeRecordHeader(id, length);
-    put(le16(row) + le16(column) + QByteArray(3, '\0'));
+    QByteArray &b = m_out.buffer();
+    appendLe16(b, row);
+    appendLe16(b, column);
+    b.append(3, '\0');
 }
 
-void XlsWriter::writeLabel(quint16 row, quint16 column, const QString &text)
+void XlsWriter::putShortText(quint16 id, quint16 fixedLength, quint16 row, quint16 column, QStringView text, bool cell)
 {
-    bool cut = false;
-    const QByteArray b = ToAnsiBytesCut(text, 255, &cut);
-    m_cut += cut ? 1 : 0;
-    cellStart(0x0004, quint16(8 + b.size()), row, column);
-    put(QByteArray(1, char(b.size())) + b);
+    // The header and the text go straight into the buffer; the lengths are filled in
+    // once the text is encoded.
+    QByteArray &b = m_out.buffer();
+    const qsizetype start = b.size();
+    appendLe16(b, id);
+    appendLe16(b, 0);
+    if (cell) {
+        appendLe16(b, row);
+        appendLe16(b, column);
+        b.append(3, '\0');
+    }
+    const qsizetype lengthAt = b.size();
+    b.append('\0');
+    qsizetype textBytes = 0;
+    if (isAscii(text)) {
+        textBytes = text.size();
+        const qsizetype at = b.size();
+        b.resize(at + qMin<qsizetype>(textBytes, 256));
+        for (qsizetype i = 0; i < qMin<qsizetype>(textBytes, 256); ++i)
+            b[at + i] = char(text[i].unicode());
+    } else {
+        const qsizetype at = b.size();
+        b.resize(at + m_gbk.requiredSpace(text.size()));
+        char *end = m_gbk.appendToBuffer(b.data() + at, text);
+        textBytes = end - (b.constData() + at);
+        b.resize(at + textBytes);
+    }
+    if (textBytes > 255) { // rare: cut at a character boundary
+        b.resize(lengthAt + 1);
+        bool cut = false;
+        const QByteArray shortText = ToAnsiBytesCut(text.toString(), 255, &cut);
+        m_cut += cut ? 1 : 0;
+        b.append(shortText);
+        textBytes = shortText.size();
+    }
+    b[lengthAt] = char(quint8(textBytes));
+    qToLittleEndian(quint16(fixedLength + 1 + textBytes), b.data() + start + 2);
+    m_out.flushIfFull();
+}
+
+void XlsWriter::writeLabel(quint16 row, quint16 column, QStringView text)
+{
+    putShortText(0x0004, 7, row, column, text, true);
 }
 
 void XlsWriter::writeNumber(quint16 row, quint16 column, double value)
@@ -122,7 +264,8 @@ void XlsWriter::writeNumber(quint16 row, quint16 column, double value)
     std::memcpy(&bits, &value, 8);
     char b[8];
     qToLittleEndian(bits, b);
-    put(QByteArray(b, 8));
+    m_out.buffer().append(b, 8);
+    m_out.flushIfFull();
 }
 
 void XlsWriter::writeInteger(quint16 row, quint16 column, qint64 value)
@@ -132,25 +275,28 @@ void XlsWriter::writeInteger(quint16 row, quint16 column, qint64 value)
         return;
     }
     cellStart(0x0002, 9, row, column);
-    put(le16(quint16(value)));
+    appendLe16(m_out.buffer(), quint16(value));
+    m_out.flushIfFull();
 }
 
-void XlsWriter::writeEnd() { writeRecordHeader(0x000A, 0); }
+void XlsWriter::writeEnd()
+{
+    writeRecordHeader(0x000A, 0);
+    m_out.flush();
+}
 
 // ---------------------------------------------------------------- file routines
 
 struct XlsFile {
-    explicit XlsFile(const QString &path) : file(path), writer(&file) {}
-    QSaveFile file;
+    explicit XlsFile(const QString &path) : file(path), writer(file.sink()) {}
+    TExportFile file;
     XlsWriter writer;
 };
 
 XlsHandle XlsCreate(const QString &path, QString *error)
 {
     auto *h = new XlsFile(path);
-    if (!h->file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = h->file.errorString();
+    if (!h->file.open(error)) {
         delete h;
         return nullptr;
     }
@@ -168,24 +314,14 @@ XlsWriter *XlsWriterOf(XlsHandle h) { return &h->writer; }
 bool XlsClose(XlsHandle h, QString *error)
 {
     h->writer.writeEnd();
-    bool ok = h->writer.ok();
-    if (!ok) {
-        if (error)
-            *error = h->file.errorString();
-        h->file.cancelWriting();
-    }
-    if (!h->file.commit() && ok) {
-        ok = false;
-        if (error)
-            *error = h->file.errorString();
-    }
+    const bool ok = h->file.commit(error);
     delete h;
     return ok;
 }
 
 void XlsDiscard(XlsHandle h)
 {
-    h->file.cancelWriting();
+    h->file.discard();
     delete h;
 }
 
@@ -304,10 +440,10 @@ SaveChoice ChooseSaveFile(QWidget *owner, const QString &filter, int filterIndex
 TWaitCursor::TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 TWaitCursor::~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 
-QString XlsText::tooManyRows(int rows)
+QString XlsText::tooManyRows(int sheetRows)
 {
-    return QStringLiteral("要导出的数据共%1行，超过了.xls文件最多能容纳的%2行，请缩小查询范围后再导出！")
-        .arg(rows)
+    return QStringLiteral("要导出的数据在表格中共需%1行，超过了.xls文件最多能容纳的%2行，请缩小查询范围后再导出！")
+        .arg(sheetRows)
         .arg(XlsMaxRows);
 }
 
@@ -327,15 +463,15 @@ QString XlsText::cannotWrite(const QString &path, const QString &reason)
 }
 
 namespace {
-// Lets the window repaint while an export runs; input waits until it ends.
+// Lets the window repaint while an export runs, at its first row and then every 40 ms;
+// input waits until it ends.
 class ExportProgress {
 public:
-    ExportProgress() { m_t.start(); }
     void step()
     {
-        if (m_t.elapsed() >= 40) {
+        if (!m_t.isValid() || m_t.elapsed() >= 40) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            m_t.restart();
+            m_t.start();
         }
     }
 
@@ -349,8 +485,9 @@ void ExportGridToXls(TDataSet *ds, TDBGrid *grid)
     if (!ds || !grid || !ds->active() || ds->recordCount() <= 0 || grid->isBusy())
         return;
     // the title row takes one sheet row
-    if (ds->recordCount() + 1 > XlsMaxRows) {
-        Msg::hint(XlsText::tooManyRows(ds->recordCount()));
+    const int sheetRows = ds->recordCount() + 1;
+    if (sheetRows > XlsMaxRows) {
+        Msg::hint(XlsText::tooManyRows(sheetRows));
         return;
     }
     const SaveChoice choice =
@@ -368,30 +505,37 @@ void ExportGridToXls(TDataSet *ds, TDBGrid *grid)
         TWaitCursor wait;
         XlsHandle h = XlsCreate(path, &error);
         if (h) {
-            XlsWriteFormat(h, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+            XlsWriter &w = *XlsWriterOf(h);
+            w.writeFormat(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
             const int cols = grid->columnCount();
             if (cols > 0x10000)
                 skipped += cols - 0x10000;
-            for (int c = 0; c < cols && c < 0x10000; ++c)
-                if (grid->column(c).visible)
-                    XlsWriteLabel(h, 0, quint16(c), grid->column(c).title);
+            // the visible columns with their sheet column and field, looked up once
+            struct Column {
+                quint16 sheetColumn;
+                int field;
+            };
+            QVector<Column> columns;
+            for (int c = 0; c < cols && c < 0x10000; ++c) {
+                const TGridColumn &col = grid->column(c);
+                if (!col.visible)
+                    continue;
+                w.writeLabel(0, quint16(c), col.title);
+                columns.append({quint16(c), ds->fieldIndex(col.fieldName)});
+            }
             ExportProgress progress;
             const int count = ds->recordCount();
             for (int r = 0; r < count; ++r) {
-                for (int c = 0; c < cols && c < 0x10000; ++c) {
-                    const TGridColumn &col = grid->column(c);
-                    if (col.visible) {
-                        const int f = ds->active() && r < ds->recordCount() ? ds->fieldIndex(col.fieldName) : -1;
-                        if (f < 0)
-                            ++skipped;
-                        else
-                            XlsWriteCell(*XlsWriterOf(h), quint16(r + 1), quint16(c),
-                                         XlsCellOf(ds->value(r, f), ds->fieldType(f)));
-                    }
-                    progress.step();
+                const bool readable = ds->active() && r < ds->recordCount();
+                for (const Column &col : columns) {
+                    if (!readable || col.field < 0)
+                        ++skipped;
+                    else
+                        XlsWriteCell(w, quint16(r + 1), col.sheetColumn, XlsCellOf(ds->value(r, col.field), ds->fieldType(col.field)));
                 }
+                progress.step();
             }
-            cut = XlsWriterOf(h)->cutTexts();
+            cut = w.cutTexts();
             if (ds->active())
                 ds->first();
             written = XlsClose(h, &error);

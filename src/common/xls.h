@@ -1,14 +1,16 @@
 // The .xls writer (BIFF2 worksheet record stream) and the export of a grid to an .xls file.
 //
-// A file is BOF, FORMATCOUNT, the 21 built-in FORMAT records, any further FORMAT
-// records, the cell records and EOF; numbers little-endian, texts as GBK bytes (the
-// Chinese Windows code page the files are read with). The writer keeps every record
-// inside what the format holds: a text longer than 255 bytes is cut at a character
-// boundary, an integer outside 0..65535 is written as a NUMBER (double) record.
-// Files are written under a temporary name and put in place only when complete.
+// A file is BOF, CODEPAGE (936, so that every reader takes the texts for GBK), FORMATCOUNT,
+// the 21 built-in FORMAT records, any further FORMAT records, the cell records and EOF;
+// numbers little-endian, texts as GBK bytes (the Chinese Windows code page). The writer
+// keeps every record inside what the format holds: a text longer than 255 bytes is cut
+// at a character boundary, an integer outside 0..65535 is written as a NUMBER (double)
+// record. Files are written under a temporary name and put in place only when complete.
 #pragma once
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -18,6 +20,71 @@ class QWidget;
 class TDataSet;
 class TDBGrid;
 
+// Bytes bound for a device, collected and written in large chunks. After the first
+// failed write it keeps the device's reason and drops everything after it.
+class TByteSink {
+public:
+    explicit TByteSink(QIODevice *out);
+    TByteSink(const TByteSink &) = delete;
+    TByteSink &operator=(const TByteSink &) = delete;
+
+    void put(const char *data, qsizetype size);
+    void put(const QByteArray &bytes) { put(bytes.constData(), bytes.size()); }
+    template <qsizetype N>
+    void put(const char (&literal)[N])
+    {
+        put(literal, N - 1);
+    }
+    void put(char c)
+    {
+        m_buf.append(c);
+        if (m_buf.size() >= kChunk)
+            flush();
+    }
+    // The UTF-8 bytes of a text.
+    void putUtf8(QStringView text);
+    // The bytes the encoder gives for a text.
+    void putEncoded(QStringEncoder &encoder, QStringView text);
+    // The buffer itself, for writers that build a record in place; call flushIfFull() after.
+    QByteArray &buffer() { return m_buf; }
+    void flushIfFull()
+    {
+        if (m_buf.size() >= kChunk)
+            flush();
+    }
+    // Writes what is collected; false once any write failed.
+    bool flush();
+    bool ok() const { return m_ok; }
+    // Why the first failed write failed.
+    QString errorString() const { return m_error; }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 16;
+    QIODevice *m_out;
+    QByteArray m_buf;
+    bool m_ok = true;
+    QString m_error;
+};
+
+// A file that is written under a temporary name and put in place by commit() only when
+// every write succeeded; an earlier file of that name stays untouched otherwise. Every
+// failure is reported with its reason (the operating system's text). A name with a NUL
+// character is refused (the file system would cut it there).
+class TExportFile {
+public:
+    explicit TExportFile(const QString &path);
+    bool open(QString *error);
+    TByteSink &sink() { return m_sink; }
+    // Writes the rest and puts the file in place; false with the reason when it failed.
+    bool commit(QString *error);
+    // Drops the temporary file.
+    void discard();
+
+private:
+    QSaveFile m_file;
+    TByteSink m_sink;
+};
+
 // GBK bytes of a text.
 QByteArray ToAnsiBytes(const QString &text);
 // The longest leading part of a text whose GBK bytes fit maxBytes, as bytes.
@@ -26,30 +93,36 @@ QByteArray ToAnsiBytesCut(const QString &text, int maxBytes, bool *wasCut = null
 // Rows a worksheet holds (row numbers are 16-bit).
 constexpr int XlsMaxRows = 65536;
 
-// The record writer over any device. Counts the texts it had to cut; ok() is false
-// once a write failed.
+// The record writer over a byte sink (or a device, through a sink of its own; what it
+// collects reaches the device with writeEnd() or flush()). Counts the texts it had to
+// cut; ok() is false once a write failed.
 class XlsWriter {
 public:
-    explicit XlsWriter(QIODevice *out) : m_out(out) {}
+    explicit XlsWriter(TByteSink &out);
+    explicit XlsWriter(QIODevice *out);
 
     void writeRecordHeader(quint16 identifier, quint16 length);
-    // BOF, FORMATCOUNT and the 21 built-in FORMAT records.
+    // BOF, CODEPAGE, FORMATCOUNT and the 21 built-in FORMAT records.
     void writeBeginning();
     void writeFormat(const QString &text);
-    void writeLabel(quint16 row, quint16 column, const QString &text);
+    void writeLabel(quint16 row, quint16 column, QStringView text);
     void writeNumber(quint16 row, quint16 column, double value);
     // An INTEGER record for 0..65535, a NUMBER record for any other value.
     void writeInteger(quint16 row, quint16 column, qint64 value);
+    // EOF, then everything collected goes to the device.
     void writeEnd();
+    bool flush() { return m_out.flush(); }
 
-    bool ok() const { return m_ok; }
+    bool ok() const { return m_out.ok(); }
     int cutTexts() const { return m_cut; }
 
 private:
-    void put(const QByteArray &bytes);
+    // A one-byte length and the GBK bytes of a text, cut to 255 bytes.
+    void putShortText(quint16 id, quint16 fixedLength, quint16 row, quint16 column, QStringView text, bool cell);
     void cellStart(quint16 id, quint16 length, quint16 row, quint16 column);
-    QIODevice *m_out;
-    bool m_ok = true;
+    std::unique_ptr<TByteSink> m_ownSink;
+    TByteSink &m_out;
+    QStringEncoder m_gbk;
     int m_cut = 0;
 };
 
@@ -107,7 +180,8 @@ public:
 // Texts of the export's messages.
 namespace XlsText {
 inline QString done() { return QStringLiteral("数据导出完毕！"); }
-QString tooManyRows(int rows);
+// sheetRows: the rows the sheet would need, titles and footers included.
+QString tooManyRows(int sheetRows);
 QString incomplete(int skippedCells, int cutTexts);
 QString cannotWrite(const QString &path, const QString &reason);
 }

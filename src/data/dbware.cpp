@@ -3,6 +3,10 @@
 #include "data/Global.h"
 #include "platform/report.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
 Tdbhouse *dbhouse = nullptr;
 
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
@@ -16,6 +20,12 @@ Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
         ConnectionParams p;
         p.host = host;
         return p;
+    };
+
+    // A business connection that the server dropped is opened again on the stored server.
+    adoacccon.reconnect = [this] {
+        ReconnectBusinessDb();
+        return adoacccon.connected();
     };
 
     TConnection &b = adoacccon;
@@ -86,14 +96,61 @@ bool Tdbhouse::ConnectBusinessDb(const QString &host, QString *error)
     return adoacccon.open(error);
 }
 
+namespace {
+// The program's folder: the local file lies in its folder dat.
+QString programFolderOf(const QString &localFile)
+{
+    QDir d = QFileInfo(localFile).absoluteDir();
+    d.cdUp();
+    return d.absolutePath();
+}
+} // namespace
+
+QString Tdbhouse::alreadyRunningMessage(const QString &folder)
+{
+    return QStringLiteral("本程序已经从文件夹“%1”运行，同一个文件夹中不能同时运行两份程序！")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
 {
     bdado.close();
+    // The working tables hold the lines of the document being edited: two copies of the
+    // program on one file would mix them. The lock goes with the process, also when it dies.
+    m_localInUse = false;
+    m_localLock.reset();
+    auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        m_localInUse = lock->error() == QLockFile::LockFailedError;
+        if (error)
+            *error = m_localInUse ? alreadyRunningMessage(programFolderOf(file))
+                                  : QStringLiteral("Cannot lock %1").arg(file);
+        return false;
+    }
+    m_localLock = std::move(lock);
     ConnectionParams p;
     p.engine = DbEngine::SQLite;
     p.sqliteFile = file;
     bdado.setParams(p);
-    return bdado.open(error);
+    if (!bdado.open(error))
+        return false;
+    // The working tables are written from the first line typed: a file that cannot be
+    // written (read-only) is refused here, with a write that is rolled back.
+    try {
+        TDataSet q(QStringLiteral("probe"), &bdado);
+        q.setSql(QStringLiteral("pragma user_version"));
+        q.open();
+        const qint64 version = q.field(0).asInteger();
+        TTransaction tx(bdado);
+        execUnprepared(bdado, QStringLiteral("pragma user_version = %1").arg(version));
+    } catch (const DbError &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        bdado.close();
+        return false;
+    }
+    return true;
 }
 
 void Tdbhouse::ReconnectBusinessDb()

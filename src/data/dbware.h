@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
+
+class QLockFile;
 
 // Totals of a line buffer: the sum of its quantities and of its amounts.
 struct TLineTotals {
@@ -26,9 +29,17 @@ public:
     std::function<ConnectionParams(const QString &host)> businessParams;
     // Opens the business database on the given host; false (with *error) on failure.
     bool ConnectBusinessDb(const QString &host, QString *error = nullptr);
-    // Opens the local working database beside the program; false on failure.
+    // Opens the local working database beside the program; false on failure, also when
+    // the file cannot be written. The file belongs
+    // to one running copy of the program: a second copy started from the same folder finds it
+    // locked (localDbInUse() then tells so) and must not use it.
     bool OpenLocalDb(const QString &file, QString *error = nullptr);
-    // Reopens the business database on the stored server; a failure is silent.
+    bool localDbInUse() const { return m_localInUse; }
+    // What the second copy is told.
+    static QString alreadyRunningMessage(const QString &folder);
+    // Reopens the business database on the stored server; a failure is silent here. The
+    // data layer calls it when it finds the connection lost, and tells the operator when the
+    // connection stays closed.
     void ReconnectBusinessDb();
 
     // Shared scratch and browse queries of the business database.
@@ -85,6 +96,8 @@ signals:
     void lineTotalsChanged(TDataSet *buffer, const TLineTotals &totals);
 
 private:
+    std::unique_ptr<QLockFile> m_localLock;
+    bool m_localInUse = false;
     TDataSet *make(const char *name, TConnection &conn);
     void amount(TDataSet &ds, const char *qty, const char *price, const char *result);
 };

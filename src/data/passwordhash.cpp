@@ -14,6 +14,16 @@ void ensureInit()
 
 namespace PasswordHash {
 
+bool acceptable(const QString &password)
+{
+    if (password.isEmpty() || password.size() > 7)
+        return false;
+    for (QChar c : password)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 QString hash(const QString &password)
 {
     ensureInit();

@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "common/warehouses.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 
@@ -161,11 +162,7 @@ void TFormqtcs::FormShow()
 
 void TFormqtcs::loadWarehouses()
 {
-    TDataSet *q = dbhouse->qck;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from jf_ckb order by ckmc "));
-    q->open();
+    Warehouses::open(dbhouse->qck);
 }
 
 void TFormqtcs::BitBtn5Click()
@@ -217,12 +214,7 @@ void TFormqtcs::BitBtn3Click()
     if (Edit4->text().isEmpty())
         return Msg::show(QStringLiteral("仓库名称不能为空！"));
     guarded([this] {
-        TDataSet *q = dbhouse->qup;
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("insert into jf_ckb(ckmc) values(:ckmc )"));
-        q->setParam(QStringLiteral("ckmc"), Edit4->text());
-        q->execSql();
+        Warehouses::add(Edit4->text());
         Edit4->clear();
         loadWarehouses();
     });
@@ -236,12 +228,7 @@ void TFormqtcs::BitBtn4Click()
     if (!Msg::ask(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     guarded([this, list] {
-        TDataSet *q = dbhouse->qup;
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("delete from jf_ckb where iid= :iid "));
-        q->setParam(QStringLiteral("iid"), list->fieldByName(QStringLiteral("iid")).asInteger());
-        q->execSql();
+        Warehouses::remove(list->fieldByName(QStringLiteral("iid")).asInteger());
         loadWarehouses();
     });
 }

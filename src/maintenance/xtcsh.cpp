@@ -2,6 +2,7 @@
 
 #include "data/dbware.h"
 #include "platform/msgbox.h"
+#include "platform/query.h"
 
 namespace SystemInit {
 
@@ -38,10 +39,7 @@ void run(const std::function<void(int)> &progress)
     TDataSet *q = dbhouse->qup;
     const QStringList &list = tables();
     for (int i = 0; i < list.size(); ++i) {
-        q->close();
-        q->clearSql();
-        q->addSql("delete from " + list[i] + ' ');
-        q->execSql();
+        Query::exec(q, "delete from " + list[i] + ' ');
         for (const auto &s : stages())
             if (s.first == i && progress)
                 progress(s.second);

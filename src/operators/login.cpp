@@ -3,9 +3,9 @@
 #include "common/mainframe.h"
 #include "data/Global.h"
 #include "data/dbware.h"
-#include "data/passwordhash.h"
+#include "operators/operatorstore.h"
+#include "operators/rightsstore.h"
 #include "platform/msgbox.h"
-#include "platform/numformat.h"
 #include "platform/statusbar.h"
 
 #include <QAction>
@@ -62,7 +62,8 @@ Tloginfm::Tloginfm(TMainFrame *mainWindow)
     BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);   // Enter belongs to the edits
+        b->setAutoDefault(false);   // Enter belongs to the edits, and to the button it is on
+        b->installEventFilter(this);
         b->setMinimumWidth(90);
     }
     buttons->addStretch(1);
@@ -122,6 +123,10 @@ bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == BitBtn1 || watched == BitBtn2) {
+                static_cast<QPushButton *>(watched)->click();
+                return true;
+            }
             if (watched == Edit1 && !Edit1->text().isEmpty())
                 Edit2->setFocus();
             else if (watched == Edit2 && !Edit2->text().isEmpty() && !Edit1->text().isEmpty())
@@ -147,8 +152,12 @@ void Tloginfm::BitBtn1Click()
     bool closeWindow = false;
     guarded([&] {
         // 1. The business database on the host typed here.
-        if (!dbhouse->ConnectBusinessDb(Edit3->text())) {
-            Msg::show(QStringLiteral("SQL数据库连接不对！"));
+        QString connectError;
+        if (!dbhouse->ConnectBusinessDb(Edit3->text(), &connectError)) {
+            // A damaged file would open and take saves as if nothing were wrong: it is refused.
+            Msg::show(dbhouse->adoacccon.lastOpenDamaged()
+                          ? QStringLiteral("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！\n%1").arg(connectError)
+                          : QStringLiteral("SQL数据库连接不对！"));
             TMainFrame::terminateApplication(1);
             closeWindow = true;
             return;
@@ -168,23 +177,15 @@ void Tloginfm::BitBtn1Click()
         }
         // 5. and 6.
         dbhouse->LoginOk = false;
-        TDataSet *q = dbhouse->userk;
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("select * from userk where dm=:tj1 "));
-        q->setParam(QStringLiteral("tj1"), Edit1->text());
-        q->open();
         bool matched = false;
-        if (!q->isEmpty()) {
+        if (const auto row = OperatorStore::findForLogin(Edit1->text())) {
             // 7. The stored password is a salted hash; the typed text is checked against it.
-            const QString stored = q->fieldByName(QStringLiteral("pd")).asString();
-            dbhouse->CurrentOperatorPassword = stored;
-            dbhouse->CurrentOperatorCode = q->fieldByName(QStringLiteral("dm")).asString();
-            dbhouse->CurrentOperatorId = q->fieldByName(QStringLiteral("userid")).asString();
-            GlobalSettings->setValue(QStringLiteral("strall"),
-                                     FormatGeneral(q->fieldByName(QStringLiteral("yfjejx")).asFloat()));
-            dbhouse->CurrentOperatorName = q->fieldByName(QStringLiteral("loginuser")).asString();
-            matched = PasswordHash::verify(Edit2->text(), stored);
+            dbhouse->CurrentOperatorPassword = row->pd;
+            dbhouse->CurrentOperatorCode = row->dm;
+            dbhouse->CurrentOperatorId = row->userid;
+            GlobalSettings->setValue(QStringLiteral("strall"), row->yfjejx);
+            dbhouse->CurrentOperatorName = row->loginuser;
+            matched = row->matches(Edit2->text());
             if (!matched) {
                 Msg::show(QStringLiteral("口令错误!,请核对后重新输入！"));
                 ++m_failures;
@@ -192,7 +193,6 @@ void Tloginfm::BitBtn1Click()
         } else {
             // 8.
             Msg::show(QStringLiteral("用户或密码输入不对！"));
-            q->close();
             ++m_failures;
         }
         // 9.
@@ -207,7 +207,12 @@ void Tloginfm::BitBtn1Click()
         }
         // 11. Whatever the outcome.
         GlobalSettings->setValue(QStringLiteral("ss_czy"), Edit1->text());
-        GlobalSettings->SaveSettings();
+        QString saveError;
+        try {
+            GlobalSettings->SaveSettings();
+        } catch (const std::exception &e) {
+            saveError = QString::fromUtf8(e.what());
+        }
         if (m_main) {
             for (const char *item : {"N9", "N4", "n22"})
                 if (QAction *a = m_main->menuItem(QLatin1String(item)))
@@ -215,6 +220,9 @@ void Tloginfm::BitBtn1Click()
             m_main->statusPanels()->setPanelText(1, dbhouse->CurrentOperatorCode);
             m_main->statusPanels()->setPanelText(3, QDate::currentDate().toString(TMainFrame::shortDateFormat()));
         }
+        // A settings file that cannot be written costs the remembered server and code, not the login.
+        if (!saveError.isEmpty())
+            Msg::error(QStringLiteral("设置文件不能保存，这次登录的服务器和用户代码没有记下：\n%1").arg(saveError));
     });
     if (closeWindow)
         done(dbhouse->LoginOk ? QDialog::Accepted : QDialog::Rejected);
@@ -228,27 +236,16 @@ void Tloginfm::BitBtn2Click()
 
 void Tloginfm::ApplyOperatorRights()
 {
-    TDataSet *p = dbhouse->pub;
-    p->close();
-    p->clearSql();
-    p->addSql(QStringLiteral("select * from yhqxb where loginuser=:tjq1"));
-    p->setParam(QStringLiteral("tjq1"), dbhouse->CurrentOperatorCode);
-    p->open();
-    if (p->isEmpty()) {
-        // No rights rows: the menu keeps its start state.
-        p->close();
-        return;
-    }
+    const QStringList granted = RightsStore::grantedItems(dbhouse->CurrentOperatorCode);
+    if (granted.isEmpty())
+        return;   // no rights rows: the menu keeps its start state
     const QList<QAction *> items = m_main ? m_main->secondLevelItems() : QList<QAction *>();
     for (QAction *a : items)
         TMainFrame::setItemEnabled(a, false);
-    for (p->first(); !p->eof(); p->next()) {
-        const QString name = p->fieldByName(QStringLiteral("funcename")).asString();
+    for (const QString &name : granted)
         for (QAction *a : items)
             if (a->objectName() == name)
                 TMainFrame::setItemEnabled(a, true);
-    }
-    p->close();
 }
 
 void Tloginfm::done(int r)

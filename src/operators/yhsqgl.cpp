@@ -1,147 +1,8 @@
 #include "yhsqgl.h"
 
 #include "data/dbware.h"
-#include "operators/user.h"
-
-namespace RightsStore {
-namespace {
-
-// Rows of a catalogue or rights query as (name, caption) pairs.
-QList<Right> read(const QString &sql, const QString &param, const QString &value, const char *nameCol,
-                  const char *captionCol)
-{
-    TDataSet *q = dbhouse->qed;
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    if (!param.isEmpty())
-        q->setParam(param, value);
-    q->open();
-    QList<Right> out;
-    for (q->first(); !q->eof(); q->next())
-        out << Right{q->fieldByName(QLatin1String(nameCol)).asString(), q->fieldByName(QLatin1String(captionCol)).asString()};
-    q->close();
-    return out;
-}
-
-// Runs one statement of the rights on the scratch query cx.
-void run(const QString &sql, const QList<QPair<QString, QString>> &params)
-{
-    TDataSet *q = dbhouse->cx;
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    for (const auto &p : params)
-        q->setParam(p.first, p.second);
-    q->execSql();
-}
-
-void removeRight(const QString &code, const QString &item)
-{
-    run(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"), {{"fdde", item}, {"user", code}});
-}
-
-void insertRight(const QString &code, const Right &r)
-{
-    run(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)\n values(:t0,:t1,:t2)"),
-        {{"t0", code}, {"t1", r.funcename}, {"t2", r.funccname}});
-}
-
-// Removes and writes again each right, so that no operator holds an item twice.
-void rewrite(const QString &code, const QList<Right> &rights)
-{
-    for (const Right &r : rights) {
-        removeRight(code, r.funcename);
-        insertRight(code, r);
-    }
-}
-
-QList<Right> group(const QString &name)
-{
-    return read(QStringLiteral("select ownerename,ownercname from fcd where ownerename=:o"), QStringLiteral("o"), name,
-                "ownerename", "ownercname");
-}
-
-} // namespace
-
-Result grantGroup(const QString &code, const QString &groupName)
-{
-    if (code.isEmpty())
-        return Result::NoCode;
-    const QList<Right> g = group(groupName);
-    if (g.isEmpty())
-        return Result::NotFound;
-    const QList<Right> commands = read(QStringLiteral("select funcename,funccname from scd where ownerename=:o order by iid"),
-                                       QStringLiteral("o"), groupName, "funcename", "funccname");
-    TTransaction tx(dbhouse->adoacccon);
-    rewrite(code, QList<Right>{g.first()} + commands);
-    tx.commit();
-    return Result::Ok;
-}
-
-Result grantCommand(const QString &code, const QString &command)
-{
-    if (code.isEmpty())
-        return Result::NoCode;
-    // The command's group in funcename, its caption in funccname.
-    const QList<Right> cmd = read(QStringLiteral("select ownerename,funccname from scd where funcename=:f"),
-                                  QStringLiteral("f"), command, "ownerename", "funccname");
-    if (cmd.isEmpty())
-        return Result::NotFound;
-    const QList<Right> g = group(cmd.first().funcename);
-    if (g.isEmpty())
-        return Result::NotFound;
-    TTransaction tx(dbhouse->adoacccon);
-    rewrite(code, {g.first(), Right{command, cmd.first().funccname}});
-    tx.commit();
-    return Result::Ok;
-}
-
-Result revoke(const QString &code, const QString &item)
-{
-    if (code.isEmpty())
-        return Result::NoCode;
-    if (OperatorStore::isBuiltIn(code))
-        return Result::BuiltIn;
-    removeRight(code, item);
-    return Result::Ok;
-}
-
-Result revokeAll(const QString &code)
-{
-    if (code.isEmpty())
-        return Result::NoCode;
-    if (OperatorStore::isBuiltIn(code))
-        return Result::BuiltIn;
-    run(QStringLiteral("delete from yhqxb where loginuser=:ssw2"), {{"ssw2", code}});
-    return Result::Ok;
-}
-
-Result grantAll(const QString &untrimmed)
-{
-    if (untrimmed.isEmpty())
-        return Result::NoCode;
-    const QString code = untrimmed.trimmed();
-    const QList<Right> groups = read(QStringLiteral("select * from fcd order by iid"), QString(), QString(), "ownerename", "ownercname");
-    const QList<Right> commands = read(QStringLiteral("select * from scd order by iid"), QString(), QString(), "funcename", "funccname");
-    TTransaction tx(dbhouse->adoacccon);
-    run(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"), {{"swqdqq", code}});
-    for (const Right &r : groups + commands)
-        insertRight(code, r);
-    tx.commit();
-    return Result::Ok;
-}
-
-QList<Right> rightsOf(const QString &code)
-{
-    return read(QStringLiteral("select * from yhqxb where loginuser= :tj order by iid"), QStringLiteral("tj"), code,
-                "funcename", "funccname");
-}
-
-} // namespace RightsStore
-
-// ---------------------------------------------------------------- window
-
+#include "operators/operatorstore.h"
+#include "platform/dataset.h"
 #include "platform/msgbox.h"
 
 #include <QCloseEvent>
@@ -155,6 +16,7 @@ QList<Right> rightsOf(const QString &code)
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
 
 namespace {
 // Fills a list from a dataset: the shown caption, the key in the item's data.
@@ -173,16 +35,6 @@ void fill(QListWidget *list, TDataSet *ds, const char *key, const char *caption)
 QString currentKey(const QListWidget *list)
 {
     return list->currentItem() ? list->currentItem()->data(Qt::UserRole).toString() : QString();
-}
-
-void openQuery(TDataSet *ds, const QString &sql, const QString &param = QString(), const QString &value = QString())
-{
-    ds->close();
-    ds->clearSql();
-    ds->addSql(sql);
-    if (!param.isEmpty())
-        ds->setParam(param, value);
-    ds->open();
 }
 
 void setHintLook(const QColor &colour)
@@ -297,11 +149,8 @@ void Tyhsqglfm::FormShow()
 {
     guarded([this] {
         loadGroups();
-        openQuery(dbhouse->pub, QStringLiteral("select loginuser,dm from userk order by dm"));
         ComboBox1->clear();
-        for (dbhouse->pub->first(); !dbhouse->pub->eof(); dbhouse->pub->next())
-            ComboBox1->addItem(dbhouse->pub->fieldByName(QStringLiteral("dm")).asString());
-        dbhouse->pub->close();
+        ComboBox1->addItems(OperatorStore::codes());
         ComboBox1->setCurrentIndex(-1);
     });
     ComboBox1->setFocus();
@@ -311,7 +160,7 @@ QString Tyhsqglfm::code() const { return ComboBox1->currentText(); }
 
 void Tyhsqglfm::loadGroups()
 {
-    openQuery(dbhouse->funk, QStringLiteral("select * from fcd order by iid"));
+    RightsStore::openGroups(dbhouse->funk);
     fill(Look1, dbhouse->funk, "ownerename", "ownercname");
     if (!Look1->currentItem() && Look1->count() > 0)
         Look1->setCurrentRow(0);
@@ -321,8 +170,7 @@ void Tyhsqglfm::loadGroups()
 // The commands of the current group.
 void Tyhsqglfm::loadCommands()
 {
-    openQuery(dbhouse->subfunk, QStringLiteral("select * from scd where ownerename=:o order by iid"), QStringLiteral("o"),
-              currentKey(Look1));
+    RightsStore::openCommands(dbhouse->subfunk, currentKey(Look1));
     fill(look3, dbhouse->subfunk, "funcename", "funccname");
     if (!look3->currentItem() && look3->count() > 0)
         look3->setCurrentRow(0);
@@ -330,8 +178,7 @@ void Tyhsqglfm::loadCommands()
 
 void Tyhsqglfm::loadRights()
 {
-    openQuery(dbhouse->yhgrant, QStringLiteral("select * from yhqxb where loginuser= :tj order by iid"), QStringLiteral("tj"),
-              code());
+    RightsStore::openRights(dbhouse->yhgrant, code());
     fill(Look2, dbhouse->yhgrant, "funcename", "funccname");
     if (!Look2->currentItem() && Look2->count() > 0)
         Look2->setCurrentRow(0);
@@ -343,9 +190,7 @@ void Tyhsqglfm::codeChosen()
         return;
     guarded([this] {
         loadRights();
-        openQuery(dbhouse->pub, QStringLiteral("select loginuser,dm from userk where dm= :tj"), QStringLiteral("tj"), code());
-        Edit1->setText(dbhouse->pub->isEmpty() ? QString() : dbhouse->pub->fieldByName(QStringLiteral("loginuser")).asString());
-        dbhouse->pub->close();
+        Edit1->setText(OperatorStore::nameOf(code()));
         Look1->setCursor(Qt::PointingHandCursor);
         look3->setCursor(Qt::PointingHandCursor);
     });

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -23,9 +24,33 @@ TConnection::~TConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+// SQLite's own codes of a damaged file and of a file that is not a database.
+bool damagedFile(const QSqlError &e)
+{
+    return e.nativeErrorCode() == QLatin1String("11") || e.nativeErrorCode() == QLatin1String("26");
+}
+
+// The first finding of SQLite's quick integrity check, or the error of the check itself
+// (then *error is set); empty when the file is sound.
+QString integrityProblem(QSqlDatabase &db, QSqlError *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        *error = q.lastError();
+        return error->text();
+    }
+    QString first;
+    if (q.next())
+        first = q.value(0).toString();
+    return first == QLatin1String("ok") ? QString() : first;
+}
+} // namespace
+
 bool TConnection::open(QString *error)
 {
     close();
+    m_damaged = false;
     const bool pg = m_params.engine == DbEngine::PostgreSQL;
     {
         QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
@@ -57,15 +82,27 @@ bool TConnection::open(QString *error)
                     m_lastError = db.lastError().text();
                 } else {
                     QSqlQuery q(db);
-                    // A file that is not a database fails here rather than at the first statement.
-                    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+                    // A file that is not a database, or one with damaged pages, would open and
+                    // fail later or take writes: it is refused here, before anything is written.
+                    QSqlError checkError;
+                    const QString problem = integrityProblem(db, &checkError);
+                    if (!problem.isEmpty()) {
+                        m_lastError = checkError.isValid() ? problem
+                                                           : QStringLiteral("The database file %1 is damaged: %2")
+                                                                 .arg(QDir::toNativeSeparators(m_params.sqliteFile), problem);
+                        m_damaged = !checkError.isValid() || damagedFile(checkError);
+                        ok = false;
+                    } else if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
                         m_lastError = q.lastError().text();
+                        m_damaged = damagedFile(q.lastError());
                         ok = false;
                     }
-                    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-                    q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-                    if (!ok)
+                    if (ok) {
+                        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+                    } else {
                         db.close();
+                    }
                 }
             }
         }
@@ -79,6 +116,7 @@ bool TConnection::open(QString *error)
         }
         if (ok)
             m_lastError.clear();
+        m_wanted = ok;
         if (error)
             *error = m_lastError;
         return ok;
@@ -88,11 +126,40 @@ bool TConnection::open(QString *error)
 void TConnection::close()
 {
     m_txDepth = 0;
+    m_wanted = false;
     if (QSqlDatabase::contains(m_name)) {
+        // Also a connection that the server dropped: its driver lets go of the session.
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
+        db.close();
     }
+}
+
+namespace {
+const char *const LostText = "与数据库服务器的连接已断开，重新连接没有成功，请检查网络和数据库服务器后再试！";
+const char *const LostWorkText =
+    "与数据库服务器的连接曾经断开，这次的操作没有完成，什么也没有保存。已经重新连接，请再操作一次！";
+} // namespace
+
+void TConnection::restoreIfLost()
+{
+    if (!m_wanted || connected())
+        return;
+    const bool ok = reconnect ? reconnect() : open();
+    if (ok && connected())
+        return;
+    m_wanted = true;   // the next statement tries again
+    throw DbError(QString::fromUtf8(LostText) + "\n" + m_lastError);
+}
+
+bool TConnection::recoveredAfterFailure()
+{
+    if (!m_wanted || connected())
+        return false;   // an ordinary failure of the statement
+    const bool inTx = inTransaction();
+    restoreIfLost();
+    if (inTx)
+        throw DbError(QString::fromUtf8(LostWorkText));
+    return true;
 }
 
 bool TConnection::connected() const
@@ -110,13 +177,32 @@ QSqlDatabase TConnection::database() const
 // ---------------------------------------------------------------- transactions
 
 namespace {
+StatementHook g_statementHook;
+
 void execRaw(TConnection &c, const QString &sql)
 {
+    runStatementHook(c, sql);
+    c.restoreIfLost();
     QSqlQuery q(c.database());
-    if (!q.exec(sql))
+    if (q.exec(sql))
+        return;
+    if (!c.recoveredAfterFailure())
         throw DbError(q.lastError().text());
+    QSqlQuery again(c.database());
+    if (!again.exec(sql))
+        throw DbError(again.lastError().text());
 }
 } // namespace
+
+void setStatementHook(StatementHook hook) { g_statementHook = std::move(hook); }
+
+void runStatementHook(TConnection &conn, const QString &sql)
+{
+    if (g_statementHook)
+        g_statementHook(conn, sql);
+}
+
+void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql); }
 
 TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
 {
@@ -172,6 +258,18 @@ bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work)
 
 // ---------------------------------------------------------------- fields
 
+QList<QStringList> rowTexts(TDataSet &q)
+{
+    QList<QStringList> out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList r;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            r << q.field(c).asString();
+        out << r;
+    }
+    return out;
+}
+
 QString TField::name() const { return m_ds->m_fields.value(m_col); }
 
 QVariant TField::value() const
@@ -206,17 +304,8 @@ double TField::asFloat() const
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (IsNumberValue(v))
         return v.toDouble();
-    default:
-        break;
-    }
     const QString t = v.toString().trimmed();
     if (t.isEmpty())
         return 0;
@@ -259,6 +348,16 @@ void TDataSet::addSql(const QString &line)
 }
 void TDataSet::setSql(const QString &text) { m_sql = text; m_params.clear(); }
 
+namespace {
+// A text holding NUL cannot be bound: the PostgreSQL driver would cut the statement there.
+QVariant checkedText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        throw ConvertError(QStringLiteral("输入的内容含有空字符（NUL），不能使用，请删除后重新输入！"));
+    return v;
+}
+} // namespace
+
 QVariant TDataSet::canonical(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -285,7 +384,7 @@ void TDataSet::setParam(const QString &name, const QVariant &value)
     QVariant v = value;
     if (v.typeId() == QMetaType::QString && v.toString().isNull())
         v = QString(QStringLiteral(""));
-    m_params.insert(name.toLower(), canonical(v));
+    m_params.insert(name.toLower(), canonical(checkedText(v)));
 }
 
 void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(), QVariant()); }
@@ -293,12 +392,20 @@ void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(
 namespace {
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
-// Replaces :name placeholders by positional ones; quoted texts are left alone.
-QString positional(const QString &sql, QStringList *names)
+// One placeholder of a statement: its name, and whether it is the pattern of a "like".
+struct Placeholder {
+    QString name;
+    bool pattern = false;
+};
+
+// Replaces :name placeholders by positional ones; quoted texts are left alone. On PostgreSQL
+// "like" becomes "ilike", so that searches ignore letter case there as SQLite's like does.
+QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
 {
     QString out;
-    out.reserve(sql.size());
+    out.reserve(sql.size() + 8);
     QChar quote;
+    bool afterLike = false;   // only blanks since the last "like"
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
@@ -307,6 +414,12 @@ QString positional(const QString &sql, QStringList *names)
                 quote = QChar();
             continue;
         }
+        if (c.isSpace()) {
+            out += c;
+            continue;
+        }
+        const bool pattern = afterLike;
+        afterLike = false;
         if (c == '\'' || c == '"') {
             quote = c;
             out += c;
@@ -321,8 +434,18 @@ QString positional(const QString &sql, QStringList *names)
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
-            names->append(sql.mid(i + 1, j - i - 1).toLower());
+            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
             out += '?';
+            i = j - 1;
+            continue;
+        }
+        if (isIdentChar(c) && !(i > 0 && isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < sql.size() && isIdentChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+            out += afterLike && postgresql ? QStringLiteral("ilike") : word;
             i = j - 1;
             continue;
         }
@@ -330,32 +453,70 @@ QString positional(const QString &sql, QStringList *names)
     }
     return out;
 }
+
+// A search pattern as PostgreSQL must receive it for the typed text to match as SQLite
+// matches it: "%" and "_" stay wildcards, a backslash is an ordinary character.
+QVariant literalPattern(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    QString t = v.toString();
+    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
 } // namespace
 
-void TDataSet::prepareAndBind(QSqlQuery &q) const
+// A failed statement as the error the callers tell apart.
+[[noreturn]] void throwFailure(const QSqlError &e, const QString &sql)
 {
-    QStringList names;
-    const QString text = positional(m_sql, &names);
+    const QString text = e.text() + "\n" + sql;
+    const QString code = e.nativeErrorCode();
+    if (code == QLatin1String("23505")
+        || ((code == QLatin1String("19") || code == QLatin1String("2067"))
+            && e.databaseText().contains(QLatin1String("UNIQUE constraint failed"))))
+        throw DuplicateKeyError(text);
+    throw DbError(text);
+}
+
+bool TDataSet::prepareAndBind(QSqlQuery &q) const
+{
+    const bool pg = m_conn && m_conn->engine() == DbEngine::PostgreSQL;
+    QList<Placeholder> placeholders;
+    const QString text = positional(m_sql, pg, &placeholders);
     if (!q.prepare(text))
-        throw DbError(q.lastError().text() + "\n" + m_sql);
-    for (int i = 0; i < names.size(); ++i) {
-        auto it = m_params.constFind(names[i]);
+        return false;
+    for (int i = 0; i < placeholders.size(); ++i) {
+        auto it = m_params.constFind(placeholders[i].name);
         if (it == m_params.constEnd())
-            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(names[i], m_sql));
-        q.bindValue(i, it.value());
+            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(placeholders[i].name, m_sql));
+        q.bindValue(i, pg && placeholders[i].pattern ? literalPattern(it.value()) : it.value());
     }
+    return true;
+}
+
+void TDataSet::run(QSqlQuery &q, bool forwardOnly) const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
+    m_conn->restoreIfLost();
+    q = QSqlQuery(m_conn->database());
+    q.setForwardOnly(forwardOnly);
+    if (prepareAndBind(q) && q.exec())
+        return;
+    // A session that the server ended is opened again and the statement runs once more.
+    if (!m_conn->recoveredAfterFailure())
+        throwFailure(q.lastError(), m_sql);
+    q = QSqlQuery(m_conn->database());
+    q.setForwardOnly(forwardOnly);
+    if (!(prepareAndBind(q) && q.exec()))
+        throwFailure(q.lastError(), m_sql);
 }
 
 void TDataSet::open()
 {
     close();
-    if (!m_conn)
-        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    QSqlQuery q(m_conn->database());
-    q.setForwardOnly(true);
-    prepareAndBind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + "\n" + m_sql);
+    QSqlQuery q;
+    run(q, true);
     emit aboutToReset();
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -391,12 +552,8 @@ void TDataSet::open()
 
 int TDataSet::execSql()
 {
-    if (!m_conn)
-        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    QSqlQuery q(m_conn->database());
-    prepareAndBind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + "\n" + m_sql);
+    QSqlQuery q;
+    run(q, false);
     return q.numRowsAffected();
 }
 
@@ -562,7 +719,7 @@ void TDataSet::setFieldValue(const QString &fieldName, const QVariant &value)
         edit();
     if (m_state != Edit && m_state != Insert)
         throw DbError(QStringLiteral("%1: the dataset is not in edit mode.").arg(name()));
-    m_editBuf[c] = canonical(value);
+    m_editBuf[c] = canonical(checkedText(value));
     emit rowChanged(m_cur);
 }
 
@@ -575,6 +732,7 @@ void TDataSet::post()
     if (beforePost)
         beforePost(*this);
     const int key = fieldIndex(m_keyField);
+    runStatementHook(*m_conn, QStringLiteral("post to ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     QStringList cols;
     QVector<QVariant> vals;
@@ -654,6 +812,7 @@ void TDataSet::deleteRecord()
     if (key < 0)
         throw DbError(QStringLiteral("%1: no key field %2.").arg(name(), m_keyField));
     m_state = Browse;
+    runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
         throw DbError(q.lastError().text());

@@ -23,6 +23,13 @@ public:
     explicit LostRowError(const QString &msg) : DbError(msg) {}
 };
 
+// A statement refused because a unique index already holds its key (another workstation
+// may have stored it a moment before).
+class DuplicateKeyError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A value that does not convert to what the reader asked for.
 class ConvertError : public std::runtime_error {
 public:
@@ -55,7 +62,8 @@ public:
     DbEngine engine() const { return m_params.engine; }
     QString name() const { return m_name; }
 
-    // Opens with the current parameters; on failure returns false and fills *error.
+    // Opens with the current parameters; on failure returns false and fills *error. An SQLite
+    // file must pass SQLite's quick integrity check: a damaged file is refused.
     bool open(QString *error = nullptr);
     void close();
     bool connected() const;
@@ -63,6 +71,20 @@ public:
     QString lastOpenError() const { return m_lastError; }
 
     bool inTransaction() const { return m_txDepth > 0; }
+    // True when the last open failed because the SQLite file is damaged or not a database.
+    bool lastOpenDamaged() const { return m_damaged; }
+
+    // Reopens the connection after the server dropped it (true when it is open again).
+    // Without a function the connection reopens with its own parameters.
+    std::function<bool()> reconnect;
+    // A connection that was opened and is found closed (the server ended the session, the
+    // network went down) is reopened before the next statement. Outside a transaction a
+    // statement that lost the connection runs once more on the new one; inside one the work
+    // is lost and DbError tells the operator so. DbError too when it cannot be reopened.
+    void restoreIfLost();
+    // After a statement failed: true when the connection had been lost and is open again,
+    // so that the statement may run once more (only outside a transaction).
+    bool recoveredAfterFailure();
 
 private:
     friend class TTransaction;
@@ -70,6 +92,8 @@ private:
     ConnectionParams m_params;
     QString m_lastError;
     int m_txDepth = 0;
+    bool m_wanted = false;    // opened by its owner and not closed since
+    bool m_damaged = false;
 };
 
 // All-or-nothing work on one connection: rolls back in its destructor unless committed.
@@ -86,6 +110,17 @@ private:
     TConnection &m_conn;
     bool m_done = false;
 };
+
+// Runs one statement without values (transaction control, locks); throws DbError.
+void execUnprepared(TConnection &conn, const QString &sql);
+
+// Test hook, unset in the program: called before every statement sent on a connection
+// (queries, executes, line-buffer writes, transaction control but the rollback). A hook
+// that throws DbError makes that statement fail there; the fault-injection tests count
+// statements and fail each one in turn with it.
+using StatementHook = std::function<void(TConnection &conn, const QString &sql)>;
+void setStatementHook(StatementHook hook);
+void runStatementHook(TConnection &conn, const QString &sql);
 
 // Runs work whose failure must not spoil an enclosing transaction (PostgreSQL aborts a
 // transaction on any failed statement). Returns false when the work threw.
@@ -193,7 +228,11 @@ signals:
 
 private:
     friend class TField;
-    void prepareAndBind(class QSqlQuery &q) const;
+    // False when the statement cannot be prepared; DbError when a parameter has no value.
+    bool prepareAndBind(class QSqlQuery &q) const;
+    // Prepares and executes the statement in q (a fresh query of the connection), once more
+    // after a lost connection was restored; throws DbError (DuplicateKeyError) when it fails.
+    void run(class QSqlQuery &q, bool forwardOnly) const;
     void setCur(int row);
     void checkBrowse(const char *what) const;
 
@@ -211,3 +250,6 @@ private:
     QString m_updateTable;
     QString m_keyField;
 };
+
+// Every row of an open dataset as its fields' texts (TField::asString), first to last.
+QList<QStringList> rowTexts(TDataSet &q);

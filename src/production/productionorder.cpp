@@ -2,15 +2,16 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
-#include "common/period.h"
 #include "common/numbertext.h"
+#include "common/period.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
+#include "platform/query.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -19,28 +20,12 @@ namespace ProductionOrder {
 namespace {
 
 
-using Params = std::initializer_list<std::pair<const char *, QVariant>>;
-
-// Sets a statement and its values on one of the module's queries.
-TDataSet *statement(TDataSet *q, const QString &sql, Params params = {})
+using Query::exec;
+TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
+// The number of a one-row result (a count or a sum; NULL reads 0).
+double single(TDataSet *q, const QString &sql, const Query::Params &params = {})
 {
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    for (const auto &p : params)
-        q->setParam(QLatin1String(p.first), p.second);
-    return q;
-}
-
-void exec(TDataSet *q, const QString &sql, Params params = {}) { statement(q, sql, params)->execSql(); }
-
-// The first column named expr1001 of a one-row result.
-double single(TDataSet *q, const QString &sql, Params params = {})
-{
-    statement(q, sql, params)->open();
-    const double v = q->fieldByName(QStringLiteral("expr1001")).asFloat();
-    q->close();
-    return v;
+    return Query::scalar(q, sql, params).toDouble();
 }
 
 // A number as the status bar shows it, read back: what the header stores as its total.
@@ -76,9 +61,7 @@ void lockOrderTables(TConnection &conn)
     if (conn.engine() != DbEngine::PostgreSQL)
         return;
     // A lock statement cannot be prepared; it carries no values.
-    QSqlQuery q(conn.database());
-    if (!q.exec(QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode")))
-        throw DbError(q.lastError().text());
+    execUnprepared(conn, QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode"));
 }
 
 void addToStock(const QString &yhpbh, double quantity)
@@ -138,36 +121,12 @@ void ensureStockRow(const Line &l)
 }
 
 // A date bound of a filter: invalid for an empty text; a text that is not a date throws.
-QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : parseDateText(text); }
+QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); }
 
 // The period of the list and the detail query; a text that is not a date throws.
 TPeriod period(const QString &from, const QString &to) { return {optionalDate(from), optionalDate(to)}; }
 
 } // namespace
-
-// ---------------------------------------------------------------- dates
-
-QDate parseDateText(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    QDate d;
-    if (m.hasMatch())
-        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
-        throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
-    return d;
-}
-
-bool isDateText(const QString &text)
-{
-    try {
-        parseDateText(text);
-        return true;
-    } catch (const ConvertError &) {
-        return false;
-    }
-}
 
 // ---------------------------------------------------------------- edit buffer
 
@@ -219,7 +178,7 @@ PrintCompany companyFromSettings()
 
 TPrintMap printMap(const Header &h, const Totals &totals, const QString &operatorName, const PrintCompany &company)
 {
-    const QDate drq = parseDateText(h.drq);
+    const QDate drq = ParseDateText(h.drq);
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
         return TRowValues()
@@ -287,7 +246,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     SaveOutcome out;
     // Everything is converted before the first statement on the business database, and
     // the edit buffer keeps its lines until the order is stored.
-    const QDate drq = parseDateText(h.drq);
+    const QDate drq = ParseDateText(h.drq);
     TLineBuffer buffer(bufferSpec());
     QList<Line> lines;
     for (const TBufferLine &b : buffer.filledLines())

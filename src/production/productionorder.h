@@ -29,11 +29,6 @@ constexpr int LinesPerPage = 13;        // lines of one printed page
 
 inline const QString TemplateFile = QStringLiteral("report\\sdg_yhpr.rmf");
 
-// A date text in the program's format (yyyy-mm-dd; month and day may have one digit).
-// Throws ConvertError "'<text>' is not a valid date and time" when it is not a date.
-QDate parseDateText(const QString &text);
-bool isDateText(const QString &text);
-
 // ---- the edit buffer (local database, s_yhprkmxb, edited through qrkbdyhp)
 
 // The buffer as the window and the stores use it: its number columns, its blank line.
@@ -92,12 +87,7 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
 
 // ---- saving and deleting (business database)
 
-struct SaveOutcome {
-    enum Kind {
-        NoLines,    // nothing but blank lines: nothing was written
-        Stored,     // stored as a new order
-        Replaced,   // a stored order of the number was replaced
-    } kind = NoLines;
+struct SaveOutcome : TSaveResult {
     QString djh;            // the number the order was stored under
     QString takenNo;        // when renumbered: the number another save had taken
     bool renumbered = false;

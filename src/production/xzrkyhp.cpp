@@ -5,6 +5,7 @@
 #include "data/dbware.h"
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/msgbox.h"
 
 #include <QComboBox>
@@ -186,8 +187,8 @@ bool TFormxzrkyhp::checkHeader()
         return false;
     }
     // The date is converted before anything is dropped, written or printed.
-    if (!isDateText(Edit1->text())) {
-        Msg::show(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+    if (!IsDateText(Edit1->text())) {
+        Msg::show(DateFormatMessage());
         Edit1->setFocus();
         return false;
     }
@@ -197,10 +198,7 @@ bool TFormxzrkyhp::checkHeader()
 TSaveResult TFormxzrkyhp::saveDocument()
 {
     const SaveOutcome out = save(header(), m_newOrder, dbhouse->CurrentOperatorName);
-    TSaveResult r;
-    r.kind = out.kind == SaveOutcome::NoLines ? TSaveResult::NoLines
-             : out.kind == SaveOutcome::Replaced ? TSaveResult::Replaced
-                                                 : TSaveResult::Stored;
+    TSaveResult r = out;
     if (out.renumbered) {
         Edit2->setText(out.djh);
         r.notice = QStringLiteral("生产单号%1已被其他生产单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);

@@ -5,7 +5,9 @@
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/numformat.h"
+#include "platform/query.h"
 #include "production/productionorder.h"
 
 #include <QSqlError>
@@ -14,30 +16,6 @@
 namespace SalesOut {
 
 namespace {
-
-using Params = std::initializer_list<std::pair<const char *, QVariant>>;
-
-// Sets a statement and its values on one of the module's queries.
-TDataSet *statement(TDataSet *q, const QString &sql, Params params = {})
-{
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    for (const auto &p : params)
-        q->setParam(QLatin1String(p.first), p.second);
-    return q;
-}
-
-int exec(TDataSet *q, const QString &sql, Params params = {}) { return statement(q, sql, params)->execSql(); }
-
-// The field expr1001 of a one-row result.
-double single(TDataSet *q, const QString &sql, Params params = {})
-{
-    statement(q, sql, params)->open();
-    const double v = q->fieldByName(QStringLiteral("expr1001")).asFloat();
-    q->close();
-    return v;
-}
 
 // A number as the window shows it, read back: what the header stores as its total.
 double shownNumber(double v)
@@ -84,7 +62,7 @@ void lockSalesTables(TConnection &conn)
 
 void addIssued(const QString &yhpbh, double quantity)
 {
-    exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set cksl=cksl+ :t0 where  yhpbh= :yhpbh   "),
+    Query::exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set cksl=cksl+ :t0 where  yhpbh= :yhpbh   "),
          {{"t0", quantity}, {"yhpbh", yhpbh}});
 }
 
@@ -92,7 +70,7 @@ void addIssued(const QString &yhpbh, double quantity)
 // the quantity of each stored line, exactly.
 void takeBackIssued(const QString &djh)
 {
-    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
+    TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
                             {{"djh", djh}});
     q->open();
     QList<std::pair<QString, double>> stored;
@@ -106,9 +84,9 @@ void takeBackIssued(const QString &djh)
 // Issues a line: creates the product's stock row when there is none, then adds the quantity.
 void issue(const Line &l)
 {
-    if (single(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
-               {{"yhpbh", l.yhpbh}}) == 0) {
-        TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
+    if (Query::scalar(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
+                      {{"yhpbh", l.yhpbh}}).toInt() == 0) {
+        TDataSet *q = Query::prepare(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
                                 {{"yhpbh", l.yhpbh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"dw", l.dw},
                                  {"rksl", 0.0}, {"cksl", 0.0}, {"kcsl", 0.0}});
         q->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
@@ -121,14 +99,15 @@ void issue(const Line &l)
 
 int countStored(const QString &djh)
 {
-    return int(single(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= :djh  "),
-                      {{"djh", djh}}));
+    return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= :djh  "),
+                         {{"djh", djh}})
+        .toInt();
 }
 
 // The iid of the document's receipt (the first by zddh), 0 when it has none.
 qint64 findReceipt(const QString &djh, QString *zddh)
 {
-    TDataSet *q = statement(dbhouse->qcx,
+    TDataSet *q = Query::prepare(dbhouse->qcx,
                             QStringLiteral("select * from dd_hkb where qkdh= :qkdh and xh= :xh and bz= :bz  order by zddh,iid "),
                             {{"qkdh", djh}, {"xh", 1}, {"bz", ReceiptKind}});
     q->open();
@@ -145,7 +124,7 @@ qint64 findReceipt(const QString &djh, QString *zddh)
 void insertFreight(const QString &djh, const QVariant &drq, const QString &cphm, const QString &sjxm, double ysje,
                    const QString &lx, const QString &names)
 {
-    TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,bzsm,lx,yclmc)"),
+    TDataSet *q = Query::prepare(dbhouse->qins, QStringLiteral("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,bzsm,lx,yclmc)"),
                             {{"djh", djh}, {"drq", drq}, {"cphm", cphm}, {"sjxm", sjxm}, {"ysje", ysje},
                              {"bzsm", QStringLiteral("")}, {"lx", lx}, {"yclmc", names}});
     q->addSql(QStringLiteral(" values(:djh,:drq,:cphm,:sjxm,:ysje,:bzsm,:lx,:yclmc)"));
@@ -156,7 +135,7 @@ void insertFreight(const QString &djh, const QVariant &drq, const QString &cphm,
 // name (of any kind), the empty text when there is none.
 QString craneDriverCode(const QString &name)
 {
-    TDataSet *q = statement(dbhouse->qy, QStringLiteral("select * from w_gysmcb where gysmc= :gysmc  order by iid "),
+    TDataSet *q = Query::prepare(dbhouse->qy, QStringLiteral("select * from w_gysmcb where gysmc= :gysmc  order by iid "),
                             {{"gysmc", name}});
     q->open();
     QString code = QStringLiteral("");
@@ -246,13 +225,13 @@ Amounts convertAmounts(const Header &h)
     return a;
 }
 
-QVariant documentDate(const QString &text) { return ProductionOrder::parseDateText(text); }
+QVariant documentDate(const QString &text) { return ParseDateTimeText(text); }
 
-bool isDocumentDate(const QString &text) { return ProductionOrder::isDateText(text); }
+bool isDocumentDate(const QString &text) { return DateTimeFromText(text).isValid(); }
 
 QStringList settlementMethods()
 {
-    TDataSet *q = statement(dbhouse->qy, QStringLiteral("select * from  s_fzbz where bz= :bz order by nr "),
+    TDataSet *q = Query::prepare(dbhouse->qy, QStringLiteral("select * from  s_fzbz where bz= :bz order by nr "),
                             {{"bz", QStringLiteral("结算方式")}});
     q->open();
     QStringList out;
@@ -423,14 +402,14 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
     if (stored) {
         takeBackIssued(djh);
-        exec(dbhouse->qup, QStringLiteral("delete from s_yhpckmxb where djh= :djh "), {{"djh", djh}});
-        exec(dbhouse->qup, QStringLiteral("delete from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
-        exec(dbhouse->qup, QStringLiteral("delete from s_sjgzb where djh= :djh "), {{"djh", djh}});
+        Query::exec(dbhouse->qup, QStringLiteral("delete from s_yhpckmxb where djh= :djh "), {{"djh", djh}});
+        Query::exec(dbhouse->qup, QStringLiteral("delete from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
+        Query::exec(dbhouse->qup, QStringLiteral("delete from s_sjgzb where djh= :djh "), {{"djh", djh}});
     }
 
     TDataSet *ins = dbhouse->qins;
     for (const Line &l : lines) {
-        statement(ins, QStringLiteral("insert into s_yhpckmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,sl,bzsm,lyr,dj,je,khbh,khmc) "),
+        Query::prepare(ins, QStringLiteral("insert into s_yhpckmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,sl,bzsm,lyr,dj,je,khbh,khmc) "),
                   {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
                    {"dw", l.dw}, {"sl", l.sl}, {"bzsm", l.bzsm}, {"lyr", h.lyr}, {"dj", l.dj}, {"je", l.je},
                    {"khbh", h.khbh}, {"khmc", h.khmc}});
@@ -439,7 +418,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
         issue(l);
     }
 
-    statement(ins, QStringLiteral("insert into s_yhpckhzb(djh,drq,lyr,sl,bzsm "),
+    Query::prepare(ins, QStringLiteral("insert into s_yhpckhzb(djh,drq,lyr,sl,bzsm "),
               {{"djh", djh}, {"drq", drq}, {"lyr", h.lyr}, {"sl", quantity}, {"bzsm", h.bzsm},
                {"khbh", h.khbh}, {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"khdz", h.khdz}, {"cphm", h.cphm},
                {"sjxm", h.sjxm}, {"sjdh", h.sjdh}, {"sjlxdz", h.sjlxdz}, {"sjyfje", a.sjyfje},
@@ -459,14 +438,14 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
     if (receiptIid > 0) {
         // Only the amount changes, also to 0; the receipt keeps its date, party and method.
-        if (exec(dbhouse->qup, QStringLiteral("update dd_hkb set hkje= :hkje where iid= :iid "),
+        if (Query::exec(dbhouse->qup, QStringLiteral("update dd_hkb set hkje= :hkje where iid= :iid "),
                  {{"hkje", a.ssje}, {"iid", receiptIid}}) != 1)
             throw DbError(QStringLiteral("收款记录%1没有更新，销售单没有保存！").arg(receiptNo));
         out.receipt = SaveOutcome::ReceiptUpdated;
         out.receiptNo = receiptNo;
     } else if (a.ssje != 0) {
         const QString zddh = NextMoneyMovementNo();
-        TDataSet *q = statement(ins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh )"),
+        TDataSet *q = Query::prepare(ins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh )"),
                                 {{"zddh", zddh}, {"sgdh", QStringLiteral("")}, {"qkdh", djh},
                                  {"zy", QStringLiteral("销售收款")}, {"hkje", a.ssje}, {"djrq", receiptDay},
                                  {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"bz", ReceiptKind}, {"czy", operatorName},
@@ -490,7 +469,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 Header loadIntoBuffer(const QString &djh)
 {
-    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
+    TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
                             {{"djh", djh}});
     q->open();
     QList<TRowValues> rows;
@@ -514,7 +493,7 @@ Header loadIntoBuffer(const QString &djh)
 
     Header h;
     h.djh = djh;
-    statement(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}})->open();
+    Query::prepare(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}})->open();
     if (!q->isEmpty()) {
         q->first();
         auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };

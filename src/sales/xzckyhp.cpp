@@ -4,6 +4,7 @@
 #include "data/dbware.h"
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/statusbar.h"
@@ -326,7 +327,7 @@ bool TFormxzckyhp::checkHeader()
     }
     // The date and every amount convert before anything is dropped, written or printed.
     if (!SalesOut::isDocumentDate(Edit1->text())) {
-        Msg::show(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+        Msg::show(DateFormatMessage());
         Edit1->setFocus();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
+#include "masterdata/stores/registers.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 
@@ -208,6 +209,65 @@ private slots:
         QCOMPARE(seenHost, QString("stored-host"));
         QVERIFY(fx.db->adoacccon.connected());
         QCOMPARE(fx.scalarBusiness("select count(*) from userk").toInt(), 1);
+    }
+
+    // The server ends the program's session (a restart, a dropped network): the next statement
+    // opens the connection again, or the operator is told that it cannot; nothing needs a restart.
+    void lostConnectionIsOpenedAgain_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("message");
+        const QString cannot = QString::fromUtf8("与数据库服务器的连接已断开，重新连接没有成功，请检查网络和数据库服务器后再试！");
+        const QString lostWork =
+            QString::fromUtf8("与数据库服务器的连接曾经断开，这次的操作没有完成，什么也没有保存。已经重新连接，请再操作一次！");
+        QTest::newRow("between saves") << "idle" << true << QString();
+        QTest::newRow("server unreachable") << "idle" << false << cannot;
+        QTest::newRow("during a save") << "transaction" << true << lostWork;
+    }
+    void lostConnectionIsOpenedAgain()
+    {
+        if (!TestDb::usePostgres())
+            QSKIP("an SQLite file has no server that could end the session");
+        QFETCH(QString, when);
+        QFETCH(bool, reachable);
+        QFETCH(QString, message);
+        DbFixture fx;
+        TConnection admin(QStringLiteral("terminator"));
+        admin.setParams(TestDb::postgresParams());
+        QVERIFY(admin.open());
+        const QString pid = fx.scalarBusiness("select pg_backend_pid()").toString();
+        auto terminate = [&] { TestDb::exec(admin, "select pg_terminate_backend(" + pid + ", 5000)"); };
+        const ConnectionParams good = fx.businessParams;
+        if (!reachable) {
+            ConnectionParams none = good;
+            none.port = 1;
+            none.connectTimeoutSeconds = 2;
+            fx.db->businessParams = [none](const QString &) { return none; };
+        }
+        auto save = [](const QString &code) { Registers::addStocked(Registers::products(), {code, "a", "", "", ""}); };
+        Msg::Recorder rec;
+        if (when == "idle") {
+            terminate();
+            guarded([&] { save("L0001"); });
+        } else {
+            guarded([&] {
+                SavePattern::inTransaction([&] {
+                    SavePattern::insert("s_yhpmcb", {{"yhbh", "L0001"}});
+                    terminate();
+                    SavePattern::insert("s_yhpkcb", {{"yhpbh", "L0001"}});
+                });
+            });
+        }
+        QCOMPARE(rec.texts().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(rec.texts().first().startsWith(message), qPrintable(rec.texts().first()));
+        // After the message, with the server back, the next save goes through.
+        fx.db->businessParams = [good](const QString &) { return good; };
+        rec.clear();
+        QVERIFY(guarded([&] { save("L0002"); }));
+        QCOMPARE(rows(fx, "select yhbh from s_yhpmcb order by yhbh"),
+                 message.isEmpty() ? QStringList({"L0001", "L0002"}) : QStringList({"L0002"}));
     }
 
     void initialSharedValues()

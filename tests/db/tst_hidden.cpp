@@ -87,10 +87,10 @@ private slots:
         QTest::addColumn<QString>("wage");
         QTest::addColumn<QString>("message");
         QTest::newRow("add, wage") << false << "2024-03-05" << "三千" << "基本工资：“三千”不是有效的数值！";
-        QTest::newRow("add, date") << false << "2024-13-05" << "3000" << "入职日期：“2024-13-05”不是有效的日期！";
+        QTest::newRow("add, date") << false << "2024-13-05" << "3000" << "日期格式不正确，请按“年-月-日”输入！";
         QTest::newRow("modify, wage") << true << "2024-03-05" << "3千" << "基本工资：“3千”不是有效的数值！";
         QTest::newRow("modify, empty wage") << true << "2024-03-05" << "" << "基本工资：“”不是有效的数值！";
-        QTest::newRow("modify, empty date") << true << "" << "3000" << "入职日期：“”不是有效的日期！";
+        QTest::newRow("modify, empty date") << true << "" << "3000" << "日期格式不正确，请按“年-月-日”输入！";
     }
     void employeeFieldsAreConvertedBeforeTheStoredRowIsReplaced() {
         QFETCH(bool, modify);
@@ -201,6 +201,18 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 1);
     }
 
+    // Two workstations' lists show the same top-up and both delete it: the balance falls once.
+    void aTopUpDeletedTwiceLowersTheBalanceOnce() {
+        DbFixture fx;
+        fx.execBusiness("insert into w_kxxb(kh,klb,ye) values('8800001','中石化',100)");
+        QCOMPARE(saveTopUp({"2024-03-05", "8800001", "中石化", "500.5", "一站", ""}), TopUp::Done);
+        const int iid = fx.scalarBusiness("select iid from w_kczb").toInt();
+        deleteTopUp(iid, "8800001", 500.5);
+        deleteTopUp(iid, "8800001", 500.5);
+        QCOMPARE(fx.scalarBusiness("select ye from w_kxxb").toDouble(), 100.0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 0);
+    }
+
     void aTopUpWithoutACardRowIsRefused_data() {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("date");
@@ -224,6 +236,8 @@ private slots:
         fx.execBusiness("insert into w_kxxb(kh,klb,ye) values('8800001','中石化',100)");
         QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-02-30", "8800001", "", "50", "", ""}));
         QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "五十", "", ""}));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "inf", "", ""}));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "nan", "", ""}));
         QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 0);
         QCOMPARE(fx.scalarBusiness("select ye from w_kxxb").toDouble(), 100.0);
         QVERIFY_THROWS_EXCEPTION(ConvertError, openTopUps(fx.db->qczcx, "", "2024-1x", ""));

@@ -66,17 +66,6 @@ void fill(TLineBuffer &b, const QList<double> &quantities)
     b.reopen();
 }
 
-QStringList column(DbFixture &fx, const QString &sql)
-{
-    QStringList out;
-    TDataSet q("c", &fx.local());
-    q.setSql(sql);
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        out << q.field(0).asString();
-    return out;
-}
-
 } // namespace
 
 class TstLineBuffer : public QObject {
@@ -189,7 +178,7 @@ private slots:
         QStringList expected;
         for (const QString &k : keys)
             expected << "RK9" + k;
-        QCOMPARE(column(fx, "select zdjh from s_yprkmxb order by iid"), expected);
+        QCOMPARE(rows(fx.local(), "select zdjh from s_yprkmxb order by iid"), expected);
         expected.removeDuplicates();
         QCOMPARE(pages, expected);
     }
@@ -210,12 +199,12 @@ private slots:
         QCOMPARE(keys.first(), QString("RK1_1"));
         QCOMPARE(keys.last(), QString("RK1_8"));
         QCOMPARE(b.lineCount(), 8);
-        QCOMPARE(column(fx, "select zdjh from tb_khb order by iid"), keys);   // "_10" would follow "_9"
-        QCOMPARE(column(fx, "select ddsl from tb_khb group by ddsl"), QStringList{"4800"});
-        QCOMPARE(column(fx, "select ixh from tb_mxb order by iid"), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
-        QCOMPARE(column(fx, "select spmc from tb_mxb where ixh=3"), QStringList{"砖4"});
-        QCOMPARE(column(fx, "select ddje from tb_mxb where ixh=3"), QStringList{"200.00"});
-        QCOMPARE(column(fx, "select ywy||'|'||khmc||'|'||dj||'|'||zdjh from tb_mxb where ixh=8"), QStringList{"员工11|一班||RK1_8"});
+        QCOMPARE(rows(fx.local(), "select zdjh from tb_khb order by iid"), keys);   // "_10" would follow "_9"
+        QCOMPARE(rows(fx.local(), "select ddsl from tb_khb group by ddsl"), QStringList{"4800"});
+        QCOMPARE(rows(fx.local(), "select ixh from tb_mxb order by iid"), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+        QCOMPARE(rows(fx.local(), "select spmc from tb_mxb where ixh=3"), QStringList{"砖4"});
+        QCOMPARE(rows(fx.local(), "select ddje from tb_mxb where ixh=3"), QStringList{"200.00"});
+        QCOMPARE(rows(fx.local(), "select ywy||'|'||khmc||'|'||dj||'|'||zdjh from tb_mxb where ixh=8"), QStringList{"员工11|一班||RK1_8"});
 
         // A line whose number does not convert stops the print before the print buffers change.
         fx.execLocal("update s_yprkmxb set gj='inf' where iid=(select max(iid) from s_yprkmxb)");

@@ -1,4 +1,5 @@
 // Login: the log-in action, the failure count, the operator's rights and the settings written.
+#include "testfiles.h"
 #include "modal.h"
 #include "testdb.h"
 
@@ -26,6 +27,7 @@ using Attempt = QPair<QString, QString>;   // code, password
 using Attempts = QList<Attempt>;
 
 const QStringList kStartEnabled = {"N23", "N9", "N4", "n22"};
+
 
 QStringList enabledItems(TFormmain &w)
 {
@@ -76,6 +78,18 @@ private:
         }
     }
     QString m_hashLi;
+
+    // The seeded database with the main window and its login window shown.
+    struct Scene {
+        DbFixture fx;
+        TFormmain w;
+        Tloginfm dlg{&w};
+        explicit Scene(TstLogin *test)
+        {
+            test->seed(fx);
+            dlg.show();
+        }
+    };
 
     void type(Tloginfm &dlg, const Attempt &a)
     {
@@ -297,6 +311,101 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QVERIFY(!fx.db->LoginOk);
         QCOMPARE(fx.settings->value("server_name"), QString("127.0.0.1"));
+    }
+
+    // A business file with damaged pages, or one that is no database at all, would open and
+    // take saves: the login refuses it with a message that says so, and the program ends.
+    void damagedBusinessFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("notADatabase");
+        QTest::newRow("damaged pages") << false;
+        QTest::newRow("not a database") << true;
+    }
+    void damagedBusinessFileIsRefused()
+    {
+        if (TestDb::usePostgres())
+            QSKIP("the server keeps its own files");
+        QFETCH(bool, notADatabase);
+        Scene scene(this);
+        DbFixture &fx = scene.fx;
+        const QString file = fx.dir.filePath("damaged.db");
+        if (notADatabase)
+            QVERIFY(TestDb::writeFile(file, QByteArray("ID;Name\n1;x\n").repeated(200)));
+        else
+            QVERIFY(TestDb::writeDamagedSqlite(file));
+        ConnectionParams p;
+        p.sqliteFile = file;
+        fx.db->businessParams = [p](const QString &) { return p; };
+        Msg::Recorder rec;
+        type(scene.dlg, {"admin", "1234"});
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.texts().first().startsWith(QString::fromUtf8("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！")),
+                 qPrintable(rec.texts().first()));
+        QCOMPARE(m_terminated, 1);
+        QVERIFY(!fx.db->LoginOk);
+        QVERIFY(!fx.db->adoacccon.connected());
+    }
+
+    // The settings cannot be written (a read-only file): the login says so and still completes.
+    void unwritableSettingsDoNotStopTheLogin_data()
+    {
+        QTest::addColumn<Attempt>("attempt");
+        QTest::addColumn<bool>("loginOk");
+        QTest::newRow("success") << Attempt{"admin", "1234"} << true;
+        QTest::newRow("wrong password") << Attempt{"zhang", "1"} << false;
+    }
+    void unwritableSettingsDoNotStopTheLogin()
+    {
+        QFETCH(Attempt, attempt);
+        QFETCH(bool, loginOk);
+        Scene scene(this);
+        DbFixture &fx = scene.fx;
+        TFormmain &w = scene.w;
+        QVERIFY(QDir(fx.dir.path()).mkpath("readonly.ini"));   // a folder cannot be written as a file
+        fx.settings->IniFileName = fx.dir.filePath("readonly.ini");
+        Msg::Recorder rec;
+        type(scene.dlg, attempt);
+        QCOMPARE(fx.db->LoginOk, loginOk);
+        const QList<Msg::Record> errors = [&] {
+            QList<Msg::Record> out;
+            for (const Msg::Record &r : rec.records())
+                if (r.kind == Msg::Kind::Error)
+                    out << r;
+            return out;
+        }();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().text.startsWith(QString::fromUtf8("设置文件不能保存，这次登录的服务器和用户代码没有记下：")));
+        for (const char *n : {"N9", "N4", "n22"})
+            QVERIFY(TFormmain::itemEnabled(w.menuItem(n)));
+        QCOMPARE(w.sb1->panelText(1), fx.db->CurrentOperatorCode);
+        QCOMPARE(w.sb1->panelText(3), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(scene.dlg.isVisible(), !loginOk);
+    }
+
+    // Enter on the focused 登录 button logs in, as a click does; on 退出 it leaves.
+    void enterOnAFocusedButtonPressesIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("Return on 登录") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter on 登录") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Return on 退出") << int(Qt::Key_Return) << true;
+    }
+    void enterOnAFocusedButtonPressesIt()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, leave);
+        Scene scene(this);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.dlg));
+        Msg::Recorder rec;
+        scene.dlg.Edit1->setText("admin");
+        scene.dlg.Edit2->setText("1234");
+        QPushButton *button = leave ? scene.dlg.BitBtn2 : scene.dlg.BitBtn1;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key));
+        QCOMPARE(scene.fx.db->LoginOk, !leave);
+        QCOMPARE(m_terminated, leave ? 1 : 0);
+        QVERIFY(!scene.dlg.isVisible());
     }
 
     void enterKeysMoveOnAndLogIn()

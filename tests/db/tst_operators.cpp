@@ -3,7 +3,7 @@
 
 #include "data/dbware.h"
 #include "data/passwordhash.h"
-#include "operators/user.h"
+#include "operators/operatorstore.h"
 
 #include <QtTest>
 
@@ -44,6 +44,11 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("result");
         QTest::newRow("code taken") << "admin" << "05" << "1" << int(SaveResult::DuplicateCode);
+        // Codes are compared without case: such an operator could never be deleted, re-coded
+        // or stripped of rights, since every one of those takes him for the built-in one.
+        QTest::newRow("built-in code, other case") << "Admin" << "05" << "1" << int(SaveResult::DuplicateCode);
+        QTest::newRow("built-in code, upper case") << "ADMIN" << "05" << "1" << int(SaveResult::DuplicateCode);
+        QTest::newRow("built-in code with a blank") << " admin" << "05" << "1" << int(SaveResult::DuplicateCode);
         QTest::newRow("id taken") << "ls" << "01" << "1" << int(SaveResult::DuplicateId);
         QTest::newRow("empty password") << "ls" << "05" << "" << int(SaveResult::BadPassword);
         QTest::newRow("letters in password") << "ls" << "05" << "12a" << int(SaveResult::BadPassword);
@@ -72,8 +77,13 @@ private slots:
         QCOMPARE(modify("ls", op("ls", "李四", "02"), "22"), SaveResult::DuplicateId);
         QCOMPARE(modify("ls", op("ls", "李四", "03"), "33"), SaveResult::Ok);
         QVERIFY(PasswordHash::verify("33", fx.scalarBusiness("select pd from userk where dm='ls'").toString()));
-        // another operator's code is refused
+        // another operator's code is refused, in any case; his own code in another case is his
         QCOMPARE(modify("ls", op("zs", "李四", "03"), "33"), SaveResult::DuplicateCode);
+        QCOMPARE(modify("ls", op("ZS", "李四", "03"), "33"), SaveResult::DuplicateCode);
+        QCOMPARE(modify("ls", op("Admin", "李四", "03"), "33"), SaveResult::DuplicateCode);
+        QCOMPARE(add(op("Zs", "赵四", "07"), "33"), SaveResult::DuplicateCode);
+        QCOMPARE(modify("ls", op("LS", "李四", "03"), "33"), SaveResult::Ok);
+        QCOMPARE(modify("LS", op("ls", "李四", "03"), "33"), SaveResult::Ok);
         // a new code takes the rights along
         QCOMPARE(modify("ls", op("ww", "王五", "04"), "44"), SaveResult::Ok);
         QCOMPARE(fx.scalarBusiness("select count(*) from userk where dm='ls'").toInt(), 0);
@@ -83,6 +93,14 @@ private slots:
         QCOMPARE(modify("admin", op("root", "admin", "01"), "1"), SaveResult::BuiltInCode);
         QCOMPARE(modify("admin", op("admin", "admin", "09"), "1"), SaveResult::Ok);
         QCOMPARE(fx.scalarBusiness("select userid from userk where dm='admin'").toString(), QString("09"));
+    }
+
+    // The database itself holds no two codes that differ only in case.
+    void codesDifferInMoreThanCase()
+    {
+        DbFixture fx;
+        QVERIFY_THROWS_EXCEPTION(DbError, fx.execBusiness("insert into userk(dm,loginuser,userid) values('ADMIN','x','08')"));
+        QCOMPARE(fx.scalarBusiness("select count(*) from userk").toInt(), 1);
     }
 
     void renameChangesOnlyTheName()

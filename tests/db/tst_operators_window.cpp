@@ -6,6 +6,7 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "operators/mmlr1fm.h"
+#include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/xgxm.h"
 #include "platform/dbgrid.h"
@@ -149,6 +150,8 @@ private slots:
         QTest::newRow("short id") << "zs" << "张三" << "2" << "输入用户ID号长度应为2位!";
         QTest::newRow("id taken") << "zs" << "张三" << "01" << "用户ID不能重复！";
         QTest::newRow("code taken") << "ls" << "张三" << "05" << "用户重复，请重新输入!";
+        QTest::newRow("code taken, other case") << "LS" << "张三" << "05" << "用户重复，请重新输入!";
+        QTest::newRow("built-in code, other case") << "Admin" << "张三" << "05" << "用户重复，请重新输入!";
     }
     void saveRefusals()
     {

@@ -1,6 +1,7 @@
 // Register saves on both engines: the save patterns, the stock rows, the supplier/driver
 // key rule, transactions and the list searches.
 #include "testdb.h"
+#include "workstation.h"
 
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
@@ -72,6 +73,68 @@ private slots:
             QCOMPARE(text(fx, QString("select %1 from %2 where %3 = '%4'").arg(reg.name, reg.table, reg.code, code)),
                      QString("first"));
         }
+    }
+
+    // Two workstations save the same new key at the same moment: the key's unique index decides,
+    // and the later save gets what its pattern gives for a stored key, on both engines.
+    void overlappingSaves_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Result>("expected");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("product: refused") << "product" << Result::Refused << 0 << "other";
+        QTest::newRow("customer: asked, overwritten") << "customer" << Result::Updated << 1 << "mine";
+        QTest::newRow("supplier: asked, declined") << "supplier" << Result::Cancelled << 1 << "other";
+    }
+    void overlappingSaves()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Result, expected);
+        QFETCH(int, questions);
+        QFETCH(QString, storedName);
+        DbFixture fx;
+        struct Kind {
+            QStringList otherWrites;
+            QString table, nameColumn, codeColumn, code;
+        };
+        const QHash<QString, Kind> kinds{
+            {"product",
+             {{"insert into s_yhpmcb (yhbh, yhmc) values ('L0001', 'other')",
+               "insert into s_yhpkcb (yhpbh, yhpmc, rksl, cksl, kcsl) values ('L0001', 'other', 0, 0, 0)"},
+              "s_yhpmcb", "yhmc", "yhbh", "L0001"}},
+            {"customer", {{"insert into s_khmcb (khbh, khmc) values ('K0001', 'other')"}, "s_khmcb", "khmc", "khbh", "K0001"}},
+            {"supplier",
+             {{QString::fromUtf8("insert into w_gysmcb (gysbh, gysmc, lx) values ('G0001', 'other', '供货商')")},
+              "w_gysmcb", "gysmc", "gysbh", "G0001"}},
+        };
+        const Kind k = kinds.value(kind);
+        OtherWorkstation other(fx.businessParams, k.otherWrites);
+        QCOMPARE(other.waitUntilWritten(), QString());
+        int asked = 0;
+        Result r = Result::Inserted;
+        if (kind == "product")
+            r = Registers::addStocked(Registers::products(), {"L0001", "mine", "", "", ""});
+        else if (kind == "customer")
+            r = Registers::saveCustomer({"K0001", "mine", "", "", "", ""}, rules(0, true, &asked));
+        else
+            r = Registers::saveSupplier({"G0001", "mine", "", "", "", "", ""}, rules(0, false, &asked));
+        QCOMPARE(other.waitUntilCommitted(), QString());
+        QCOMPARE(r, expected);
+        QCOMPARE(asked, questions);
+        QCOMPARE(rows(fx, QString("select %1 from %2 where %3 = '%4'").arg(k.nameColumn, k.table, k.codeColumn, k.code)),
+                 QStringList{storedName});
+        if (kind == "product")
+            QCOMPARE(count(fx, "select count(*) from s_yhpkcb where yhpbh = 'L0001'"), 1);
+    }
+
+    // A stock row that a document created before the product was registered is kept.
+    void addKeepsAStockRowThatIsThere()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into s_yhpkcb (yhpbh, yhpmc, rksl, cksl, kcsl) values ('L0001', 'old', 5, 2, 0)");
+        QCOMPARE(Registers::addStocked(Registers::products(), {"L0001", "new", "240", "m", ""}), Result::Inserted);
+        QCOMPARE(rows(fx, "select yhpmc, yhpgg, dw, rksl, cksl from s_yhpkcb"), QStringList{"new|240|m|5|2"});
     }
 
     void productAndStockRowAreOneTransaction()
@@ -346,6 +409,55 @@ private slots:
         got.sort();   // ordered by name; the order of Chinese names follows the collation
         keys.sort();
         QCOMPARE(got, keys);
+    }
+
+    // Both engines alike: letter case never matters, every typed character but "%" and "_"
+    // stands for itself (a backslash is no escape on PostgreSQL either).
+    void searchesTakeTypedTextAlike_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList all{"G1", "G2", "G3", "G4", "G5"};
+        QTest::newRow("lower case finds upper") << "snc" << QStringList{"G1"};
+        QTest::newRow("upper case") << "SNC" << QStringList{"G1"};
+        QTest::newRow("mixed case") << "cEmEnT" << QStringList{"G1"};
+        QTest::newRow("backslash and letter") << "a\\b" << QStringList{"G2"};
+        QTest::newRow("backslash alone") << "\\" << QStringList{"G2"};
+        QTest::newRow("underscore is one character") << "a_c" << QStringList{"G3", "G4"};
+        QTest::newRow("percent inside") << "a%c" << QStringList{"G2", "G3", "G4"};
+        QTest::newRow("percent after digits") << "50%" << QStringList{"G5"};
+        QTest::newRow("percent alone") << "%" << all;
+        QTest::newRow("empty") << "" << all;
+        QTest::newRow("quote") << "'" << QStringList();
+    }
+    void searchesTakeTypedTextAlike()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, keys);
+        DbFixture fx;
+        const QStringList names{"SNC Cement", "a\\bc", "abc", "a_c", QString::fromUtf8("50% 折扣")};
+        for (int i = 0; i < names.size(); ++i)
+            fx.execBusiness(QString("insert into w_gysmcb (gysbh, gysmc, pyzjh, lx) values ('G%1', '%2', '', '%3')")
+                                .arg(i + 1)
+                                .arg(names[i], Registers::KindSupplier));
+        Registers::openSupplierList(fx.db->qpjgys, search);
+        QCOMPARE(sorted(column(fx.db->qpjgys, "gysbh")), keys);
+    }
+
+    // A NUL cannot reach a statement: it is refused with a message, and nothing is written.
+    void nulInTextIsRefused()
+    {
+        DbFixture fx;
+        const QString withNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("c");
+        const QString message = QString::fromUtf8("输入的内容含有空字符（NUL），不能使用，请删除后重新输入！");
+        try {
+            Registers::openSupplierList(fx.db->qpjgys, withNul);
+            QFAIL("a search with NUL ran");
+        } catch (const ConvertError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QVERIFY_THROWS_EXCEPTION(ConvertError, Registers::saveCustomer({"K0001", withNul, "", "", "", ""}, Rules()));
+        QCOMPARE(count(fx, "select count(*) from s_khmcb"), 0);
     }
 
     void feeNameSearchAndDelete()

@@ -2,7 +2,7 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "operators/yhsqgl.h"
+#include "operators/rightsstore.h"
 
 #include <QtTest>
 

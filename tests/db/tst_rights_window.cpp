@@ -4,6 +4,7 @@
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "operators/login.h"
+#include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
 #include "platform/msgbox.h"

@@ -148,18 +148,16 @@ DbFixture::~DbFixture()
 TConnection &DbFixture::business() { return db->adoacccon; }
 TConnection &DbFixture::local() { return db->bdado; }
 
-QStringList rows(DbFixture &fx, const QString &sql)
+QStringList rows(DbFixture &fx, const QString &sql) { return rows(fx.business(), sql); }
+
+QStringList rows(TConnection &conn, const QString &sql)
 {
-    TDataSet q(QStringLiteral("probe"), &fx.business());
+    TDataSet q(QStringLiteral("probe"), &conn);
     q.setSql(sql);
     q.open();
     QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.field(c).asString();
+    for (const QStringList &cells : rowTexts(q))
         out << cells.join('|');
-    }
     return out;
 }
 

@@ -64,6 +64,8 @@ private:
 
 // Every row of a business-database query as its fields' texts joined by '|'.
 QStringList rows(DbFixture &fx, const QString &sql);
+// The same on a connection (fx.local() for the local database).
+QStringList rows(TConnection &conn, const QString &sql);
 
 // The texts of one field in every row of an open dataset, in order; the current row stays
 // where it is.

@@ -4,12 +4,13 @@
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/savepatterns.h"
+#include "platform/datetext.h"
 #include "platform/numformat.h"
 
 using namespace RegisterImport;
 
 QVariant ImportedEntryDate(const QString &text, const QDate &today) {
-    const QVariant v = HiddenRegisters::dateTimeFromText(text);
+    const QVariant v = DateTimeFromText(text);
     return v.isValid() ? v : QVariant(today);
 }
 

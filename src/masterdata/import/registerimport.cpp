@@ -73,15 +73,4 @@ int importRows(const TXlsSheet &sheet, const ImportLayout &layout, const RowWrit
     return imported;
 }
 
-void writeStockRow(const QString &table, const SavePattern::Key &key, const SavePattern::Values &names,
-                   const SavePattern::Values &zeroTotals) {
-    if (SavePattern::count(table, key) > 0) {
-        SavePattern::update(table, names, key);
-        return;
-    }
-    SavePattern::Values row;
-    for (const SavePattern::Cond &c : key) row << qMakePair(c.column, c.value);
-    SavePattern::insert(table, row + names + zeroTotals);
-}
-
 } // namespace RegisterImport

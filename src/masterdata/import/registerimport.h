@@ -43,10 +43,7 @@ int importRows(const TXlsSheet &sheet, const ImportLayout &layout, const RowWrit
 // The trimmed text of a cell.
 QString text(const TXlsSheet &sheet, int row, int col);
 
-// The stock row of an imported product: the rows holding the key get the names, or,
-// when there is none, a row with the key, the names and the zero totals is inserted.
-void writeStockRow(const QString &table, const SavePattern::Key &key, const SavePattern::Values &names,
-                   const SavePattern::Values &zeroTotals);
+using SavePattern::writeStockRow;
 
 } // namespace RegisterImport
 

@@ -8,6 +8,7 @@
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/picklists/picklistsearch.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 
@@ -102,11 +103,11 @@ void TFormdcysxx::search(TDataSet *q, const QString &text, const QString &from, 
     QVariant rq0, rq1;
     if (!from.isEmpty()) {
         sql += QStringLiteral(" and djrq>= :rq0 ");
-        rq0 = HiddenRegisters::dateFromText(from, QStringLiteral("登记日期从"));
+        rq0 = ParseDateTimeText(from);
     }
     if (!to.isEmpty()) {
         sql += QStringLiteral(" and djrq<= :rq1 ");
-        rq1 = HiddenRegisters::dateFromText(to, QStringLiteral("到"));
+        rq1 = ParseDateTimeText(to);
     }
     setSearch(q, sql + QStringLiteral(" order by djh,iid "));
     q->setParam("cphm", contains(text));

@@ -5,6 +5,7 @@
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
+#include "platform/query.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -179,11 +180,7 @@ bool TPickList::eventFilter(QObject *o, QEvent *e)
 
 namespace PickList {
 
-void setSearch(TDataSet *q, const QString &sql)
-{
-    q->close();
-    q->setSql(sql);
-}
+void setSearch(TDataSet *q, const QString &sql) { Query::prepare(q, sql); }
 
 PickedRow currentRow(TDataSet *q)
 {

@@ -1,10 +1,14 @@
 #include "masterdata/stores/hiddenregisters.h"
 
+#include <cmath>
+
 #include "common/pinyin.h"
 #include "data/dbware.h"
 #include "masterdata/stores/savepatterns.h"
 #include "platform/dataset.h"
+#include "platform/datetext.h"
 #include "platform/numformat.h"
+#include "platform/query.h"
 
 #include <QDateTime>
 
@@ -14,54 +18,20 @@ namespace {
 
 // Adds a signed amount to the balance of a card.
 void moveBalance(const QString &kh, double amount) {
-    TDataSet *q = dbhouse->qup;
-    q->close();
-    q->setSql(QStringLiteral("update w_kxxb set ye=ye+ :t0 where kh= :kh "));
-    q->setParam(QStringLiteral("t0"), amount);
-    q->setParam(QStringLiteral("kh"), kh);
-    q->execSql();
+    Query::exec(dbhouse->qup, QStringLiteral("update w_kxxb set ye=ye+ :t0 where kh= :kh "), {{"t0", amount}, {"kh", kh}});
 }
 
-void openQuery(TDataSet *q, const QString &sql, const QVariantMap &params) {
-    q->close();
-    q->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q->setParam(it.key(), it.value());
-    q->open();
-}
+using Query::contains;
 
-QStringList column(const QString &sql, const QString &field) {
-    TDataSet *q = dbhouse->qcx;
-    openQuery(q, sql, {});
-    QStringList out;
-    for (q->first(); !q->eof(); q->next()) out << q->fieldByName(field).asString();
-    q->close();
-    return out;
-}
-
-QString contains(const QString &t) { return QStringLiteral("%") + t + QStringLiteral("%"); }
+QStringList column(const QString &sql, const QString &field) { return Query::column(dbhouse->qcx, sql, field); }
 
 } // namespace
 
-QVariant dateTimeFromText(const QString &text) {
-    const QString t = text.trimmed();
-    for (const char *f : {"yyyy-M-d H:mm:ss", "yyyy-M-d H:mm"}) {
-        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
-        if (dt.isValid()) return dt;
-    }
-    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 double numberFromText(const QString &text, const QString &field) {
     double v = 0;
-    if (!ParseDecimal(text, &v))
+    // "inf" and "nan" read as numbers but are none an amount can be.
+    if (!ParseDecimal(text, &v) || !std::isfinite(v))
         throw ConvertError(QStringLiteral("%1：“%2”不是有效的数值！").arg(field, text));
-    return v;
-}
-
-QVariant dateFromText(const QString &text, const QString &field) {
-    const QVariant v = dateTimeFromText(text);
-    if (!v.isValid()) throw ConvertError(QStringLiteral("%1：“%2”不是有效的日期！").arg(field, text));
     return v;
 }
 
@@ -73,8 +43,9 @@ Result addBrickProduct(const BrickProduct &p) {
         {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"pyzjh", PinyinInitials(p.spmc)},
          {"bzsm", p.bzsm}},
         {{QStringLiteral("s_ypkcb"),
-          {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"rksl", 0}, {"cksl", 0}, {"kcsl", 0},
-           {"kpsl", 0}}}});
+          {{"spbh", p.spbh}},
+          {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}},
+          {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}, {"kpsl", 0}}}});
 }
 
 void updateBrickProduct(const BrickProduct &p) {
@@ -94,12 +65,12 @@ void deleteBrickProduct(int iid, const QString &spbh) {
 }
 
 void openBrickProducts(TDataSet *q, const QString &name) {
-    openQuery(q, QStringLiteral("select * from s_spmcb where   spmc like :spmc order by spbh,spmc  "),
+    Query::open(q, QStringLiteral("select * from s_spmcb where   spmc like :spmc order by spbh,spmc  "),
               {{"spmc", contains(name)}});
 }
 
 void openAllBrickProductsByName(TDataSet *q) {
-    openQuery(q, QStringLiteral("select * from s_spmcb   order by spmc  "), {});
+    Query::open(q, QStringLiteral("select * from s_spmcb   order by spmc  "), {});
 }
 
 QStringList brickProductUnits() {
@@ -118,7 +89,7 @@ QString missingEmployeeField(const EmployeeInput &in) {
 namespace {
 SavePattern::Values employeeValues(const EmployeeInput &in, const QString &wageText) {
     // Every conversion happens here, before any statement runs.
-    const QVariant date = dateFromText(in.rzdrq, QStringLiteral("入职日期"));
+    const QVariant date = ParseDateTimeText(in.rzdrq, DateUse::Save);
     const double wage = numberFromText(wageText, QStringLiteral("基本工资"));
     return {{"ygbh", in.ygbh}, {"ygxm", in.ygxm}, {"pyzjh", in.pyzjh}, {"lxr", in.lxr}, {"lxdh", in.lxdh},
             {"rzdrq", date},   {"zw", in.zw},     {"jbgz", wage},      {"bzsm", in.bzsm}};
@@ -138,12 +109,12 @@ void deleteEmployee(int iid) { SavePattern::remove(QStringLiteral("jf_ygb"), {{"
 
 void openEmployees(TDataSet *q, const QString &name, const QString &phone) {
     QString sql = QStringLiteral("select * from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )");
-    QVariantMap p{{"ygxm", name + "%"}, {"pyzjh", name + "%"}};
+    Query::Params p{{"ygxm", Query::beginsWith(name)}, {"pyzjh", Query::beginsWith(name)}};
     if (!phone.isEmpty()) {
         sql += QStringLiteral(" and lxdh= :lxdh ");
-        p.insert(QStringLiteral("lxdh"), phone);
+        p << qMakePair(QStringLiteral("lxdh"), QVariant(phone));
     }
-    openQuery(q, sql + QStringLiteral(" order by iid "), p);
+    Query::open(q, sql + QStringLiteral(" order by iid "), p);
 }
 
 QStringList employeePositions() {
@@ -161,7 +132,7 @@ Result saveVehicle(const QString &cphm, const QString &pz, const QString &bzsm) 
 void deleteVehicle(int iid) { SavePattern::remove(QStringLiteral("w_clxxb"), {{"iid", iid}}); }
 
 void openVehicles(TDataSet *q, const QString &plate) {
-    openQuery(q, QStringLiteral("select * from w_clxxb where cphm like :cphm order by cphm "), {{"cphm", contains(plate)}});
+    Query::open(q, QStringLiteral("select * from w_clxxb where cphm like :cphm order by cphm "), {{"cphm", contains(plate)}});
 }
 
 QStringList vehicleKinds() {
@@ -183,7 +154,7 @@ void updatePosition(int iid, const QString &gwmc, const QString &dj) {
 void deletePosition(int iid) { SavePattern::remove(QStringLiteral("s_gwdjb"), {{"iid", iid}}); }
 
 void openPositions(TDataSet *q, const QString &name) {
-    openQuery(q, QStringLiteral("select * from s_gwdjb where   gwmc like :gwmc  order by gwmc  "),
+    Query::open(q, QStringLiteral("select * from s_gwdjb where   gwmc like :gwmc  order by gwmc  "),
               {{"gwmc", contains(name)}});
 }
 
@@ -197,7 +168,7 @@ Result saveStation(const QString &jyzmc, const QString &lxdh) {
 void deleteStation(int iid) { SavePattern::remove(QStringLiteral("w_jyzmcb"), {{"iid", iid}}); }
 
 void openStations(TDataSet *q, const QString &text) {
-    openQuery(q,
+    Query::open(q,
               QStringLiteral("select * from w_jyzmcb where (jyzmc like :jyzmc or pyzjh like :pyzjh )  order by jyzmc "),
               {{"jyzmc", contains(text)}, {"pyzjh", contains(text)}});
 }
@@ -210,7 +181,7 @@ QStringList stationNames() {
 
 TopUp saveTopUp(const TopUpInput &in) {
     if (in.kh.isEmpty()) return TopUp::NoCardNumber;
-    const QVariant date = dateFromText(in.drq, QStringLiteral("充值日期"));
+    const QVariant date = ParseDateTimeText(in.drq, DateUse::Save);
     const double amount = numberFromText(in.czje.isEmpty() ? QStringLiteral("0") : in.czje, QStringLiteral("充值金额"));
     TopUp result = TopUp::Done;
     SavePattern::inTransaction([&] {
@@ -231,23 +202,26 @@ TopUp saveTopUp(const TopUpInput &in) {
 
 void deleteTopUp(int iid, const QString &kh, double czje) {
     SavePattern::inTransaction([&] {
+        // A top-up another workstation deleted meanwhile leaves the balance alone: the
+        // balance moves only together with the row it was raised by.
+        if (SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}}) == 0)
+            return;
         moveBalance(kh, -czje);
-        SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}});
     });
 }
 
 void openTopUps(TDataSet *q, const QString &kh, const QString &from, const QString &to) {
     QString sql = QStringLiteral("select * from w_kczb where kh like :kh ");
-    QVariantMap p{{"kh", kh + "%"}};
+    Query::Params p{{"kh", Query::beginsWith(kh)}};
     if (!from.isEmpty()) {
         sql += QStringLiteral(" and drq>= :rq0 ");
-        p.insert(QStringLiteral("rq0"), dateFromText(from, QStringLiteral("充值日期从")));
+        p << qMakePair(QStringLiteral("rq0"), ParseDateTimeText(from));
     }
     if (!to.isEmpty()) {
         sql += QStringLiteral(" and drq<= :rq1 ");
-        p.insert(QStringLiteral("rq1"), dateFromText(to, QStringLiteral("到")));
+        p << qMakePair(QStringLiteral("rq1"), ParseDateTimeText(to));
     }
-    openQuery(q, sql + QStringLiteral(" order by iid "), p);
+    Query::open(q, sql + QStringLiteral(" order by iid "), p);
 }
 
 } // namespace HiddenRegisters

@@ -13,13 +13,9 @@ class TDataSet;
 
 namespace HiddenRegisters {
 
-// A date, or a date and time, typed as yyyy-MM-dd [H:mm[:ss]]; an invalid QVariant
-// when the text is not one.
-QVariant dateTimeFromText(const QString &text);
-// Reads a number typed in a box; throws ConvertError naming the field when it is not one.
+// Reads a number typed in a box; throws ConvertError naming the field when it is not a
+// finite number ("inf" and "nan" are refused).
 double numberFromText(const QString &text, const QString &field);
-// Reads a date typed in a box; throws ConvertError naming the field when it is not one.
-QVariant dateFromText(const QString &text, const QString &field);
 
 // Inserted, Updated (a stored row was replaced) or Refused (a duplicate).
 using Result = SavePattern::Result;
@@ -29,7 +25,8 @@ struct BrickProduct {
     QString spbh, spmc, xhgg, dw, bzsm;
 };
 // Refuses a stored code; otherwise the row (with the name's pinyin initials) and its
-// stock row with zero totals, together.
+// stock row with zero totals, together (a stock row of the code already there keeps its
+// totals and takes the names).
 Result addBrickProduct(const BrickProduct &p);
 // Name, model, unit and remark of the product with the code, and the copies
 // in its stock row; pyzjh keeps the old initials.
@@ -48,7 +45,7 @@ struct EmployeeInput {
 // Required boxes of the add dialog: the message of the first empty one, or "".
 QString missingEmployeeField(const EmployeeInput &in);
 // Add dialog: an empty wage is 0; the wage and date are converted before anything is
-// written (ConvertError), then the stored rows of the code are replaced by the new row.
+// written (ConvertError; a date that is not one gets DateFormatMessage()), then the stored rows of the code are replaced by the new row.
 void addEmployee(const EmployeeInput &in);
 // Modify dialog: every field converted first (an empty wage or date is a ConvertError),
 // then the row with the iid is updated, its code included.
@@ -87,7 +84,8 @@ enum class TopUp { Done, NoCardNumber, NoCardRow };
 // Converts date and amount (ConvertError), refuses a card number without a card row,
 // then inserts the top-up and raises the card's balance, together.
 TopUp saveTopUp(const TopUpInput &in);
-// Takes the top-up's amount off its card's balance and deletes it, together.
+// Takes the top-up's amount off its card's balance and deletes it, together; a top-up no
+// longer stored (deleted from another workstation) changes nothing.
 void deleteTopUp(int iid, const QString &kh, double czje);
 // Card numbers beginning with the text; a date text bounds the top-up dates (ConvertError
 // when it is not a date).

@@ -3,6 +3,7 @@
 #include "common/pinyin.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/query.h"
 
 namespace Registers {
 namespace {
@@ -11,15 +12,7 @@ using SavePattern::Cond;
 using SavePattern::Key;
 using SavePattern::Values;
 
-void prepare(TDataSet *q, const QString &sql)
-{
-    q->close();
-    q->clearSql();
-    q->clearParams();
-    q->setSql(sql);
-}
-
-QString like(const QString &text) { return "%" + text + "%"; }
+using Query::contains;
 
 Key partyKey(const QString &gysbh, bool supplier)
 {
@@ -44,10 +37,10 @@ Result addStocked(const StockedRegister &reg, const StockedRow &row)
 {
     const Values values{{reg.code, row.code}, {reg.name, row.name}, {reg.model, row.model},
                         {"dw", row.unit}, {"bzsm", row.remark}};
-    const SavePattern::RowInsert stock{reg.stockTable,
-                                       {{reg.stockCode, row.code}, {reg.stockName, row.name},
-                                        {reg.stockModel, row.model}, {"dw", row.unit},
-                                        {"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
+    const SavePattern::StockRow stock{reg.stockTable,
+                                      {{reg.stockCode, row.code}},
+                                      {{reg.stockName, row.name}, {reg.stockModel, row.model}, {"dw", row.unit}},
+                                      {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
     return SavePattern::refuseDuplicate(reg.table, {{reg.code, row.code}}, values, {stock});
 }
 
@@ -73,29 +66,19 @@ void deleteStocked(const StockedRegister &reg, int iid, const QString &code)
 
 void openStockedList(const StockedRegister &reg, TDataSet *q, const QString &text)
 {
-    prepare(q, QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 order by %4,%2")
-                   .arg(reg.table, reg.name, reg.model, reg.code));
-    q->setParam(reg.name, like(text));
-    q->setParam(reg.model, like(text));
-    q->open();
+    Query::open(q, QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 order by %4,%2")
+                       .arg(reg.table, reg.name, reg.model, reg.code),
+                {{reg.name, contains(text)}, {reg.model, contains(text)}});
 }
 
 void openAllStocked(const StockedRegister &reg, TDataSet *q)
 {
-    prepare(q, QStringLiteral("select * from %1 order by %2").arg(reg.table, reg.code));
-    q->open();
+    Query::open(q, QStringLiteral("select * from %1 order by %2").arg(reg.table, reg.code));
 }
 
 QStringList stockedUnits(const StockedRegister &reg)
 {
-    TDataSet *q = dbhouse->qcx;
-    prepare(q, QStringLiteral("select distinct dw from %1 order by dw").arg(reg.table));
-    q->open();
-    QStringList units;
-    for (q->first(); !q->eof(); q->next())
-        units << q->fieldByName("dw").asString();
-    q->close();
-    return units;
+    return Query::column(dbhouse->qcx, QStringLiteral("select distinct dw from %1 order by dw").arg(reg.table), "dw");
 }
 
 Result saveCustomer(const CustomerRow &row, const Rules &rules)
@@ -113,11 +96,7 @@ void openCustomerList(TDataSet *q, const QString &name, const QString &phone)
     QString sql = QStringLiteral("select * from s_khmcb where khmc like :khmc");
     if (!phone.isEmpty())
         sql += QStringLiteral(" and lxdh like :lxdh");
-    prepare(q, sql + QStringLiteral(" order by khbh,khmc"));
-    q->setParam("khmc", like(name));
-    if (!phone.isEmpty())
-        q->setParam("lxdh", like(phone));
-    q->open();
+    Query::open(q, sql + QStringLiteral(" order by khbh,khmc"), {{"khmc", contains(name)}, {"lxdh", contains(phone)}});
 }
 
 static Result saveParty(const PartyRow &row, const QString &pyzjh, const QString &lxr, bool supplier,
@@ -145,12 +124,10 @@ void deleteParty(int iid) { SavePattern::remove("w_gysmcb", {{"iid", iid}}); }
 
 void openSupplierList(TDataSet *q, const QString &text)
 {
-    prepare(q, QStringLiteral("select * from w_gysmcb where (gysmc like :gysmc or pyzjh like :pyzjh)"
-                              " and lx = :lx order by gysmc"));
-    q->setParam("gysmc", like(text));
-    q->setParam("pyzjh", like(text));
-    q->setParam("lx", KindSupplier);
-    q->open();
+    Query::open(q,
+                QStringLiteral("select * from w_gysmcb where (gysmc like :gysmc or pyzjh like :pyzjh)"
+                               " and lx = :lx order by gysmc"),
+                {{"gysmc", contains(text)}, {"pyzjh", contains(text)}, {"lx", KindSupplier}});
 }
 
 void openDriverList(TDataSet *q, const QString &text, const QString &category)
@@ -160,13 +137,7 @@ void openDriverList(TDataSet *q, const QString &text, const QString &category)
     if (!all)
         sql += QStringLiteral(" and lx = :lx");
     sql += QStringLiteral(" and lx <> :t0 order by gysbh,gysmc");
-    prepare(q, sql);
-    q->setParam("gysmc", like(text));
-    q->setParam("gysbh", like(text));
-    if (!all)
-        q->setParam("lx", category);
-    q->setParam("t0", KindSupplier);
-    q->open();
+    Query::open(q, sql, {{"gysmc", contains(text)}, {"gysbh", contains(text)}, {"lx", category}, {"t0", KindSupplier}});
 }
 
 void saveFeeName(const QString &name)
@@ -178,9 +149,7 @@ void deleteFeeName(int iid) { SavePattern::remove("w_sfxmb", {{"iid", iid}}); }
 
 void openFeeNames(TDataSet *q, const QString &text)
 {
-    prepare(q, QStringLiteral("select * from w_sfxmb where xmmc like :xmmc order by xmmc"));
-    q->setParam("xmmc", like(text));
-    q->open();
+    Query::open(q, QStringLiteral("select * from w_sfxmb where xmmc like :xmmc order by xmmc"), {{"xmmc", contains(text)}});
 }
 
 void addLookupEntry(const QString &bz, const QString &nr)
@@ -197,21 +166,13 @@ void deleteLookupEntry(int iid) { SavePattern::remove("s_fzbz", {{"iid", iid}});
 
 void openLookupLists(TDataSet *q)
 {
-    prepare(q, QStringLiteral("select * from s_fzbz order by bz,nr"));
-    q->open();
+    Query::open(q, QStringLiteral("select * from s_fzbz order by bz,nr"));
 }
 
 QStringList lookupEntries(const QString &bz)
 {
-    TDataSet *q = dbhouse->qcx;
-    prepare(q, QStringLiteral("select nr from s_fzbz where bz = :bz order by nr"));
-    q->setParam("bz", bz);
-    q->open();
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName("nr").asString();
-    q->close();
-    return out;
+    return Query::column(dbhouse->qcx, QStringLiteral("select nr from s_fzbz where bz = :bz order by nr"), "nr",
+                         {{"bz", bz}});
 }
 
 void reopen(TDataSet *q)

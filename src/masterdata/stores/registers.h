@@ -26,7 +26,8 @@ struct StockedRow {
 };
 
 // Refuses a stored code (Refused); otherwise inserts the row and its stock row with
-// zero totals in one transaction.
+// zero totals in one transaction. A stock row of the code that a document created before
+// the product was registered keeps its totals and takes the names.
 Result addStocked(const StockedRegister &reg, const StockedRow &row);
 // Writes name, model, unit and remark of the row with the code, and name,
 // model and unit of its stock row, in one transaction.

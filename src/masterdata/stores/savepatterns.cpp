@@ -2,6 +2,7 @@
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/query.h"
 
 namespace SavePattern {
 namespace {
@@ -19,18 +20,13 @@ QString whereClause(const Key &key)
     return w;
 }
 
-void bindKey(TDataSet *q, const Key &key)
+// The key's values under the names the where clause gives them.
+Query::Params keyParams(const Key &key)
 {
+    Query::Params p;
     for (int i = 0; i < key.size(); ++i)
-        q->setParam("k" + QString::number(i), key[i].value);
-}
-
-// Sets the statement (which clears the parameters) and binds the key.
-void prepare(TDataSet *q, const QString &sql, const Key &key)
-{
-    q->close();
-    q->setSql(sql);
-    bindKey(q, key);
+        p << qMakePair("k" + QString::number(i), key[i].value);
+    return p;
 }
 
 bool overwriteAllowed(const QList<int> &rowsHoldingKey, const Rules &rules)
@@ -49,24 +45,19 @@ bool otherKindHolds(const QString &table, const Rules &rules)
 
 int count(const QString &table, const Key &key)
 {
-    TDataSet *q = dbhouse->qcx;
-    prepare(q, QStringLiteral("select count(*) as expr1001 from %1").arg(table) + whereClause(key), key);
-    q->open();
-    const int n = int(q->fieldByName("expr1001").asInteger());
-    q->close();
-    return n;
+    return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from %1").arg(table) + whereClause(key),
+                         keyParams(key))
+        .toInt();
 }
 
 QList<int> holders(const QString &table, const Key &key)
 {
-    TDataSet *q = dbhouse->qcx;
-    prepare(q, QStringLiteral("select iid from %1").arg(table) + whereClause(key) + QStringLiteral(" order by iid"),
-            key);
-    q->open();
     QList<int> ids;
-    for (q->first(); !q->eof(); q->next())
-        ids << int(q->fieldByName("iid").asInteger());
-    q->close();
+    for (const QString &iid : Query::column(dbhouse->qcx,
+                                            QStringLiteral("select iid from %1").arg(table) + whereClause(key)
+                                                + QStringLiteral(" order by iid"),
+                                            QStringLiteral("iid"), keyParams(key)))
+        ids << iid.toInt();
     return ids;
 }
 
@@ -77,18 +68,13 @@ void insert(const QString &table, const Values &values)
         cols << v.first;
         params << ":" + v.first;
     }
-    TDataSet *q = dbhouse->qins;
-    prepare(q, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(","), params.join(",")), {});
-    for (const auto &v : values)
-        q->setParam(v.first, v.second);
-    q->execSql();
+    Query::exec(dbhouse->qins, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(","), params.join(",")),
+                values);
 }
 
 int remove(const QString &table, const Key &key)
 {
-    TDataSet *q = dbhouse->qup;
-    prepare(q, QStringLiteral("delete from %1").arg(table) + whereClause(key), key);
-    return q->execSql();
+    return Query::exec(dbhouse->qup, QStringLiteral("delete from %1").arg(table) + whereClause(key), keyParams(key));
 }
 
 int update(const QString &table, const Values &values, const Key &key)
@@ -96,11 +82,8 @@ int update(const QString &table, const Values &values, const Key &key)
     QStringList sets;
     for (const auto &v : values)
         sets << v.first + "=:" + v.first;
-    TDataSet *q = dbhouse->qup;
-    prepare(q, QStringLiteral("update %1 set %2").arg(table, sets.join(",")) + whereClause(key), key);
-    for (const auto &v : values)
-        q->setParam(v.first, v.second);
-    return q->execSql();
+    return Query::exec(dbhouse->qup, QStringLiteral("update %1 set %2").arg(table, sets.join(",")) + whereClause(key),
+                       values + keyParams(key));
 }
 
 void inTransaction(const std::function<void()> &work)
@@ -110,42 +93,88 @@ void inTransaction(const std::function<void()> &work)
     tx.commit();
 }
 
-Result refuseDuplicate(const QString &table, const Key &key, const Values &values,
-                       const QList<RowInsert> &alsoInsert)
+void writeStockRow(const QString &table, const Key &key, const Values &names, const Values &zeroTotals)
+{
+    if (count(table, key) > 0) {
+        update(table, names, key);
+        return;
+    }
+    Values row;
+    for (const Cond &c : key)
+        row << qMakePair(c.column, c.value);
+    insert(table, row + names + zeroTotals);
+}
+
+Result refuseDuplicate(const QString &table, const Key &key, const Values &values, const QList<StockRow> &stockRows)
 {
     Result result = Result::Inserted;
-    inTransaction([&] {
-        if (count(table, key) > 0) {
-            result = Result::Refused;
-            return;
-        }
-        insert(table, values);
-        for (const RowInsert &r : alsoInsert)
-            insert(r.table, r.values);
-    });
+    try {
+        inTransaction([&] {
+            if (count(table, key) > 0) {
+                result = Result::Refused;
+                return;
+            }
+            insert(table, values);
+            for (const StockRow &r : stockRows)
+                writeStockRow(r.table, r.key, r.names, r.zeroTotals);
+        });
+    } catch (const DuplicateKeyError &) {
+        // Another workstation stored the key after this save counted: nothing of this save stays.
+        return Result::Refused;
+    }
     return result;
 }
 
+namespace {
+// Runs a save once more when another workstation stored the key between its check and its
+// write; the second run finds the stored row and treats it as its pattern says.
+template <typename Save> auto againOnDuplicate(const Save &save)
+{
+    try {
+        return save();
+    } catch (const DuplicateKeyError &) {
+        return save();
+    }
+}
+} // namespace
+
 // The common course of the keyed saves: refuse a key of the other kind, ask before another
-// row is overwritten, then in one transaction check again and write (existed: a row held the key).
+// row is overwritten, then in one transaction check again and write (existed: a row held the
+// key). When the rows holding the key changed since the question, or another workstation
+// stored the key during the write, the course runs once more, asking again.
 static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
                         const std::function<void(bool existed)> &write)
 {
-    if (otherKindHolds(table, rules))
-        return Result::OtherKind;
-    if (!overwriteAllowed(holders(table, key), rules))
-        return Result::Cancelled;
-    Result result = Result::Inserted;
-    inTransaction([&] {
-        if (otherKindHolds(table, rules)) {
-            result = Result::OtherKind;
-            return;
+    for (int attempt = 0;; ++attempt) {
+        if (otherKindHolds(table, rules))
+            return Result::OtherKind;
+        const QList<int> asked = holders(table, key);
+        if (!overwriteAllowed(asked, rules))
+            return Result::Cancelled;
+        Result result = Result::Inserted;
+        bool changed = false;
+        try {
+            inTransaction([&] {
+                if (otherKindHolds(table, rules)) {
+                    result = Result::OtherKind;
+                    return;
+                }
+                const QList<int> now = holders(table, key);
+                if (now != asked && attempt == 0) {
+                    changed = true;
+                    return;
+                }
+                write(!now.isEmpty());
+                result = now.isEmpty() ? Result::Inserted : Result::Updated;
+            });
+        } catch (const DuplicateKeyError &) {
+            if (attempt > 0)
+                throw;
+            changed = true;
         }
-        const bool existed = count(table, key) > 0;
-        write(existed);
-        result = existed ? Result::Updated : Result::Inserted;
-    });
-    return result;
+        if (!changed)
+            return result;
+    }
 }
 
 Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
@@ -170,9 +199,11 @@ Result updateOrInsertByKey(const QString &table, const Key &key, const Values &u
 
 void replaceWithoutAsking(const QString &table, const Key &key, const Values &values)
 {
-    inTransaction([&] {
-        remove(table, key);
-        insert(table, values);
+    againOnDuplicate([&] {
+        inTransaction([&] {
+            remove(table, key);
+            insert(table, values);
+        });
     });
 }
 

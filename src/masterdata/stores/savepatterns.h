@@ -11,6 +11,8 @@
 //     rules.confirmOverwrite = [] { return Msg::ask("..."); };    // asked for another row
 //     switch (SavePattern::updateOrInsertByKey("s_khmcb", key, updateValues, insertValues, rules)) ...
 #pragma once
+#include "platform/query.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,18 +31,22 @@ struct Cond {
     bool notEqual = false;
 };
 using Key = QList<Cond>;
-using Values = QList<QPair<QString, QVariant>>;
+using Values = Query::Params;
 
-// One row to insert besides the register row (the stock row of a product).
-struct RowInsert {
+// The stock row written beside a register row: the rows holding the key get the names,
+// or, when there is none, a row with the key, the names and the zero totals is inserted.
+struct StockRow {
     QString table;
-    Values values;
+    Key key;
+    Values names;
+    Values zeroTotals;
 };
 
 enum class Result {
     Inserted,    // no row held the key: a new row was written
     Updated,     // a row held the key: it was updated in place or replaced
-    Refused,     // refuse a duplicate: a row holds the key, nothing was written
+    Refused,     // refuse a duplicate: a row holds the key (also one that another workstation
+                 // wrote while this save ran), nothing was written
     OtherKind,   // the key belongs to a row of the other kind, nothing was written
     Cancelled,   // the operator declined to overwrite another row, nothing was written
 };
@@ -66,9 +72,15 @@ int remove(const QString &table, const Key &key);
 int update(const QString &table, const Values &values, const Key &key);
 
 // Refuse a duplicate: when a row holds the key nothing is written (Refused); otherwise
-// the row and the further rows are inserted together (Inserted).
+// the row and its stock rows are written together (Inserted).
 Result refuseDuplicate(const QString &table, const Key &key, const Values &values,
-                       const QList<RowInsert> &alsoInsert = {});
+                       const QList<StockRow> &stockRows = {});
+// The stock row of a register row, as StockRow describes it.
+void writeStockRow(const QString &table, const Key &key, const Values &names, const Values &zeroTotals);
+// The keys of the registers are unique in the database. When another workstation stores the
+// same key between this save's check and its write, refuseDuplicate answers Refused; the
+// other patterns run again once from their check (asking again where they ask).
+//
 // Replace by key: the rows holding the key are deleted and the new row inserted
 // (Updated when there were any, Inserted otherwise). The replaced row gets a new iid.
 Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules);
