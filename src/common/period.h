@@ -19,6 +19,10 @@ struct TPeriod {
     QDate to;     // last day, included whole; invalid: no upper bound
 };
 
+// The period of a "日期从 … 到" pair as typed: an empty text leaves that side open; a text
+// that is not a date throws ConvertError (the one date reader's message).
+TPeriod PeriodOfTexts(const QString &from, const QString &to);
+
 // Appends " and <column>>= :rq0 " when the period has a first day and " and <column>< :rq1 "
 // (rq1 the day after the last day) when it has a last day, and binds both.
 void AddPeriodCondition(TDataSet *q, const TPeriod &period, const QString &column = QStringLiteral("drq"));

@@ -8,10 +8,8 @@
 #include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
+#include "masterdata/stores/stockposting.h"
 #include "production/productionorder.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace SalesOut {
 
@@ -45,65 +43,6 @@ Line lineOf(const TBufferLine &b)
     return l;
 }
 
-// Other writers of the sales headers, the product stock rows and the money movements wait
-// until this transaction ends. SQLite already holds the database's write lock from the
-// transaction's start.
-void lockSalesTables(TConnection &conn)
-{
-    if (conn.engine() != DbEngine::PostgreSQL)
-        return;
-    // A lock statement cannot be prepared; it carries no values.
-    QSqlQuery q(conn.database());
-    if (!q.exec(QStringLiteral("lock table s_yhpckhzb, s_yhpkcb, dd_hkb in share row exclusive mode")))
-        throw DbError(q.lastError().text());
-}
-
-// ---- the issued side of the product stock (s_yhpkcb.cksl); the caller holds the lock
-
-void addIssued(const QString &yhpbh, double quantity)
-{
-    Query::exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set cksl=cksl+ :t0 where  yhpbh= :yhpbh   "),
-         {{"t0", quantity}, {"yhpbh", yhpbh}});
-}
-
-// Takes the stored lines of a document back off the issued totals: the product code and
-// the quantity of each stored line, exactly.
-void takeBackIssued(const QString &djh)
-{
-    TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
-                            {{"djh", djh}});
-    q->open();
-    QList<std::pair<QString, double>> stored;
-    for (q->first(); !q->eof(); q->next())
-        stored.append({q->fieldByName(QStringLiteral("yhpbh")).asString(), q->fieldByName(QStringLiteral("sl")).asFloat()});
-    q->close();
-    for (const auto &s : stored)
-        addIssued(s.first, -s.second);
-}
-
-// Issues a line: creates the product's stock row when there is none, then adds the quantity.
-void issue(const Line &l)
-{
-    if (Query::scalar(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
-                      {{"yhpbh", l.yhpbh}}).toInt() == 0) {
-        TDataSet *q = Query::prepare(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
-                                {{"yhpbh", l.yhpbh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"dw", l.dw},
-                                 {"rksl", 0.0}, {"cksl", 0.0}, {"kcsl", 0.0}});
-        q->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
-        q->execSql();
-    }
-    addIssued(l.yhpbh, l.sl);
-}
-
-// ---- the document's rows
-
-int countStored(const QString &djh)
-{
-    return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= :djh  "),
-                         {{"djh", djh}})
-        .toInt();
-}
-
 // The iid of the document's receipt (the first by zddh), 0 when it has none.
 qint64 findReceipt(const QString &djh, QString *zddh)
 {
@@ -121,14 +60,11 @@ qint64 findReceipt(const QString &djh, QString *zddh)
     return iid;
 }
 
-void insertFreight(const QString &djh, const QVariant &drq, const QString &cphm, const QString &sjxm, double ysje,
-                   const QString &lx, const QString &names)
+void insertFreight(StockPosting::Posting &post, const QString &djh, const QVariant &drq, const QString &cphm,
+                   const QString &sjxm, double ysje, const QString &lx, const QString &names)
 {
-    TDataSet *q = Query::prepare(dbhouse->qins, QStringLiteral("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,bzsm,lx,yclmc)"),
-                            {{"djh", djh}, {"drq", drq}, {"cphm", cphm}, {"sjxm", sjxm}, {"ysje", ysje},
-                             {"bzsm", QStringLiteral("")}, {"lx", lx}, {"yclmc", names}});
-    q->addSql(QStringLiteral(" values(:djh,:drq,:cphm,:sjxm,:ysje,:bzsm,:lx,:yclmc)"));
-    q->execSql();
+    post.insert(QStringLiteral("s_sjgzb"), {{"djh", djh}, {"drq", drq}, {"cphm", cphm}, {"sjxm", sjxm}, {"ysje", ysje},
+                                            {"bzsm", QStringLiteral("")}, {"lx", lx}, {"yclmc", names}});
 }
 
 // The register code of a crane driver: that of the first register row with exactly that
@@ -383,79 +319,60 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     quantity = NumberText::convert(shownNumber(quantity), QStringLiteral("总数量"));
 
     SaveOutcome out;
-    TConnection &conn = dbhouse->adoacccon;
-    TTransaction tx(conn);
-    lockSalesTables(conn);
-
-    QString djh = h.djh;
-    bool stored = countStored(djh) > 0;
-    if (stored && isNew) {
-        // Another save took this number meanwhile: the new document gets one of its own,
-        // and the other document and its receipt stay as they are.
-        out.takenNo = djh;
-        out.renumbered = true;
-        djh = NextSalesOutNo();
-        stored = countStored(djh) > 0;
-    }
+    // The headers, lines, freight rows, stock rows and money movements are held against
+    // other writers until the document is stored.
+    StockPosting::Posting post(StockPosting::salesOut());
+    // A new document whose number another save took meanwhile gets one of its own; the
+    // other document and its receipt stay as they are.
+    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextSalesOutNo(); }, &out.takenNo);
+    out.renumbered = !out.takenNo.isEmpty();
+    const bool stored = post.isStored(djh);
     QString receiptNo;
     const qint64 receiptIid = findReceipt(djh, &receiptNo);
 
-    if (stored) {
-        takeBackIssued(djh);
-        Query::exec(dbhouse->qup, QStringLiteral("delete from s_yhpckmxb where djh= :djh "), {{"djh", djh}});
-        Query::exec(dbhouse->qup, QStringLiteral("delete from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
-        Query::exec(dbhouse->qup, QStringLiteral("delete from s_sjgzb where djh= :djh "), {{"djh", djh}});
-    }
+    if (stored)
+        post.remove(djh, StockPosting::TakeBack::Exact);   // lines, header and freight rows; not the receipt
 
-    TDataSet *ins = dbhouse->qins;
-    for (const Line &l : lines) {
-        Query::prepare(ins, QStringLiteral("insert into s_yhpckmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,sl,bzsm,lyr,dj,je,khbh,khmc) "),
-                  {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
-                   {"dw", l.dw}, {"sl", l.sl}, {"bzsm", l.bzsm}, {"lyr", h.lyr}, {"dj", l.dj}, {"je", l.je},
-                   {"khbh", h.khbh}, {"khmc", h.khmc}});
-        ins->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:sl,:bzsm,:lyr,:dj,:je,:khbh,:khmc)"));
-        ins->execSql();
-        issue(l);
-    }
+    for (const Line &l : lines)
+        post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
+                         {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
+                          {"dw", l.dw}, {"sl", l.sl}, {"bzsm", l.bzsm}, {"lyr", h.lyr}, {"dj", l.dj}, {"je", l.je},
+                          {"khbh", h.khbh}, {"khmc", h.khmc}}},
+                        StockPosting::MissingRow::Create);
 
-    Query::prepare(ins, QStringLiteral("insert into s_yhpckhzb(djh,drq,lyr,sl,bzsm "),
-              {{"djh", djh}, {"drq", drq}, {"lyr", h.lyr}, {"sl", quantity}, {"bzsm", h.bzsm},
-               {"khbh", h.khbh}, {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"khdz", h.khdz}, {"cphm", h.cphm},
-               {"sjxm", h.sjxm}, {"sjdh", h.sjdh}, {"sjlxdz", h.sjlxdz}, {"sjyfje", a.sjyfje},
-               {"khyfje", a.khyfje}, {"dzsjxm", h.dzsjxm}, {"dzje", a.dzje}, {"qtje", a.qtje},
-               {"zxsje", a.zxsje}, {"hjje", a.hjje}, {"yhje", a.yhje}, {"ysje", a.ysje}, {"ssje", a.ssje},
-               {"jsfs", h.jsfs}, {"sjdjh", h.sjdjh}, {"czy", operatorName}});
-    ins->addSql(QStringLiteral(",khbh,khmc,lxdh,khdz,cphm,sjxm,sjdh,sjlxdz,sjyfje,khyfje,dzsjxm,dzje,qtje,zxsje,hjje,yhje,ysje,ssje,jsfs,sjdjh,czy)"));
-    ins->addSql(QStringLiteral(" values(:djh,:drq,:lyr,:sl,:bzsm "));
-    ins->addSql(QStringLiteral(",:khbh,:khmc,:lxdh,:khdz,:cphm,:sjxm,:sjdh,:sjlxdz,:sjyfje,:khyfje,:dzsjxm,:dzje,:qtje,:zxsje,:hjje,:yhje,:ysje,:ssje,:jsfs,:sjdjh,:czy)"));
-    ins->execSql();
+    post.insert(QStringLiteral("s_yhpckhzb"),
+                {{"djh", djh}, {"drq", drq}, {"lyr", h.lyr}, {"sl", quantity}, {"bzsm", h.bzsm}, {"khbh", h.khbh},
+                 {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"khdz", h.khdz}, {"cphm", h.cphm}, {"sjxm", h.sjxm},
+                 {"sjdh", h.sjdh}, {"sjlxdz", h.sjlxdz}, {"sjyfje", a.sjyfje}, {"khyfje", a.khyfje},
+                 {"dzsjxm", h.dzsjxm}, {"dzje", a.dzje}, {"qtje", a.qtje}, {"zxsje", a.zxsje}, {"hjje", a.hjje},
+                 {"yhje", a.yhje}, {"ysje", a.ysje}, {"ssje", a.ssje}, {"jsfs", h.jsfs}, {"sjdjh", h.sjdjh},
+                 {"czy", operatorName}});
 
     const QString yclmc = productNames(names);
     if (!h.cphm.isEmpty() && a.sjyfje != 0)
-        insertFreight(djh, drq, h.cphm, h.sjxm, a.sjyfje, TransportDriver, yclmc);
+        insertFreight(post, djh, drq, h.cphm, h.sjxm, a.sjyfje, TransportDriver, yclmc);
     if (!h.dzsjxm.isEmpty() && a.dzje != 0)
-        insertFreight(djh, drq, craneDriverCode(h.dzsjxm), h.dzsjxm, a.dzje, CraneDriver, yclmc);
+        insertFreight(post, djh, drq, craneDriverCode(h.dzsjxm), h.dzsjxm, a.dzje, CraneDriver, yclmc);
 
     if (receiptIid > 0) {
         // Only the amount changes, also to 0; the receipt keeps its date, party and method.
         if (Query::exec(dbhouse->qup, QStringLiteral("update dd_hkb set hkje= :hkje where iid= :iid "),
-                 {{"hkje", a.ssje}, {"iid", receiptIid}}) != 1)
+                        {{"hkje", a.ssje}, {"iid", receiptIid}}) != 1)
             throw DbError(QStringLiteral("收款记录%1没有更新，销售单没有保存！").arg(receiptNo));
         out.receipt = SaveOutcome::ReceiptUpdated;
         out.receiptNo = receiptNo;
     } else if (a.ssje != 0) {
+        // The number is drawn inside the transaction, which holds the money movements.
         const QString zddh = NextMoneyMovementNo();
-        TDataSet *q = Query::prepare(ins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh )"),
-                                {{"zddh", zddh}, {"sgdh", QStringLiteral("")}, {"qkdh", djh},
-                                 {"zy", QStringLiteral("销售收款")}, {"hkje", a.ssje}, {"djrq", receiptDay},
-                                 {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"bz", ReceiptKind}, {"czy", operatorName},
-                                 {"bzsm", QStringLiteral("收货款")}, {"khbh", h.khbh}, {"skfs", h.jsfs}, {"xh", 1}});
-        q->addSql(QStringLiteral(" values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:khbh,:skfs,:xh)"));
-        q->execSql();
+        post.insert(QStringLiteral("dd_hkb"),
+                    {{"zddh", zddh}, {"sgdh", QStringLiteral("")}, {"qkdh", djh}, {"zy", QStringLiteral("销售收款")},
+                     {"hkje", a.ssje}, {"djrq", receiptDay}, {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"bz", ReceiptKind},
+                     {"czy", operatorName}, {"bzsm", QStringLiteral("收货款")}, {"khbh", h.khbh}, {"skfs", h.jsfs},
+                     {"xh", 1}});
         out.receipt = SaveOutcome::ReceiptInserted;
         out.receiptNo = zddh;
     }
-    tx.commit();
+    post.commit();
     buffer.dropBlankLines();
 
     out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;

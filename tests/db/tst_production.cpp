@@ -278,13 +278,7 @@ private slots:
         save(header("RK261220010001"), true, "张三");
         const QString before = snapshot(fx);
         // The header delete fails after the stock and the lines were already touched.
-        if (TestDb::usePostgres()) {
-            fx.execBusiness("create function fail_del() returns trigger language plpgsql as $$ begin "
-                            "raise exception 'refused by test'; end $$");
-            fx.execBusiness("create trigger trg_fail_del before delete on s_yhprkhzb for each row execute function fail_del()");
-        } else {
-            fx.execBusiness("create trigger trg_fail_del before delete on s_yhprkhzb begin select raise(abort, 'refused by test'); end");
-        }
+        fx.failDeletes("s_yhprkhzb");
         QVERIFY_THROWS_EXCEPTION(DbError, deleteOrder("RK261220010001"));
         QCOMPARE(snapshot(fx), before);
     }

@@ -188,22 +188,12 @@ QStringList sorted(QStringList list)
 
 void DbFixture::failInserts(const QString &table, const QString &column, const QString &value)
 {
-    if (TestDb::usePostgres()) {
-        execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
-                             "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
-                         .arg(table, column, value));
-        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
-    } else {
-        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
-                             "begin select raise(abort, 'refused by test'); end")
-                         .arg(table, column, value));
-    }
+    failStatements(table, QStringLiteral("insert"), QStringLiteral("new.%1 = '%2'").arg(column, value));
 }
 
-void DbFixture::allowInserts(const QString &table)
-{
-    execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
-}
+void DbFixture::failDeletes(const QString &table) { failStatements(table, QStringLiteral("delete"), QStringLiteral("true")); }
+
+void DbFixture::allowInserts(const QString &table) { allowStatements(table, QStringLiteral("insert")); }
 
 void DbFixture::failStatements(const QString &table, const QString &kind, const QString &condition)
 {

@@ -51,6 +51,8 @@ public:
     // column holds the value; allowInserts ends that.
     void failInserts(const QString &table, const QString &column, const QString &value);
     void allowInserts(const QString &table);
+    // Every business-database delete from the table fails (with a database error).
+    void failDeletes(const QString &table);
     // A business-database statement of the kind ("insert", "update" or "delete") on the
     // table fails (with a database error) while the condition over the row holds (new.…
     // for inserts and updates, old.… for updates and deletes; "true" for every row);
