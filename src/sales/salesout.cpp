@@ -439,9 +439,11 @@ Header loadIntoBuffer(const QString &djh)
     }
     q->close();
 
-    TLineBuffer buffer(bufferSpec());
-    buffer.replaceLines(rows);
-    buffer.appendBlankLines(djh, BlankLines);
+    // The lines and the blank lines after them replace the buffer in one transaction.
+    const TLineBufferSpec spec = bufferSpec();
+    for (int i = 0; i < BlankLines; ++i)
+        rows << spec.blankLine(djh);
+    TLineBuffer(spec).replaceLines(rows);
     return h;
 }
 

@@ -11,7 +11,9 @@
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "platform/query.h"
 #include "production/productionorder.h"
+#include "sales/salesout.h"
 
 #include <QtTest>
 #include <cmath>
@@ -91,6 +93,17 @@ const QList<SearchPath> &searchPaths()
              ProductionOrder::save(h, false, "甲");
          },
          [](TDataSet *q, const QString &t) { ProductionOrder::openOrderList(q, {t, "", ""}); }, "khmc"},
+        // A sale's crane row takes the code of the register row with exactly that name.
+        {"crane drivers of a sale by name",
+         [](const QString &t) { Registers::saveDriver({"S0001", t, "", "", "", "", Registers::KindCraneDriver}, {}); },
+         [](TDataSet *q, const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::Header h = salesHeader("CK1", "0");
+             h.dzsjxm = t;
+             SalesOut::save(h, false, "甲");
+             Query::open(q, "select * from s_sjgzb where cphm= :c", {{"c", QStringLiteral("S0001")}});
+         },
+         "sjxm"},
     };
     return list;
 }
@@ -98,7 +111,7 @@ const QList<SearchPath> &searchPaths()
 // Tables the paths write, emptied before each case.
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
-                                "s_yhprkmxb", "w_kczb", "w_kxxb"};
+                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yhpckhzb", "s_yhpckmxb", "s_sjgzb", "dd_hkb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
@@ -143,6 +156,39 @@ const QList<AmountPath> &amountPaths()
              ProductionOrder::save(h, false, "甲");
          },
          "select sl from s_yhprkmxb"},
+        {"sales-out quantity",
+         [](const QString &t) {
+             TLineBuffer buffer(SalesOut::bufferSpec());
+             buffer.clear();
+             buffer.reopen();
+             TDataSet *b = dbhouse->qckbdyhp;
+             b->append();
+             b->setFieldValue("yhpbh", "P1");
+             b->setFieldValue("dj", 1);
+             b->setFieldValue("sl", t);
+             try {
+                 b->post();
+             } catch (const ConvertError &) {
+                 b->cancel();
+                 throw;
+             }
+             SalesOut::save(salesHeader("CK1", "0"), false, "甲");
+         },
+         "select sl from s_yhpckmxb"},
+        {"sales-out amount received",
+         [](const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::save(salesHeader("CK1", t), false, "甲");
+         },
+         "select ssje from s_yhpckhzb"},
+        {"sales-out crane fee",
+         [](const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::Header h = salesHeader("CK1", "0");
+             h.dzje = t;
+             SalesOut::save(h, false, "甲");
+         },
+         "select dzje from s_yhpckhzb"},
     };
     return list;
 }
@@ -163,6 +209,13 @@ const QList<DatePath> &datePaths()
              h.drq = t;
              h.khbh = h.khmc = "K";
              ProductionOrder::save(h, false, "甲");
+         }},
+        {"sales-out date",
+         [](const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::Header h = salesHeader("CK1");
+             h.drq = t;
+             SalesOut::save(h, false, "甲");
          }},
         {"production order list period",
          [](const QString &t) { ProductionOrder::openOrderList(dbhouse->qrkhzcx, {"", t, ""}); }},
@@ -261,7 +314,9 @@ private slots:
         QFETCH(int, path);
         QFETCH(QString, text);
         const AmountPath &ap = amountPaths()[path];
-        const bool production = QLatin1String(ap.name) == QLatin1String("production order quantity");
+        // A line whose quantity reads 0 is a blank line: dropped, not stored.
+        const bool production = QLatin1String(ap.name) == QLatin1String("production order quantity")
+                                || QLatin1String(ap.name) == QLatin1String("sales-out quantity");
         bool refused = false;
         try {
             ap.save(text);
@@ -275,7 +330,6 @@ private slots:
             QVERIFY2(!v.isValid(), "refused, but a row was stored");
             return;
         }
-        // A production line whose quantity reads 0 is a blank line: dropped, not stored.
         if (production && text.trimmed().toDouble() == 0) {
             QVERIFY2(!v.isValid(), "a blank line was stored");
             return;

@@ -6,6 +6,7 @@
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
 #include "production/productionorder.h"
+#include "sales/salesout.h"
 
 #include <QDate>
 #include <QTest>
@@ -124,6 +125,66 @@ void productionPrepare()
     for (const QString &djh : SharedOrders) {
         fillProductionBuffer(djh, {{QStringLiteral("P0001"), 10, 2}, {QStringLiteral("P0002"), 5, 3}});
         ProductionOrder::save(header(djh, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+    }
+}
+
+// ---------------------------------------------------------------- sales-out documents
+
+const QStringList SharedSales{"CKSHARED01", "CKSHARED02", "CKSHARED03"};
+
+// An amount as typed into a fee field: often nothing, else up to 500 with cents.
+QString amount(QRandomGenerator &rng)
+{
+    return rng.bounded(3u) == 0 ? QStringLiteral("0") : QString::number(1 + rng.bounded(50000u) / 100.0, 'f', 2);
+}
+
+SalesOut::Header randomSale(QRandomGenerator &rng, SalesOut::Header h)
+{
+    h.cphm = rng.bounded(4u) ? QStringLiteral("苏A0001") : QString("");
+    h.sjxm = QStringLiteral("运输乙");
+    h.sjyfje = amount(rng);
+    h.dzsjxm = rng.bounded(3u) ? QStringLiteral("吊车甲") : QString("");
+    h.dzje = amount(rng);
+    h.khyfje = amount(rng);
+    h.ssje = amount(rng);
+    return h;
+}
+
+void salesStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    QStringList stored;
+    if (choice >= 4) {
+        if (sharedOnly)
+            stored = SharedSales;
+        else
+            for (const QStringList &r : select(QStringLiteral("select djh from s_yhpckhzb")))
+                stored << r[0];
+    }
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        const QString djh = NextSalesOutNo();
+        out = {QStringLiteral("new"), djh, marker};
+        fillSalesBuffer(randomLines(rng, !sharedOnly));
+        out.number = SalesOut::save(randomSale(rng, salesHeader(djh, "0", marker)), true, QStringLiteral("测试员")).djh;
+        return;
+    }
+    // A stored sale is changed and saved again (sales are never deleted).
+    const QString djh = pick(rng, stored);
+    out = {QStringLiteral("resave"), djh, QString()};
+    SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
+    if (h.drq.isEmpty())
+        h = salesHeader(djh, "0", QStringLiteral("shared"));
+    fillSalesBuffer(randomLines(rng, !sharedOnly));
+    SalesOut::save(randomSale(rng, h), false, QStringLiteral("测试员"));
+}
+
+void salesPrepare()
+{
+    registerSaleDrivers();
+    for (const QString &djh : SharedSales) {
+        fillSalesBuffer({{QStringLiteral("P0001"), 10, 2}, {QStringLiteral("P0002"), 5, 3}});
+        SalesOut::save(salesHeader(djh, "0", QStringLiteral("shared")), false, QStringLiteral("测试员"));
     }
 }
 
@@ -267,6 +328,61 @@ void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
     b->close();
 }
 
+void fillSalesBuffer(const QList<BufferLine> &lines)
+{
+    TLineBuffer buffer(SalesOut::bufferSpec());
+    buffer.clear();
+    buffer.reopen();
+    TDataSet *b = dbhouse->qckbdyhp;
+    for (const BufferLine &l : lines) {
+        b->append();
+        b->setFieldValue(QStringLiteral("djh"), QStringLiteral(""));
+        b->setFieldValue(QStringLiteral("yhpbh"), l.code);
+        b->setFieldValue(QStringLiteral("yhpmc"), QStringLiteral("产品") + l.code);
+        b->setFieldValue(QStringLiteral("yhpgg"), QStringLiteral("规格"));
+        b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
+        b->setFieldValue(QStringLiteral("sl"), l.quantity);
+        b->setFieldValue(QStringLiteral("dj"), l.price);
+        b->post();
+    }
+    b->close();
+}
+
+SalesOut::Header salesHeader(const QString &djh, const QString &received, const QString &remark)
+{
+    SalesOut::Header h;
+    h.djh = djh;
+    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    h.khbh = QStringLiteral("K0001");
+    h.khmc = QStringLiteral("测试客户");
+    h.cphm = QStringLiteral("苏A0001");
+    h.sjxm = QStringLiteral("运输乙");
+    h.dzsjxm = QStringLiteral("吊车甲");
+    h.jsfs = QStringLiteral("现金");
+    h.bzsm = remark;
+    for (const SalesOut::AmountField &f : SalesOut::amountFields())
+        h.*(f.text) = QStringLiteral("0");
+    h.sjyfje = QStringLiteral("30");
+    h.dzje = QStringLiteral("20");
+    h.ssje = received;
+    return h;
+}
+
+void registerSaleDrivers()
+{
+    if (!select(QStringLiteral("select gysbh from w_gysmcb where gysbh= :c"), {{"c", QStringLiteral("S0001")}}).isEmpty())
+        return;
+    Registers::saveDriver({"S0001", "吊车甲", "", "", "", "", Registers::KindCraneDriver}, {});
+    Registers::saveDriver({"苏A0001", "运输乙", "", "", "", "", Registers::KindTransportDriver}, {});
+}
+
+void storeSale(const QString &djh)
+{
+    registerSaleDrivers();
+    fillSalesBuffer({{QStringLiteral("P1"), 2, 10}, {QStringLiteral("P2"), 1.5, 4}});
+    SalesOut::save(salesHeader(djh), false, QStringLiteral("甲"));
+}
+
 const QList<DocumentKind> &kinds()
 {
     static const QList<DocumentKind> list{
@@ -277,6 +393,10 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("products"), productPrepare, productStep, productCheck,
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yhpmcb where yhmc= :m"), m);
+         }},
+        {QStringLiteral("sales"), salesPrepare, salesStep, {},
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yhpckhzb where bzsm= :m"), m);
          }},
         {QStringLiteral("topups"), topUpPrepare, topUpStep, {},
          [](TConnection &c, const QString &m) {
