@@ -42,7 +42,7 @@
 #include <QVariant>
 #include <functional>
 
-class QGridLayout;
+class TFieldGrid;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -170,7 +170,7 @@ protected:
     // The first required field that is empty: its message and focus; false then.
     bool checkRequired(bool forPrint);
 
-    QGridLayout *m_grid = nullptr;
+    TFieldGrid *m_grid = nullptr;
 
 private:
     void fillPrintBuffer();

@@ -23,6 +23,9 @@ const QList<DocumentTables> &documents()
         // A sale without a line with a quantity is stored as a header alone.
         {SalesTitle, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), false, QStringLiteral("sl"),
          QStringLiteral("sl")},
+        // Single-row documents: the row is its own header and line.
+        {QStringLiteral("原材料进货单"), QStringLiteral("s_yclrkb"), QStringLiteral("s_yclrkb"), false, {}, {}},
+        {QStringLiteral("原材料领用单"), QStringLiteral("s_yclckb"), QStringLiteral("s_yclckb"), false, {}, {}},
     };
     return list;
 }
@@ -49,6 +52,10 @@ const QList<Ledger> &ledgers()
          QStringLiteral("kh"), QStringLiteral("czje"), 1},
         {QStringLiteral("s_yhpkcb"), QStringLiteral("yhpbh"), QStringLiteral("cksl"), QStringLiteral("s_yhpckmxb"),
          QStringLiteral("yhpbh"), QStringLiteral("sl"), 1},
+        {QStringLiteral("s_yclkcb"), QStringLiteral("yclbh"), QStringLiteral("rksl"), QStringLiteral("s_yclrkb"),
+         QStringLiteral("yclbh"), QStringLiteral("sl"), 1},
+        {QStringLiteral("s_yclkcb"), QStringLiteral("yclbh"), QStringLiteral("cksl"), QStringLiteral("s_yclckb"),
+         QStringLiteral("yclbh"), QStringLiteral("sl"), 1},
     };
     return list;
 }

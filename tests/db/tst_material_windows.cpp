@@ -696,6 +696,25 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(QString(s) + " in " + text));
     }
 
+    // Each window class has its one window variable, emptied when the window closes.
+    void windowVariables()
+    {
+        DbFixture fx;
+        auto *list = qobject_cast<TFormyclrkgl *>(ChildWindows::open(ChildWindows::find("N51")));
+        QVERIFY(list);
+        QCOMPARE(Formyclrkgl, list);
+        QVERIFY(list->isVisible());
+        list->BitBtn5->click();   // 返回
+        QVERIFY(!Formyclrkgl);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the window frees itself
+        QVERIFY(!ChildWindows::find("N51")->instance);
+        {
+            TFormyclckmx q;
+            QCOMPARE(Formyclckmx, &q);
+        }
+        QVERIFY(!Formyclckmx);
+    }
+
     void menuOpensTheWindows()
     {
         const QList<QPair<QString, QString>> rows{{"N51", "TFormyclrkgl"}, {"N52", "TFormyclckgl"}, {"N35", "TFormyclrkmx"},
