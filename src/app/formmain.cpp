@@ -22,6 +22,8 @@
 #include "operators/login.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
+#include "production/cprkmx.h"
+#include "production/rkgl.h"
 #include "production/rkglyhp.h"
 #include "production/yclckgl.h"
 #include "production/yclckmx.h"
@@ -205,6 +207,8 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormrkgl>("N15"),
+        window<TFormcprkmx>("N20"),
         window<TFormyclrkgl>("N51"),
         window<TFormyclckgl>("N52"),
         window<TFormyclkccx>("N53"),

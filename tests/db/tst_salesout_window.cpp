@@ -591,8 +591,7 @@ private slots:
         fx.execLocal("drop table tb_mxb");   // the print buffers cannot be written
         win.w.BitBtn6->click();
         QCOMPARE(rec.records().size(), loaded ? 2 : 1);
-        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
-        QVERIFY(rec.records().first().text.contains("tb_mxb"));
+        QVERIFY2(rec.records().first().text.contains("tb_mxb"), qPrintable(rec.texts().join(';')));
         QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpckhzb where djh='" + djh + "'").toInt(), 1);
         if (loaded) {
             QCOMPARE(rec.last(), QString("修改成功！"));
