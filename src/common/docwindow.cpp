@@ -172,6 +172,13 @@ void TDocumentWindow::setupLines(const TLineBufferSpec &spec, const QList<TLineC
     DBGrid1->setBuffer(m_buffer);
 }
 
+void TDocumentWindow::takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column)
+{
+    m_buffer->dataSet()->setCurrentRow(row);
+    m_buffer->setCurrentFields(values);
+    DBGrid1->selectCell(m_buffer->dataSet()->currentRow(), column);
+}
+
 // ---------------------------------------------------------------- totals
 
 void TDocumentWindow::showTotals(const TLineTotals &t)

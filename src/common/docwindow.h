@@ -153,6 +153,9 @@ protected:
     // ---- the lines
     void setupLines(const TLineBufferSpec &buffer, const QList<TLineColumn> &columns,
                     const QMap<int, TEnterStep> &walk);
+    // Puts picked values into a line (edit state; the line is posted later) and selects a
+    // column of it.
+    void takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column);
     // ---- the window's own resets
     // Empties the buffer, adds the spec's blank lines for the number, reopens, totals.
     void newBuffer(const QString &djh);

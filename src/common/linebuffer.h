@@ -168,6 +168,7 @@ signals:
 
 private:
     QList<TBufferLine> read(bool filledOnly) const;
+    void post(bool throwEveryError);
     TLineBufferSpec m_spec;
 };
 

@@ -94,21 +94,14 @@ QString numberText(const TDataSet *q, const char *field)
 
 TLineBufferSpec bufferSpec()
 {
-    TLineBufferSpec s;
+    // The lines of a sale are product lines as those of a production order, in a buffer
+    // of their own.
+    TLineBufferSpec s = ProductionOrder::bufferSpec();
     s.table = QStringLiteral("s_yhpckmxb");
     s.dataSet = dbhouse->qckbdyhp;
     s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
                       {QStringLiteral("dj"), QStringLiteral("销售单价")},
                       {QStringLiteral("je"), QStringLiteral("销售金额")}};
-    s.blankLine = [](const QString &djh) {
-        return TRowValues()
-            .set(QStringLiteral("djh"), djh)
-            .null({QStringLiteral("drq")})
-            .empty({QStringLiteral("yhpmc"), QStringLiteral("yhpgg"), QStringLiteral("yhpbh"), QStringLiteral("dw")})
-            .null({QStringLiteral("sl")})
-            .empty({QStringLiteral("bzsm")})
-            .null({QStringLiteral("dj"), QStringLiteral("je")});
-    };
     return s;
 }
 
@@ -218,65 +211,32 @@ QString productNames(const QStringList &names)
 
 // ---------------------------------------------------------------- printing
 
-PrintCompany companyFromSettings()
-{
-    const ProductionOrder::PrintCompany c = ProductionOrder::companyFromSettings();
-    return {c.gsmc, c.gsdh, c.gsdz};
-}
-
 TPrintMap printMap(const Header &h, double totalQuantity, const QString &operatorName, const PrintCompany &company)
 {
-    const QVariant drq = documentDate(h.drq);
+    const QVariant typed = documentDate(h.drq);
+    const QDate drq = typed.typeId() == QMetaType::QDateTime ? typed.toDateTime().date() : typed.toDate();
     const Amounts a = convertAmounts(h);
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        return TRowValues()
-            .set(QStringLiteral("ddbh"), h.djh)
-            .empty({QStringLiteral("khbh")})
+        return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)
             .set(QStringLiteral("khmc"), h.lyr)
-            .empty({QStringLiteral("khdz"), QStringLiteral("khpyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh"),
-                    QStringLiteral("ywy")})
             .set(QStringLiteral("spbh"), l.text(QStringLiteral("yhpbh")))
             .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
             .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
-            .empty({QStringLiteral("sppyzjh")})
             .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
             .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
             .set(QStringLiteral("dj"), FormatFixed2(l.number(QStringLiteral("dj"))))
             .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
-            .set(QStringLiteral("czy"), operatorName)
-            .null({QStringLiteral("yjrq")})
-            .set(QStringLiteral("drq"), drq)
-            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")))
-            .set(QStringLiteral("yjsl"), 0)
-            .set(QStringLiteral("wjsl"), 0)
-            .empty({QStringLiteral("ddzt")})
-            .set(QStringLiteral("jhdj"), 0)
-            .set(QStringLiteral("zdjh"), zdjh)
-            .set(QStringLiteral("ixh"), ixh)
-            .null({QStringLiteral("scrq")})
-            .set(QStringLiteral("qx"), QStringLiteral("0"))
-            .empty({QStringLiteral("qxdw")})
-            .null({QStringLiteral("yxrq")})
-            .empty({QStringLiteral("ph"), QStringLiteral("pzwh")});
+            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")));
     };
     map.page = [=](const QString &zdjh) {
-        return TRowValues()
-            .set(QStringLiteral("ddbh"), h.djh)
+        return PrintPageDefaults(h.djh, drq, operatorName, zdjh)
             .set(QStringLiteral("khbh"), h.khbh)
             .set(QStringLiteral("khmc"), h.khmc)
             .set(QStringLiteral("khdz"), h.khdz)
-            .empty({QStringLiteral("pyzjh"), QStringLiteral("lxr")})
             .set(QStringLiteral("lxdh"), h.lxdh)
-            .empty({QStringLiteral("ywy")})
             .set(QStringLiteral("ddsl"), FormatGeneral(totalQuantity))
-            .empty({QStringLiteral("ddje")})
-            .set(QStringLiteral("drq"), drq)
-            .set(QStringLiteral("czy"), operatorName)
             .set(QStringLiteral("bzsm"), h.bzsm)
-            .empty({QStringLiteral("htbh"), QStringLiteral("ddzt")})
-            .set(QStringLiteral("zdjh"), zdjh)
-            .empty({QStringLiteral("jedx")})
             .set(QStringLiteral("gsmc"), company.gsmc)
             .set(QStringLiteral("gsdh"), company.gsdh)
             .set(QStringLiteral("gsdz"), company.gsdz)

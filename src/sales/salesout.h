@@ -15,6 +15,7 @@
 // between the check and the insert, and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
+#include "production/productionorder.h"
 
 #include <QDate>
 #include <QList>
@@ -111,10 +112,9 @@ QString productNames(const QStringList &names);
 
 // ---- printing
 
-struct PrintCompany {
-    QString gsmc, gsdh, gsdz;
-};
-PrintCompany companyFromSettings();
+// The company name, telephone and address of the settings, as every document prints them.
+using ProductionOrder::PrintCompany;
+using ProductionOrder::companyFromSettings;
 
 // The value map of the print buffers: a tb_mxb row per line, a tb_khb row per page.
 // totalQuantity is the window's total beside "总数量". Converts the date and the amounts

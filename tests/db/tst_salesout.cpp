@@ -4,6 +4,7 @@
 // taken is not replaced; the receipt is found, updated or inserted by one condition; the
 // document's arithmetic, the print buffers and the loading of a stored document.
 #include "testdb.h"
+#include "workstation.h"
 
 #include "common/codes.h"
 #include "data/Global.h"
@@ -12,10 +13,7 @@
 #include "platform/numformat.h"
 #include "sales/salesout.h"
 
-#include <QThread>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 using namespace SalesOut;
 
@@ -442,35 +440,11 @@ private slots:
         DbFixture fx;
         dbhouse->CurrentOperatorId = "01";
         const QString djh = NextSalesOutNo();
-        std::atomic<bool> ready{false};
-        QString threadError;
-        std::thread other([&] {
-            try {
-                TConnection conn("other_workstation");
-                conn.setParams(fx.businessParams);
-                QString err;
-                if (!conn.open(&err))
-                    throw DbError(err);
-                {
-                    TTransaction tx(conn);
-                    TDataSet q("o", &conn);
-                    q.setSql("insert into s_yhpckhzb(djh,drq,sl,khbh,khmc,czy) values(:d,'2026-12-20',5,'K0009','别的客户','王五')");
-                    q.setParam("d", djh);
-                    q.execSql();
-                    q.setSql("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('NEW','新品','','块',0,5,0)");
-                    q.execSql();
-                    ready = true;
-                    QThread::msleep(400);
-                    tx.commit();
-                }
-                conn.close();
-            } catch (const std::exception &e) {
-                threadError = QString::fromUtf8(e.what());
-                ready = true;
-            }
-        });
-        while (!ready)
-            QThread::msleep(5);
+        OtherWorkstation other(fx.businessParams, {"insert into s_yhpckhzb(djh,drq,sl,khbh,khmc,czy) values('" + djh
+                                        + "','2026-12-20',5,'K0009','别的客户','王五')",
+                                    "insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('NEW','新品','','块',0,5,0)"},
+                               400);
+        QVERIFY2(other.waitUntilWritten().isEmpty(), "the other workstation could not write");
         fillBuffer(fx, {{"NEW", 3.0, 1}});
         SaveOutcome out;
         QString error;
@@ -479,8 +453,8 @@ private slots:
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
-        other.join();
-        QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
+        const QString otherError = other.waitUntilCommitted();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(out.renumbered);
         QCOMPARE(rows(fx, "select khmc from s_yhpckhzb where djh='" + djh + "'"), QStringList{"别的客户"});

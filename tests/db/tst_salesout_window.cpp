@@ -2,7 +2,7 @@
 // totals, the Enter walk, the customer, driver and product picks, the refusals, saving a
 // new and a loaded document, print after save, the preview, and the printed delivery note
 // read back from its PDF.
-#include "gridtyping.h"
+#include "gridinput.h"
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
@@ -28,8 +28,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-using GridTyping::cell;
-using GridTyping::typeCell;
 using PdfText::dense;
 
 namespace {

@@ -160,6 +160,25 @@ const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", 
                                 "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yhpckhzb",
                                 "s_yhpckmxb", "dd_hkb"};
 
+// The grid posts the typed text into the quantity of a new line of an empty buffer.
+void typeQuantity(const TLineBufferSpec &spec, const QString &t)
+{
+    TLineBuffer buffer(spec);
+    buffer.clear();
+    buffer.reopen();
+    TDataSet *b = spec.dataSet;
+    b->append();
+    b->setFieldValue("yhpbh", "P1");
+    b->setFieldValue("dj", 1);
+    b->setFieldValue("sl", t);
+    try {
+        b->post();
+    } catch (const ConvertError &) {
+        b->cancel();
+        throw;
+    }
+}
+
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
     const char *name;
@@ -202,20 +221,7 @@ const QList<AmountPath> &amountPaths()
          "select sl from s_yclckb"},
         {"production order quantity",
          [](const QString &t) {
-             // The grid posts the typed text into the buffer's quantity.
-             ProductionOrder::clearBuffer();
-             TLineBuffer(ProductionOrder::bufferSpec()).reopen();
-             TDataSet *b = dbhouse->qrkbdyhp;
-             b->append();
-             b->setFieldValue("yhpbh", "P1");
-             b->setFieldValue("dj", 1);
-             b->setFieldValue("sl", t);
-             try {
-                 b->post();
-             } catch (const ConvertError &) {
-                 b->cancel();
-                 throw;
-             }
+             typeQuantity(ProductionOrder::bufferSpec(), t);
              ProductionOrder::Header h;
              h.djh = "RK1";
              h.drq = "2026-03-01";
@@ -225,20 +231,7 @@ const QList<AmountPath> &amountPaths()
          "select sl from s_yhprkmxb"},
         {"sales-out quantity",
          [](const QString &t) {
-             TLineBuffer buffer(SalesOut::bufferSpec());
-             buffer.clear();
-             buffer.reopen();
-             TDataSet *b = dbhouse->qckbdyhp;
-             b->append();
-             b->setFieldValue("yhpbh", "P1");
-             b->setFieldValue("dj", 1);
-             b->setFieldValue("sl", t);
-             try {
-                 b->post();
-             } catch (const ConvertError &) {
-                 b->cancel();
-                 throw;
-             }
+             typeQuantity(SalesOut::bufferSpec(), t);
              SalesOut::save(salesHeader("CK1", "0"), false, "甲");
          },
          "select sl from s_yhpckmxb"},

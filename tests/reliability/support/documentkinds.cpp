@@ -86,17 +86,23 @@ ProductionOrder::Header header(const QString &djh, const QString &remark)
 
 int g_counter = 0;
 
+// The numbers an operation may act on: the kind's shared documents in the shared mode,
+// else every stored one (the first column of the statement).
+QStringList storedNumbers(bool sharedOnly, const QStringList &shared, const QString &sql)
+{
+    if (sharedOnly)
+        return shared;
+    QStringList out;
+    for (const QStringList &r : select(sql))
+        out << r[0];
+    return out;
+}
+
 void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
 {
     const int choice = int(rng.bounded(10u));
-    QStringList stored;
-    if (choice >= 4) {
-        if (sharedOnly)
-            stored = SharedOrders;
-        else
-            for (const QStringList &r : select(QStringLiteral("select djh from s_yhprkhzb")))
-                stored << r[0];
-    }
+    const QStringList stored =
+        choice >= 4 ? storedNumbers(sharedOnly, SharedOrders, QStringLiteral("select djh from s_yhprkhzb")) : QStringList();
     if (choice < 4 || stored.isEmpty()) {
         const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
         const QString djh = NextProductionOrderNo();
@@ -154,14 +160,8 @@ SalesOut::Header randomSale(QRandomGenerator &rng, SalesOut::Header h)
 void salesStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
 {
     const int choice = int(rng.bounded(10u));
-    QStringList stored;
-    if (choice >= 4) {
-        if (sharedOnly)
-            stored = SharedSales;
-        else
-            for (const QStringList &r : select(QStringLiteral("select djh from s_yhpckhzb")))
-                stored << r[0];
-    }
+    const QStringList stored =
+        choice >= 4 ? storedNumbers(sharedOnly, SharedSales, QStringLiteral("select djh from s_yhpckhzb")) : QStringList();
     if (choice < 4 || stored.isEmpty()) {
         const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
         const QString djh = NextSalesOutNo();
@@ -477,11 +477,14 @@ QStringList issueCheck(TConnection &conn)
 
 } // namespace
 
-void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
+namespace {
+// Lines posted into a buffer the way the window's grid posts them.
+void fillBuffer(const TLineBufferSpec &spec, const QString &djh, const QList<BufferLine> &lines)
 {
-    ProductionOrder::clearBuffer();
-    TLineBuffer(ProductionOrder::bufferSpec()).reopen();
-    TDataSet *b = dbhouse->qrkbdyhp;
+    TLineBuffer buffer(spec);
+    buffer.clear();
+    buffer.reopen();
+    TDataSet *b = spec.dataSet;
     for (const BufferLine &l : lines) {
         b->append();
         b->setFieldValue(QStringLiteral("djh"), djh);
@@ -495,26 +498,14 @@ void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
     }
     b->close();
 }
+} // namespace
 
-void fillSalesBuffer(const QList<BufferLine> &lines)
+void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
 {
-    TLineBuffer buffer(SalesOut::bufferSpec());
-    buffer.clear();
-    buffer.reopen();
-    TDataSet *b = dbhouse->qckbdyhp;
-    for (const BufferLine &l : lines) {
-        b->append();
-        b->setFieldValue(QStringLiteral("djh"), QStringLiteral(""));
-        b->setFieldValue(QStringLiteral("yhpbh"), l.code);
-        b->setFieldValue(QStringLiteral("yhpmc"), QStringLiteral("产品") + l.code);
-        b->setFieldValue(QStringLiteral("yhpgg"), QStringLiteral("规格"));
-        b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
-        b->setFieldValue(QStringLiteral("sl"), l.quantity);
-        b->setFieldValue(QStringLiteral("dj"), l.price);
-        b->post();
-    }
-    b->close();
+    fillBuffer(ProductionOrder::bufferSpec(), djh, lines);
 }
+
+void fillSalesBuffer(const QList<BufferLine> &lines) { fillBuffer(SalesOut::bufferSpec(), QStringLiteral(""), lines); }
 
 SalesOut::Header salesHeader(const QString &djh, const QString &received, const QString &remark)
 {
