@@ -389,6 +389,20 @@ private slots:
         QCOMPARE(snapshot(fx), before);
     }
 
+    // A time of day typed after the date goes into the document, its lines and its freight
+    // rows; the receipt keeps the day.
+    void timeOfDayGoesIntoTheDocumentNotTheReceipt()
+    {
+        DbFixture fx;
+        fillBuffer(fx, {{"A", 1.0, 1}});
+        save(with(header(), {"drq=2026-12-20 15:30", "cphm=苏B1", "sjxm=张师傅", "sjyfje=10", "ssje=5"}), true, "张三");
+        const QString at = "2026-12-20 15:30:00";
+        for (const char *table : {"s_yhpckhzb", "s_yhpckmxb", "s_sjgzb"})
+            QCOMPARE(rows(fx, QString("select substr(cast(drq as text),1,19) from %1").arg(table)), QStringList{at});
+        QCOMPARE(rows(fx, "select substr(cast(djrq as text),1,10) from dd_hkb"), QStringList{"2026-12-20"});
+        QCOMPARE(loadIntoBuffer(Djh).drq, QString("2026-12-20"));
+    }
+
     // ---- numbers
     // A new document whose number another workstation stored meanwhile gets a fresh one;
     // the other document and its receipt stay as they are.
