@@ -529,8 +529,6 @@ CREATE UNIQUE INDEX ux_s_yprkhzb_djh ON s_yprkhzb (djh);
 CREATE UNIQUE INDEX ux_s_yclrkb_djh ON s_yclrkb (djh);
 CREATE UNIQUE INDEX ux_s_yclckb_djh ON s_yclckb (djh);
 CREATE UNIQUE INDEX ux_s_yhpckhzb_djh ON s_yhpckhzb (djh);
--- Money-movement numbers: a receipt of a sale and a receipt of the journal never share one.
-CREATE UNIQUE INDEX ux_dd_hkb_zddh ON dd_hkb (zddh);
 CREATE UNIQUE INDEX ux_s_rczcb_djh ON s_rczcb (djh);
 CREATE UNIQUE INDEX ux_yhqxb_user_func ON yhqxb (loginuser, funcename);
 -- The operator id is part of every document number: two operators never share one.
@@ -561,5 +559,6 @@ CREATE INDEX ix_s_yhpckhzb_khbh_drq ON s_yhpckhzb (khbh, drq);
 CREATE INDEX ix_s_yclrkb_gysbh_drq ON s_yclrkb (gysbh, drq);
 CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);
 CREATE INDEX ix_dd_hkb_qkdh ON dd_hkb (qkdh);
+CREATE UNIQUE INDEX dd_hkb_zddh ON dd_hkb (zddh);
 CREATE INDEX ix_s_fzbz_bz ON s_fzbz (bz);
 CREATE INDEX ix_s_fzb_bz ON s_fzb (bz);

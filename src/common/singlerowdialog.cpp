@@ -14,6 +14,8 @@
 #include "platform/report.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -247,7 +249,7 @@ void TSingleRowDialog::saveClick()
         m_number->setText(r.number);
     if (!r.takenNumber.isEmpty())
         Msg::show(m_spec.takenMessage.arg(r.takenNumber, r.number));
-    const bool print = GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
+    const bool print = m_spec.printAfterSave && GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
     // A failed print or refresh is reported in the error box; the save's message follows.
     if (!m_spec.printBeforeListRefresh)
         guarded([this] { refreshList(); });
@@ -284,7 +286,35 @@ void TSingleRowDialog::fillPrintBuffer()
         m_spec.printDataSet->close();
 }
 
-bool TSingleRowDialog::prepareReport(TReport &rep) { return rep.loadFromFile(reportFile) && rep.prepare(); }
+bool TSingleRowDialog::loadTemplate(TReport &rep, const QString &file)
+{
+    if (!QFileInfo::exists(file)) {
+        Msg::show(QStringLiteral("找不到报表模板文件：%1").arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    return rep.loadFromFile(file);
+}
+
+bool TSingleRowDialog::prepareReport(TReport &rep) { return loadTemplate(rep, reportFile) && rep.prepare(); }
+
+void TSingleRowDialog::previewTemplate(const QString &file, QWidget *owner)
+{
+    TReport rep;
+    if (!loadTemplate(rep, file) || !rep.prepare())
+        return;
+    if (previewHook)
+        previewHook(rep);
+    else
+        rep.showPreview(owner);
+}
+
+void TSingleRowDialog::designTemplate(const QString &file, QWidget *owner)
+{
+    TReport rep;
+    if (QFileInfo::exists(file))
+        rep.loadFromFile(file);
+    rep.design(owner);
+}
 
 void TSingleRowDialog::previewClick()
 {
@@ -292,13 +322,7 @@ void TSingleRowDialog::previewClick()
         return;
     fillEmptyNumbers();
     fillPrintBuffer();
-    TReport rep;
-    if (!prepareReport(rep))
-        return;
-    if (previewHook)
-        previewHook(rep);
-    else
-        rep.showPreview(this);
+    previewTemplate(reportFile, this);
 }
 
 void TSingleRowDialog::prtClick()
@@ -312,9 +336,4 @@ void TSingleRowDialog::prtClick()
         rep.print(this);
 }
 
-void TSingleRowDialog::designClick()
-{
-    TReport rep;
-    rep.loadFromFile(reportFile);
-    rep.design(this);
-}
+void TSingleRowDialog::designClick() { designTemplate(reportFile, this); }

@@ -70,6 +70,7 @@ struct TSingleRowSpec {
     TDataSet *printDataSet = nullptr;   // the report dataset over it, closed after filling
     TDataSet *list = nullptr;    // the opener's browse query, reopened after a save
     bool printBeforeListRefresh = false;   // the print runs before the list is reopened
+    bool printAfterSave = true;  // the print after a save when the setting str_savedy is "是"
     QString replacedMessage = QStringLiteral("修改成功！");
     QString storedMessage = QStringLiteral("新增保存成功！");
     // Told when a new document was stored under a fresh number: %1 the taken number, %2 the new one.
@@ -108,6 +109,12 @@ public:
     QString reportFile;
     // Test hook: called with the prepared report instead of showing the preview.
     static std::function<void(TReport &)> previewHook;
+    // Loads a template for printing; a missing file is reported by its name (false then).
+    static bool loadTemplate(TReport &rep, const QString &file);
+    // Loads the template, prepares it and shows the preview (or hands it to previewHook).
+    static void previewTemplate(const QString &file, QWidget *owner);
+    // Loads the template (when it is there) and opens the designer on it.
+    static void designTemplate(const QString &file, QWidget *owner);
 
     // True after loadFrom until the next reset: the dialog holds a stored document.
     bool holdsLoaded() const { return m_loaded; }

@@ -86,6 +86,8 @@ private slots:
         QTest::newRow("production orders (headers, lines, total)") << "N8";
         QTest::newRow("production detail (footer sums)") << "N58";
         QTest::newRow("settlement methods (register)") << "N23";
+        QTest::newRow("raw-material purchases (footer sums)") << "N51";
+        QTest::newRow("product stock") << "N38";
     }
     void theSameListAgainThroughTheMenuKeepsItsRows()
     {
@@ -98,6 +100,9 @@ private slots:
                         " ('RK1','" + today + "','砖','','A','块',2,3,6,'','K0001','宏达'),"
                         " ('RK2','" + today + "','管','','B','根',1,4,4,'','K0002','利民')");
         fx.execBusiness("insert into s_fzbz (bz, nr) values ('结算方式', '现金')");
+        fx.execBusiness("insert into s_yclrkb(djh,drq,gysbh,gysmc,yclbh,yclmc,sl,dj,je) values"
+                        " ('YR1','" + today + "','G0001','华北','L0001','水泥',2,3,6)");
+        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values ('A','砖','','块',5,1,0)");
         // The main window opens the workstation's local database beside its settings.
         QDir(fx.dir.path()).mkpath("dat");
         QVERIFY(QFile::copy(fx.localParams.sqliteFile, fx.settings->localDbFile()));

@@ -55,6 +55,8 @@ struct BufferLine {
     double quantity = 0, price = 0;
 };
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines);
+// The same for the brick receipt buffer (price: the piece rate).
+void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines);
 // The same for the sales-out buffer (s_yhpckmxb through qckbdyhp).
 void fillSalesBuffer(const QList<BufferLine> &lines);
 // A sales-out document of today for customer K0001 with a transport driver (freight 30),
