@@ -2,7 +2,6 @@
 
 #include "common/codes.h"
 #include "common/numbertext.h"
-#include "data/Global.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
@@ -21,6 +20,12 @@ double shownNumber(double v)
     double out = 0;
     ParseDecimal(FormatGeneral(v), &out);
     return out;
+}
+
+// The day of a document date (which may carry a time of day).
+QDate dayOf(const QVariant &drq)
+{
+    return drq.typeId() == QMetaType::QDateTime ? drq.toDateTime().date() : drq.toDate();
 }
 
 // One line of the document, converted.
@@ -46,10 +51,9 @@ Line lineOf(const TBufferLine &b)
 // The iid of the document's receipt (the first by zddh), 0 when it has none.
 qint64 findReceipt(const QString &djh, QString *zddh)
 {
-    TDataSet *q = Query::prepare(dbhouse->qcx,
-                            QStringLiteral("select * from dd_hkb where qkdh= :qkdh and xh= :xh and bz= :bz  order by zddh,iid "),
-                            {{"qkdh", djh}, {"xh", 1}, {"bz", ReceiptKind}});
-    q->open();
+    TDataSet *q = Query::open(dbhouse->qcx,
+                              QStringLiteral("select * from dd_hkb where qkdh= :qkdh and xh= :xh and bz= :bz  order by zddh,iid "),
+                              {{"qkdh", djh}, {"xh", 1}, {"bz", ReceiptKind}});
     qint64 iid = 0;
     if (!q->isEmpty()) {
         q->first();
@@ -71,9 +75,8 @@ void insertFreight(StockPosting::Posting &post, const QString &djh, const QVaria
 // name (of any kind), the empty text when there is none.
 QString craneDriverCode(const QString &name)
 {
-    TDataSet *q = Query::prepare(dbhouse->qy, QStringLiteral("select * from w_gysmcb where gysmc= :gysmc  order by iid "),
-                            {{"gysmc", name}});
-    q->open();
+    TDataSet *q = Query::open(dbhouse->qy, QStringLiteral("select * from w_gysmcb where gysmc= :gysmc  order by iid "),
+                              {{"gysmc", name}});
     QString code = QStringLiteral("");
     if (!q->isEmpty()) {
         q->first();
@@ -160,14 +163,8 @@ bool isDocumentDate(const QString &text) { return DateTimeFromText(text).isValid
 
 QStringList settlementMethods()
 {
-    TDataSet *q = Query::prepare(dbhouse->qy, QStringLiteral("select * from  s_fzbz where bz= :bz order by nr "),
-                            {{"bz", QStringLiteral("结算方式")}});
-    q->open();
-    QStringList out;
-    for (q->first(); !q->eof(); q->next())
-        out << q->fieldByName(QStringLiteral("nr")).asString();
-    q->close();
-    return out;
+    return Query::column(dbhouse->qy, QStringLiteral("select * from  s_fzbz where bz= :bz order by nr "),
+                         QStringLiteral("nr"), {{"bz", QStringLiteral("结算方式")}});
 }
 
 QString listDocumentNo()
@@ -213,8 +210,7 @@ QString productNames(const QStringList &names)
 
 TPrintMap printMap(const Header &h, double totalQuantity, const QString &operatorName, const PrintCompany &company)
 {
-    const QVariant typed = documentDate(h.drq);
-    const QDate drq = typed.typeId() == QMetaType::QDateTime ? typed.toDateTime().date() : typed.toDate();
+    const QDate drq = dayOf(documentDate(h.drq));
     const Amounts a = convertAmounts(h);
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
@@ -264,7 +260,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     // Everything is converted before the first statement on the business database, and
     // the edit buffer keeps its lines until the document is stored.
     const QVariant drq = documentDate(h.drq);
-    const QDate receiptDay = drq.typeId() == QMetaType::QDateTime ? drq.toDateTime().date() : drq.toDate();
+    const QDate receiptDay = dayOf(drq);
     const Amounts a = convertAmounts(h);
     TLineBuffer buffer(bufferSpec());
     QList<Line> lines;
@@ -346,9 +342,8 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 Header loadIntoBuffer(const QString &djh)
 {
-    TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
-                            {{"djh", djh}});
-    q->open();
+    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
+                              {{"djh", djh}});
     QList<TRowValues> rows;
     for (q->first(); !q->eof(); q->next()) {
         TRowValues r;
@@ -370,7 +365,7 @@ Header loadIntoBuffer(const QString &djh)
 
     Header h;
     h.djh = djh;
-    Query::prepare(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}})->open();
+    Query::open(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
     if (!q->isEmpty()) {
         q->first();
         auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
