@@ -379,9 +379,9 @@ bool TDocumentWindow::dateGiven(QLineEdit *date)
     return false;
 }
 
-bool TDocumentWindow::dateReads(QLineEdit *date)
+bool TDocumentWindow::dateReads(QLineEdit *date, bool withTime)
 {
-    if (IsDateText(date->text()))
+    if (withTime ? DateTimeFromText(date->text()).isValid() : IsDateText(date->text()))
         return true;
     Msg::show(DateFormatMessage());
     date->setFocus();

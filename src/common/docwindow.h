@@ -143,9 +143,9 @@ protected:
     void onEnter(QLineEdit *field, std::function<void()> action);
     // The refusals of a date field shared by the documents' checkHeader: an empty field
     // ("日期不能为空！", the focus stays) and a text that is not a date (the date reader's
-    // save message, the focus to the field).
+    // save message, the focus to the field). withTime: a time of day may follow the date.
     static bool dateGiven(QLineEdit *date);
-    static bool dateReads(QLineEdit *date);
+    static bool dateReads(QLineEdit *date, bool withTime = false);
     static void markPickField(QLineEdit *field);       // aqua: typed text searches a register
     static void markReadOnlyField(QLineEdit *field);   // read-only, light grey
     // A hidden button that only code clicks, running the action guarded.

@@ -159,8 +159,6 @@ Amounts convertAmounts(const Header &h)
 
 QVariant documentDate(const QString &text) { return ParseDateTimeText(text); }
 
-bool isDocumentDate(const QString &text) { return DateTimeFromText(text).isValid(); }
-
 QStringList settlementMethods()
 {
     return Query::column(dbhouse->qy, QStringLiteral("select * from  s_fzbz where bz= :bz order by nr "),

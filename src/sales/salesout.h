@@ -91,7 +91,6 @@ std::optional<std::pair<QString, QString>> amountRefusal(const Header &h);
 // 日期 as the business tables store it: the day, or the day and its time when one was
 // typed. Throws ConvertError "'<text>' is not a valid date and time".
 QVariant documentDate(const QString &text);
-bool isDocumentDate(const QString &text);
 
 // The settlement methods offered in 付款方式: the entries of the list "结算方式" by name.
 QStringList settlementMethods();

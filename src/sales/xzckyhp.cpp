@@ -4,7 +4,6 @@
 #include "data/dbware.h"
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
-#include "platform/datetext.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/statusbar.h"
@@ -304,10 +303,8 @@ void TFormxzckyhp::pickProduct()
 
 bool TFormxzckyhp::checkHeader()
 {
-    if (Edit1->text().isEmpty()) {
-        Msg::show(QStringLiteral("日期不能为空！"));
+    if (!dateGiven(Edit1))
         return false;
-    }
     if (Edit3->text().isEmpty()) {
         Msg::show(QStringLiteral("客户姓名不能为空！"));
         Edit3->setFocus();
@@ -319,11 +316,8 @@ bool TFormxzckyhp::checkHeader()
         return false;
     }
     // The date and every amount convert before anything is dropped, written or printed.
-    if (!SalesOut::isDocumentDate(Edit1->text())) {
-        Msg::show(DateFormatMessage());
-        Edit1->setFocus();
+    if (!dateReads(Edit1, true))
         return false;
-    }
     if (auto refused = SalesOut::amountRefusal(header())) {
         Msg::show(refused->second);
         amountField(refused->first)->setFocus();

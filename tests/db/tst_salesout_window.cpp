@@ -360,8 +360,10 @@ private slots:
         win.w.Edit36->setText("40");
         win.w.cbfkfs->setEditText("现金");
         win.w.Edit35->setText("SJ-1");
+        win.w.Edit1->setText("2026-12-20 9:05");   // a time of day may follow the date
         win.w.BitBtn6->click();
         QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(rows(fx, "select substr(cast(drq as text),1,16) from s_yhpckhzb"), QStringList{"2026-12-20 09:05"});
         QCOMPARE(rows(fx, "select djh,sl,zxsje,dzje,hjje,yhje,ysje,ssje,jsfs,sjdjh,sjdh,czy from s_yhpckhzb"),
                  QStringList{djh + "|3|30|20|50|0|50|40|现金|SJ-1|139|张三"});
         QCOMPARE(rows(fx, "select yhpbh,sl,je from s_yhpckmxb"), QStringList{"A|3|30"});
