@@ -609,19 +609,52 @@ struct Product {
     QString code, name, spec, unit;
 };
 
+// A document's save measured twice beside the same statements in the client: the click of
+// its save button (the save, the window's next new document with its 50 blank lines and the
+// repaint), and the store's save alone over the same window's lines.
+void measureSave(Bench &b, Engine &e, const QString &document, int rows, const std::function<void()> &fill,
+                 TDocumentWindow *w, const std::function<bool()> &storeSave, const std::function<QString()> &bare)
+{
+    b.measure(document + QStringLiteral(": the click"), e, [&] {
+        fill();
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn6, w);
+        o.rows = rows;
+        return o;
+    }, bare);
+    b.measure(document + QStringLiteral(": the save"), e, [&] {
+        fill();
+        QElapsedTimer t;
+        t.start();
+        const bool stored = storeSave();
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        if (!stored)
+            throw std::runtime_error("the document was not stored");
+        o.rows = rows;
+        w->ini->click();
+        return o;
+    }, bare);
+}
+
+// The first products of the register, by code.
+QList<Product> firstProducts(int count)
+{
+    QList<Product> products;
+    TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
+    q.setSql(QStringLiteral("select * from s_yhpmcb order by yhbh"));
+    q.open();
+    for (int i = 0; i < count && i < q.recordCount(); ++i)
+        products << Product{q.value(i, q.fieldIndex("yhbh")).toString(), q.value(i, q.fieldIndex("yhmc")).toString(),
+                            q.value(i, q.fieldIndex("yhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
+    return products;
+}
+
 void saveOrder(Bench &b, Engine &e)
 {
     e.activate();
     GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
-    QList<Product> products;
-    {
-        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
-        q.setSql(QStringLiteral("select * from s_yhpmcb order by yhbh"));
-        q.open();
-        for (int i = 0; i < 20 && i < q.recordCount(); ++i)
-            products << Product{q.value(i, q.fieldIndex("yhbh")).toString(), q.value(i, q.fieldIndex("yhmc")).toString(),
-                                q.value(i, q.fieldIndex("yhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
-    }
+    const QList<Product> products = firstProducts(20);
     auto w = std::make_unique<TFormxzrkyhp>();
     w->resize(1200, 800);
     w->show();
@@ -669,27 +702,9 @@ void saveOrder(Bench &b, Engine &e)
         s += QStringLiteral("commit;\n");
         return s;
     };
-    // The click: the save, the window's fresh order for the next one (50 blank lines) and its repaint.
-    b.measure(QStringLiteral("save a 20-line production order: the click"), e, [&] {
-        fill();
-        Outcome o;
-        o.ms = clickAndPaint(w->BitBtn6, w.get());
-        o.rows = int(products.size());
-        return o;
-    }, bare);
-    // The save alone: the store the click calls, over the same window's lines.
-    b.measure(QStringLiteral("save a 20-line production order: the save"), e, [&] {
-        fill();
-        QElapsedTimer t;
-        t.start();
-        const ProductionOrder::SaveOutcome out = ProductionOrder::save(w->header(), true, dbhouse->CurrentOperatorName);
-        Outcome o;
-        o.ms = t.nsecsElapsed() / 1e6;
-        if (out.kind != ProductionOrder::SaveOutcome::Stored)
-            throw std::runtime_error("the order was not stored");
-        o.rows = int(products.size());
-        w->ini->click();
-        return o;
+    measureSave(b, e, QStringLiteral("save a 20-line production order"), int(products.size()), fill, w.get(), [&] {
+        return ProductionOrder::save(w->header(), true, dbhouse->CurrentOperatorName).kind
+               == ProductionOrder::SaveOutcome::Stored;
     }, bare);
     // The database as it was: the saved orders deleted (their quantities taken back), the
     // client's rows too.
@@ -716,15 +731,7 @@ void saveSale(Bench &b, Engine &e)
     e.activate();
     GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
     constexpr int Lines = 50;
-    QList<Product> products;
-    {
-        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
-        q.setSql(QStringLiteral("select * from s_yhpmcb order by yhbh"));
-        q.open();
-        for (int i = 0; i < Lines && i < q.recordCount(); ++i)
-            products << Product{q.value(i, q.fieldIndex("yhbh")).toString(), q.value(i, q.fieldIndex("yhmc")).toString(),
-                                q.value(i, q.fieldIndex("yhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
-    }
+    const QList<Product> products = firstProducts(Lines);
     if (products.isEmpty()) {
         b.failures << QStringLiteral("save a 50-line sales document (%1): the database holds no products").arg(e.label);
         return;
@@ -812,27 +819,9 @@ void saveSale(Bench &b, Engine &e)
         s += QStringLiteral("commit;\n");
         return s;
     };
-    // The click: the save, the window's next document (50 blank lines) and its repaint.
-    b.measure(QStringLiteral("save a 50-line sales document: the click"), e, [&] {
-        fill();
-        Outcome o;
-        o.ms = clickAndPaint(w->BitBtn6, w.get());
-        o.rows = Lines;
-        return o;
-    }, bare);
-    // The save alone: the store the click calls, over the same window's lines.
-    b.measure(QStringLiteral("save a 50-line sales document: the save"), e, [&] {
-        fill();
-        QElapsedTimer t;
-        t.start();
+    measureSave(b, e, QStringLiteral("save a 50-line sales document"), Lines, fill, w.get(), [&] {
         const SalesOut::SaveOutcome out = SalesOut::save(w->header(), true, dbhouse->CurrentOperatorName);
-        Outcome o;
-        o.ms = t.nsecsElapsed() / 1e6;
-        if (out.kind != SalesOut::SaveOutcome::Stored || out.lines != Lines)
-            throw std::runtime_error("the sale was not stored");
-        o.rows = Lines;
-        w->ini->click();
-        return o;
+        return out.kind == SalesOut::SaveOutcome::Stored && out.lines == Lines;
     }, bare);
     // The database as it was: the sales taken back off the stock and removed with their
     // freight rows and receipts, the program's and the client's alike.
