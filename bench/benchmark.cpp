@@ -43,6 +43,9 @@
 #include "finance/partykinds.h"
 #include "finance/statement.h"
 #include "platform/query.h"
+#include "sales/salesout.h"
+#include "sales/xzckyhp.h"
+#include "masterdata/stores/stockposting.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -666,19 +669,52 @@ struct Product {
     QString code, name, gg, unit;
 };
 
+// A document's save measured twice beside the same statements in the client: the click of
+// its save button (the save, the window's next new document with its 50 blank lines and the
+// repaint), and the store's save alone over the same window's lines.
+void measureSave(Bench &b, Engine &e, const QString &document, int rows, const std::function<void()> &fill,
+                 TDocumentWindow *w, const std::function<bool()> &storeSave, const std::function<QString()> &bare)
+{
+    b.measure(document + QStringLiteral(": the click"), e, [&] {
+        fill();
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn6, w);
+        o.rows = rows;
+        return o;
+    }, bare);
+    b.measure(document + QStringLiteral(": the save"), e, [&] {
+        fill();
+        QElapsedTimer t;
+        t.start();
+        const bool stored = storeSave();
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        if (!stored)
+            throw std::runtime_error("the document was not stored");
+        o.rows = rows;
+        w->ini->click();
+        return o;
+    }, bare);
+}
+
+// The first products of the register, by code.
+QList<Product> firstProducts(int count)
+{
+    QList<Product> products;
+    TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
+    q.setSql(QStringLiteral("select * from s_yhpmcb order by yhbh"));
+    q.open();
+    for (int i = 0; i < count && i < q.recordCount(); ++i)
+        products << Product{q.value(i, q.fieldIndex("yhbh")).toString(), q.value(i, q.fieldIndex("yhmc")).toString(),
+                            q.value(i, q.fieldIndex("yhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
+    return products;
+}
+
 void saveOrder(Bench &b, Engine &e)
 {
     e.activate();
     GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
-    QList<Product> products;
-    {
-        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
-        q.setSql(QStringLiteral("select * from s_yhpmcb order by yhbh"));
-        q.open();
-        for (int i = 0; i < 20 && i < q.recordCount(); ++i)
-            products << Product{q.value(i, q.fieldIndex("yhbh")).toString(), q.value(i, q.fieldIndex("yhmc")).toString(),
-                                q.value(i, q.fieldIndex("yhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
-    }
+    const QList<Product> products = firstProducts(20);
     auto w = std::make_unique<TFormxzrkyhp>();
     w->resize(1200, 800);
     w->show();
@@ -726,27 +762,9 @@ void saveOrder(Bench &b, Engine &e)
         s += QStringLiteral("commit;\n");
         return s;
     };
-    // The click: the save, the window's fresh order for the next one (50 blank lines) and its repaint.
-    b.measure(QStringLiteral("save a 20-line production order: the click"), e, [&] {
-        fill();
-        Outcome o;
-        o.ms = clickAndPaint(w->BitBtn6, w.get());
-        o.rows = int(products.size());
-        return o;
-    }, bare);
-    // The save alone: the store the click calls, over the same window's lines.
-    b.measure(QStringLiteral("save a 20-line production order: the save"), e, [&] {
-        fill();
-        QElapsedTimer t;
-        t.start();
-        const ProductionOrder::SaveOutcome out = ProductionOrder::save(w->header(), true, dbhouse->CurrentOperatorName);
-        Outcome o;
-        o.ms = t.nsecsElapsed() / 1e6;
-        if (out.kind != ProductionOrder::SaveOutcome::Stored)
-            throw std::runtime_error("the order was not stored");
-        o.rows = int(products.size());
-        w->ini->click();
-        return o;
+    measureSave(b, e, QStringLiteral("save a 20-line production order"), int(products.size()), fill, w.get(), [&] {
+        return ProductionOrder::save(w->header(), true, dbhouse->CurrentOperatorName).kind
+               == ProductionOrder::SaveOutcome::Stored;
     }, bare);
     // The database as it was: the saved orders deleted (their quantities taken back), the
     // client's rows too.
@@ -824,14 +842,14 @@ void savePurchase(Bench &b, Engine &e)
 {
     e.activate();
     GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
-    QString code, name, spec, unit;
+    QString code, name, gg, unit;
     {
         TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
         q.setSql(QStringLiteral("select * from s_yclkcb order by yclbh"));
         q.open();
         code = q.fieldByName("yclbh").asString();
         name = q.fieldByName("yclmc").asString();
-        spec = q.fieldByName("yclgg").asString();
+        gg = q.fieldByName("yclgg").asString();
         unit = q.fieldByName("dw").asString();
     }
     auto list = openWindow<TFormyclrkgl>();
@@ -845,7 +863,7 @@ void savePurchase(Bench &b, Engine &e)
         w->Edit4->setText(QString::fromUtf8("基准供货商"));
         w->Edit8->setText(code);
         w->Edit6->setText(name);
-        w->Edit7->setText(spec);
+        w->Edit7->setText(gg);
         w->Edit9->setText(unit);
         w->Edit10->setText(QStringLiteral("320.5"));
         w->Edit17->setText(QStringLiteral("12.5"));
@@ -861,11 +879,11 @@ void savePurchase(Bench &b, Engine &e)
         s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
         s += QStringLiteral("insert into s_yclrkb (djh,drq,cgr,gysbh,gysmc,yclbh,yclmc,yclgg,dw,sl,dj,je,cphm,sjxm,ysdj,ysje,czy,bzsm) "
                             "values (%1,'%2','','G0001','基准供货商',%3,%4,%5,%6,12.5,320.5,4006.25,'','',0,0,'admin','');\n")
-                 .arg(literal(djh), today, literal(code), literal(name), literal(spec), literal(unit));
+                 .arg(literal(djh), today, literal(code), literal(name), literal(gg), literal(unit));
         s += QStringLiteral("update s_yclkcb set rksl=rksl+ 12.5 where  yclbh= %1;\n").arg(literal(code));
         s += QStringLiteral("insert into s_sjgzb (djh,drq,gysbh,gysmc,yclbh,yclmc,yclgg,dw,cphm,sjxm,ysdj,ysje,sl) "
                             "values (%1,'%2','G0001','基准供货商',%3,%4,%5,%6,'','',0,0,12.5);\n")
-                 .arg(literal(djh), today, literal(code), literal(name), literal(spec), literal(unit));
+                 .arg(literal(djh), today, literal(code), literal(name), literal(gg), literal(unit));
         s += QStringLiteral("commit;\n");
         return s;
     };
@@ -925,6 +943,124 @@ void savePurchase(Bench &b, Engine &e)
     for (const char *t : {"s_yclrkb", "s_sjgzb"}) {
         q.setSql(QStringLiteral("delete from %1 where djh like 'YRBENCH%'").arg(QLatin1String(t)));
         q.execSql();
+    }
+}
+
+// A sale of 50 lines with both drivers' freight, a discount and an amount received: the
+// click that saves it (with the window's next document), and the save alone.
+void saveSale(Bench &b, Engine &e)
+{
+    e.activate();
+    GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
+    constexpr int Lines = 50;
+    const QList<Product> products = firstProducts(Lines);
+    if (products.isEmpty()) {
+        b.failures << QStringLiteral("save a 50-line sales document (%1): the database holds no products").arg(e.label);
+        return;
+    }
+    // Fifty lines over the products there are (one product may stand on several lines).
+    auto product = [&](int i) -> const Product & { return products[i % products.size()]; };
+    auto w = std::make_unique<TFormxzckyhp>();
+    w->resize(1200, 800);
+    w->show();
+    w->ini->click();
+    QStringList saved;
+    int run = 0;
+    const QString customer = QStringLiteral("K0001"), customerName = QString::fromUtf8("基准客户");
+    const QString plate = QString::fromUtf8("苏B12345"), driver = QString::fromUtf8("基准司机"),
+                  crane = QString::fromUtf8("基准吊车");
+    // The sale typed into the window, as the picks and the grid leave it.
+    auto fill = [&] {
+        w->Edit21->setText(customer);
+        w->Edit3->setText(customerName);
+        w->Edit23->setText(plate);
+        w->Edit24->setText(driver);
+        w->Edit27->setText(QStringLiteral("300"));
+        w->Edit28->setText(QStringLiteral("200"));
+        w->Edit29->setText(crane);
+        w->Edit37->setText(QStringLiteral("150"));
+        w->Edit30->setText(QStringLiteral("30"));
+        w->Edit33->setText(QStringLiteral("20"));
+        w->Edit36->setText(QStringLiteral("4000"));
+        TDataSet *q = dbhouse->qckbdyhp;
+        for (int i = 0; i < Lines; ++i) {
+            q->setCurrentRow(i);
+            q->edit();
+            q->setFieldValue("yhpbh", product(i).code);
+            q->setFieldValue("yhpmc", product(i).name);
+            q->setFieldValue("yhpgg", product(i).gg);
+            q->setFieldValue("dw", product(i).unit);
+            q->setFieldValue("sl", 10 + i);
+            q->setFieldValue("dj", 2.5);
+            q->post();
+        }
+        saved << w->Edit2->text();
+    };
+    // The business statements of the same save, with the values written out.
+    auto bare = [&] {
+        ++run;
+        const QString djh = QStringLiteral("CKBENCH%1").arg(run, 4, 10, QLatin1Char('0'));
+        const QString zddh = QStringLiteral("CWBENCH%1").arg(run, 5, 10, QLatin1Char('0'));
+        const QString today = day(QDate::currentDate());
+        QString s = e.pg() ? QStringLiteral("begin;\nlock table dd_hkb, s_sjgzb, s_yhpckhzb, s_yhpckmxb, s_yhpkcb in share row exclusive mode;\n")
+                           : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= %1;\n").arg(literal(djh));
+        s += QStringLiteral("select * from dd_hkb where qkdh= %1 and xh= 1 and bz= '应收款' order by zddh,iid;\n").arg(literal(djh));
+        QString names;
+        double quantity = 0, amount = 0;
+        for (int i = 0; i < Lines; ++i) {
+            const Product &p = product(i);
+            s += QStringLiteral("select count(*) as expr1001 from s_yhpkcb where yhpbh= %1;\n").arg(literal(p.code));
+            s += QStringLiteral("insert into s_yhpckmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,sl,bzsm,lyr,dj,je,khbh,khmc) values(%1,'%2',%3,%4,%5,%6,%7,'','',2.5,%8,%9,%10);\n")
+                     .arg(literal(djh), today, literal(p.name), literal(p.gg), literal(p.code), literal(p.unit))
+                     .arg(10 + i)
+                     .arg((10 + i) * 2.5)
+                     .arg(literal(customer), literal(customerName));
+            s += QStringLiteral("update s_yhpkcb set cksl=cksl+ %1 where  yhpbh= %2;\n").arg(10 + i).arg(literal(p.code));
+            names += p.name + QLatin1Char(';');
+            quantity += 10 + i;
+            amount += (10 + i) * 2.5;
+        }
+        s += QStringLiteral("insert into s_yhpckhzb(djh,drq,lyr,sl,bzsm,khbh,khmc,lxdh,khdz,cphm,sjxm,sjdh,sjlxdz,sjyfje,khyfje,"
+                            "dzsjxm,dzje,qtje,zxsje,hjje,yhje,ysje,ssje,jsfs,sjdjh,czy) values(%1,'%2','',%3,'',%4,%5,'','',"
+                            "%6,%7,'','',300,200,%8,150,30,%9,%10,20,%11,4000,'','','admin');\n")
+                 .arg(literal(djh), today)
+                 .arg(quantity)
+                 .arg(literal(customer), literal(customerName), literal(plate), literal(driver), literal(crane))
+                 .arg(amount)
+                 .arg(amount + 380)
+                 .arg(amount + 360);
+        s += QStringLiteral("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,bzsm,lx,yclmc) values(%1,'%2',%3,%4,300,'','运输司机',%5);\n")
+                 .arg(literal(djh), today, literal(plate), literal(driver), literal(names));
+        s += QStringLiteral("select * from w_gysmcb where gysmc= %1 order by iid;\n").arg(literal(crane));
+        s += QStringLiteral("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,bzsm,lx,yclmc) values(%1,'%2','',%3,150,'','吊车司机',%4);\n")
+                 .arg(literal(djh), today, literal(crane), literal(names));
+        s += QStringLiteral("select max(zddh) as expr1000 from dd_hkb where substr(zddh, 1, 7) = 'CWBENCH' and length(zddh) = 12;\n");
+        s += QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh) values(%1,'',%2,'销售收款',4000,'%3',%4,'','应收款','admin','收货款',%5,'',1);\n")
+                 .arg(literal(zddh), literal(djh), today, literal(customerName), literal(customer));
+        s += QStringLiteral("commit;\n");
+        return s;
+    };
+    measureSave(b, e, QStringLiteral("save a 50-line sales document"), Lines, fill, w.get(), [&] {
+        const SalesOut::SaveOutcome out = SalesOut::save(w->header(), true, dbhouse->CurrentOperatorName);
+        return out.kind == SalesOut::SaveOutcome::Stored && out.lines == Lines;
+    }, bare);
+    // The database as it was: the sales taken back off the stock and removed with their
+    // freight rows and receipts, the program's and the client's alike.
+    e.activate();
+    w.reset();
+    {
+        TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select djh from s_yhpckhzb where djh like 'CKBENCH%'"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            saved << q.field(0).asString();
+    }
+    for (const QString &djh : saved) {
+        StockPosting::Posting post(StockPosting::salesOut());
+        post.remove(djh, StockPosting::TakeBack::Exact);
+        post.removeRows(QStringLiteral("dd_hkb"), {{"qkdh", djh}});
+        post.commit();
     }
 }
 
@@ -1257,6 +1393,7 @@ int main(int argc, char *argv[])
                                  {"yclbh", "yclmc", "yclgg", "dw"});
     });
     each([&](Engine &e) { savePurchase(bench, e); });
+    each([&](Engine &e) { saveSale(bench, e); });
 
     for (auto &e : list)
         dropSmokeSchema(*e);

@@ -21,7 +21,8 @@ void usage()
     out << "usage: tarvex-check DATABASE_FILE\n"
            "       tarvex-check --postgresql --host HOST [--port PORT] [--database NAME] [--user USER]\n"
            "Checks that every document line has its header, every production or receipt header has lines,\n"
-           "no two headers share a number, no stock code has two rows, header totals equal their lines\n"
+           "no two headers share a number, no stock code has two rows, header totals equal their lines,\n"
+           "every sale has the freight rows its save writes and at most one receipt, of the amount received,\n"
            "and, on SQLite, that the file passes SQLite's integrity check.\n"
            "Stock totals are not compared with the documents here: totals set by the opening-quantity\n"
            "dialog cannot be reconciled with documents.\n";

@@ -172,6 +172,13 @@ void TDocumentWindow::setupLines(const TLineBufferSpec &spec, const QList<TLineC
     DBGrid1->setBuffer(m_buffer);
 }
 
+void TDocumentWindow::takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column)
+{
+    m_buffer->dataSet()->setCurrentRow(row);
+    m_buffer->setCurrentFields(values);
+    DBGrid1->selectCell(m_buffer->dataSet()->currentRow(), column);
+}
+
 // ---------------------------------------------------------------- totals
 
 void TDocumentWindow::showTotals(const TLineTotals &t)
@@ -231,7 +238,9 @@ void TDocumentWindow::keyPressEvent(QKeyEvent *e)
 
 void TDocumentWindow::postForStoring()
 {
-    m_buffer->postCurrent();   // a lost line is thrown on; other errors leave the line as it was
+    // A line that does not post ends the save or the print with its error: what the
+    // operator typed is neither stored nor printed, nor dropped without a word.
+    m_buffer->postCurrentOrThrow();
     reopenQuietly(true);          // the store and the print read the buffer table, not the dataset
 }
 
@@ -370,9 +379,9 @@ bool TDocumentWindow::dateGiven(QLineEdit *date)
     return false;
 }
 
-bool TDocumentWindow::dateReads(QLineEdit *date)
+bool TDocumentWindow::dateReads(QLineEdit *date, bool withTime)
 {
-    if (IsDateText(date->text()))
+    if (withTime ? DateTimeFromText(date->text()).isValid() : IsDateText(date->text()))
         return true;
     Msg::show(DateFormatMessage());
     date->setFocus();

@@ -143,9 +143,9 @@ protected:
     void onEnter(QLineEdit *field, std::function<void()> action);
     // The refusals of a date field shared by the documents' checkHeader: an empty field
     // ("日期不能为空！", the focus stays) and a text that is not a date (the date reader's
-    // save message, the focus to the field).
+    // save message, the focus to the field). withTime: a time of day may follow the date.
     static bool dateGiven(QLineEdit *date);
-    static bool dateReads(QLineEdit *date);
+    static bool dateReads(QLineEdit *date, bool withTime = false);
     static void markPickField(QLineEdit *field);       // aqua: typed text searches a register
     static void markReadOnlyField(QLineEdit *field);   // read-only, light grey
     // A hidden button that only code clicks, running the action guarded.
@@ -153,6 +153,9 @@ protected:
     // ---- the lines
     void setupLines(const TLineBufferSpec &buffer, const QList<TLineColumn> &columns,
                     const QMap<int, TEnterStep> &walk);
+    // Puts picked values into a line (edit state; the line is posted later) and selects a
+    // column of it.
+    void takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column);
     // ---- the window's own resets
     // Empties the buffer, adds the spec's blank lines for the number, reopens, totals.
     void newBuffer(const QString &djh);

@@ -238,7 +238,11 @@ QStringList TLineBuffer::fillPrintBuffers(const QString &stem, int linesPerPage,
     return keys;
 }
 
-void TLineBuffer::postCurrent()
+void TLineBuffer::postCurrent() { post(false); }
+
+void TLineBuffer::postCurrentOrThrow() { post(true); }
+
+void TLineBuffer::post(bool throwEveryError)
 {
     TDataSet *q = dataSet();
     if (!holdsLines())
@@ -251,6 +255,8 @@ void TLineBuffer::postCurrent()
         reopenAtSameLine();   // other lines may be gone from the table as well
         throw;
     } catch (const std::exception &) {
+        if (throwEveryError)
+            throw;     // the line keeps what was typed, in edit state
         q->cancel();   // the line stays as it was
     }
 }

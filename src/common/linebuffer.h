@@ -152,6 +152,9 @@ public:
     // stays as it was, but for a line the table no longer holds: then the dataset is
     // reopened over what the table holds and the LostRowError is thrown on.
     void postCurrent();
+    // As postCurrent, but a post that fails is thrown on: a lost line as above, any other
+    // failure with the line left in edit state as typed (what a save or a print asks first).
+    void postCurrentOrThrow();
     // Writes a typed value into the current line and posts it; on an error the line
     // stays as it was and the error is thrown on.
     void writeCurrentField(const QString &field, const QVariant &value);
@@ -165,6 +168,7 @@ signals:
 
 private:
     QList<TBufferLine> read(bool filledOnly) const;
+    void post(bool throwEveryError);
     TLineBufferSpec m_spec;
 };
 

@@ -9,6 +9,10 @@
 
 namespace Consistency {
 
+namespace {
+const QString SalesTitle = QStringLiteral("产品销售出库单");
+}
+
 const QList<DocumentTables> &documents()
 {
     static const QList<DocumentTables> list{
@@ -16,6 +20,9 @@ const QList<DocumentTables> &documents()
          QStringLiteral("je"), QStringLiteral("je")},
         {QStringLiteral("成品入库单"), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"), true,
          QStringLiteral("sl"), QStringLiteral("sl")},
+        // A sale without a line with a quantity is stored as a header alone.
+        {SalesTitle, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), false, QStringLiteral("sl"),
+         QStringLiteral("sl")},
         // Single-row documents: the row is its own header and line.
         {QStringLiteral("原材料进货单"), QStringLiteral("s_yclrkb"), QStringLiteral("s_yclrkb"), false, {}, {}},
         {QStringLiteral("原材料领用单"), QStringLiteral("s_yclckb"), QStringLiteral("s_yclckb"), false, {}, {}},
@@ -43,6 +50,8 @@ const QList<Ledger> &ledgers()
          QStringLiteral("spbh"), QStringLiteral("sl"), 1},
         {QStringLiteral("w_kxxb"), QStringLiteral("kh"), QStringLiteral("ye"), QStringLiteral("w_kczb"),
          QStringLiteral("kh"), QStringLiteral("czje"), 1},
+        {QStringLiteral("s_yhpkcb"), QStringLiteral("yhpbh"), QStringLiteral("cksl"), QStringLiteral("s_yhpckmxb"),
+         QStringLiteral("yhpbh"), QStringLiteral("sl"), 1},
         {QStringLiteral("s_yclkcb"), QStringLiteral("yclbh"), QStringLiteral("rksl"), QStringLiteral("s_yclrkb"),
          QStringLiteral("yclbh"), QStringLiteral("sl"), 1},
         {QStringLiteral("s_yclkcb"), QStringLiteral("yclbh"), QStringLiteral("cksl"), QStringLiteral("s_yclckb"),
@@ -119,6 +128,62 @@ void checkDocuments(TConnection &conn, const DocumentTables &d, QStringList &out
     }
 }
 
+// The freight rows and the receipt of every sale, as its save writes them: a transport
+// row when the plate and the driver's freight are given, a crane row when the crane
+// driver and the crane fee are given, nothing else under its number; each with the
+// product names of its lines. At most one receipt of a sale (qkdh, xh 1, "应收款"), with
+// the amount received; none is fine (the receipts journal may have deleted it).
+void checkSales(TConnection &conn, QStringList &out)
+{
+    QHash<QString, QString> names;   // djh -> "name;name;"
+    for (const QStringList &r : rowsOf(conn, QStringLiteral("select djh, yhpmc from s_yhpckmxb order by iid")))
+        names[r[0]] += r[1] + QLatin1Char(';');
+    QHash<QString, QStringList> freight;   // djh -> "lx|cphm|sjxm|ysje|yclmc|bzsm", crane rows without cphm
+    for (const QStringList &r :
+         rowsOf(conn, QStringLiteral("select f.djh, f.lx, f.cphm, f.sjxm, f.ysje, f.yclmc, f.bzsm from s_sjgzb f "
+                                     "where exists (select 1 from s_yhpckhzb h where h.djh = f.djh)"))) {
+        const bool crane = r[1] == QStringLiteral("吊车司机");
+        freight[r[0]] << QStringList{r[1], crane ? QString() : r[2], r[3], r[4], r[5], r[6]}.join(QLatin1Char('|'));
+    }
+    QHash<QString, QStringList> receipts;   // djh -> amounts
+    for (const QStringList &r : rowsOf(conn, QStringLiteral("select qkdh, hkje from dd_hkb where xh = 1 and bz = '应收款' "
+                                                            "and qkdh <> '' order by zddh")))
+        receipts[r[0]] << r[1];
+
+    TDataSet q(QStringLiteral("consistency"), &conn);
+    q.setSql(QStringLiteral("select djh, cphm, sjxm, sjyfje, dzsjxm, dzje, ssje from s_yhpckhzb order by djh"));
+    q.open();
+    QSet<QString> sales;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString djh = q.field(0).asString();
+        sales.insert(djh);
+        QStringList expected;
+        if (!q.field(1).asString().isEmpty() && q.field(3).asFloat() != 0)
+            expected << QStringList{QStringLiteral("运输司机"), q.field(1).asString(), q.field(2).asString(),
+                                    q.field(3).asString(), names.value(djh), QString()}
+                            .join(QLatin1Char('|'));
+        if (!q.field(4).asString().isEmpty() && q.field(5).asFloat() != 0)
+            expected << QStringList{QStringLiteral("吊车司机"), QString(), q.field(4).asString(), q.field(5).asString(),
+                                    names.value(djh), QString()}
+                            .join(QLatin1Char('|'));
+        QStringList stored = freight.value(djh);
+        stored.sort();
+        expected.sort();
+        if (stored != expected)
+            out << QStringLiteral("%1: freight rows of '%2' in s_sjgzb are [%3] but the document asks for [%4]")
+                       .arg(SalesTitle, djh, stored.join(QStringLiteral("; ")), expected.join(QStringLiteral("; ")));
+        const QStringList amounts = receipts.value(djh);
+        if (amounts.size() > 1)
+            out << QStringLiteral("%1: '%2' has %3 receipts in dd_hkb").arg(SalesTitle, djh).arg(amounts.size());
+        else if (amounts.size() == 1 && amounts[0] != q.field(6).asString())
+            out << QStringLiteral("%1: the receipt of '%2' in dd_hkb is %3 but the amount received is %4")
+                       .arg(SalesTitle, djh, amounts[0], q.field(6).asString());
+    }
+    for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+        if (!sales.contains(it.key()) && it.key().startsWith(QLatin1String("CK")))
+            out << QStringLiteral("%1: a receipt in dd_hkb names '%2', which is not stored").arg(SalesTitle, it.key());
+}
+
 } // namespace
 
 QStringList check(TConnection &conn)
@@ -140,6 +205,7 @@ QStringList check(TConnection &conn)
         });
     for (const DocumentTables &d : documents())
         guarded(d.title, [&] { checkDocuments(conn, d, out); });
+    guarded(SalesTitle, [&] { checkSales(conn, out); });
     for (const StockTable &s : stockTables())
         guarded(s.title, [&] {
             for (const QStringList &r :

@@ -49,7 +49,8 @@ const QList<Ledger> &ledgers();
 
 // Every structural check: lines without their header, headers without lines, numbers held
 // by two headers, stock codes with two rows, header totals that differ from their lines,
-// and on SQLite "pragma integrity_check". Empty when the database is consistent. A
+// the freight rows and the receipt of every sale as its save writes them (at most one
+// receipt, with the amount received), and on SQLite "pragma integrity_check". Empty when the database is consistent. A
 // statement that fails is itself a finding.
 QStringList check(TConnection &conn);
 

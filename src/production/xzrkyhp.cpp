@@ -154,18 +154,11 @@ void TFormxzrkyhp::BitBtn10Click()
 
 void TFormxzrkyhp::pickProduct()
 {
-    TDataSet *q = buffer()->dataSet();
     if (!buffer()->holdsLines())
         return;
     const int row = qMax(0, DBGrid1->currentRecord());
-    if (auto picked = PickList::pickProduct(this, false)) {
-        q->setCurrentRow(row);
-        QList<QPair<QString, QVariant>> values;
-        for (const char *f : {"yhpmc", "yhpgg", "yhpbh", "dw"})
-            values.append({QLatin1String(f), picked->value(QLatin1String(f))});
-        buffer()->setCurrentFields(values);
-        DBGrid1->selectCell(q->currentRow(), 4);
-    }
+    if (auto values = PickList::pickProductLine(this, false))
+        takeIntoLine(row, *values, 4);   // on to 数量
 }
 
 // ---------------------------------------------------------------- save and print

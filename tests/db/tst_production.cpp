@@ -2,6 +2,7 @@
 // exactly the quantities, failures leave everything as it was, a taken number is not
 // replaced; the print buffers, the order list and the detail query.
 #include "testdb.h"
+#include "workstation.h"
 
 #include "data/Global.h"
 #include "common/codes.h"
@@ -10,10 +11,7 @@
 #include "platform/numformat.h"
 #include "production/productionorder.h"
 
-#include <QThread>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 using namespace ProductionOrder;
 
@@ -379,35 +377,11 @@ private slots:
         DbFixture fx;
         dbhouse->CurrentOperatorId = "01";
         const QString djh = NextProductionOrderNo();
-        std::atomic<bool> ready{false};
-        QString threadError;
-        std::thread other([&] {
-            try {
-                TConnection conn("other_workstation");
-                conn.setParams(fx.businessParams);
-                QString err;
-                if (!conn.open(&err))
-                    throw DbError(err);
-                {
-                    TTransaction tx(conn);
-                    TDataSet q("o", &conn);
-                    q.setSql("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values(:d,'2026-12-20','',5,'','王五','K0009','别的客户')");
-                    q.setParam("d", djh);
-                    q.execSql();
-                    q.setSql("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('NEW','新品','','块',5,0,0)");
-                    q.execSql();
-                    ready = true;
-                    QThread::msleep(400);
-                    tx.commit();
-                }
-                conn.close();
-            } catch (const std::exception &e) {
-                threadError = QString::fromUtf8(e.what());
-                ready = true;
-            }
-        });
-        while (!ready)
-            QThread::msleep(5);
+        OtherWorkstation other(fx.businessParams, {"insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values('" + djh
+                                        + "','2026-12-20','',5,'','王五','K0009','别的客户')",
+                                    "insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('NEW','新品','','块',5,0,0)"},
+                               400);
+        QVERIFY2(other.waitUntilWritten().isEmpty(), "the other workstation could not write");
         fillBuffer(fx, djh, {{"NEW", 3.0, 1}});
         SaveOutcome out;
         QString error;
@@ -416,8 +390,8 @@ private slots:
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
-        other.join();
-        QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
+        const QString otherError = other.waitUntilCommitted();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(out.renumbered);
         QVERIFY(out.djh != djh);

@@ -7,6 +7,7 @@
 #include "data/dbware.h"
 #include "maintenance/consistency.h"
 #include "production/productionorder.h"
+#include "sales/salesout.h"
 
 #include <QtTest>
 
@@ -36,6 +37,13 @@ private slots:
     {
         DbFixture fx;
         storedOrder(QStringLiteral("RK1"));
+        storeSale(QStringLiteral("CK1"));
+        fillSalesBuffer({{QStringLiteral("P1"), 0, 1}});   // a sale without lines or freight
+        SalesOut::Header bare = salesHeader(QStringLiteral("CK2"), QStringLiteral("0"));
+        bare.sjyfje = bare.dzje = QStringLiteral("0");
+        SalesOut::save(bare, false, QStringLiteral("甲"));
+        fx.execBusiness("delete from dd_hkb where qkdh='CK1'");   // deleted in the receipts journal: fine
+        storeSale(QStringLiteral("CK3"));
         fx.execBusiness("insert into s_yprkhzb(djh,drq,bzmc,sl,bzsm) values('RK9','2026-03-01','甲组',7.5,'')");
         fx.execBusiness("insert into s_yprkmxb(djh,spbh,sl) values('RK9','C1',5)");
         fx.execBusiness("insert into s_yprkmxb(djh,spbh,sl) values('RK9','C1',2.5)");
@@ -61,6 +69,24 @@ private slots:
             << "code 'P1' has 2 rows in s_yhpkcb";
         QTest::newRow("header total differs") << QStringList{"update s_yhprkhzb set je=je+0.01"}
                                               << "header 'RK1' in s_yhprkhzb totals 14.51 but its lines add up to 14.5";
+        QTest::newRow("sale's freight row missing") << QStringList{"delete from s_sjgzb where lx='运输司机'"}
+                                                     << "freight rows of 'CK1' in s_sjgzb are [吊车司机||吊车甲|20|产品P1;产品P2;|]";
+        QTest::newRow("sale's freight amount differs") << QStringList{"update s_sjgzb set ysje=31 where lx='运输司机'"}
+                                                       << "运输司机|苏A0001|运输乙|31|";
+        QTest::newRow("a freight row the sale does not ask for")
+            << QStringList{"update s_yhpckhzb set dzje=0"} << "but the document asks for [运输司机|苏A0001|运输乙|30|产品P1;产品P2;|]";
+        QTest::newRow("sale's freight names other products") << QStringList{"update s_sjgzb set yclmc='产品P1;'"}
+                                                             << "freight rows of 'CK1'";
+        QTest::newRow("two receipts of a sale")
+            << QStringList{"insert into dd_hkb(zddh,qkdh,hkje,bz,xh) values('CW9','CK1',50,'应收款',1)"}
+            << "'CK1' has 2 receipts in dd_hkb";
+        QTest::newRow("receipt differs from the amount received") << QStringList{"update s_yhpckhzb set ssje=60"}
+                                                                  << "the receipt of 'CK1' in dd_hkb is 50 but the amount received is 60";
+        QTest::newRow("receipt of a sale that is not stored")
+            << QStringList{"insert into dd_hkb(zddh,qkdh,hkje,bz,xh) values('CW9','CK7',5,'应收款',1)"}
+            << "a receipt in dd_hkb names 'CK7', which is not stored";
+        QTest::newRow("sale's total quantity differs") << QStringList{"update s_yhpckhzb set sl=4"}
+                                                       << "header 'CK1' in s_yhpckhzb totals 4 but its lines add up to 3.5";
         QTest::newRow("receipt total differs")
             << QStringList{"insert into s_yprkhzb(djh,sl) values('RK8',3)", "insert into s_yprkmxb(djh,sl) values('RK8',2)"}
             << "header 'RK8' in s_yprkhzb totals 3 but its lines add up to 2";
@@ -72,6 +98,7 @@ private slots:
         QFETCH(QString, finding);
         DbFixture fx;
         storedOrder(QStringLiteral("RK1"));
+        storeSale(QStringLiteral("CK1"));
         for (const QString &sql : damage)
             fx.execBusiness(sql);
         const QStringList found = Consistency::check(fx.business());
@@ -110,6 +137,24 @@ private slots:
         QVERIFY2(drift[0].contains("rksl of 'P1' is 0, but it was 5 and the documents since add 0"), qPrintable(drift[0]));
         QVERIFY2(drift[1].contains("rksl of 'P2' is 4, but it was 3 and the documents since add 0 (expected 3)"), qPrintable(drift[1]));
         QVERIFY2(drift[2].contains("'P3'"), qPrintable(drift[2]));
+    }
+
+    // Sales move the issued totals: a save and a re-save leave them as the lines say; a
+    // total moved without a sale is found.
+    void salesMoveTheIssuedTotals()
+    {
+        DbFixture fx;
+        storeSale(QStringLiteral("CK1"));
+        const Consistency::StockState before = Consistency::readStock(fx.business());
+        storeSale(QStringLiteral("CK2"));
+        fillSalesBuffer({{QStringLiteral("P2"), 7, 1}, {QStringLiteral("P3"), 0.125, 1}});
+        SalesOut::save(salesHeader(QStringLiteral("CK1")), false, QStringLiteral("乙"));
+        QCOMPARE(Consistency::compareStock(before, Consistency::readStock(fx.business())), QStringList());
+        QCOMPARE(Consistency::check(fx.business()), QStringList());
+        fx.execBusiness("update s_yhpkcb set cksl=cksl+1 where yhpbh='P1'");
+        const QStringList drift = Consistency::compareStock(before, Consistency::readStock(fx.business()));
+        QCOMPARE(drift.size(), 1);
+        QVERIFY2(drift[0].contains("s_yhpkcb.cksl of 'P1' is 3, but it was 2 and the documents since add 0"), qPrintable(drift[0]));
     }
 
     // The command on an SQLite business database file: 0 when consistent, 1 with the

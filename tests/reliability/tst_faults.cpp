@@ -19,6 +19,7 @@
 #include "production/materialstore.h"
 #include "production/productionorder.h"
 #include "production/stockstore.h"
+#include "sales/salesout.h"
 
 #include <QtTest>
 
@@ -120,6 +121,31 @@ const QList<FaultCase> &cases()
          [] { ProductionOrder::save(order(QStringLiteral("RK1")), false, QStringLiteral("乙")); }},
         {"production order, delete", [](DbFixture &) { storedOrder(); }, {},
          [] { ProductionOrder::deleteOrder(QStringLiteral("RK1")); }},
+        {"sales-out document, new", [](DbFixture &) { storeSale(QStringLiteral("CK1")); },
+         [] { fillSalesBuffer({{QStringLiteral("P1"), 2, 1}, {QStringLiteral("P9"), 4, 1}}); },
+         [] { SalesOut::save(salesHeader(QStringLiteral("CK2"), QStringLiteral("40")), true, QStringLiteral("甲")); }},
+        {"sales-out document, re-save", [](DbFixture &) { storeSale(QStringLiteral("CK1")); },
+         [] { fillSalesBuffer({{QStringLiteral("P2"), 7, 1}, {QStringLiteral("P8"), 1, 1}}); },
+         [] { SalesOut::save(salesHeader(QStringLiteral("CK1"), QStringLiteral("70")), false, QStringLiteral("乙")); }},
+        {"sales-out document, new under a number another save took", [](DbFixture &) { storeSale(QStringLiteral("CK1")); },
+         [] { fillSalesBuffer({{QStringLiteral("P1"), 3, 1}}); },
+         [] { SalesOut::save(salesHeader(QStringLiteral("CK1"), QStringLiteral("30")), true, QStringLiteral("乙")); }},
+        {"sales-out document, loaded into the buffer", [](DbFixture &) { storeSale(QStringLiteral("CK1")); },
+         [] { fillSalesBuffer({{QStringLiteral("P5"), 1, 1}}); }, [] { SalesOut::loadIntoBuffer(QStringLiteral("CK1")); },
+         true},
+        {"sales-out document, print buffers", {},
+         [] {
+             QList<BufferLine> lines;
+             for (int i = 0; i < 15; ++i)
+                 lines << BufferLine{QStringLiteral("P%1").arg(i), 1.0 + i, 2};
+             fillSalesBuffer(lines);
+         },
+         [] {
+             TLineBuffer(SalesOut::bufferSpec())
+                 .fillPrintBuffers(QStringLiteral("CK1"), SalesOut::LinesPerPage,
+                                   SalesOut::printMap(salesHeader(QStringLiteral("CK1")), 120, QStringLiteral("甲"), {}));
+         },
+         true, {"tb_khb", "tb_mxb"}},
         {"product, add", {}, {}, [] { storedProduct(Registers::products(), QStringLiteral("L0001")); }},
         {"product, modify", [](DbFixture &) { storedProduct(Registers::products(), QStringLiteral("L0001")); }, {},
          [] {

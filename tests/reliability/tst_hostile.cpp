@@ -11,10 +11,12 @@
 #include "data/dbware.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "platform/query.h"
 #include "production/brickreceipt.h"
 #include "production/materialstore.h"
 #include "production/productionorder.h"
 #include "production/stockstore.h"
+#include "sales/salesout.h"
 
 #include <QtTest>
 #include <cmath>
@@ -116,6 +118,17 @@ const QList<SearchPath> &searchPaths()
              ProductionOrder::save(h, false, "甲");
          },
          [](TDataSet *q, const QString &t) { ProductionOrder::openOrderList(q, {t, "", ""}); }, "khmc"},
+        // A sale's crane row takes the code of the register row with exactly that name.
+        {"crane drivers of a sale by name",
+         [](const QString &t) { Registers::saveDriver({"S0001", t, "", "", "", "", Registers::KindCraneDriver}, {}); },
+         [](TDataSet *q, const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::Header h = salesHeader("CK1", "0");
+             h.dzsjxm = t;
+             SalesOut::save(h, false, "甲");
+             Query::open(q, "select * from s_sjgzb where cphm= :c", {{"c", QStringLiteral("S0001")}});
+         },
+         "sjxm"},
         {"raw-material purchases by supplier",
          [](const QString &t) {
              storeMaterial("M1");
@@ -158,7 +171,8 @@ const QList<SearchPath> &searchPaths()
 // Tables the paths write, emptied before each case.
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
-                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yprkhzb", "s_yprkmxb"};
+                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yprkhzb", "s_yprkmxb",
+                                "s_yhpckhzb", "s_yhpckmxb", "dd_hkb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
@@ -242,6 +256,26 @@ const QList<AmountPath> &amountPaths()
         {"brick receipt quantity", [](const QString &t) { receiptTyped("sl", t); }, "select sl from s_yprkmxb", true},
         {"brick receipt piece rate", [](const QString &t) { receiptTyped("gj", t); }, "select gj from s_yprkmxb"},
         {"brick receipt stock total", [](const QString &t) { receiptTyped("sl", t); }, "select rksl from s_ypkcb", true},
+        {"sales-out quantity",
+         [](const QString &t) {
+             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
+             SalesOut::save(salesHeader("CK1", "0"), false, "甲");
+         },
+         "select sl from s_yhpckmxb", true},
+        {"sales-out amount received",
+         [](const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::save(salesHeader("CK1", t), false, "甲");
+         },
+         "select ssje from s_yhpckhzb"},
+        {"sales-out crane fee",
+         [](const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::Header h = salesHeader("CK1", "0");
+             h.dzje = t;
+             SalesOut::save(h, false, "甲");
+         },
+         "select dzje from s_yhpckhzb"},
     };
     return list;
 }
@@ -262,6 +296,13 @@ const QList<DatePath> &datePaths()
              h.drq = t;
              h.khbh = h.khmc = "K";
              ProductionOrder::save(h, false, "甲");
+         }},
+        {"sales-out date",
+         [](const QString &t) {
+             fillSalesBuffer({{"P1", 1, 1}});
+             SalesOut::Header h = salesHeader("CK1");
+             h.drq = t;
+             SalesOut::save(h, false, "甲");
          }},
         {"raw-material purchase date",
          [](const QString &t) {

@@ -188,31 +188,32 @@ QStringList sorted(QStringList list)
 
 void DbFixture::failInserts(const QString &table, const QString &column, const QString &value)
 {
+    failStatements(table, QStringLiteral("insert"), QStringLiteral("new.%1 = '%2'").arg(column, value));
+}
+
+void DbFixture::failDeletes(const QString &table) { failStatements(table, QStringLiteral("delete"), QStringLiteral("true")); }
+
+void DbFixture::allowInserts(const QString &table) { allowStatements(table, QStringLiteral("insert")); }
+
+void DbFixture::failStatements(const QString &table, const QString &kind, const QString &condition)
+{
+    const QString name = QString("%1_%2").arg(kind, table);
     if (TestDb::usePostgres()) {
         execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
-                             "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
-                         .arg(table, column, value));
-        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
+                             "if %2 then raise exception 'refused by test'; end if; "
+                             "if tg_op = 'DELETE' then return old; end if; return new; end $$")
+                         .arg(name, condition));
+        execBusiness(QString("create trigger trg_fail_%1 before %2 on %3 for each row execute function fail_%1()")
+                         .arg(name, kind, table));
     } else {
-        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
+        execBusiness(QString("create trigger trg_fail_%1 before %2 on %3 when %4 "
                              "begin select raise(abort, 'refused by test'); end")
-                         .arg(table, column, value));
+                         .arg(name, kind, table, condition == "true" ? QString("1") : condition));
     }
 }
 
-void DbFixture::failDeletes(const QString &table)
+void DbFixture::allowStatements(const QString &table, const QString &kind)
 {
-    if (TestDb::usePostgres()) {
-        execBusiness(QString("create function faildel_%1() returns trigger language plpgsql as $$ begin "
-                             "raise exception 'refused by test'; end $$").arg(table));
-        execBusiness(QString("create trigger trg_faildel_%1 before delete on %1 for each row execute function faildel_%1()").arg(table));
-    } else {
-        execBusiness(QString("create trigger trg_faildel_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
-                         .arg(table));
-    }
-}
-
-void DbFixture::allowInserts(const QString &table)
-{
-    execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
+    const QString name = QString("%1_%2").arg(kind, table);
+    execBusiness(QString("drop trigger trg_fail_%1%2").arg(name, TestDb::usePostgres() ? " on " + table : QString()));
 }

@@ -53,6 +53,12 @@ public:
     void allowInserts(const QString &table);
     // Every business-database delete from the table fails (with a database error).
     void failDeletes(const QString &table);
+    // A business-database statement of the kind ("insert", "update" or "delete") on the
+    // table fails (with a database error) while the condition over the row holds (new.…
+    // for inserts and updates, old.… for updates and deletes; "true" for every row);
+    // allowStatements ends that.
+    void failStatements(const QString &table, const QString &kind, const QString &condition);
+    void allowStatements(const QString &table, const QString &kind);
 
 private:
     QString m_pgSchema;

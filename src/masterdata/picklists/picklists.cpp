@@ -84,6 +84,17 @@ std::optional<PickedRow> pickProduct(QWidget *owner, bool showStock)
     return chooseSelfFilled(&pick);
 }
 
+std::optional<QList<QPair<QString, QVariant>>> pickProductLine(QWidget *owner, bool showStock)
+{
+    const std::optional<PickedRow> picked = pickProduct(owner, showStock);
+    if (!picked)
+        return std::nullopt;
+    QList<QPair<QString, QVariant>> values;
+    for (const char *f : {"yhpmc", "yhpgg", "yhpbh", "dw"})
+        values.append({QLatin1String(f), picked->value(QLatin1String(f))});
+    return values;
+}
+
 std::optional<PickedRow> pickMaterial(QWidget *owner, const QString &text, bool withStock)
 {
     fillMaterials(dbhouse->qdcsp, text, withStock);

@@ -37,6 +37,9 @@ void fillSummaries(TDataSet *q, const QString &text);
 std::optional<PickedRow> pickCustomer(QWidget *owner, const QString &text, bool byCode = true);
 // The product pick-list searches on its own; showStock shows the column 库存数量.
 std::optional<PickedRow> pickProduct(QWidget *owner, bool showStock);
+// The product pick of a document line: the chosen product's yhpmc, yhpgg, yhpbh and dw,
+// the fields the line takes over; nothing when none was chosen.
+std::optional<QList<QPair<QString, QVariant>>> pickProductLine(QWidget *owner, bool showStock);
 std::optional<PickedRow> pickMaterial(QWidget *owner, const QString &text, bool withStock = false);
 // Sets PickListKind to the kind first (the member's own search uses it). keepOpen leaves
 // qty open after the choice.

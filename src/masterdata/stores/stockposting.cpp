@@ -54,6 +54,13 @@ const DocumentKind &materialIssues()
     return k;
 }
 
+const DocumentKind &salesOut()
+{
+    static const DocumentKind k{"s_yhpckmxb", "yhpbh", "sl", &productStock(), "cksl",
+                                {"s_yhpckmxb", "s_yhpckhzb", "s_sjgzb"}, "s_yhpckhzb", "djh", {"dd_hkb"}};
+    return k;
+}
+
 namespace {
 
 // Other writers of these tables wait until the transaction ends. The tables are locked in
@@ -64,7 +71,7 @@ void lockTables(TConnection &conn, const DocumentKind &kind)
     if (conn.engine() != DbEngine::PostgreSQL)
         return;
     QStringList tables = kind.documentTables;
-    tables << kind.stock->table;
+    tables << kind.stock->table << kind.alsoLocked;
     tables.removeDuplicates();
     std::sort(tables.begin(), tables.end());
     // A lock statement cannot be prepared; the names come from the program.

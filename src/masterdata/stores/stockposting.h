@@ -65,12 +65,16 @@ struct DocumentKind {
     // The table whose row tells that a number is stored (the header); empty: the line table.
     QString header = {};
     QString number = QStringLiteral("djh");
+    // Further tables the document writes without owning rows of them by its number (the
+    // money movements of a sale), held against other writers as well.
+    QStringList alsoLocked = {};
 };
 // The documents of the program that move stock.
 const DocumentKind &productionOrders();    // s_yhprkmxb (+ s_yhprkhzb) -> s_yhpkcb.rksl
 const DocumentKind &materialPurchases();   // s_yclrkb (+ s_sjgzb) -> s_yclkcb.rksl
 const DocumentKind &materialIssues();      // s_yclckb -> s_yclkcb.cksl
 const DocumentKind &brickReceipts();       // s_yprkmxb (+ s_yprkhzb) -> s_ypkcb.rksl
+const DocumentKind &salesOut();            // s_yhpckmxb (+ s_yhpckhzb, s_sjgzb; dd_hkb held) -> s_yhpkcb.cksl
 
 // How stored quantities are taken back.
 enum class TakeBack {

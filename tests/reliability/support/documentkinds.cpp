@@ -9,6 +9,7 @@
 #include "production/brickreceipt.h"
 #include "production/materialstore.h"
 #include "production/productionorder.h"
+#include "sales/salesout.h"
 
 #include <QDate>
 #include <QTest>
@@ -87,17 +88,23 @@ ProductionOrder::Header header(const QString &djh, const QString &remark)
 
 int g_counter = 0;
 
+// The numbers an operation may act on: the kind's shared documents in the shared mode,
+// else every stored one (the first column of the statement).
+QStringList storedNumbers(bool sharedOnly, const QStringList &shared, const QString &sql)
+{
+    if (sharedOnly)
+        return shared;
+    QStringList out;
+    for (const QStringList &r : select(sql))
+        out << r[0];
+    return out;
+}
+
 void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
 {
     const int choice = int(rng.bounded(10u));
-    QStringList stored;
-    if (choice >= 4) {
-        if (sharedOnly)
-            stored = SharedOrders;
-        else
-            for (const QStringList &r : select(QStringLiteral("select djh from s_yhprkhzb")))
-                stored << r[0];
-    }
+    const QStringList stored =
+        choice >= 4 ? storedNumbers(sharedOnly, SharedOrders, QStringLiteral("select djh from s_yhprkhzb")) : QStringList();
     if (choice < 4 || stored.isEmpty()) {
         const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
         const QString djh = NextProductionOrderNo();
@@ -130,6 +137,60 @@ void productionPrepare()
     }
 }
 
+// ---------------------------------------------------------------- sales-out documents
+
+const QStringList SharedSales{"CKSHARED01", "CKSHARED02", "CKSHARED03"};
+
+// An amount as typed into a fee field: often nothing, else up to 500 with cents.
+QString amount(QRandomGenerator &rng)
+{
+    return rng.bounded(3u) == 0 ? QStringLiteral("0") : QString::number(1 + rng.bounded(50000u) / 100.0, 'f', 2);
+}
+
+SalesOut::Header randomSale(QRandomGenerator &rng, SalesOut::Header h)
+{
+    h.cphm = rng.bounded(4u) ? QStringLiteral("苏A0001") : QString("");
+    h.sjxm = QStringLiteral("运输乙");
+    h.sjyfje = amount(rng);
+    h.dzsjxm = rng.bounded(3u) ? QStringLiteral("吊车甲") : QString("");
+    h.dzje = amount(rng);
+    h.khyfje = amount(rng);
+    h.ssje = amount(rng);
+    return h;
+}
+
+void salesStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    const QStringList stored =
+        choice >= 4 ? storedNumbers(sharedOnly, SharedSales, QStringLiteral("select djh from s_yhpckhzb")) : QStringList();
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        const QString djh = NextSalesOutNo();
+        out = {QStringLiteral("new"), djh, marker};
+        fillSalesBuffer(randomLines(rng, !sharedOnly));
+        out.number = SalesOut::save(randomSale(rng, salesHeader(djh, "0", marker)), true, QStringLiteral("测试员")).djh;
+        return;
+    }
+    // A stored sale is changed and saved again (sales are never deleted).
+    const QString djh = pick(rng, stored);
+    out = {QStringLiteral("resave"), djh, QString()};
+    SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
+    if (h.drq.isEmpty())
+        h = salesHeader(djh, "0", QStringLiteral("shared"));
+    fillSalesBuffer(randomLines(rng, !sharedOnly));
+    SalesOut::save(randomSale(rng, h), false, QStringLiteral("测试员"));
+}
+
+void salesPrepare()
+{
+    registerSaleDrivers();
+    for (const QString &djh : SharedSales) {
+        fillSalesBuffer({{QStringLiteral("P0001"), 10, 2}, {QStringLiteral("P0002"), 5, 3}});
+        SalesOut::save(salesHeader(djh, "0", QStringLiteral("shared")), false, QStringLiteral("测试员"));
+    }
+}
+
 // ---------------------------------------------------------------- brick receipts
 
 // Codes as the grid posts them: picked ones, one typed with blanks round it (it names the
@@ -159,14 +220,8 @@ BrickReceipt::Header brickHeader(const QString &djh, const QString &remark)
 void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
 {
     const int choice = int(rng.bounded(10u));
-    QStringList stored;
-    if (choice >= 4) {
-        if (sharedOnly)
-            stored = SharedReceipts;
-        else
-            for (const QStringList &r : select(QStringLiteral("select djh from s_yprkhzb")))
-                stored << r[0];
-    }
+    const QStringList stored =
+        choice >= 4 ? storedNumbers(sharedOnly, SharedReceipts, QStringLiteral("select djh from s_yprkhzb")) : QStringList();
     if (choice < 4 || stored.isEmpty()) {
         const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
         // The window shows the next number and keeps it while the operator types.
@@ -507,7 +562,6 @@ QStringList issueCheck(TConnection &conn)
 } // namespace
 
 namespace {
-
 // The fields a buffer line of a kind is posted into: code, name, specification, price.
 struct BufferFields {
     const char *code, *name, *spec, *price;
@@ -544,6 +598,46 @@ void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
 void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines)
 {
     fillBuffer(BrickReceipt::bufferSpec(), {"spbh", "spmc", "xhgg", "gj", "砖"}, djh, lines);
+}
+
+void fillSalesBuffer(const QList<BufferLine> &lines)
+{
+    fillBuffer(SalesOut::bufferSpec(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, QStringLiteral(""), lines);
+}
+
+SalesOut::Header salesHeader(const QString &djh, const QString &received, const QString &remark)
+{
+    SalesOut::Header h;
+    h.djh = djh;
+    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    h.khbh = QStringLiteral("K0001");
+    h.khmc = QStringLiteral("测试客户");
+    h.cphm = QStringLiteral("苏A0001");
+    h.sjxm = QStringLiteral("运输乙");
+    h.dzsjxm = QStringLiteral("吊车甲");
+    h.jsfs = QStringLiteral("现金");
+    h.bzsm = remark;
+    for (const SalesOut::AmountField &f : SalesOut::amountFields())
+        h.*(f.text) = QStringLiteral("0");
+    h.sjyfje = QStringLiteral("30");
+    h.dzje = QStringLiteral("20");
+    h.ssje = received;
+    return h;
+}
+
+void registerSaleDrivers()
+{
+    if (!select(QStringLiteral("select gysbh from w_gysmcb where gysbh= :c"), {{"c", QStringLiteral("S0001")}}).isEmpty())
+        return;
+    Registers::saveDriver({"S0001", "吊车甲", "", "", "", "", Registers::KindCraneDriver}, {});
+    Registers::saveDriver({"苏A0001", "运输乙", "", "", "", "", Registers::KindTransportDriver}, {});
+}
+
+void storeSale(const QString &djh)
+{
+    registerSaleDrivers();
+    fillSalesBuffer({{QStringLiteral("P1"), 2, 10}, {QStringLiteral("P2"), 1.5, 4}});
+    SalesOut::save(salesHeader(djh), false, QStringLiteral("甲"));
 }
 
 // Money movements: a receipt, a supplier payment or a driver payment through the entry
@@ -601,6 +695,10 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("products"), productPrepare, productStep, productCheck,
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yhpmcb where yhmc= :m"), m);
+         }},
+        {QStringLiteral("sales"), salesPrepare, salesStep, {},
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yhpckhzb where bzsm= :m"), m);
          }},
         {QStringLiteral("topups"), topUpPrepare, topUpStep, {},
          [](TConnection &c, const QString &m) {

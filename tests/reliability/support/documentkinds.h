@@ -4,6 +4,8 @@
 // and the checks of its own beyond the shared consistency check. The kill loop, the two
 // workstations and the figures all walk this table; a new kind of document adds a row.
 #pragma once
+#include "sales/salesout.h"
+
 #include <QHash>
 #include <QList>
 #include <QRandomGenerator>
@@ -55,5 +57,15 @@ struct BufferLine {
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines);
 // The same for the brick receipt buffer (price: the piece rate).
 void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines);
+// The same for the sales-out buffer (s_yhpckmxb through qckbdyhp).
+void fillSalesBuffer(const QList<BufferLine> &lines);
+// A sales-out document of today for customer K0001 with a transport driver (freight 30),
+// a crane driver (fee 20, the register's 吊车甲), the amount received and the remark.
+SalesOut::Header salesHeader(const QString &djh, const QString &received = QStringLiteral("50"),
+                             const QString &remark = QString());
+// The drivers salesHeader names, in the register (once).
+void registerSaleDrivers();
+// A stored sale: the drivers registered, lines P1 2 × 10 and P2 1.5 × 4, salesHeader(djh).
+void storeSale(const QString &djh);
 
 } // namespace Reliability
