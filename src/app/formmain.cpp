@@ -3,6 +3,8 @@
 #include "app/childwindows.h"
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "finance/sjyfcx.h"
+#include "finance/sjyftj.h"
 #include "maintenance/qtcs.h"
 #include "maintenance/xtcsh.h"
 #include "maintenance/zxbz.h"
@@ -198,6 +200,8 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormsjyfcx>("N44"),
+        window<TFormsjyftj>("N45"),
         window<Tuserfm>("s_xzczy"),
         window<Tyhsqglfm>("s_czysqgl"),
         window<TFormxtcsh>("s_csh"),

@@ -1,6 +1,13 @@
 #include "common/period.h"
 
 #include "platform/dataset.h"
+#include "platform/datetext.h"
+
+TPeriod PeriodOfTexts(const QString &from, const QString &to)
+{
+    auto bound = [](const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); };
+    return {bound(from), bound(to)};
+}
 
 void AddPeriodCondition(TDataSet *q, const TPeriod &period, const QString &column)
 {

@@ -19,6 +19,10 @@ struct TPeriod {
     QDate to;     // last day, included whole; invalid: no upper bound
 };
 
+// The period of a pair of date boxes: an empty text is no bound. A text that is not a date
+// throws ConvertError with the conversion's message, before any query is touched.
+TPeriod PeriodOfTexts(const QString &from, const QString &to);
+
 // Appends " and <column>>= :rq0 " when the period has a first day and " and <column>< :rq1 "
 // (rq1 the day after the last day) when it has a last day, and binds both.
 void AddPeriodCondition(TDataSet *q, const TPeriod &period, const QString &column = QStringLiteral("drq"));

@@ -137,12 +137,6 @@ void ensureStockRow(const Line &l)
     q->execSql();
 }
 
-// A date bound of a filter: invalid for an empty text; a text that is not a date throws.
-QDate optionalDate(const QString &text) { return text.isEmpty() ? QDate() : ParseDateText(text); }
-
-// The period of the list and the detail query; a text that is not a date throws.
-TPeriod period(const QString &from, const QString &to) { return {optionalDate(from), optionalDate(to)}; }
-
 } // namespace
 
 // ---------------------------------------------------------------- edit buffer
@@ -416,7 +410,7 @@ void deleteOrder(const QString &djh)
 double openOrderList(TDataSet *headers, const ListFilter &f)
 {
     // Dates are converted before anything is reopened, so the grids keep their rows.
-    const TPeriod p = period(f.from, f.to);
+    const TPeriod p = PeriodOfTexts(f.from, f.to);
     const QString like = QLatin1Char('%') + f.customer + QLatin1Char('%');
     TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "),
                               {{"khbh", like}, {"khmc", like}});
@@ -464,7 +458,7 @@ Header loadOrderIntoBuffer(const QString &djh)
 
 void openDetailQuery(TDataSet *q, const QString &from, const QString &to)
 {
-    const TPeriod p = period(from, to);
+    const TPeriod p = PeriodOfTexts(from, to);
     statement(q, QStringLiteral("select * from s_yhprkmxb where 1=1 "));
     AddPeriodCondition(q, p);
     q->addSql(QStringLiteral(" order by djh "));
