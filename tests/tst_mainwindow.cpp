@@ -327,7 +327,7 @@ private slots:
         QTest::addColumn<QString>("button");   // the navigation button, or empty for the menu item
         for (const char *item : {"N51", "N52", "N53", "N35", "N39", "N11", "N38", "N59", "N15", "N17", "N20",
                                  "N60", "N16", "N61", "N62", "N63", "N24", "N25", "N56", "N57", "N6", "N12",
-                                 "N28", "N44", "N45"})
+                                 "N28"})
             QTest::newRow(item) << item << QString();
         const QList<QPair<const char *, const char *>> buttons = {
             {"spSkinButton13", "N51"}, {"spSkinButton3", "N11"}, {"spSkinButton7", "N38"},

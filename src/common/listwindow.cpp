@@ -113,7 +113,14 @@ void TListWindow::runQuery()
     // A freshly queried header gets its lines even when its key is the one shown before.
     m_linesShown = false;
     setFootersVisible(false);
-    requery();   // when it throws, the footers stay off until a query succeeds
+    try {
+        requery();   // when it throws, the footers stay off until a query succeeds
+    } catch (...) {
+        // An emptied list shows no total of the rows it showed before.
+        if (m_totalPanel && !hasRows())
+            sb1->setPanelText(1, QString(""));
+        throw;
+    }
     setFootersVisible(true);
     if (m_lineGrid && !m_linesShown)
         showLines();
@@ -324,6 +331,7 @@ TPanelStatusBar *TListWindow::addTotalPanel(const QString &caption, int width)
     for (QLabel *l : sb1->findChildren<QLabel *>())
         if (l->text() == caption)
             l->setAlignment(Qt::AlignCenter);
+    m_totalPanel = true;
     setTotal(0);
     (m_gridArea ? m_gridArea : m_main)->addWidget(sb1);
     return sb1;

@@ -37,7 +37,8 @@
 // The stores add the period with AddPeriodCondition (common/period.h), which includes the
 // whole last day. The hidden button `ini` carries the requery: showing the window first
 // sets the default period and clicks it, and so does the 查询 button. While it runs the
-// footers are off; they come back when the query succeeded. The line grid follows the
+// footers are off; they come back when the query succeeded. A failed query that leaves the
+// list empty empties the total panel too. The line grid follows the
 // current header row, moved by click or keyboard, and is reloaded after every requery.
 // Every button handler runs guarded: an error shows the error box and ends the handler.
 //
@@ -210,4 +211,5 @@ private:
     TListPeriod m_period;
     int m_daysBack = 30;
     bool m_shown = false;
+    bool m_totalPanel = false;
 };
