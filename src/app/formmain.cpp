@@ -25,7 +25,14 @@
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
 #include "production/rkglyhp.h"
+#include "production/yclckgl.h"
+#include "production/yclckmx.h"
+#include "production/yclkccx.h"
+#include "production/yclrkgl.h"
+#include "production/yclrkmx.h"
+#include "production/yhpkccx.h"
 #include "production/yhprkmx.h"
+#include "production/ypkccx.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
@@ -202,6 +209,13 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormyhprkmx>("N58"),
         window<TFormsjyfcx>("N44"),
         window<TFormsjyftj>("N45"),
+        window<TFormyclrkgl>("N51"),
+        window<TFormyclckgl>("N52"),
+        window<TFormyclkccx>("N53"),
+        window<TFormyclrkmx>("N35"),
+        window<TFormyclckmx>("N39"),
+        window<TFormyhpkccx>("N38"),
+        window<TFormypkccx>("N17"),
         window<Tuserfm>("s_xzczy"),
         window<Tyhsqglfm>("s_czysqgl"),
         window<TFormxtcsh>("s_csh"),

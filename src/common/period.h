@@ -19,8 +19,8 @@ struct TPeriod {
     QDate to;     // last day, included whole; invalid: no upper bound
 };
 
-// The period of a pair of date boxes: an empty text is no bound. A text that is not a date
-// throws ConvertError with the conversion's message, before any query is touched.
+// The period of a "日期从 … 到" pair as typed: an empty text leaves that side open; a text
+// that is not a date throws ConvertError (the one date reader's message).
 TPeriod PeriodOfTexts(const QString &from, const QString &to);
 
 // Appends " and <column>>= :rq0 " when the period has a first day and " and <column>< :rq1 "

@@ -77,6 +77,14 @@ QPushButton *TRegisterDialog::addResultButton(const QString &name, const QString
     return addButton(name, text, [this, result] { done(result); });
 }
 
+void TRegisterDialog::markGreyed(const QList<QLineEdit *> &fields)
+{
+    for (QLineEdit *e : fields) {
+        e->setReadOnly(true);
+        e->setStyleSheet(QStringLiteral("background: #e0e0e0; color: #555555;"));
+    }
+}
+
 void TRegisterDialog::fillCombo(QComboBox *box, const QStringList &items)
 {
     box->clear();

@@ -44,6 +44,8 @@ protected:
     QPushButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
     QPushButton *addResultButton(const QString &name, const QString &text, int result);
     void setFirstFocus(QWidget *w) { m_firstFocus = w; }
+    // Fields shown for reference only: read-only and greyed.
+    static void markGreyed(const QList<QLineEdit *> &fields);
     // Fills an editable drop-down box with a list, leaving its text empty.
     static void fillCombo(QComboBox *box, const QStringList &items);
 

@@ -111,21 +111,6 @@ QString snapshot(DbFixture &fx)
     return out.join('\n');
 }
 
-// A statement that fails whenever a row with the code (or header with the number) is inserted.
-void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value)
-{
-    if (TestDb::usePostgres()) {
-        fx.execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
-                                "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
-                            .arg(table, column, value));
-        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
-    } else {
-        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
-                                "begin select raise(abort, 'refused by test'); end")
-                            .arg(table, column, value));
-    }
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(L)
@@ -275,7 +260,7 @@ private slots:
         QVERIFY(!dbhouse->adoacccon.inTransaction());
 
         // The database is usable afterwards, and the same order saves once the fault is gone.
-        fx.execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
+        dropFailTrigger(fx, table);
         fillBuffer(fx, djh, {{"A", 7.0, 2}, {"FAIL", 1.0, 1}});
         QCOMPARE(save(header(djh), false, "李四").kind, SaveOutcome::Replaced);
         QCOMPARE(stock(fx, "A"), 17.0);
@@ -291,13 +276,7 @@ private slots:
         save(header("RK261220010001"), true, "张三");
         const QString before = snapshot(fx);
         // The header delete fails after the stock and the lines were already touched.
-        if (TestDb::usePostgres()) {
-            fx.execBusiness("create function fail_del() returns trigger language plpgsql as $$ begin "
-                            "raise exception 'refused by test'; end $$");
-            fx.execBusiness("create trigger trg_fail_del before delete on s_yhprkhzb for each row execute function fail_del()");
-        } else {
-            fx.execBusiness("create trigger trg_fail_del before delete on s_yhprkhzb begin select raise(abort, 'refused by test'); end");
-        }
+        failOnDelete(fx, "s_yhprkhzb");
         QVERIFY_THROWS_EXCEPTION(DbError, deleteOrder("RK261220010001"));
         QCOMPARE(snapshot(fx), before);
     }

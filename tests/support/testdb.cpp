@@ -187,3 +187,34 @@ QStringList sorted(QStringList list)
     list.sort();
     return list;
 }
+
+void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value)
+{
+    if (TestDb::usePostgres()) {
+        fx.execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+                                "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
+                            .arg(table, column, value));
+        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
+    } else {
+        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
+                                "begin select raise(abort, 'refused by test'); end")
+                            .arg(table, column, value));
+    }
+}
+
+void failOnDelete(DbFixture &fx, const QString &table)
+{
+    if (TestDb::usePostgres()) {
+        fx.execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'refused by test'; end $$").arg(table));
+        fx.execBusiness(QString("create trigger trg_fail_%1 before delete on %1 for each row execute function fail_%1()").arg(table));
+    } else {
+        fx.execBusiness(QString("create trigger trg_fail_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
+                            .arg(table));
+    }
+}
+
+void dropFailTrigger(DbFixture &fx, const QString &table)
+{
+    fx.execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
+}

@@ -59,5 +59,12 @@ QStringList rows(DbFixture &fx, const QString &sql);
 // where it is.
 QStringList column(TDataSet *q, const QString &field);
 
+// Fault injection: from now on every insert into the table of a row whose column holds the
+// value fails (a trigger on either engine); dropFailTrigger removes it again.
+void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value);
+// Every delete from the table fails.
+void failOnDelete(DbFixture &fx, const QString &table);
+void dropFailTrigger(DbFixture &fx, const QString &table);
+
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);

@@ -1,0 +1,186 @@
+#include "stockposting.h"
+
+#include "common/rounding.h"
+#include "data/dbware.h"
+#include "platform/query.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace StockPosting {
+
+const StockTable &productStock()
+{
+    static const StockTable t{"s_yhpkcb", "yhpbh", "yhpmc", "yhpgg", "dw", {"rksl", "cksl", "kcsl"}};
+    return t;
+}
+
+const StockTable &materialStock()
+{
+    static const StockTable t{"s_yclkcb", "yclbh", "yclmc", "yclgg", "dw", {"rksl", "cksl", "kcsl"}};
+    return t;
+}
+
+const StockTable &brickStock()
+{
+    static const StockTable t{"s_ypkcb", "spbh", "spmc", "xhgg", "dw", {"rksl", "kpsl", "cksl", "kcsl"}};
+    return t;
+}
+
+const DocumentKind &productionOrders()
+{
+    static const DocumentKind k{"s_yhprkmxb", "yhpbh", "sl", &productStock(), "rksl",
+                                {"s_yhprkmxb", "s_yhprkhzb"}, "s_yhprkhzb"};
+    return k;
+}
+
+const DocumentKind &materialPurchases()
+{
+    static const DocumentKind k{"s_yclrkb", "yclbh", "sl", &materialStock(), "rksl", {"s_yclrkb", "s_sjgzb"}};
+    return k;
+}
+
+const DocumentKind &materialIssues()
+{
+    static const DocumentKind k{"s_yclckb", "yclbh", "sl", &materialStock(), "cksl", {"s_yclckb"}};
+    return k;
+}
+
+namespace {
+
+// Other writers of these tables wait until the transaction ends. The tables are locked in
+// name order, so that two kinds of document never wait for each other in a circle.
+// SQLite already holds the database's write lock from the transaction's start.
+void lockTables(TConnection &conn, const DocumentKind &kind)
+{
+    if (conn.engine() != DbEngine::PostgreSQL)
+        return;
+    QStringList tables = kind.documentTables;
+    tables << kind.stock->table;
+    tables.removeDuplicates();
+    std::sort(tables.begin(), tables.end());
+    // A lock statement cannot be prepared; the names come from the program.
+    QSqlQuery q(conn.database());
+    if (!q.exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(tables.join(QStringLiteral(", ")))))
+        throw DbError(q.lastError().text());
+}
+
+SavePattern::Key byNumber(const DocumentKind &kind, const QString &djh) { return {{kind.number, djh}}; }
+
+} // namespace
+
+Posting::Posting(const DocumentKind &kind) : m_kind(kind)
+{
+    m_tx = std::make_unique<TTransaction>(dbhouse->adoacccon);
+    lockTables(dbhouse->adoacccon, m_kind);
+}
+
+Posting::~Posting() = default;
+
+int Posting::storedCount(const QString &djh) const
+{
+    return SavePattern::count(m_kind.header.isEmpty() ? m_kind.lineTable : m_kind.header, byNumber(m_kind, djh));
+}
+
+QString Posting::claimNumber(const QString &djh, bool holdsLoaded, const std::function<QString()> &next,
+                             QString *taken) const
+{
+    if (taken)
+        taken->clear();
+    if (holdsLoaded || !isStored(djh))
+        return djh;
+    if (taken)
+        *taken = djh;
+    // The series draws the number after the greatest stored one, which is free; a second
+    // draw only guards against a series that does not follow its own rule.
+    QString fresh = next();
+    for (int tries = 0; isStored(fresh) && tries < 3; ++tries)
+        fresh = next();
+    if (isStored(fresh))
+        throw DbError(QStringLiteral("No free document number after %1.").arg(djh));
+    return fresh;
+}
+
+bool Posting::hasStockRow(const QString &code) const
+{
+    return SavePattern::count(m_kind.stock->table, {{m_kind.stock->code, code}}) > 0;
+}
+
+QStringList Posting::missingStockRows(const QStringList &codes) const
+{
+    QStringList out;
+    for (const QString &c : codes)
+        if (!out.contains(c) && !hasStockRow(c))
+            out << c;
+    return out;
+}
+
+QList<StoredLine> Posting::takeBack(const QString &djh, TakeBack rule)
+{
+    // Read in full first: the updates run on other queries of the same connection.
+    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select %1,%2 from %3 where %4= :djh order by iid")
+                                                .arg(m_kind.lineCode, m_kind.lineQuantity, m_kind.lineTable, m_kind.number),
+                              {{"djh", djh}});
+    QList<StoredLine> lines;
+    for (q->first(); !q->eof(); q->next()) {
+        StoredLine l;
+        l.code = q->fieldByName(m_kind.lineCode).asString();
+        l.quantity = q->fieldByName(m_kind.lineQuantity).asFloat();
+        l.takenBack = rule == TakeBack::Cents ? RoundToDigits(2, l.quantity) : l.quantity;
+        lines << l;
+    }
+    q->close();
+    for (const StoredLine &l : lines)
+        add(l.code, -l.takenBack);
+    return lines;
+}
+
+void Posting::deleteDocument(const QString &djh)
+{
+    for (const QString &table : m_kind.documentTables)
+        SavePattern::remove(table, byNumber(m_kind, djh));
+}
+
+QList<StoredLine> Posting::remove(const QString &djh, TakeBack rule)
+{
+    QList<StoredLine> lines = takeBack(djh, rule);
+    deleteDocument(djh);
+    return lines;
+}
+
+void Posting::ensureStockRow(const Line &line)
+{
+    if (hasStockRow(line.code))
+        return;
+    const StockTable &s = *m_kind.stock;
+    SavePattern::Values row{{s.code, line.code}, {s.name, line.name}, {s.spec, line.spec}, {s.unit, line.unit}};
+    for (const QString &t : s.totals)
+        row << qMakePair(t, QVariant(0.0));
+    SavePattern::insert(s.table, row);
+}
+
+void Posting::insertLine(const Line &line, MissingRow missing)
+{
+    if (missing == MissingRow::Create)
+        ensureStockRow(line);
+    else if (!hasStockRow(line.code))
+        throw DbError(QStringLiteral("No stock row of %1 in %2.").arg(line.code, m_kind.stock->table));
+    SavePattern::insert(m_kind.lineTable, line.values);
+    add(line.code, line.quantity);
+}
+
+void Posting::add(const QString &code, double quantity)
+{
+    const StockTable &s = *m_kind.stock;
+    Query::exec(dbhouse->qup, QStringLiteral("update %1 set %2=%2+ :t0 where  %3= :code").arg(s.table, m_kind.total, s.code),
+                {{"t0", quantity}, {"code", code}});
+}
+
+void Posting::insert(const QString &table, const SavePattern::Values &values) { SavePattern::insert(table, values); }
+
+int Posting::removeRows(const QString &table, const SavePattern::Key &key) { return SavePattern::remove(table, key); }
+
+void Posting::commit() { m_tx->commit(); }
+
+} // namespace StockPosting

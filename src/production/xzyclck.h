@@ -1,0 +1,29 @@
+// Raw-material issue dialog: one quantity of one material handed out to a receiver, its save, print and report design.
+#pragma once
+#include "common/singlerowdialog.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TFormxzyclck : public TSingleRowDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzyclck(QWidget *owner = nullptr);
+    ~TFormxzyclck() override;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit6, *Edit7, *Edit8, *Edit9, *Edit17, *Edit16;
+    QPushButton *BitBtn6, *BitBtn7, *BitBtn8;   // ">>>" of the date, the receiver and the material
+
+public slots:
+    void pickReceiver();
+    void pickMaterial();
+
+protected:
+    QString nextNumber() override;
+    QList<TRequiredField> required(bool forPrint) const override;
+    TSingleRowResult store(bool holdsLoaded) override;
+    TRowFields printRow() override;
+    void fillFrom(TDataSet *row) override;
+};
+
+extern TFormxzyclck *Formxzyclck;
