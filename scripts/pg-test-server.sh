@@ -2,8 +2,16 @@
 # Starts or stops a throw-away PostgreSQL server on loopback for the tests.
 #   scripts/pg-test-server.sh start DIR PORT   (prints nothing; the server runs as user postgres)
 #   scripts/pg-test-server.sh stop DIR
+#   scripts/pg-test-server.sh free-port        (prints the first free port from 55432 on)
 set -euo pipefail
-cmd=$1 dir=$2
+cmd=$1 dir=${2:-}
+if [ "$cmd" = free-port ]; then
+  for p in $(seq 55432 55480); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo "$p"; exit 0; fi
+  done
+  echo "no free port for the PostgreSQL test server" >&2
+  exit 1
+fi
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
 run_as() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 case "$cmd" in

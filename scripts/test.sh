@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 scripts/build.sh
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+# The reliability suite runs on its own: scripts/reliability.sh.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -LE reliability "$@"

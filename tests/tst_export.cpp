@@ -110,6 +110,17 @@ private slots:
         QTest::newRow("htm") << 4 << "export_fixture.htm";
         QTest::newRow("rtf") << 5 << "export_fixture.rtf";
     }
+    // A name the file system would cut at a NUL is refused, and no other file is written.
+    void aFileNameWithNulIsRefused()
+    {
+        QTemporaryDir dir;
+        QString error;
+        TExportFile f(dir.filePath(QStringLiteral("list")) + QChar(0) + QStringLiteral(".csv"));
+        QVERIFY(!f.open(&error));
+        QCOMPARE(error, QStringLiteral("文件名中含有无效的字符！"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
     void goldenFiles()
     {
         QFETCH(int, index);

@@ -1,6 +1,7 @@
 // Rounding, amounts in capitals, number texts, key filters and pinyin initials.
 #include "common/capitals.h"
 #include "common/keyfilters.h"
+#include "common/numbertext.h"
 #include "common/pinyin.h"
 #include "common/pinyin_table.h"
 #include "common/rounding.h"
@@ -9,6 +10,7 @@
 #include "platform/numformat.h"
 
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TstHelpers : public QObject {
@@ -128,6 +130,61 @@ private slots:
         QCOMPARE(FormatFixed2(value), fixed2);
     }
 
+    // What every save accepts as a number, and the refusals the operator reads.
+    void numberConverter_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("fault");   // NumberText::Fault
+        QTest::addColumn<double>("number");
+        const int ok = int(NumberText::Fault::None), no = int(NumberText::Fault::NotANumber),
+                  big = int(NumberText::Fault::TooManyDigits);
+        QTest::newRow("text") << QVariant("2.5") << ok << 2.5;
+        QTest::newRow("blanks around") << QVariant(" -3 ") << ok << -3.0;
+        QTest::newRow("exponent") << QVariant("1E3") << ok << 1000.0;
+        QTest::newRow("empty text reads 0") << QVariant("") << ok << 0.0;
+        QTest::newRow("NULL reads 0") << QVariant() << ok << 0.0;
+        QTest::newRow("twelve integer digits") << QVariant("999999999999.99") << ok << 999999999999.99;
+        QTest::newRow("stored number") << QVariant(7.25) << ok << 7.25;
+        QTest::newRow("inf") << QVariant("inf") << no << 0.0;
+        QTest::newRow("INF") << QVariant("INF") << no << 0.0;
+        QTest::newRow("-infinity") << QVariant("-infinity") << no << 0.0;
+        QTest::newRow("nan") << QVariant("nan") << no << 0.0;
+        QTest::newRow("stored infinity") << QVariant(qInf()) << no << 0.0;
+        QTest::newRow("stored nan") << QVariant(qQNaN()) << no << 0.0;
+        QTest::newRow("hexadecimal") << QVariant("0x10") << no << 0.0;
+        QTest::newRow("comma") << QVariant("1,5") << no << 0.0;
+        QTest::newRow("letters") << QVariant("4x") << no << 0.0;
+        QTest::newRow("full-width digit") << QVariant(QString::fromUtf8("１")) << no << 0.0;
+        QTest::newRow("thirteen integer digits") << QVariant("1000000000000") << big << 0.0;
+        QTest::newRow("1E20") << QVariant("1E20") << big << 0.0;
+        QTest::newRow("stored -1E13") << QVariant(-1e13) << big << 0.0;
+    }
+    void numberConverter()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, fault);
+        QFETCH(double, number);
+        double v = -1;
+        QCOMPARE(int(NumberText::read(value, &v)), fault);
+        if (fault == int(NumberText::Fault::None)) {
+            QCOMPARE(v, number);
+            QCOMPARE(NumberText::convert(value, "数量"), number);
+        } else {
+            QCOMPARE(v, -1.0);   // a refused value is not read
+            try {
+                NumberText::convert(value, QString::fromUtf8("第 2 行的数量"));
+                QFAIL("accepted");
+            } catch (const ConvertError &e) {
+                const QString text = QString::fromUtf8(e.what());
+                QVERIFY2(text.startsWith(QString::fromUtf8("第 2 行的数量“") + NumberText::shownText(value) + QString::fromUtf8("”")),
+                         qPrintable(text));
+                QVERIFY(text.endsWith(QString::fromUtf8("！")));
+                QVERIFY(text.contains(fault == int(NumberText::Fault::TooManyDigits) ? QString::fromUtf8("12位")
+                                                                                     : QString::fromUtf8("不是有效的数字")));
+            }
+        }
+    }
+
     // One reader of typed dates: what it takes, what it refuses and with which message.
     void dateTexts_data()
     {
@@ -227,6 +284,14 @@ private slots:
         QTest::keyClick(&numeric, Qt::Key_Left);       // keys without a character pass
         QTest::keyClick(&numeric, Qt::Key_Delete);
         QCOMPARE(numeric.text(), QString("-12."));
+        // X11 gives Delete the character DEL: it deletes all the same.
+        numeric.setText("123");
+        numeric.setCursorPosition(1);
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent del(t, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+            QApplication::sendEvent(&numeric, &del);
+        }
+        QCOMPARE(numeric.text(), QString("13"));
 
         // Enter is swallowed: returnPressed does not fire.
         int returns = 0;
@@ -263,6 +328,26 @@ private slots:
         QCOMPARE(decimal.text(), QString("ab-1"));
         QTest::keyClick(&decimal, Qt::Key_A, Qt::ControlModifier);   // select all passes
         QCOMPARE(decimal.selectedText(), QString("ab-1"));
+    }
+
+    // Tab leaves a filtered box for the next one, as from any other box.
+    void tabLeavesAFilteredEdit()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *numeric = new QLineEdit(&window);
+        auto *next = new QLineEdit(&window);
+        layout->addWidget(numeric);
+        layout->addWidget(next);
+        InstallNumericKeyFilter(numeric);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        numeric->setFocus();
+        QTest::keyClick(numeric, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), numeric);
     }
 
     void pinyinTellingRows_data()

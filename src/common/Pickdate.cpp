@@ -1,5 +1,6 @@
 #include "Pickdate.h"
 
+#include "common/fieldbutton.h"
 #include "platform/modalresult.h"
 
 #include <QApplication>
@@ -180,45 +181,13 @@ int PickDateInto(QWidget *owner, QLineEdit *box, QWidget *next)
     return result;
 }
 
-namespace {
-
-// Shows the button while the box has the focus.
-class DateButtonWatcher : public QObject {
-public:
-    DateButtonWatcher(QLineEdit *box, QAbstractButton *button)
-        : QObject(box), m_box(box), m_button(button) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_box && m_button) {
-            if (event->type() == QEvent::FocusIn)
-                m_button->show();
-            else if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != m_button)
-                m_button->hide();
-        }
-        return false;
-    }
-
-private:
-    QLineEdit *m_box;
-    QPointer<QAbstractButton> m_button;
-};
-
-} // namespace
-
 void BindDateButton(QLineEdit *box, QAbstractButton *button, bool shownWithFocus, QWidget *next)
 {
     if (button->text().isEmpty())
         button->setText(QStringLiteral(">>>"));
-    if (shownWithFocus) {
-        // keep the button's place while it is hidden, so that the controls beside it stay put
-        QSizePolicy keep = button->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(keep);
-        button->hide();
-        box->installEventFilter(new DateButtonWatcher(box, button));
-    }
+    FitFieldButton(button);
+    if (shownWithFocus)
+        ShowWithFocus(box, button);
     QPointer<QLineEdit> boxRef(box);
     QPointer<QWidget> nextRef(next);
     QObject::connect(button, &QAbstractButton::clicked, box, [boxRef, nextRef, button, shownWithFocus] {

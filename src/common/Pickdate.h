@@ -42,7 +42,8 @@ extern TBrDateForm *BrDateForm;
 // yyyy-MM-dd and moves the focus to `next` when given. Returns the dialog's modal result.
 int PickDateInto(QWidget *owner, QLineEdit *box, QWidget *next = nullptr);
 
-// Binds a ">>>" button to a date box: clicking it runs PickDateInto. With
+// Binds a ">>>" button to a date box: clicking it runs PickDateInto. The button is
+// fitted to its caption as every field button is (common/fieldbutton.h). With
 // shownWithFocus the button is hidden at rest, shown while the box has the focus,
 // hidden again when the focus leaves for anything but the button, and after the dialog;
 // its place in the layout is kept while it is hidden.

@@ -9,6 +9,21 @@ namespace {
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 const QChar Backspace(8);
 const QChar Escape(27);
+
+// Keys that type no character, though some platforms give them one: X11 gives Delete the
+// character DEL (127), and Tab and Backtab their control characters. They edit or move
+// the focus and are never filtered.
+bool typesACharacter(const QKeyEvent &ke)
+{
+    switch (ke.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return !ke.text().contains(QChar(127));
+    }
+}
 } // namespace
 
 void FilterDecimalKey(QChar &key)
@@ -46,6 +61,8 @@ bool TKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (!typesACharacter(*ke))
         return false;
     const QString text = ke->text();
     if (text.isEmpty())

@@ -14,8 +14,9 @@ void FilterNumericKey(QChar &key);
 
 // An event filter that applies one of the routines above to the characters typed into
 // the widget it is installed on (text committed by an input method included). Only
-// typed characters are filtered: keys without a character (arrows, Delete) and
-// shortcuts with Ctrl (paste, copy, undo) pass, so pasted text is not filtered.
+// typed characters are filtered: keys without a character (arrows, Delete, also where
+// the platform gives Delete the character DEL; Tab) and shortcuts with Ctrl (paste,
+// copy, undo) pass, so pasted text is not filtered.
 // A window that acts on Enter itself installs its own handler after this filter
 // (later filters see the key first).
 class TKeyFilter : public QObject {

@@ -160,10 +160,7 @@ TListPeriod TListWindow::addPeriod(const TListPeriodFields &f)
     auto dateButton = [this](const QString &name) -> QPushButton * {
         if (name.isEmpty())
             return nullptr;
-        auto *b = new QPushButton(QStringLiteral(">>>"), m_box);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        FitFieldButton(b);
+        QPushButton *b = MakeFieldButton(m_box, name);
         m_line->addWidget(b);
         return b;
     };

@@ -63,6 +63,12 @@ TExportFile::TExportFile(const QString &path) : m_file(path), m_sink(&m_file) {}
 
 bool TExportFile::open(QString *error)
 {
+    // The file system ends a name at a NUL: the file written would be another one.
+    if (m_file.fileName().contains(QChar(0))) {
+        if (error)
+            *error = QStringLiteral("文件名中含有无效的字符！");
+        return false;
+    }
     // unbuffered: the sink is the buffer, and a refused write reaches it with its reason
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;

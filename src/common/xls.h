@@ -68,7 +68,8 @@ private:
 
 // A file that is written under a temporary name and put in place by commit() only when
 // every write succeeded; an earlier file of that name stays untouched otherwise. Every
-// failure is reported with its reason (the operating system's text).
+// failure is reported with its reason (the operating system's text). A name with a NUL
+// character is refused (the file system would cut it there).
 class TExportFile {
 public:
     explicit TExportFile(const QString &path);

@@ -1,13 +1,10 @@
 #include "dbware.h"
 
 #include "data/Global.h"
-#include "platform/numformat.h"
 #include "platform/report.h"
-#include "platform/statusbar.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLockFile>
 
 Tdbhouse *dbhouse = nullptr;
@@ -136,7 +133,24 @@ bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
     p.engine = DbEngine::SQLite;
     p.sqliteFile = file;
     bdado.setParams(p);
-    return bdado.open(error);
+    if (!bdado.open(error))
+        return false;
+    // The working tables are written from the first line typed: a file that cannot be
+    // written (read-only) is refused here, with a write that is rolled back.
+    try {
+        TDataSet q(QStringLiteral("probe"), &bdado);
+        q.setSql(QStringLiteral("pragma user_version"));
+        q.open();
+        const qint64 version = q.field(0).asInteger();
+        TTransaction tx(bdado);
+        execUnprepared(bdado, QStringLiteral("pragma user_version = %1").arg(version));
+    } catch (const DbError &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        bdado.close();
+        return false;
+    }
+    return true;
 }
 
 void Tdbhouse::ReconnectBusinessDb()
@@ -154,39 +168,37 @@ void Tdbhouse::amount(TDataSet &ds, const char *qty, const char *price, const ch
     ds.setFieldValue(QLatin1String(result), sl * dj);
 }
 
-void Tdbhouse::totals(const QString &sql, QWidget *window, bool secondToPanel3, bool secondToEdit31)
+TLineTotals Tdbhouse::lineTotals(TDataSet *buffer)
 {
-    qsumbd->close();
-    qsumbd->clearSql();
-    qsumbd->addSql(sql);
-    qsumbd->open();
-    const double s1 = qsumbd->fieldByName(QStringLiteral("expr1001")).asFloat();
-    const double s2 = (secondToPanel3 || secondToEdit31) ? qsumbd->fieldByName(QStringLiteral("expr1002")).asFloat() : 0;
-    qsumbd->close();
-    if (!window)
-        return;
-    if (auto *sb = window->findChild<TPanelStatusBar *>(QStringLiteral("sb1"))) {
-        sb->setPanelText(1, FormatGeneral(s1));
-        if (secondToPanel3)
-            sb->setPanelText(3, FormatGeneral(s2));
+    struct Statement {
+        TDataSet *buffer;
+        const char *sql;
+        bool amount;
+    };
+    const Statement statements[] = {
+        {qrkbd, "select sum(sl) as expr1001 from s_yprkmxb ", false},
+        {qrkbdyhp, "select sum(sl) as expr1001,sum(je) as expr1002 from s_yhprkmxb ", true},
+        {qckbdyhp, "select sum(sl) as expr1001,sum(je) as expr1002  from s_yhpckmxb ", true},
+    };
+    TLineTotals t;
+    for (const Statement &st : statements) {
+        if (st.buffer != buffer)
+            continue;
+        qsumbd->close();
+        qsumbd->clearSql();
+        qsumbd->addSql(QString::fromLatin1(st.sql));
+        qsumbd->open();
+        t.quantity = qsumbd->fieldByName(QStringLiteral("expr1001")).asFloat();
+        if (st.amount)
+            t.amount = qsumbd->fieldByName(QStringLiteral("expr1002")).asFloat();
+        qsumbd->close();
     }
-    if (secondToEdit31)
-        if (auto *e = window->findChild<QLineEdit *>(QStringLiteral("Edit31")))
-            e->setText(FormatGeneral(s2));
+    return t;
 }
 
 void Tdbhouse::qrkbdBeforePost(TDataSet &ds) { amount(ds, "sl", "gj", "gzje"); }
-void Tdbhouse::qrkbdAfterPost(TDataSet &)
-{
-    totals(QStringLiteral("select sum(sl) as expr1001 from s_yprkmxb "), brickReceiptWindow, false, false);
-}
+void Tdbhouse::qrkbdAfterPost(TDataSet &) { emit lineTotalsChanged(qrkbd, lineTotals(qrkbd)); }
 void Tdbhouse::qrkbdyhpBeforePost(TDataSet &ds) { amount(ds, "sl", "dj", "je"); }
-void Tdbhouse::qrkbdyhpAfterPost(TDataSet &)
-{
-    totals(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from s_yhprkmxb "), productionOrderWindow, true, false);
-}
+void Tdbhouse::qrkbdyhpAfterPost(TDataSet &) { emit lineTotalsChanged(qrkbdyhp, lineTotals(qrkbdyhp)); }
 void Tdbhouse::qckbdyhpBeforePost(TDataSet &ds) { amount(ds, "sl", "dj", "je"); }
-void Tdbhouse::qckbdyhpAfterPost(TDataSet &)
-{
-    totals(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from s_yhpckmxb "), salesOutWindow, false, true);
-}
+void Tdbhouse::qckbdyhpAfterPost(TDataSet &) { emit lineTotalsChanged(qckbdyhp, lineTotals(qckbdyhp)); }

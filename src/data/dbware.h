@@ -3,12 +3,16 @@
 #include "platform/dataset.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
 class QLockFile;
+
+// Totals of a line buffer: the sum of its quantities and of its amounts.
+struct TLineTotals {
+    double quantity = 0;
+    double amount = 0;
+};
 
 class Tdbhouse : public QObject {
     Q_OBJECT
@@ -25,7 +29,8 @@ public:
     std::function<ConnectionParams(const QString &host)> businessParams;
     // Opens the business database on the given host; false (with *error) on failure.
     bool ConnectBusinessDb(const QString &host, QString *error = nullptr);
-    // Opens the local working database beside the program; false on failure. The file belongs
+    // Opens the local working database beside the program; false on failure, also when
+    // the file cannot be written. The file belongs
     // to one running copy of the program: a second copy started from the same folder finds it
     // locked (localDbInUse() then tells so) and must not use it.
     bool OpenLocalDb(const QString &file, QString *error = nullptr);
@@ -71,14 +76,8 @@ public:
     QString PasswordNew = QStringLiteral("");
     QString DialogInput = QStringLiteral("");
 
-    // The edit windows whose line buffers are being edited; each sets its own on
-    // creation. The post handlers write the totals into them (status bar "sb1",
-    // and "Edit31" of the sales window) while they are open.
-    QPointer<QWidget> brickReceiptWindow;     // s_yprkmxb through qrkbd
-    QPointer<QWidget> productionOrderWindow;  // s_yhprkmxb through qrkbdyhp
-    QPointer<QWidget> salesOutWindow;         // s_yhpckmxb through qckbdyhp
-
-    // Line-buffer post handlers.
+    // Line-buffer post handlers: before a post the line's amount, after it the buffer's
+    // totals, announced by lineTotalsChanged.
     void qrkbdBeforePost(TDataSet &ds);
     void qrkbdAfterPost(TDataSet &ds);
     void qrkbdyhpBeforePost(TDataSet &ds);
@@ -86,12 +85,21 @@ public:
     void qckbdyhpBeforePost(TDataSet &ds);
     void qckbdyhpAfterPost(TDataSet &ds);
 
+    // Sums over the whole table of a line buffer (qrkbd, qrkbdyhp, qckbdyhp), by its
+    // totals statement on qsumbd; 0 where there is nothing to add. The brick receipt
+    // buffer has no amount total.
+    TLineTotals lineTotals(TDataSet *buffer);
+
+signals:
+    // A line of a buffer was posted; the totals are those of the whole buffer. The line
+    // buffer component of the open edit window passes them on to its window.
+    void lineTotalsChanged(TDataSet *buffer, const TLineTotals &totals);
+
 private:
     std::unique_ptr<QLockFile> m_localLock;
     bool m_localInUse = false;
     TDataSet *make(const char *name, TConnection &conn);
     void amount(TDataSet &ds, const char *qty, const char *price, const char *result);
-    void totals(const QString &sql, QWidget *window, bool secondToPanel3, bool secondToEdit31);
 };
 
 extern Tdbhouse *dbhouse;

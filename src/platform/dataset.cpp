@@ -177,8 +177,11 @@ QSqlDatabase TConnection::database() const
 // ---------------------------------------------------------------- transactions
 
 namespace {
+StatementHook g_statementHook;
+
 void execRaw(TConnection &c, const QString &sql)
 {
+    runStatementHook(c, sql);
     c.restoreIfLost();
     QSqlQuery q(c.database());
     if (q.exec(sql))
@@ -190,6 +193,16 @@ void execRaw(TConnection &c, const QString &sql)
         throw DbError(again.lastError().text());
 }
 } // namespace
+
+void setStatementHook(StatementHook hook) { g_statementHook = std::move(hook); }
+
+void runStatementHook(TConnection &conn, const QString &sql)
+{
+    if (g_statementHook)
+        g_statementHook(conn, sql);
+}
+
+void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql); }
 
 TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
 {
@@ -245,6 +258,18 @@ bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work)
 
 // ---------------------------------------------------------------- fields
 
+QList<QStringList> rowTexts(TDataSet &q)
+{
+    QList<QStringList> out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList r;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            r << q.field(c).asString();
+        out << r;
+    }
+    return out;
+}
+
 QString TField::name() const { return m_ds->m_fields.value(m_col); }
 
 QVariant TField::value() const
@@ -279,17 +304,8 @@ double TField::asFloat() const
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (IsNumberValue(v))
         return v.toDouble();
-    default:
-        break;
-    }
     const QString t = v.toString().trimmed();
     if (t.isEmpty())
         return 0;
@@ -481,6 +497,7 @@ void TDataSet::run(QSqlQuery &q, bool forwardOnly) const
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
     m_conn->restoreIfLost();
     q = QSqlQuery(m_conn->database());
     q.setForwardOnly(forwardOnly);
@@ -715,6 +732,7 @@ void TDataSet::post()
     if (beforePost)
         beforePost(*this);
     const int key = fieldIndex(m_keyField);
+    runStatementHook(*m_conn, QStringLiteral("post to ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     QStringList cols;
     QVector<QVariant> vals;
@@ -755,6 +773,8 @@ void TDataSet::post()
         q.bindValue(vals.size(), m_editBuf[key]);
         if (!q.exec())
             throw DbError(q.lastError().text());
+        if (q.numRowsAffected() == 0)
+            throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
     m_rows[m_cur] = m_editBuf;
     m_state = Browse;
@@ -792,6 +812,7 @@ void TDataSet::deleteRecord()
     if (key < 0)
         throw DbError(QStringLiteral("%1: no key field %2.").arg(name(), m_keyField));
     m_state = Browse;
+    runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
         throw DbError(q.lastError().text());

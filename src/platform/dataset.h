@@ -16,6 +16,13 @@ public:
     explicit DbError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
 };
 
+// A post of a row that its table no longer holds (deleted behind the dataset's back):
+// the update changed no row, so what was typed is not stored anywhere.
+class LostRowError : public DbError {
+public:
+    explicit LostRowError(const QString &msg) : DbError(msg) {}
+};
+
 // A statement refused because a unique index already holds its key (another workstation
 // may have stored it a moment before).
 class DuplicateKeyError : public DbError {
@@ -104,6 +111,17 @@ private:
     bool m_done = false;
 };
 
+// Runs one statement without values (transaction control, locks); throws DbError.
+void execUnprepared(TConnection &conn, const QString &sql);
+
+// Test hook, unset in the program: called before every statement sent on a connection
+// (queries, executes, line-buffer writes, transaction control but the rollback). A hook
+// that throws DbError makes that statement fail there; the fault-injection tests count
+// statements and fail each one in turn with it.
+using StatementHook = std::function<void(TConnection &conn, const QString &sql)>;
+void setStatementHook(StatementHook hook);
+void runStatementHook(TConnection &conn, const QString &sql);
+
 // Runs work whose failure must not spoil an enclosing transaction (PostgreSQL aborts a
 // transaction on any failed statement). Returns false when the work threw.
 bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work);
@@ -187,6 +205,8 @@ public:
     void append();
     void edit();
     void setFieldValue(const QString &name, const QVariant &value);
+    // Writes the row being edited or inserted. Throws LostRowError when the update of an
+    // edited row changes no row of the table; the row then stays in edit state.
     void post();
     void cancel();
     void deleteRecord();
@@ -230,3 +250,6 @@ private:
     QString m_updateTable;
     QString m_keyField;
 };
+
+// Every row of an open dataset as its fields' texts (TField::asString), first to last.
+QList<QStringList> rowTexts(TDataSet &q);

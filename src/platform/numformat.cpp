@@ -1,5 +1,7 @@
 #include "numformat.h"
 
+#include <QVariant>
+
 #include <cmath>
 #include <cstdio>
 
@@ -42,4 +44,19 @@ bool ParseDecimal(const QString &text, double *out)
     if (ok && out)
         *out = v;
     return ok;
+}
+
+bool IsNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
 }

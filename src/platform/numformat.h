@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+class QVariant;
+
 // General decimal text of a floating-point value: at most 15 significant digits,
 // no thousands separator, no trailing zeros, "0" for zero.
 QString FormatGeneral(double value);
@@ -9,3 +11,5 @@ QString FormatGeneral(double value);
 QString FormatFixed2(double value);
 // Reads a decimal text written with '.' (blanks around it allowed); false when it is not a number.
 bool ParseDecimal(const QString &text, double *out);
+// The value holds a number (floating-point or integer), not a text.
+bool IsNumberValue(const QVariant &value);

@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
+#include "common/numbertext.h"
 #include "common/period.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
@@ -18,7 +19,6 @@ namespace ProductionOrder {
 
 namespace {
 
-const QString BufferTotalsSql = QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from s_yhprkmxb ");
 
 using Query::exec;
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
@@ -36,37 +36,22 @@ double shownNumber(double v)
     return out;
 }
 
-// A number field of a read row; the message names the line when it is not a number.
-double number(TDataSet *q, const char *field, int lineNo, const QString &title)
+Line lineOf(const TBufferLine &b)
 {
-    try {
-        return q->fieldByName(QLatin1String(field)).asFloat();
-    } catch (const ConvertError &) {
-        throw ConvertError(QStringLiteral("第 %1 行的%2“%3”不是有效的数字！")
-                               .arg(lineNo)
-                               .arg(title, q->fieldByName(QLatin1String(field)).asString()));
-    }
-}
-
-// One line into the edit buffer; a blank line carries NULL in its date and numbers.
-void insertBufferLine(const QString &djh, const QString &drq, const Line &l, bool blank)
-{
-    TDataSet *q = statement(dbhouse->qinsbd,
-                            QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm) "),
-                            {{"djh", djh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh}, {"dw", l.dw},
-                             {"bzsm", l.bzsm}});
-    q->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:dj,:sl,:je,:bzsm) "));
-    if (drq.isEmpty())
-        q->setParamNull(QStringLiteral("drq"));
-    else
-        q->setParam(QStringLiteral("drq"), drq);
-    for (const auto &n : {std::pair<const char *, double>{"dj", l.dj}, {"sl", l.sl}, {"je", l.je}}) {
-        if (blank)
-            q->setParamNull(QLatin1String(n.first));
-        else
-            q->setParam(QLatin1String(n.first), n.second);
-    }
-    q->execSql();
+    Line l;
+    l.iid = b.iid;
+    l.yhpmc = b.text(QStringLiteral("yhpmc"));
+    l.yhpgg = b.text(QStringLiteral("yhpgg"));
+    // A code typed into the line rather than picked may carry blanks around it: it names
+    // the same stock row as the picked code.
+    l.yhpbh = b.text(QStringLiteral("yhpbh")).trimmed();
+    l.dw = b.text(QStringLiteral("dw"));
+    l.bzsm = b.text(QStringLiteral("bzsm"));
+    l.zdjh = b.zdjh;
+    l.sl = b.number(QStringLiteral("sl"));
+    l.dj = b.number(QStringLiteral("dj"));
+    l.je = b.number(QStringLiteral("je"));
+    return l;
 }
 
 // Other writers of the order headers and product stock rows wait until this transaction
@@ -76,9 +61,7 @@ void lockOrderTables(TConnection &conn)
     if (conn.engine() != DbEngine::PostgreSQL)
         return;
     // A lock statement cannot be prepared; it carries no values.
-    QSqlQuery q(conn.database());
-    if (!q.exec(QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode")))
-        throw DbError(q.lastError().text());
+    execUnprepared(conn, QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode"));
 }
 
 void addToStock(const QString &yhpbh, double quantity)
@@ -141,91 +124,37 @@ void ensureStockRow(const Line &l)
 
 // ---------------------------------------------------------------- edit buffer
 
-void clearBuffer() { exec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb ")); }
-
-void appendBlankLines(const QString &djh, int count)
+TLineBufferSpec bufferSpec()
 {
-    TTransaction tx(dbhouse->bdado);
-    for (int i = 0; i < count; ++i)
-        insertBufferLine(djh, QString(), Line(), true);
-    tx.commit();
+    TLineBufferSpec s;
+    s.table = QStringLiteral("s_yhprkmxb");
+    s.dataSet = dbhouse->qrkbdyhp;
+    s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
+                      {QStringLiteral("dj"), QStringLiteral("单价")},
+                      {QStringLiteral("je"), QStringLiteral("金额")}};
+    s.blankLine = [](const QString &djh) {
+        return TRowValues()
+            .set(QStringLiteral("djh"), djh)
+            .null({QStringLiteral("drq")})
+            .empty({QStringLiteral("yhpmc"), QStringLiteral("yhpgg"), QStringLiteral("yhpbh"), QStringLiteral("dw")})
+            .null({QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("je")})
+            .empty({QStringLiteral("bzsm")});
+    };
+    return s;
 }
 
-void reopenBuffer() { statement(dbhouse->qrkbdyhp, QStringLiteral("select * from s_yhprkmxb order by iid "))->open(); }
-
-Totals bufferTotals()
-{
-    TDataSet *q = statement(dbhouse->qsumbd, BufferTotalsSql);
-    q->open();
-    Totals t;
-    t.quantity = q->fieldByName(QStringLiteral("expr1001")).asFloat();
-    t.amount = q->fieldByName(QStringLiteral("expr1002")).asFloat();
-    q->close();
-    return t;
-}
-
-void dropBlankLines()
-{
-    exec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb where sl= :sl "), {{"sl", 0}});
-    exec(dbhouse->qupbd, QStringLiteral("delete from s_yhprkmxb where  sl is null "));
-}
-
-int bufferLineCount() { return int(single(dbhouse->qcxbd, QStringLiteral("select count(*) as expr1001 from s_yhprkmxb "))); }
+void clearBuffer() { TLineBuffer(bufferSpec()).clear(); }
+void appendBlankLines(const QString &djh, int count) { TLineBuffer(bufferSpec()).appendBlankLines(djh, count); }
+Totals bufferTotals() { return TLineBuffer(bufferSpec()).totals(); }
+void dropBlankLines() { TLineBuffer(bufferSpec()).dropBlankLines(); }
+int bufferLineCount() { return TLineBuffer(bufferSpec()).lineCount(); }
 
 QList<Line> readBufferLines()
 {
-    TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select * from s_yhprkmxb  order by iid "));
-    q->open();
     QList<Line> out;
-    int no = 0;
-    for (q->first(); !q->eof(); q->next()) {
-        ++no;
-        Line l;
-        l.iid = int(q->fieldByName(QStringLiteral("iid")).asInteger());
-        l.yhpmc = q->fieldByName(QStringLiteral("yhpmc")).asString();
-        l.yhpgg = q->fieldByName(QStringLiteral("yhpgg")).asString();
-        l.yhpbh = q->fieldByName(QStringLiteral("yhpbh")).asString();
-        l.dw = q->fieldByName(QStringLiteral("dw")).asString();
-        l.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();
-        l.zdjh = q->fieldByName(QStringLiteral("zdjh")).asString();
-        l.sl = number(q, "sl", no, QStringLiteral("数量"));
-        l.dj = number(q, "dj", no, QStringLiteral("单价"));
-        l.je = number(q, "je", no, QStringLiteral("金额"));
-        out << l;
-    }
-    q->close();
+    for (const TBufferLine &b : TLineBuffer(bufferSpec()).readLines())
+        out << lineOf(b);
     return out;
-}
-
-// ---------------------------------------------------------------- page keys
-
-QString pageKey(const QString &djh, int page) { return djh + QLatin1Char('_') + QString::number(page); }
-
-QStringList writePageKeys(const QString &djh)
-{
-    TTransaction tx(dbhouse->bdado);
-    exec(dbhouse->qupbd, QStringLiteral("update s_yhprkmxb set zdjh= :zdjh "), {{"zdjh", QStringLiteral("")}});
-    TDataSet *r = statement(dbhouse->qcxbd, QStringLiteral("select iid from s_yhprkmxb order by iid "));
-    r->open();
-    QList<int> iids;
-    for (r->first(); !r->eof(); r->next())
-        iids << int(r->fieldByName(QStringLiteral("iid")).asInteger());
-    r->close();
-
-    QStringList keys;
-    int page = 1, count = 0;
-    for (int iid : iids) {
-        const QString key = pageKey(djh, page);
-        if (keys.isEmpty() || keys.last() != key)
-            keys << key;
-        exec(dbhouse->qupbd, QStringLiteral("update s_yhprkmxb set zdjh= :zdjh where iid= :iid "), {{"zdjh", key}, {"iid", iid}});
-        if (++count == LinesPerPage) {
-            ++page;
-            count = 0;
-        }
-    }
-    tx.commit();
-    return keys;
 }
 
 // ---------------------------------------------------------------- printing
@@ -241,81 +170,67 @@ PrintCompany companyFromSettings()
     return c;
 }
 
+TPrintMap printMap(const Header &h, const Totals &totals, const QString &operatorName, const PrintCompany &company)
+{
+    const QDate drq = ParseDateText(h.drq);
+    TPrintMap map;
+    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
+        return TRowValues()
+            .set(QStringLiteral("ddbh"), h.djh)
+            .empty({QStringLiteral("khbh")})
+            .set(QStringLiteral("khmc"), h.cgfs)
+            .empty({QStringLiteral("khdz"), QStringLiteral("khpyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh"),
+                    QStringLiteral("ywy"), QStringLiteral("spbh")})
+            .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
+            .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
+            .empty({QStringLiteral("sppyzjh")})
+            .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
+            .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
+            .set(QStringLiteral("dj"), l.number(QStringLiteral("dj")))
+            .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
+            .set(QStringLiteral("czy"), operatorName)
+            .null({QStringLiteral("yjrq")})
+            .set(QStringLiteral("drq"), drq)
+            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")))
+            .set(QStringLiteral("yjsl"), 0)
+            .set(QStringLiteral("wjsl"), 0)
+            .empty({QStringLiteral("ddzt")})
+            .set(QStringLiteral("jhdj"), 0)
+            .set(QStringLiteral("zdjh"), zdjh)
+            .set(QStringLiteral("ixh"), ixh)
+            .null({QStringLiteral("scrq")})
+            .set(QStringLiteral("qx"), QStringLiteral("0"))
+            .empty({QStringLiteral("qxdw")})
+            .null({QStringLiteral("yxrq")})
+            .empty({QStringLiteral("ph"), QStringLiteral("pzwh")});
+    };
+    map.page = [=](const QString &zdjh) {
+        return TRowValues()
+            .set(QStringLiteral("ddbh"), h.djh)
+            .set(QStringLiteral("khbh"), h.khbh)
+            .set(QStringLiteral("khmc"), h.khmc)
+            .empty({QStringLiteral("khdz"), QStringLiteral("pyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh")})
+            .set(QStringLiteral("ywy"), h.cgfs)
+            .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
+            .set(QStringLiteral("ddje"), FormatFixed2(totals.amount))
+            .set(QStringLiteral("drq"), drq)
+            .set(QStringLiteral("czy"), operatorName)
+            .set(QStringLiteral("bzsm"), h.bzsm)
+            .empty({QStringLiteral("htbh"), QStringLiteral("ddzt")})
+            .set(QStringLiteral("zdjh"), zdjh)
+            .empty({QStringLiteral("jedx")})
+            .set(QStringLiteral("gsmc"), company.gsmc)
+            .set(QStringLiteral("gsdh"), company.gsdh)
+            .set(QStringLiteral("gsdz"), company.gsdz);
+    };
+    return map;
+}
+
 QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QString &operatorName,
                              const PrintCompany &company)
 {
-    const QDate drq = ParseDateText(h.drq);
-    dropBlankLines();
-    readBufferLines();   // every number converts before the print buffers are touched
-    QStringList keys = writePageKeys(h.djh);
-    const QList<Line> lines = readBufferLines();
-    // The keys in page order, whatever order the text of the keys gives.
-    SortPageKeys(keys);
-
-    TTransaction tx(dbhouse->bdado);
-    exec(dbhouse->qupbd, QStringLiteral("delete from tb_khb "));
-    exec(dbhouse->qupbd, QStringLiteral("delete from tb_mxb "));
-
-    TDataSet *q = dbhouse->qinsbd;
-    int ixh = 0;
-    for (const Line &l : lines) {
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("insert into tb_mxb(ddbh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,sppyzjh,dw,ddsl,dj,ddje "));
-        q->addSql(QStringLiteral(" ,czy,yjrq,drq,bzsm,yjsl,wjsl,ddzt,jhdj,zdjh,ixh,scrq,qx,qxdw,yxrq,ph,pzwh)"));
-        q->addSql(QStringLiteral(" values(:ddbh,:khbh,:khmc,:khdz,:khpyzjh,:lxr,:lxdh,:ywy,:spbh,:spmc,:xhgg,:sppyzjh,:dw,:ddsl,:dj,:ddje"));
-        q->addSql(QStringLiteral(",:czy,:yjrq,:drq,:bzsm,:yjsl,:wjsl,:ddzt,:jhdj,:zdjh,:ixh,:scrq,:qx,:qxdw,:yxrq,:ph,:pzwh )"));
-        q->setParam(QStringLiteral("ddbh"), h.djh);
-        q->setParam(QStringLiteral("khmc"), h.cgfs);
-        for (const char *e : {"khbh", "khdz", "khpyzjh", "lxr", "lxdh", "ywy", "spbh", "sppyzjh", "ddzt", "qxdw", "ph", "pzwh"})
-            q->setParam(QLatin1String(e), QStringLiteral(""));
-        q->setParam(QStringLiteral("spmc"), l.yhpmc);
-        q->setParam(QStringLiteral("xhgg"), l.yhpgg);
-        q->setParam(QStringLiteral("dw"), l.dw);
-        q->setParam(QStringLiteral("ddsl"), FormatGeneral(l.sl));
-        q->setParam(QStringLiteral("dj"), l.dj);
-        q->setParam(QStringLiteral("ddje"), FormatFixed2(l.je));
-        q->setParam(QStringLiteral("czy"), operatorName);
-        q->setParamNull(QStringLiteral("yjrq"));
-        q->setParam(QStringLiteral("drq"), drq);
-        q->setParam(QStringLiteral("bzsm"), l.bzsm);
-        q->setParam(QStringLiteral("yjsl"), 0);
-        q->setParam(QStringLiteral("wjsl"), 0);
-        q->setParam(QStringLiteral("jhdj"), 0);
-        q->setParam(QStringLiteral("zdjh"), l.zdjh);
-        q->setParam(QStringLiteral("ixh"), ++ixh);
-        q->setParamNull(QStringLiteral("scrq"));
-        q->setParam(QStringLiteral("qx"), QStringLiteral("0"));
-        q->setParamNull(QStringLiteral("yxrq"));
-        q->execSql();
-    }
-
-    for (const QString &key : keys) {
-        q->close();
-        q->clearSql();
-        q->addSql(QStringLiteral("insert into tb_khb(ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,ddsl,ddje,drq,czy,bzsm,htbh,ddzt,zdjh,jedx,gsmc,gsdh,gsdz)"));
-        q->addSql(QStringLiteral(" values(:ddbh,:khbh,:khmc,:khdz,:pyzjh,:lxr,:lxdh,:ywy,:ddsl,:ddje,:drq,:czy,:bzsm,:htbh,:ddzt,:zdjh,:jedx,:gsmc,:gsdh,:gsdz)"));
-        q->setParam(QStringLiteral("ddbh"), h.djh);
-        q->setParam(QStringLiteral("khbh"), h.khbh);
-        q->setParam(QStringLiteral("khmc"), h.khmc);
-        for (const char *e : {"khdz", "pyzjh", "lxr", "lxdh", "htbh", "ddzt", "jedx"})
-            q->setParam(QLatin1String(e), QStringLiteral(""));
-        q->setParam(QStringLiteral("ywy"), h.cgfs);
-        q->setParam(QStringLiteral("ddsl"), FormatGeneral(totals.quantity));
-        q->setParam(QStringLiteral("ddje"), FormatFixed2(totals.amount));
-        q->setParam(QStringLiteral("drq"), drq);
-        q->setParam(QStringLiteral("czy"), operatorName);
-        q->setParam(QStringLiteral("bzsm"), h.bzsm);
-        q->setParam(QStringLiteral("zdjh"), key);
-        q->setParam(QStringLiteral("gsmc"), company.gsmc);
-        q->setParam(QStringLiteral("gsdh"), company.gsdh);
-        q->setParam(QStringLiteral("gsdz"), company.gsdz);
-        q->execSql();
-    }
-    tx.commit();
-    dbhouse->qkh->close();
-    dbhouse->qdd->close();
-    return keys;
+    const TPrintMap map = printMap(h, totals, operatorName, company);
+    return TLineBuffer(bufferSpec()).fillPrintBuffers(h.djh, LinesPerPage, map);
 }
 
 // ---------------------------------------------------------------- save and delete
@@ -323,14 +238,17 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 {
     SaveOutcome out;
-    // Everything is converted before the first statement on the business database.
+    // Everything is converted before the first statement on the business database, and
+    // the edit buffer keeps its lines until the order is stored.
     const QDate drq = ParseDateText(h.drq);
-    dropBlankLines();
-    const QList<Line> lines = readBufferLines();
+    TLineBuffer buffer(bufferSpec());
+    QList<Line> lines;
+    for (const TBufferLine &b : buffer.filledLines())
+        lines << lineOf(b);
     if (lines.isEmpty())
         return out;
-    out.totals = bufferTotals();
-    const double je = shownNumber(out.totals.amount);
+    out.totals = buffer.totals();
+    const double je = NumberText::convert(shownNumber(out.totals.amount), QStringLiteral("总金额"));
 
     TConnection &conn = dbhouse->adoacccon;
     TTransaction tx(conn);
@@ -388,6 +306,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     ins->setParam(QStringLiteral("khmc"), h.khmc);
     ins->execSql();
     tx.commit();
+    buffer.dropBlankLines();
 
     out.kind = n > 0 ? SaveOutcome::Replaced : SaveOutcome::Stored;
     out.djh = djh;
@@ -448,11 +367,25 @@ Header loadOrderIntoBuffer(const QString &djh)
     }
     q->close();
 
-    TTransaction tx(dbhouse->bdado);
-    clearBuffer();
-    for (int i = 0; i < lines.size(); ++i)
-        insertBufferLine(djh, dates[i], lines[i], false);
-    tx.commit();
+    QList<TRowValues> rows;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        TRowValues r;
+        r.set(QStringLiteral("djh"), djh);
+        if (dates[i].isEmpty())
+            r.null({QStringLiteral("drq")});
+        else
+            r.set(QStringLiteral("drq"), dates[i]);
+        rows << r.set(QStringLiteral("yhpmc"), l.yhpmc)
+                    .set(QStringLiteral("yhpgg"), l.yhpgg)
+                    .set(QStringLiteral("yhpbh"), l.yhpbh)
+                    .set(QStringLiteral("dw"), l.dw)
+                    .set(QStringLiteral("dj"), l.dj)
+                    .set(QStringLiteral("sl"), l.sl)
+                    .set(QStringLiteral("je"), l.je)
+                    .set(QStringLiteral("bzsm"), l.bzsm);
+    }
+    TLineBuffer(bufferSpec()).replaceLines(rows);
     return h;
 }
 

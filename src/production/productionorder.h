@@ -12,6 +12,8 @@
 // writers first), so that a number cannot be taken between the check and the insert and a
 // missing stock row is created once.
 #pragma once
+#include "common/linebuffer.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,19 +29,17 @@ constexpr int LinesPerPage = 13;        // lines of one printed page
 
 inline const QString TemplateFile = QStringLiteral("report\\sdg_yhpr.rmf");
 
-// ---- the edit buffer (local database, s_yhprkmxb)
+// ---- the edit buffer (local database, s_yhprkmxb, edited through qrkbdyhp)
+
+// The buffer as the window and the stores use it: its number columns, its blank line.
+TLineBufferSpec bufferSpec();
 
 // Deletes every line of the buffer.
 void clearBuffer();
 // Appends blank lines carrying the order number.
 void appendBlankLines(const QString &djh, int count);
-// Reopens the buffer query qrkbdyhp over all lines in iid order.
-void reopenBuffer();
 
-struct Totals {
-    double quantity = 0;
-    double amount = 0;
-};
+using Totals = TLineTotals;
 // Sums of sl and je over the whole buffer (0 when there is nothing to add).
 Totals bufferTotals();
 // Drops the blank lines (quantity empty or 0).
@@ -54,14 +54,9 @@ struct Line {
     QString zdjh;
 };
 // Every buffer line in iid order, with its numbers converted (an empty number reads 0).
-// Throws ConvertError naming the line when a quantity, price or amount is not a number.
+// Throws ConvertError naming the line when a quantity, price or amount is not a number
+// the program accepts (NumberText: finite, at most twelve integer digits).
 QList<Line> readBufferLines();
-
-// Page key of a line: the number, "_" and the page counted from 1.
-QString pageKey(const QString &djh, int page);
-// Writes the page keys into the buffer, LinesPerPage lines a page in iid order, and
-// returns the keys in page order.
-QStringList writePageKeys(const QString &djh);
 
 // ---- the order as the window holds it
 
@@ -82,22 +77,17 @@ struct PrintCompany {
 // The company name, telephone and address of the settings (empty without settings).
 PrintCompany companyFromSettings();
 
-// Fills the print buffers tb_khb (one row per page) and tb_mxb (one row per line) from
-// the buffer: drops blank lines, writes the page keys, empties both print buffers and
-// inserts the rows; the header rows in page-number order. totals are the window's
-// totals (panels 1 and 3). Closes the report datasets qkh and qdd. Returns the page keys.
-// Converts the date and every number before the first statement.
+// The value map of the print buffers: tb_khb (one row per page) and tb_mxb (one row per
+// line). totals are the window's totals (panels 1 and 3). Converts the date first.
+TPrintMap printMap(const Header &h, const Totals &totals, const QString &operatorName, const PrintCompany &company);
+// Fills the print buffers from the edit buffer through printMap, LinesPerPage lines a
+// page (TLineBuffer::fillPrintBuffers). Returns the page keys in page order.
 QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QString &operatorName,
                              const PrintCompany &company);
 
 // ---- saving and deleting (business database)
 
-struct SaveOutcome {
-    enum Kind {
-        NoLines,    // nothing but blank lines: nothing was written
-        Stored,     // stored as a new order
-        Replaced,   // a stored order of the number was replaced
-    } kind = NoLines;
+struct SaveOutcome : TSaveResult {
     QString djh;            // the number the order was stored under
     QString takenNo;        // when renumbered: the number another save had taken
     bool renumbered = false;
@@ -106,9 +96,11 @@ struct SaveOutcome {
 
 // Saves the order in the edit buffer. isNew: the window holds a new order (drawn by its
 // reset), not a stored one it loaded; a new order whose number is stored meanwhile is
-// stored under a fresh number instead of replacing the other order. Drops blank lines
-// from the buffer first. Throws ConvertError (before anything is written) or DbError
-// (everything rolled back).
+// stored under a fresh number instead of replacing the other order. Every line, the date
+// and the total are converted before the first statement (NumberText for the numbers).
+// Throws ConvertError (before anything is written) or DbError (everything rolled back);
+// then the edit buffer is untouched. Once the order is stored, the blank lines leave the
+// buffer.
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName);
 
 // Deletes a stored order: takes its quantities, rounded to two decimals, back off the
@@ -126,8 +118,8 @@ double openOrderList(TDataSet *headers, const ListFilter &f);
 // Opens the lines of one order in iid order.
 void openOrderLines(TDataSet *lines, const QString &djh);
 // Loads a stored order for change: empties the edit buffer, copies the stored lines into
-// it and reads the stored header. The caller resets the window, fills its header and
-// then appends the blank lines.
+// it and reads the stored header. The window (TFormxzrkyhp::loadDocument) then resets
+// itself, fills its header and appends the blank lines.
 Header loadOrderIntoBuffer(const QString &djh);
 // The detail query: stored lines of all orders in the date range (both days whole),
 // ordered by number.

@@ -104,36 +104,22 @@ void TFormrkglyhp::spSkinButton6Click()
     if (!hasRows())
         return;
     const QString djh = dbhouse->qrkhzcx->fieldByName(QStringLiteral("djh")).asString();
-    {
-        const Header h = loadOrderIntoBuffer(djh);
-        std::unique_ptr<TFormxzrkyhp> w(new TFormxzrkyhp(this));
-        auto refresh = [this] {
-            BitBtn1->click();
-            Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
-            showLines();
-        };
-        try {
-            w->ini2->click();
-            w->Edit2->setText(djh);
-            w->Edit1->setText(h.drq);
-            w->ComboBox4->setEditText(h.cgfs);
-            w->Edit20->setText(h.bzsm);
-            w->Edit21->setText(h.khbh);
-            w->Edit3->setText(h.khmc);
-            appendBlankLines(djh, BlankLines);
-            reopenBuffer();
-            const Totals t = bufferTotals();
-            w->sb1->setPanelText(1, FormatGeneral(t.quantity));
-            w->sb1->setPanelText(3, FormatGeneral(t.amount));
-            w->exec();
-        } catch (...) {
-            w.reset();
-            refresh();
-            throw;
-        }
+    std::unique_ptr<TFormxzrkyhp> w(new TFormxzrkyhp(this));
+    auto refresh = [this] {
+        BitBtn1->click();
+        Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
+        showLines();
+    };
+    try {
+        w->loadDocument(djh);
+        w->exec();
+    } catch (...) {
         w.reset();
         refresh();
+        throw;
     }
+    w.reset();
+    refresh();
 }
 
 void TFormrkglyhp::spSkinButton3Click()

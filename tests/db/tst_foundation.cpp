@@ -299,15 +299,13 @@ private slots:
         const QString price = brick ? "gj" : "dj";
         const QString amount = brick ? "gzje" : "je";
 
-        QWidget window;
-        auto *sb = new TPanelStatusBar(&window);
-        sb->setObjectName("sb1");
-        sb->setPanels({80, 80, 80, 80});
-        auto *edit31 = new QLineEdit(&window);
-        edit31->setObjectName("Edit31");
-        if (buffer == "qrkbdyhp") fx.db->productionOrderWindow = &window;
-        if (buffer == "qckbdyhp") fx.db->salesOutWindow = &window;
-        if (brick) fx.db->brickReceiptWindow = &window;
+        // The totals are announced for the buffer that was posted, and only for it.
+        QList<TLineTotals> announced;
+        QObject::connect(fx.db, &Tdbhouse::lineTotalsChanged, fx.db, [&](TDataSet *posted, const TLineTotals &t) {
+            QCOMPARE(posted, ds);
+            announced << t;
+        });
+        const bool hasAmount = !brick;
 
         for (int i = 0; i < 3; ++i)
             fx.execLocal("insert into " + table + " (djh) values ('')");
@@ -321,18 +319,16 @@ private slots:
         ds->post();
         QCOMPARE(ds->fieldByName(amount).asFloat(), 10.0);
         QCOMPARE(fx.scalarLocal("select " + amount + " from " + table + " where iid = " + ds->fieldByName("iid").asString()).toDouble(), 10.0);
-        QCOMPARE(sb->panelText(1), QString("2.5"));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.last().quantity, 2.5);
 
         // a quantity without a price: amount 0, the quantity counts
         ds->next();
         ds->setFieldValue("sl", 3);
         ds->post();
         QCOMPARE(ds->fieldByName(amount).asFloat(), 0.0);
-        QCOMPARE(sb->panelText(1), QString("5.5"));
-        if (buffer == "qrkbdyhp")
-            QCOMPARE(sb->panelText(3), QString("10"));
-        if (buffer == "qckbdyhp")
-            QCOMPARE(edit31->text(), QString("10"));
+        QCOMPARE(announced.last().quantity, 5.5);
+        QCOMPARE(announced.last().amount, hasAmount ? 10.0 : 0.0);   // the brick receipt has no amount total
 
         // unrounded product
         ds->next();
@@ -341,17 +337,16 @@ private slots:
         ds->post();
         QCOMPARE(ds->fieldByName(amount).asFloat(), 0.1 * 0.2);
 
-        // with no edit window open the amount is still computed
-        fx.db->productionOrderWindow = nullptr;
-        fx.db->salesOutWindow = nullptr;
-        fx.db->brickReceiptWindow = nullptr;
+        // an appended line
         ds->append();
         ds->setFieldValue("sl", 1);
         ds->setFieldValue(price, 7);
         ds->post();
         QCOMPARE(fx.scalarLocal("select count(*) from " + table).toInt(), 4);
         QCOMPARE(fx.scalarLocal("select " + amount + " from " + table + " order by iid desc").toDouble(), 7.0);
-        QCOMPARE(sb->panelText(1), QString("5.6"));  // unchanged: nobody to show it to
+        QCOMPARE(announced.size(), 4);
+        QCOMPARE(announced.last().quantity, 6.6);
+        QCOMPARE(fx.db->lineTotals(ds).quantity, 6.6);
         ds->close();
     }
 

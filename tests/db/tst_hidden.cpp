@@ -201,6 +201,18 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 1);
     }
 
+    // Two workstations' lists show the same top-up and both delete it: the balance falls once.
+    void aTopUpDeletedTwiceLowersTheBalanceOnce() {
+        DbFixture fx;
+        fx.execBusiness("insert into w_kxxb(kh,klb,ye) values('8800001','中石化',100)");
+        QCOMPARE(saveTopUp({"2024-03-05", "8800001", "中石化", "500.5", "一站", ""}), TopUp::Done);
+        const int iid = fx.scalarBusiness("select iid from w_kczb").toInt();
+        deleteTopUp(iid, "8800001", 500.5);
+        deleteTopUp(iid, "8800001", 500.5);
+        QCOMPARE(fx.scalarBusiness("select ye from w_kxxb").toDouble(), 100.0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 0);
+    }
+
     void aTopUpWithoutACardRowIsRefused_data() {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("date");
@@ -224,6 +236,8 @@ private slots:
         fx.execBusiness("insert into w_kxxb(kh,klb,ye) values('8800001','中石化',100)");
         QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-02-30", "8800001", "", "50", "", ""}));
         QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "五十", "", ""}));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "inf", "", ""}));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, saveTopUp({"2024-03-05", "8800001", "", "nan", "", ""}));
         QCOMPARE(fx.scalarBusiness("select count(*) from w_kczb").toInt(), 0);
         QCOMPARE(fx.scalarBusiness("select ye from w_kxxb").toDouble(), 100.0);
         QVERIFY_THROWS_EXCEPTION(ConvertError, openTopUps(fx.db->qczcx, "", "2024-1x", ""));

@@ -156,11 +156,11 @@ private slots:
         seedMaterial(fx, "L0002", 50);
         savePurchase(purchase("YR1", "L0001", "10"));
         const QStringList before = snapshot(fx);
-        failOnInsert(fx, table, column, "YR1");
+        fx.failInserts(table, column, "YR1");
         QVERIFY_THROWS_EXCEPTION(DbError, savePurchase(purchase("YR1", "L0002", "12"), true));
         QCOMPARE(snapshot(fx), before);
         QVERIFY(!dbhouse->adoacccon.inTransaction());
-        dropFailTrigger(fx, table);
+        fx.allowInserts(table);
         QCOMPARE(savePurchase(purchase("YR1", "L0002", "12"), true).kind, MaterialDocs::SaveOutcome::Replaced);
         QCOMPARE(total(fx, "L0001"), 100.0);
         QCOMPARE(total(fx, "L0002"), 62.0);
@@ -255,7 +255,7 @@ private slots:
         savePurchase(purchase("YR1", "L0001", "5"));
         fx.execBusiness("insert into dd_hkb(zddh,qkdh,hkje,bz) values('CW1','YR1',100,'应付款')");
         const QStringList before = snapshot(fx);
-        failOnDelete(fx, "s_sjgzb");
+        fx.failDeletes("s_sjgzb");
         QVERIFY_THROWS_EXCEPTION(DbError, MaterialPurchase::remove(iidOf(fx, "s_yclrkb", "YR1")));
         QCOMPARE(snapshot(fx), before);
     }

@@ -22,7 +22,7 @@ namespace {
 struct L {
     QString code;
     QVariant sl;   // invalid: an empty quantity
-    double dj = 0;
+    QVariant dj = 0.0;
 };
 
 // Fills the edit buffer as the window leaves it: lines with their amounts, blank lines after.
@@ -42,8 +42,9 @@ void fillBuffer(DbFixture &fx, const QString &djh, const QList<L> &lines, int bl
         else
             q.setParamNull("sl");
         q.setParam("dj", l.dj);
-        if (l.sl.typeId() == QMetaType::Double || l.sl.typeId() == QMetaType::Int)
-            q.setParam("je", l.sl.toDouble() * l.dj);
+        const auto isNumber = [](const QVariant &v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int; };
+        if (isNumber(l.sl) && isNumber(l.dj))
+            q.setParam("je", l.sl.toDouble() * l.dj.toDouble());
         else
             q.setParamNull("je");
         q.setParam("bz", "");
@@ -252,15 +253,16 @@ private slots:
         fillBuffer(fx, djh, {{"A", 5.0, 2}, {"B", 3.0, 4}});
         save(header(djh), true, "张三");
         const QString before = snapshot(fx);
-        failOnInsert(fx, table, column, value);
+        fx.failInserts(table, column, value);
 
         fillBuffer(fx, djh, {{"A", 7.0, 2}, {"FAIL", 1.0, 1}, {"B", 1.0, 1}});
         QVERIFY_THROWS_EXCEPTION(DbError, save(header(djh, "K0002", "新客户"), false, "李四"));
         QCOMPARE(snapshot(fx), before);
         QVERIFY(!dbhouse->adoacccon.inTransaction());
+        QCOMPARE(bufferLineCount(), 3 + 3);   // the edit buffer keeps its blank lines too
 
         // The database is usable afterwards, and the same order saves once the fault is gone.
-        dropFailTrigger(fx, table);
+        fx.allowInserts(table);
         fillBuffer(fx, djh, {{"A", 7.0, 2}, {"FAIL", 1.0, 1}});
         QCOMPARE(save(header(djh), false, "李四").kind, SaveOutcome::Replaced);
         QCOMPARE(stock(fx, "A"), 17.0);
@@ -276,32 +278,70 @@ private slots:
         save(header("RK261220010001"), true, "张三");
         const QString before = snapshot(fx);
         // The header delete fails after the stock and the lines were already touched.
-        failOnDelete(fx, "s_yhprkhzb");
+        fx.failDeletes("s_yhprkhzb");
         QVERIFY_THROWS_EXCEPTION(DbError, deleteOrder("RK261220010001"));
         QCOMPARE(snapshot(fx), before);
     }
 
+    // Every field converts before the first statement: a date that is not a date, and
+    // numbers that are not finite or have more than twelve integer digits (beyond them a
+    // stock total loses its units), leave the stored order, the stock and the buffer as
+    // they were; a number's refusal names the line.
     void fieldThatDoesNotConvertWritesNothing_data()
     {
         QTest::addColumn<QString>("date");
-        QTest::addColumn<QString>("quantity");
-        QTest::newRow("date is not a date") << "2026-13-45" << "4";
-        QTest::newRow("date text") << "昨天" << "4";
-        QTest::newRow("quantity is not a number") << "2026-12-20" << "4x";
+        QTest::addColumn<QVariant>("sl");
+        QTest::addColumn<QVariant>("dj");
+        QTest::addColumn<QString>("message");   // empty: the date's conversion error
+        QTest::newRow("date is not a date") << "2026-13-45" << QVariant(4.0) << QVariant(2.0) << "";
+        QTest::newRow("date text") << "昨天" << QVariant(4.0) << QVariant(2.0) << "";
+        QTest::newRow("quantity is not a number") << "2026-12-20" << QVariant("4x") << QVariant(2.0)
+                                                  << "第 2 行的数量“4x”不是有效的数字！";
+        QTest::newRow("quantity inf") << "2026-12-20" << QVariant("inf") << QVariant(1.0) << "第 2 行的数量“inf”不是有效的数字！";
+        QTest::newRow("price nan") << "2026-12-20" << QVariant(2.0) << QVariant("nan") << "第 2 行的单价“nan”不是有效的数字！";
+        QTest::newRow("quantity -inf") << "2026-12-20" << QVariant("-inf") << QVariant(1.0) << "第 2 行的数量“-inf”不是有效的数字！";
+        QTest::newRow("quantity 1E20") << "2026-12-20" << QVariant(1e20) << QVariant(1.0)
+                                       << "第 2 行的数量“1E20”太大，整数部分最多12位！";
+        QTest::newRow("price of 13 digits") << "2026-12-20" << QVariant(1.0) << QVariant(1e12)
+                                            << "第 2 行的单价“1000000000000”太大，整数部分最多12位！";
+        QTest::newRow("amount of 13 digits") << "2026-12-20" << QVariant(1e6) << QVariant(1e7)
+                                             << "第 2 行的金额“10000000000000”太大，整数部分最多12位！";
     }
     void fieldThatDoesNotConvertWritesNothing()
     {
         QFETCH(QString, date);
-        QFETCH(QString, quantity);
+        QFETCH(QVariant, sl);
+        QFETCH(QVariant, dj);
+        QFETCH(QString, message);
         DbFixture fx;
-        seedStock(fx, "A", 10);
+        seedStock(fx, "A", 1000.5);
         const QString djh = "RK261220010001";
         fillBuffer(fx, djh, {{"A", 5.0, 2}});
         save(header(djh), true, "张三");
         const QString before = snapshot(fx);
-        fillBuffer(fx, djh, {{"A", 1.0, 2}, {"A", quantity, 2}});
-        QVERIFY_THROWS_EXCEPTION(ConvertError, save(header(djh, "K0001", "宏达建材", date), false, "李四"));
+        fillBuffer(fx, djh, {{"A", 1.0, 2}, {"A", sl, dj}});
+        try {
+            save(header(djh, "K0001", "宏达建材", date), false, "李四");
+            QFAIL("saved");
+        } catch (const ConvertError &e) {
+            if (!message.isEmpty())
+                QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
         QCOMPARE(snapshot(fx), before);
+        QCOMPARE(bufferLineCount(), 2 + 3);
+    }
+
+    // Twelve integer digits stay exact beside an opening stock with a decimal: saved and
+    // deleted, the stock is what it was.
+    void twelveDigitsComeBackExactly()
+    {
+        DbFixture fx;
+        seedStock(fx, "A", 1000.5);
+        fillBuffer(fx, "RK1", {{"A", 999999999999.0, 1}});
+        save(header("RK1"), true, "张三");
+        QCOMPARE(stock(fx, "A"), 1000000000999.5);
+        deleteOrder("RK1");
+        QCOMPARE(stock(fx, "A"), 1000.5);
     }
 
     // ---- a new order whose number another save has taken

@@ -443,6 +443,167 @@ private slots:
         QCOMPARE(stock(fx, "A"), 3.0);
     }
 
+    // A save whose transaction fails leaves grid and buffer as they were: a line typed
+    // afterwards into one of the blank lines is stored by the next save.
+    void failedSaveKeepsEveryLine()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Msg::Recorder rec;
+        Window win;
+        const QString djh = win.w.Edit2->text();
+        win.customer();
+        win.line(0, "A", "2", "1");
+        fx.failInserts("s_yhprkhzb", "djh", djh);
+        win.w.BitBtn6->click();
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb").toInt(), 0);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);
+        QCOMPARE(bufferLineCount(), 50);
+        QCOMPARE(win.w.Edit2->text(), djh);
+        QCOMPARE(win.panel(1), QString("2"));
+
+        fx.allowInserts("s_yhprkhzb");
+        rec.clear();
+        win.line(10, "B", "3", "2");
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(win.panel(1), QString("5"));
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb where djh='" + djh + "'").toInt(), 2);
+        QCOMPARE(stock(fx, "B"), 3.0);
+        QCOMPARE(fx.scalarBusiness("select je from s_yhprkhzb where djh='" + djh + "'").toDouble(), 8.0);
+    }
+
+    // A line typed into a row that the buffer table no longer holds is not lost without a
+    // word: the operator is told, and the grid no longer shows the row.
+    void lineTypedIntoALostRowIsTold()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        win.line(0, "A", "2", "1");
+        win.w.DBGrid1->setCurrentCell(0, 4);
+        fx.execLocal("delete from s_yhprkmxb where iid<>(select min(iid) from s_yhprkmxb)");   // behind the grid's back
+        typeCell(win.w.DBGrid1, 5, 4, "7");
+        const QString lost = "这一行已不在s_yhprkmxb中，所做的修改没有保存！";
+        QTRY_COMPARE(rec.texts(), QStringList{lost});   // once the editor has closed
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 1);   // the grid shows what the table holds
+        QCOMPARE(fx.scalarLocal("select count(*) from s_yhprkmxb").toInt(), 1);
+        QCOMPARE(win.panel(1), QString("2"));
+        rec.clear();
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb").toInt(), 1);
+    }
+
+    // Numbers are typed as every save converts them: what is not a finite number of at
+    // most twelve integer digits is refused at once and the cell keeps what it held.
+    void typedNumbersThatAreNotNumbers_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("inf") << 4 << "inf" << "数量“inf”不是有效的数字！";
+        QTest::newRow("nan") << 5 << "nan" << "单价“nan”不是有效的数字！";
+        QTest::newRow("1e20") << 4 << "1e20" << "数量“1e20”太大，整数部分最多12位！";
+        QTest::newRow("letters") << 4 << "3a" << "数量“3a”不是有效的数字！";
+    }
+    void typedNumbersThatAreNotNumbers()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        typeCell(g, 0, 4, "2");
+        typeCell(g, 0, 5, "3");
+        typeCell(g, 0, column, typed);
+        QTRY_COMPARE(rec.texts(), QStringList{message});   // once the editor has closed
+        QCOMPARE(g->currentColumn(), column);   // Enter did not walk on
+        QCOMPARE(cell(g, 0, "sl"), QString("2"));
+        QCOMPARE(cell(g, 0, "dj"), QString("3"));
+        QCOMPARE(win.panel(1), QString("2"));
+        QCOMPARE(win.panel(3), QString("6"));
+        QCOMPARE(fx.scalarLocal("select count(*) from s_yhprkmxb where sl=2 and dj=3 and je=6").toInt(), 1);
+    }
+
+    // Codes typed into a line without a pick: the stock row is made only when it is missing,
+    // also when the typed code carries blanks around it.
+    void typedCodesGetAStockRowOnlyWhenMissing()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390','块',10,1,0)");
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        TDBGrid *g = win.w.DBGrid1;
+        const QList<QPair<QString, QString>> lines{{"L0001", "2"}, {"N0009", "1"}, {"N0009", "4"}, {" L0001 ", "3"}};
+        for (int r = 0; r < lines.size(); ++r) {
+            typeCell(g, r, 2, lines[r].first);
+            typeCell(g, r, 4, lines[r].second);
+        }
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(rows(fx, "select yhpbh,yhpmc,rksl,cksl from s_yhpkcb order by yhpbh"),
+                 QStringList({"L0001|空心砖|15|1", "N0009||5|0"}));
+        QCOMPARE(rows(fx, "select distinct yhpbh from s_yhprkmxb order by yhpbh"), QStringList({"L0001", "N0009"}));
+    }
+
+    // Escape never closes the window and throws the order away; "返回" closes it without asking.
+    void escapeDoesNotCloseTheWindow()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.customer();
+        win.line(0, "A", "2", "1");
+        QTest::keyClick(&win.w, Qt::Key_Escape);
+        win.w.Edit20->setFocus();
+        QTest::keyClick(win.w.Edit20, Qt::Key_Escape);
+        win.w.DBGrid1->setFocus();
+        QTest::keyClick(win.w.DBGrid1, Qt::Key_Escape);
+        QVERIFY(win.w.isVisible());
+        QCOMPARE(win.w.Edit3->text(), QString("宏达建材"));
+        QCOMPARE(win.panel(1), QString("2"));
+        win.w.BitBtn9->click();
+        QVERIFY(!win.w.isVisible());
+        QCOMPARE(win.w.result(), int(mrNo));
+        QVERIFY(rec.records().isEmpty());
+    }
+
+    // Ctrl+Del deletes the current line after a question; the buffer and the totals follow.
+    void ctrlDelDeletesALine()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        win.line(0, "A", "2", "1");
+        win.line(1, "B", "3", "2");
+        TDBGrid *g = win.w.DBGrid1;
+        g->setFocus();
+        g->setCurrentCell(0, 1);
+        rec.answer(false);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rec.texts(), QStringList{"您确定要删除当前这一行吗？"});
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 50);
+        rec.answer(true);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(dbhouse->qrkbdyhp->recordCount(), 49);
+        QCOMPARE(bufferLineCount(), 49);
+        QCOMPARE(cell(g, 0, "yhpmc"), QString("B"));
+        QCOMPARE(win.panel(1), QString("3"));
+        QCOMPARE(win.panel(3), QString("6"));
+    }
+
     // ---- the picks
     void customerPick()
     {

@@ -157,7 +157,7 @@ private slots:
         DbFixture fx;
         seedMaterial(fx, "L0001", 10);
         store("YR1", "L0001", 4);
-        failOnInsert(fx, "s_sjgzb", "djh", "YR1");
+        fx.failInserts("s_sjgzb", "djh", "YR1");
         {
             Posting p(materialPurchases());
             p.remove("YR1", TakeBack::Exact);

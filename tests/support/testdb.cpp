@@ -148,18 +148,16 @@ DbFixture::~DbFixture()
 TConnection &DbFixture::business() { return db->adoacccon; }
 TConnection &DbFixture::local() { return db->bdado; }
 
-QStringList rows(DbFixture &fx, const QString &sql)
+QStringList rows(DbFixture &fx, const QString &sql) { return rows(fx.business(), sql); }
+
+QStringList rows(TConnection &conn, const QString &sql)
 {
-    TDataSet q(QStringLiteral("probe"), &fx.business());
+    TDataSet q(QStringLiteral("probe"), &conn);
     q.setSql(sql);
     q.open();
     QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.field(c).asString();
+    for (const QStringList &cells : rowTexts(q))
         out << cells.join('|');
-    }
     return out;
 }
 
@@ -188,33 +186,33 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value)
+void DbFixture::failInserts(const QString &table, const QString &column, const QString &value)
 {
     if (TestDb::usePostgres()) {
-        fx.execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
-                                "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
-                            .arg(table, column, value));
-        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
+        execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+                             "if new.%2 = '%3' then raise exception 'refused by test'; end if; return new; end $$")
+                         .arg(table, column, value));
+        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 for each row execute function fail_%1()").arg(table));
     } else {
-        fx.execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
-                                "begin select raise(abort, 'refused by test'); end")
-                            .arg(table, column, value));
+        execBusiness(QString("create trigger trg_fail_%1 before insert on %1 when new.%2 = '%3' "
+                             "begin select raise(abort, 'refused by test'); end")
+                         .arg(table, column, value));
     }
 }
 
-void failOnDelete(DbFixture &fx, const QString &table)
+void DbFixture::failDeletes(const QString &table)
 {
     if (TestDb::usePostgres()) {
-        fx.execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
-                                "raise exception 'refused by test'; end $$").arg(table));
-        fx.execBusiness(QString("create trigger trg_fail_%1 before delete on %1 for each row execute function fail_%1()").arg(table));
+        execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+                             "raise exception 'refused by test'; end $$").arg(table));
+        execBusiness(QString("create trigger trg_fail_%1 before delete on %1 for each row execute function fail_%1()").arg(table));
     } else {
-        fx.execBusiness(QString("create trigger trg_fail_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
-                            .arg(table));
+        execBusiness(QString("create trigger trg_fail_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
+                         .arg(table));
     }
 }
 
-void dropFailTrigger(DbFixture &fx, const QString &table)
+void DbFixture::allowInserts(const QString &table)
 {
-    fx.execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
+    execBusiness(QString("drop trigger trg_fail_%1%2").arg(table, TestDb::usePostgres() ? " on " + table : QString()));
 }

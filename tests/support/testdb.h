@@ -47,6 +47,13 @@ public:
     void execLocal(const QString &sql) { TestDb::exec(local(), sql); }
     QVariant scalarBusiness(const QString &sql) { return TestDb::scalar(business(), sql); }
     QVariant scalarLocal(const QString &sql) { return TestDb::scalar(local(), sql); }
+    // A business-database insert into the table fails (with a database error) while its
+    // column holds the value; allowInserts ends that.
+    void failInserts(const QString &table, const QString &column, const QString &value);
+    void allowInserts(const QString &table);
+    // Every delete from the table fails (a database error) until allowDeletes.
+    void failDeletes(const QString &table);
+    void allowDeletes(const QString &table) { allowInserts(table); }
 
 private:
     QString m_pgSchema;
@@ -54,17 +61,12 @@ private:
 
 // Every row of a business-database query as its fields' texts joined by '|'.
 QStringList rows(DbFixture &fx, const QString &sql);
+// The same on a connection (fx.local() for the local database).
+QStringList rows(TConnection &conn, const QString &sql);
 
 // The texts of one field in every row of an open dataset, in order; the current row stays
 // where it is.
 QStringList column(TDataSet *q, const QString &field);
-
-// Fault injection: from now on every insert into the table of a row whose column holds the
-// value fails (a trigger on either engine); dropFailTrigger removes it again.
-void failOnInsert(DbFixture &fx, const QString &table, const QString &column, const QString &value);
-// Every delete from the table fails.
-void failOnDelete(DbFixture &fx, const QString &table);
-void dropFailTrigger(DbFixture &fx, const QString &table);
 
 // The list in sorted order (for comparing sets of names).
 QStringList sorted(QStringList list);

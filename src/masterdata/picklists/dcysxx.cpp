@@ -1,6 +1,7 @@
 #include "masterdata/picklists/dcysxx.h"
 
 #include "common/Pickdate.h"
+#include "common/fieldbutton.h"
 #include "data/dbware.h"
 #include "masterdata/picklists/dcld.h"
 #include "masterdata/picklists/hiddenpicklists.h"
@@ -37,13 +38,6 @@ TPickListDef billSpec()
     return s;
 }
 
-QPushButton *arrowButton(QWidget *parent, const QString &name)
-{
-    auto *b = new QPushButton(QStringLiteral(">>>"), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSpec(), owner)
@@ -54,13 +48,13 @@ TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSpec(), owner)
     QWidget *box = Edit1->parentWidget();
     QHBoxLayout *row = buttonRow();
     const int at = row->indexOf(Edit1) + 1;
-    BitBtn4 = arrowButton(box, QStringLiteral("BitBtn4"));
+    BitBtn4 = MakeFieldButton(box, QStringLiteral("BitBtn4"));
     Edit2 = new QLineEdit(box);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    BitBtn5 = arrowButton(box, QStringLiteral("BitBtn5"));
+    BitBtn5 = MakeFieldButton(box, QStringLiteral("BitBtn5"));
     Edit3 = new QLineEdit(box);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    BitBtn6 = arrowButton(box, QStringLiteral("BitBtn6"));
+    BitBtn6 = MakeFieldButton(box, QStringLiteral("BitBtn6"));
     int i = at;
     for (QWidget *w : {static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(new QLabel(QStringLiteral("登记日期从"), box)),
                        static_cast<QWidget *>(Edit2), static_cast<QWidget *>(BitBtn5),
@@ -70,7 +64,7 @@ TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSpec(), owner)
     BindDateButton(Edit2, BitBtn5, true, Edit3);
     BindDateButton(Edit3, BitBtn6, true);
     // The vehicle button shows while Edit1 has the focus, as the date buttons do.
-    BitBtn4->hide();
+    ShowWithFocus(Edit1, BitBtn4);
     Edit1->installEventFilter(this);
     connect(BitBtn4, &QPushButton::clicked, this, [this] {
         guarded([this] { pickVehicle(); });
@@ -99,8 +93,6 @@ bool TFormdcysxx::eventFilter(QObject *o, QEvent *e)
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
-    if (o == Edit1 && e->type() == QEvent::FocusIn) BitBtn4->show();
-    if (o == Edit1 && e->type() == QEvent::FocusOut && focusWidget() != BitBtn4) BitBtn4->hide();
     return TPickList::eventFilter(o, e);
 }
 

@@ -1,5 +1,7 @@
 #include "masterdata/stores/hiddenregisters.h"
 
+#include <cmath>
+
 #include "common/pinyin.h"
 #include "data/dbware.h"
 #include "masterdata/stores/savepatterns.h"
@@ -27,7 +29,8 @@ QStringList column(const QString &sql, const QString &field) { return Query::col
 
 double numberFromText(const QString &text, const QString &field) {
     double v = 0;
-    if (!ParseDecimal(text, &v))
+    // "inf" and "nan" read as numbers but are none an amount can be.
+    if (!ParseDecimal(text, &v) || !std::isfinite(v))
         throw ConvertError(QStringLiteral("%1：“%2”不是有效的数值！").arg(field, text));
     return v;
 }
@@ -199,8 +202,11 @@ TopUp saveTopUp(const TopUpInput &in) {
 
 void deleteTopUp(int iid, const QString &kh, double czje) {
     SavePattern::inTransaction([&] {
+        // A top-up another workstation deleted meanwhile leaves the balance alone: the
+        // balance moves only together with the row it was raised by.
+        if (SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}}) == 0)
+            return;
         moveBalance(kh, -czje);
-        SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}});
     });
 }
 

@@ -13,7 +13,8 @@ class TDataSet;
 
 namespace HiddenRegisters {
 
-// Reads a number typed in a box; throws ConvertError naming the field when it is not one.
+// Reads a number typed in a box; throws ConvertError naming the field when it is not a
+// finite number ("inf" and "nan" are refused).
 double numberFromText(const QString &text, const QString &field);
 
 // Inserted, Updated (a stored row was replaced) or Refused (a duplicate).
@@ -83,7 +84,8 @@ enum class TopUp { Done, NoCardNumber, NoCardRow };
 // Converts date and amount (ConvertError), refuses a card number without a card row,
 // then inserts the top-up and raises the card's balance, together.
 TopUp saveTopUp(const TopUpInput &in);
-// Takes the top-up's amount off its card's balance and deletes it, together.
+// Takes the top-up's amount off its card's balance and deletes it, together; a top-up no
+// longer stored (deleted from another workstation) changes nothing.
 void deleteTopUp(int iid, const QString &kh, double czje);
 // Card numbers beginning with the text; a date text bounds the top-up dates (ConvertError
 // when it is not a date).

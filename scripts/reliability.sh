@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The reliability suite on both engines: consistency, kills, injected faults, two
+# workstations, hostile input and broken files. Prints its figures; the last line is
+# "inconsistencies found: N", and the command fails unless N is 0 and every test passed.
+#   scripts/reliability.sh           the full suite (hundreds of kills, a thousand operations
+#                                    per workstation, a thousand fuzzed workbooks)
+#   scripts/reliability.sh --quick   the short version that CI runs
+# PostgreSQL: the server TARVEX_PG_HOST names (with TARVEX_PG_PORT, TARVEX_PG_USER,
+# TARVEX_PG_DATABASE), or else a throw-away server of its own on loopback.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=full
+[ "${1:-}" = "--quick" ] && mode=quick
+scripts/install-deps.sh --tests
+scripts/build.sh
+if [ -z "${TARVEX_PG_HOST:-}" ]; then
+  pgdir=$(mktemp -d /tmp/tarvex-pg.XXXXXX)
+  trap 'scripts/pg-test-server.sh stop "$pgdir"; rm -rf "$pgdir"' EXIT
+  port=$(scripts/pg-test-server.sh free-port)
+  scripts/pg-test-server.sh start "$pgdir" "$port"
+  export TARVEX_PG_HOST=127.0.0.1 TARVEX_PG_PORT=$port TARVEX_PG_USER=tarvex TARVEX_PG_DATABASE=tarvex_test
+fi
+export TARVEX_REQUIRE_PG=1 TARVEX_RELIABILITY=$mode
+figures=$(mktemp /tmp/tarvex-reliability.XXXXXX)
+export TARVEX_RELIABILITY_FIGURES=$figures
+set +e
+(cd build && QT_QPA_PLATFORM=offscreen ctest -L reliability --output-on-failure -j4)
+rc=$?
+set -e
+sum() { awk -v k="$1" '$1 == k { s += $2 } END { print s + 0 }' "$figures"; }
+echo "reliability suite ($mode run, SQLite and PostgreSQL):"
+echo "kills done: $(sum kills)"
+echo "faults injected: $(sum faults)"
+echo "concurrent operations: $(sum concurrent)"
+echo "hostile inputs: $(sum hostile)"
+echo "fuzzed files: $(sum fuzzed)"
+found=$(sum inconsistencies)
+rm -f "$figures"
+[ "$rc" -eq 0 ] || echo "reliability tests failed (see above)"
+echo "inconsistencies found: $found"
+[ "$rc" -eq 0 ] && [ "$found" -eq 0 ]

@@ -1,0 +1,383 @@
+#include "common/docwindow.h"
+
+#include "data/Global.h"
+#include "common/Pickdate.h"
+#include "common/fieldbutton.h"
+#include "platform/dataset.h"
+#include "platform/modalresult.h"
+#include "platform/msgbox.h"
+#include "platform/numformat.h"
+#include "platform/report.h"
+#include "platform/statusbar.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+std::function<void(TReport &)> TDocumentWindow::previewHook;
+
+namespace {
+
+QPushButton *namedButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Runs the action guarded: an error shows the error box and ends it.
+std::function<void()> guardedAction(std::function<void()> action)
+{
+    return [action] { guarded(action); };
+}
+
+// Enter in a field runs an action.
+class EnterWatcher : public QObject {
+public:
+    EnterWatcher(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        guarded(m_action);
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+TDocumentWindow::TDocumentWindow(const TDocumentSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
+{
+    setObjectName(spec.objectName);
+    setWindowTitle(spec.caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(14);
+    setFont(f);
+    resize(spec.clientSize);
+    reportFile = TReport::templatePath(spec.templateFile);
+
+    auto *main = new QVBoxLayout(this);
+    m_header = new QGridLayout;
+    main->addLayout(m_header);
+
+    auto *middle = new QHBoxLayout;
+    main->addLayout(middle, 1);
+    DBGrid1 = new TDocumentLineGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    middle->addWidget(DBGrid1, 1);
+    m_side = new QVBoxLayout;
+    middle->addLayout(m_side);
+    BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), spec.newCaption);
+    BitBtn5 = namedButton(this, QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
+    BitBtn6 = namedButton(this, QStringLiteral("BitBtn6"), spec.saveCaption);
+    BitBtn8 = namedButton(this, QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
+    BitBtn9 = namedButton(this, QStringLiteral("BitBtn9"), QStringLiteral("返回"));
+    for (QPushButton *b : {BitBtn4, BitBtn5, BitBtn6, BitBtn8, BitBtn9}) {
+        b->setMinimumSize(130, 34);
+        m_side->addWidget(b);
+    }
+    m_side->addStretch(1);
+
+    ini = addHiddenButton(QStringLiteral("ini"), [this] { iniClick(); });
+    ini2 = addHiddenButton(QStringLiteral("ini2"), [this] { ini2Click(); });
+    btnfh = addHiddenButton(QStringLiteral("btnfh"), [this] { btnfhClick(); });
+    prt = addHiddenButton(QStringLiteral("prt"), [this] { prtClick(); });
+
+    sb1 = new TPanelStatusBar(this);
+    sb1->setObjectName(QStringLiteral("sb1"));
+    sb1->setPanels(QVector<int>(2 * spec.totalCaptions.size(), 150));
+    for (int i = 0; i < spec.totalCaptions.size(); ++i)
+        sb1->setPanelText(2 * i, spec.totalCaptions[i]);
+    for (QLabel *l : sb1->findChildren<QLabel *>())
+        if (spec.totalCaptions.contains(l->text()))
+            l->setAlignment(Qt::AlignCenter);
+    main->addWidget(sb1);
+
+    connect(BitBtn4, &QPushButton::clicked, this, guardedAction([this] { BitBtn4Click(); }));
+    connect(BitBtn5, &QPushButton::clicked, this, guardedAction([this] { BitBtn5Click(); }));
+    connect(BitBtn6, &QPushButton::clicked, this, guardedAction([this] { BitBtn6Click(); }));
+    connect(BitBtn8, &QPushButton::clicked, this, guardedAction([this] { BitBtn8Click(); }));
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { done(mrNo); });
+}
+
+TDocumentWindow::~TDocumentWindow()
+{
+    if (m_buffer && m_buffer->dataSet())
+        m_buffer->dataSet()->close();
+}
+
+// ---------------------------------------------------------------- building
+
+QLineEdit *TDocumentWindow::addField(int row, int column, const QString &name, const QString &label, int width, int span)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(name);
+    auto *box = new QHBoxLayout;
+    box->setSpacing(2);
+    box->addWidget(e, width ? 0 : 1);
+    if (width) {
+        e->setFixedWidth(width);
+        box->addStretch(1);
+    }
+    m_header->addWidget(new QLabel(label, this), row, column);
+    m_header->addLayout(box, row, column + 1, 1, span);
+    m_fieldBoxes.insert(e, box);
+    return e;
+}
+
+QComboBox *TDocumentWindow::addComboField(int row, int column, const QString &name, const QString &label, int width)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(name);
+    c->setEditable(true);
+    if (width)
+        c->setFixedWidth(width);
+    m_header->addWidget(new QLabel(label, this), row, column);
+    m_header->addWidget(c, row, column + 1, Qt::AlignLeft);
+    return c;
+}
+
+QPushButton *TDocumentWindow::addFieldButton(QLineEdit *field, const QString &name, bool shownWithFocus)
+{
+    QPushButton *b = MakeFieldButton(this, name);
+    if (QHBoxLayout *box = m_fieldBoxes.value(field))
+        box->insertWidget(box->indexOf(field) + 1, b);
+    if (shownWithFocus)
+        ShowWithFocus(field, b);
+    return b;
+}
+
+QPushButton *TDocumentWindow::addDateButton(QLineEdit *field, const QString &name, QWidget *next)
+{
+    QPushButton *b = addFieldButton(field, name, false);
+    BindDateButton(field, b, false, next);
+    return b;
+}
+
+void TDocumentWindow::onEnter(QLineEdit *field, std::function<void()> action)
+{
+    field->installEventFilter(new EnterWatcher(field, std::move(action)));
+}
+
+void TDocumentWindow::markPickField(QLineEdit *field) { field->setStyleSheet(QStringLiteral("background: aqua;")); }
+
+void TDocumentWindow::markReadOnlyField(QLineEdit *field)
+{
+    field->setReadOnly(true);
+    field->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+}
+
+QPushButton *TDocumentWindow::addHiddenButton(const QString &name, std::function<void()> action)
+{
+    QPushButton *b = namedButton(this, name, name);
+    b->setVisible(false);
+    connect(b, &QPushButton::clicked, this, guardedAction(std::move(action)));
+    return b;
+}
+
+void TDocumentWindow::setupLines(const TLineBufferSpec &spec, const QList<TLineColumn> &columns,
+                                 const QMap<int, TEnterStep> &walk)
+{
+    m_buffer = new TLineBuffer(spec, this);
+    connect(m_buffer, &TLineBuffer::totalsChanged, this, [this](const TLineTotals &t) { showTotals(t); });
+    DBGrid1->setLineColumns(columns);
+    DBGrid1->setEnterWalk(walk);
+    DBGrid1->setBuffer(m_buffer);
+}
+
+// ---------------------------------------------------------------- totals
+
+void TDocumentWindow::showTotals(const TLineTotals &t)
+{
+    if (sb1->panelCount() > 1)
+        sb1->setPanelText(1, FormatGeneral(t.quantity));
+    if (sb1->panelCount() > 3)
+        sb1->setPanelText(3, FormatGeneral(t.amount));
+}
+
+TLineTotals TDocumentWindow::shownTotals() const
+{
+    TLineTotals t;
+    if (sb1->panelCount() > 1)
+        ParseDecimal(sb1->panelText(1), &t.quantity);
+    if (sb1->panelCount() > 3)
+        ParseDecimal(sb1->panelText(3), &t.amount);
+    return t;
+}
+
+// ---------------------------------------------------------------- resets
+
+void TDocumentWindow::newBuffer(const QString &djh)
+{
+    m_buffer->dataSet()->close();
+    m_buffer->clear();
+    m_buffer->appendBlankLines(djh, m_spec.blankLines);
+    reopenBuffer();
+}
+
+void TDocumentWindow::reopenBuffer()
+{
+    m_buffer->reopen();
+    m_buffer->refreshTotals();
+}
+
+void TDocumentWindow::appendBlankLinesAndReopen(const QString &djh, int count)
+{
+    m_buffer->dataSet()->close();
+    m_buffer->appendBlankLines(djh, count);
+    reopenBuffer();
+}
+
+void TDocumentWindow::BitBtn4Click() { iniClick(); }
+
+void TDocumentWindow::keyPressEvent(QKeyEvent *e)
+{
+    // Escape would throw the document away: only "返回" closes the window.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- save
+
+void TDocumentWindow::postForStoring()
+{
+    m_buffer->postCurrent();   // a lost line is thrown on; other errors leave the line as it was
+    reopenQuietly(true);          // the store and the print read the buffer table, not the dataset
+}
+
+void TDocumentWindow::reopenQuietly(bool sameLine)
+{
+    try {
+        if (sameLine)
+            m_buffer->reopenAtSameLine();
+        else
+            m_buffer->reopen();
+    } catch (const std::exception &) {
+        // the error being shown is the one that ended the action
+    }
+}
+
+void TDocumentWindow::BitBtn6Click()
+{
+    if (!holdsLines() || !checkHeader())
+        return;
+    postForStoring();
+    completeHeader();
+    TSaveResult r;
+    try {
+        r = saveDocument();
+    } catch (...) {
+        // Nothing was stored and the buffer is as it was: the grid shows it again.
+        reopenQuietly(true);
+        throw;
+    }
+    if (r.kind == TSaveResult::NoLines) {
+        if (!m_spec.noLinesMessage.isEmpty())
+            Msg::show(m_spec.noLinesMessage);
+        iniClick();
+        return;
+    }
+    reopenBuffer();   // the stored lines and their totals
+    if (!r.notice.isEmpty())
+        Msg::show(r.notice);
+    if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是"))
+        prtClick();
+    if (r.kind == TSaveResult::Replaced) {
+        Msg::show(QStringLiteral("修改成功！"));
+        done(mrOk);
+        return;
+    }
+    iniClick();
+}
+
+// ---------------------------------------------------------------- printing
+
+void TDocumentWindow::btnfhClick()
+{
+    if (!holdsLines())
+        return;
+    m_buffer->dataSet()->close();
+    m_buffer->writePageKeys(pageKeyStem(), linesPerPage());
+    m_buffer->reopen();
+}
+
+bool TDocumentWindow::prepareReport(TReport &rep) { return rep.loadFromFile(reportFile) && rep.prepare(); }
+
+void TDocumentWindow::fillPrintBuffers()
+{
+    try {
+        m_buffer->dataSet()->close();
+        m_buffer->fillPrintBuffers(pageKeyStem(), linesPerPage(), printMap());
+        m_buffer->reopen();
+    } catch (...) {
+        reopenQuietly(false);
+        throw;
+    }
+}
+
+void TDocumentWindow::BitBtn5Click()
+{
+    if (!holdsLines() || !checkHeader())
+        return;
+    postForStoring();
+    completeHeader();
+    m_buffer->filledLines();   // the lines to print convert before the buffer changes
+    m_buffer->dataSet()->close();
+    try {
+        m_buffer->dropBlankLines();
+    } catch (...) {
+        reopenQuietly(false);
+        throw;
+    }
+    if (!m_spec.noLinesMessage.isEmpty() && m_buffer->lineCount() == 0) {
+        Msg::show(m_spec.noLinesMessage);
+        iniClick();
+        return;
+    }
+    m_buffer->refreshTotals();
+    fillPrintBuffers();
+    {
+        TReport rep;
+        if (prepareReport(rep)) {
+            if (previewHook)
+                previewHook(rep);
+            else
+                rep.showPreview(this);
+        }
+    }
+    appendBlankLinesAndReopen(blankLineNo(), m_spec.previewBlankLines);
+}
+
+void TDocumentWindow::prtClick()
+{
+    fillPrintBuffers();
+    TReport rep;
+    if (prepareReport(rep))
+        rep.print(this);
+}
+
+void TDocumentWindow::BitBtn8Click()
+{
+    TReport rep;
+    rep.loadFromFile(reportFile);
+    rep.design(this);
+}

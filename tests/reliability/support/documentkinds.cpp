@@ -1,0 +1,305 @@
+#include "documentkinds.h"
+
+#include "common/codes.h"
+#include "common/linebuffer.h"
+#include "common/rounding.h"
+#include "data/dbware.h"
+#include "masterdata/stores/hiddenregisters.h"
+#include "masterdata/stores/registers.h"
+#include "production/productionorder.h"
+
+#include <QDate>
+#include <QTest>
+#include <cmath>
+
+namespace Reliability {
+
+namespace {
+
+// Rows of a statement on the business database as field texts.
+QList<QStringList> select(const QString &sql, const QVariantMap &params = {})
+{
+    TDataSet q(QStringLiteral("driver"), &dbhouse->adoacccon);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return rowTexts(q);
+}
+
+int countOf(TConnection &conn, const QString &sql, const QString &marker)
+{
+    TDataSet q(QStringLiteral("marker"), &conn);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("m"), marker);
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+template <typename T>
+const T &pick(QRandomGenerator &rng, const QList<T> &list)
+{
+    return list.at(int(rng.bounded(quint32(list.size()))));
+}
+
+// A quantity as an operator types it: whole, two decimals, or now and then three (whose
+// rounding a list delete leaves on the stock total). Two workstations type no third
+// decimal: a delete may meet lines that the other one saved after the residue was noted.
+double quantity(QRandomGenerator &rng, bool threeDecimals)
+{
+    const int kind = int(rng.bounded(10u));
+    const int n = 1 + int(rng.bounded(500u));
+    if (kind < 4)
+        return n;
+    if (kind < 9)
+        return n + int(rng.bounded(100u)) / 100.0;
+    if (!threeDecimals)
+        return n + 0.25;
+    return n + 0.125 + int(rng.bounded(8u)) / 1000.0;
+}
+
+// ---------------------------------------------------------------- production orders
+
+const QStringList ProductCodes{"P0001", "P0002", "P0003", "P0004", "P0005", "P0006", "P0007", ""};
+const QStringList SharedOrders{"RKSHARED01", "RKSHARED02", "RKSHARED03"};
+
+QList<BufferLine> randomLines(QRandomGenerator &rng, bool threeDecimals)
+{
+    QList<BufferLine> lines;
+    const int n = 1 + int(rng.bounded(4u));
+    for (int i = 0; i < n; ++i)
+        lines << BufferLine{pick(rng, ProductCodes), quantity(rng, threeDecimals), double(rng.bounded(2000u)) / 100.0};
+    return lines;
+}
+
+ProductionOrder::Header header(const QString &djh, const QString &remark)
+{
+    ProductionOrder::Header h;
+    h.djh = djh;
+    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    h.khbh = QStringLiteral("K0001");
+    h.khmc = QStringLiteral("测试客户");
+    h.bzsm = remark;
+    return h;
+}
+
+int g_counter = 0;
+
+void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    QStringList stored;
+    if (choice >= 4) {
+        if (sharedOnly)
+            stored = SharedOrders;
+        else
+            for (const QStringList &r : select(QStringLiteral("select djh from s_yhprkhzb")))
+                stored << r[0];
+    }
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        const QString djh = NextProductionOrderNo();
+        out = {QStringLiteral("new"), djh, marker};
+        fillProductionBuffer(djh, randomLines(rng, !sharedOnly));
+        out.number = ProductionOrder::save(header(djh, marker), true, QStringLiteral("测试员")).djh;
+        return;
+    }
+    const QString djh = pick(rng, stored);
+    if (choice < 7) {
+        out = {QStringLiteral("resave"), djh, QString()};
+        ProductionOrder::Header h = ProductionOrder::loadOrderIntoBuffer(djh);
+        if (h.drq.isEmpty())
+            h = header(djh, QStringLiteral("shared"));
+        fillProductionBuffer(djh, randomLines(rng, !sharedOnly));
+        ProductionOrder::save(h, false, QStringLiteral("测试员"));
+        return;
+    }
+    out = {QStringLiteral("delete"), djh, QString()};
+    for (const QStringList &r : select(QStringLiteral("select yhpbh, sl from s_yhprkmxb where djh= :djh"), {{"djh", djh}}))
+        note(QStringLiteral("s_yhpkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
+    ProductionOrder::deleteOrder(djh);
+}
+
+void productionPrepare()
+{
+    for (const QString &djh : SharedOrders) {
+        fillProductionBuffer(djh, {{QStringLiteral("P0001"), 10, 2}, {QStringLiteral("P0002"), 5, 3}});
+        ProductionOrder::save(header(djh, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+    }
+}
+
+// ---------------------------------------------------------------- products register
+
+const QStringList SharedProducts{"R0001", "R0002", "R0003"};
+
+void productStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    const Registers::StockedRegister &reg = Registers::products();
+    const int choice = int(rng.bounded(10u));
+    if (choice < 5) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        // Two workstations draw the same next code at the same moment, as two operators would.
+        const QString code = sharedOnly ? NextMasterCode(QStringLiteral("s_yhpmcb"), QStringLiteral("yhbh"), QStringLiteral("R"))
+                                        : QStringLiteral("R%1").arg(4 + rng.bounded(400u), 4, 10, QLatin1Char('0'));
+        out = {QStringLiteral("new"), code, marker};
+        if (Registers::addStocked(reg, {code, marker, QStringLiteral("规格"), QStringLiteral("块"), QString("")})
+            != Registers::Result::Inserted)
+            out = {QStringLiteral("refused"), code, QString()};
+        return;
+    }
+    QList<QStringList> stored;
+    if (sharedOnly) {
+        for (const QString &c : SharedProducts)
+            for (const QStringList &r : select(QStringLiteral("select iid, yhbh from s_yhpmcb where yhbh= :c"), {{"c", c}}))
+                stored << r;
+    } else {
+        stored = select(QStringLiteral("select iid, yhbh from s_yhpmcb"));
+    }
+    if (stored.isEmpty())
+        out = {QStringLiteral("none"), QString(), QString()};
+        return;
+    const QStringList row = pick(rng, stored);
+    if (choice < 8) {
+        out = {QStringLiteral("resave"), row[1], QString()};
+        Registers::updateStocked(reg, {row[1], QStringLiteral("改名%1").arg(rng.bounded(1000u)), QStringLiteral("新规格"),
+                                       QStringLiteral("吨"), QStringLiteral("改过")});
+        return;
+    }
+    out = {QStringLiteral("delete"), row[1], QString()};
+    Registers::deleteStocked(reg, row[0].toInt(), row[1]);
+}
+
+void productPrepare()
+{
+    for (const QString &c : SharedProducts)
+        Registers::addStocked(Registers::products(), {c, QStringLiteral("共用") + c, QStringLiteral("规格"), QStringLiteral("块"), QString("")});
+}
+
+// Every product has its one stock row with the same name; no stock row without its product.
+QStringList productCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select yhbh, yhmc from s_yhpmcb"));
+    q.open();
+    QHash<QString, QString> names;
+    for (q.first(); !q.eof(); q.next())
+        names.insert(q.field(0).asString(), q.field(1).asString());
+    q.setSql(QStringLiteral("select yhpbh, yhpmc from s_yhpkcb where yhpbh like :r"));
+    q.setParam(QStringLiteral("r"), QStringLiteral("R%"));
+    q.open();
+    QHash<QString, int> stock;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.field(0).asString();
+        ++stock[code];
+        if (!names.contains(code))
+            out << QStringLiteral("stock row '%1' has no product").arg(code);
+        else if (names.value(code) != q.field(1).asString())
+            out << QStringLiteral("stock row '%1' is named '%2', its product '%3'").arg(code, q.field(1).asString(), names.value(code));
+    }
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        if (stock.value(it.key()) != 1)
+            out << QStringLiteral("product '%1' has %2 stock rows").arg(it.key()).arg(stock.value(it.key()));
+    return out;
+}
+
+// ---------------------------------------------------------------- fuel-card top-ups
+
+const QStringList Cards{"C01", "C02", "C03", "C04"};
+
+void topUpStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    QList<QStringList> stored;
+    if (choice >= 5)
+        stored = select(sharedOnly ? QStringLiteral("select iid, kh, czje from w_kczb where bzsm= :s order by iid")
+                                   : QStringLiteral("select iid, kh, czje from w_kczb where bzsm<> :s or bzsm= :s"),
+                        {{"s", QStringLiteral("shared")}});
+    if (choice < 5 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        HiddenRegisters::TopUpInput in;
+        in.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        in.kh = pick(rng, Cards);
+        in.klb = QStringLiteral("柴油");
+        in.czje = QString::number(1 + rng.bounded(100000u) / 100.0, 'f', 2);
+        in.jyzmc = QStringLiteral("加油站");
+        in.bzsm = sharedOnly && rng.bounded(2u) ? QStringLiteral("shared") : marker;
+        out = {QStringLiteral("new"), in.kh, in.bzsm == marker ? marker : QString()};
+        if (HiddenRegisters::saveTopUp(in) != HiddenRegisters::TopUp::Done)
+            out = {QStringLiteral("refused"), in.kh, QString()};
+        return;
+    }
+    // In the shared mode both workstations delete the oldest shared top-up: the same row.
+    const QStringList row = sharedOnly ? stored.first() : pick(rng, stored);
+    out = {QStringLiteral("delete"), row[0], QString()};
+    HiddenRegisters::deleteTopUp(row[0].toInt(), row[1], row[2].toDouble());
+}
+
+void topUpPrepare()
+{
+    TDataSet q(QStringLiteral("prepare"), &dbhouse->adoacccon);
+    for (const QString &kh : Cards) {
+        q.setSql(QStringLiteral("insert into w_kxxb(kh,klb,ye) values(:kh,:klb,:ye)"));
+        q.setParam(QStringLiteral("kh"), kh);
+        q.setParam(QStringLiteral("klb"), QStringLiteral("柴油"));
+        q.setParam(QStringLiteral("ye"), 100.0);
+        q.execSql();
+    }
+}
+
+} // namespace
+
+void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
+{
+    ProductionOrder::clearBuffer();
+    TLineBuffer(ProductionOrder::bufferSpec()).reopen();
+    TDataSet *b = dbhouse->qrkbdyhp;
+    for (const BufferLine &l : lines) {
+        b->append();
+        b->setFieldValue(QStringLiteral("djh"), djh);
+        b->setFieldValue(QStringLiteral("yhpbh"), l.code);
+        b->setFieldValue(QStringLiteral("yhpmc"), QStringLiteral("产品") + l.code);
+        b->setFieldValue(QStringLiteral("yhpgg"), QStringLiteral("规格"));
+        b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
+        b->setFieldValue(QStringLiteral("sl"), l.quantity);
+        b->setFieldValue(QStringLiteral("dj"), l.price);
+        b->post();
+    }
+    b->close();
+}
+
+const QList<DocumentKind> &kinds()
+{
+    static const QList<DocumentKind> list{
+        {QStringLiteral("production"), productionPrepare, productionStep, {},
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yhprkhzb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("products"), productPrepare, productStep, productCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yhpmcb where yhmc= :m"), m);
+         }},
+        {QStringLiteral("topups"), topUpPrepare, topUpStep, {},
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from w_kczb where bzsm= :m"), m);
+         }},
+    };
+    return list;
+}
+
+void addKindRows()
+{
+    QTest::addColumn<QString>("kind");
+    for (const DocumentKind &k : kinds())
+        QTest::newRow(qPrintable(k.name)) << k.name;
+}
+
+const DocumentKind *kind(const QString &name)
+{
+    for (const DocumentKind &k : kinds())
+        if (k.name == name)
+            return &k;
+    return nullptr;
+}
+
+} // namespace Reliability

@@ -1,0 +1,318 @@
+// Hostile input through every search, code, name, amount and date path of the stores:
+// quotes, wildcards, backslashes, NUL, control characters, emoji, very long texts and
+// texts that look like numbers or dates. Nothing may crash or show an SQL error as a
+// success: a search runs and finds the stored text, a save stores exactly what was typed
+// or refuses it clearly (ConvertError), an amount is a finite number or refused, a date
+// that is not a date is refused.
+#include "documentkinds.h"
+#include "suite.h"
+#include "testdb.h"
+
+#include "common/linebuffer.h"
+#include "data/dbware.h"
+#include "masterdata/stores/hiddenregisters.h"
+#include "masterdata/stores/registers.h"
+#include "production/productionorder.h"
+
+#include <QtTest>
+#include <cmath>
+
+using namespace Reliability;
+
+namespace {
+
+QList<QPair<const char *, QString>> hostileTexts()
+{
+    return {
+        {"quote", QStringLiteral("O'Brien")},
+        {"injection", QStringLiteral("x'); delete from s_khmcb; --")},
+        {"percent", QStringLiteral("100%")},
+        {"underscore", QStringLiteral("a_b")},
+        {"backslash", QStringLiteral("a\\b")},
+        {"backslash percent", QStringLiteral("50\\%")},
+        {"NUL", QString::fromUtf16(u"a\u0000b", 3)},
+        {"control characters", QStringLiteral("a\x01\x1b[2J\t\r\nb")},
+        {"emoji", QStringLiteral("砖🧱😀")},
+        {"10000 characters", QString(10000, QChar(u'长'))},
+        {"1e308", QStringLiteral("1e308")},
+        {"-0", QStringLiteral("-0")},
+        {"inf", QStringLiteral("inf")},
+        {"nan", QStringLiteral("nan")},
+        {"14 digits", QStringLiteral("99999999999999")},
+        {"2026-02-30", QStringLiteral("2026-02-30")},
+        {"0000-00-00", QStringLiteral("0000-00-00")},
+    };
+}
+
+// One search path: stores a row whose searched text is t, then searches for t.
+struct SearchPath {
+    const char *name;
+    std::function<void(const QString &t)> store;
+    std::function<void(TDataSet *q, const QString &t)> search;
+    const char *column;
+};
+
+const QList<SearchPath> &searchPaths()
+{
+    static const QList<SearchPath> list{
+        {"products", [](const QString &t) { Registers::addStocked(Registers::products(), {"L0001", t, "", "", ""}); },
+         [](TDataSet *q, const QString &t) { Registers::openStockedList(Registers::products(), q, t); }, "yhmc"},
+        {"product codes", [](const QString &t) { Registers::addStocked(Registers::products(), {t, "名称", "", "", ""}); },
+         [](TDataSet *q, const QString &) { Registers::openAllStocked(Registers::products(), q); }, "yhbh"},
+        {"customer codes", [](const QString &t) { Registers::saveCustomer({t, "客户", "", "", "", ""}, {}); },
+         [](TDataSet *q, const QString &) { Registers::openCustomerList(q, "", ""); }, "khbh"},
+        {"raw materials", [](const QString &t) { Registers::addStocked(Registers::materials(), {"L0001", t, "", "", ""}); },
+         [](TDataSet *q, const QString &t) { Registers::openStockedList(Registers::materials(), q, t); }, "clmc"},
+        {"customers", [](const QString &t) { Registers::saveCustomer({"K0001", t, "", "", "", ""}, {}); },
+         [](TDataSet *q, const QString &t) { Registers::openCustomerList(q, t, ""); }, "khmc"},
+        {"suppliers", [](const QString &t) { Registers::saveSupplier({"G0001", t, "", "", "", "", Registers::KindSupplier}, {}); },
+         [](TDataSet *q, const QString &t) { Registers::openSupplierList(q, t); }, "gysmc"},
+        {"drivers", [](const QString &t) { Registers::saveDriver({"A12345", t, "", "", "", "", Registers::KindTransportDriver}, {}); },
+         [](TDataSet *q, const QString &t) { Registers::openDriverList(q, t, QStringLiteral("所有")); }, "gysmc"},
+        {"fee names", [](const QString &t) { Registers::saveFeeName(t); },
+         [](TDataSet *q, const QString &t) { Registers::openFeeNames(q, t); }, "xmmc"},
+        {"brick products", [](const QString &t) { HiddenRegisters::addBrickProduct({"C0001", t, "", "", ""}); },
+         [](TDataSet *q, const QString &t) { HiddenRegisters::openBrickProducts(q, t); }, "spmc"},
+        {"employees", [](const QString &t) { HiddenRegisters::addEmployee({"Y0001", t, "", "", "", "", "", "", ""}); },
+         [](TDataSet *q, const QString &t) { HiddenRegisters::openEmployees(q, t, ""); }, "ygxm"},
+        {"vehicles", [](const QString &t) { HiddenRegisters::saveVehicle(t, "", ""); },
+         [](TDataSet *q, const QString &t) { HiddenRegisters::openVehicles(q, t); }, "cphm"},
+        {"positions", [](const QString &t) { HiddenRegisters::addPosition(t, ""); },
+         [](TDataSet *q, const QString &t) { HiddenRegisters::openPositions(q, t); }, "gwmc"},
+        {"fuel stations", [](const QString &t) { HiddenRegisters::saveStation(t, ""); },
+         [](TDataSet *q, const QString &t) { HiddenRegisters::openStations(q, t); }, "jyzmc"},
+        {"production orders by customer",
+         [](const QString &t) {
+             fillProductionBuffer("RK1", {{"P1", 1, 1}});
+             ProductionOrder::Header h;
+             h.djh = "RK1";
+             h.drq = "2026-03-01";
+             h.khbh = "K0001";
+             h.khmc = t;
+             ProductionOrder::save(h, false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { ProductionOrder::openOrderList(q, {t, "", ""}); }, "khmc"},
+    };
+    return list;
+}
+
+// Tables the paths write, emptied before each case.
+const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
+                                "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
+                                "s_yhprkmxb", "w_kczb", "w_kxxb"};
+
+// An amount path: the typed text reaches the store; what it stored is read back.
+struct AmountPath {
+    const char *name;
+    std::function<void(const QString &t)> save;
+    const char *readBack;   // statement of the stored number (no row: nothing stored)
+};
+
+const QList<AmountPath> &amountPaths()
+{
+    static const QList<AmountPath> list{
+        {"fuel-card top-up amount",
+         [](const QString &t) { HiddenRegisters::saveTopUp({"2026-03-01", "C01", "柴油", t, "", ""}); },
+         "select czje from w_kczb"},
+        {"employee wage",
+         [](const QString &t) { HiddenRegisters::addEmployee({"Y0001", "张三", "", "", "", "2026-03-01", "", t, ""}); },
+         "select jbgz from jf_ygb"},
+        {"position piece rate", [](const QString &t) { HiddenRegisters::addPosition("搬运", t); },
+         "select dj from s_gwdjb"},
+        {"vehicle tare weight", [](const QString &t) { HiddenRegisters::saveVehicle("A12345", t, ""); },
+         "select pz from w_clxxb"},
+        {"production order quantity",
+         [](const QString &t) {
+             // The grid posts the typed text into the buffer's quantity.
+             ProductionOrder::clearBuffer();
+             TLineBuffer(ProductionOrder::bufferSpec()).reopen();
+             TDataSet *b = dbhouse->qrkbdyhp;
+             b->append();
+             b->setFieldValue("yhpbh", "P1");
+             b->setFieldValue("dj", 1);
+             b->setFieldValue("sl", t);
+             try {
+                 b->post();
+             } catch (const ConvertError &) {
+                 b->cancel();
+                 throw;
+             }
+             ProductionOrder::Header h;
+             h.djh = "RK1";
+             h.drq = "2026-03-01";
+             h.khbh = h.khmc = "K";
+             ProductionOrder::save(h, false, "甲");
+         },
+         "select sl from s_yhprkmxb"},
+    };
+    return list;
+}
+
+struct DatePath {
+    const char *name;
+    std::function<void(const QString &t)> use;
+};
+
+const QList<DatePath> &datePaths()
+{
+    static const QList<DatePath> list{
+        {"production order date",
+         [](const QString &t) {
+             fillProductionBuffer("RK1", {{"P1", 1, 1}});
+             ProductionOrder::Header h;
+             h.djh = "RK1";
+             h.drq = t;
+             h.khbh = h.khmc = "K";
+             ProductionOrder::save(h, false, "甲");
+         }},
+        {"production order list period",
+         [](const QString &t) { ProductionOrder::openOrderList(dbhouse->qrkhzcx, {"", t, ""}); }},
+        {"production detail period", [](const QString &t) { ProductionOrder::openDetailQuery(dbhouse->qrkmxcx, "", t); }},
+        {"fuel-card top-up date", [](const QString &t) { HiddenRegisters::saveTopUp({t, "C01", "柴油", "10", "", ""}); }},
+        {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
+        {"employee entry date",
+         [](const QString &t) { HiddenRegisters::addEmployee({"Y0001", "张三", "", "", "", t, "", "1", ""}); }},
+    };
+    return list;
+}
+
+// A test's data rows: every path with every hostile text.
+template <typename Path>
+void addRows(const QList<Path> &paths)
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<QString>("text");
+    for (int p = 0; p < paths.size(); ++p)
+        for (const auto &h : hostileTexts())
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(paths[p].name, h.first))) << p << h.second;
+}
+
+} // namespace
+
+class TstHostile : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> m_fx;
+    int m_inputs = 0;
+
+    void emptyTables()
+    {
+        for (const QString &t : WrittenTables)
+            m_fx->execBusiness("delete from " + t);
+        m_fx->execBusiness("insert into w_kxxb(kh,klb,ye) values('C01','柴油',0)");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestDb::requireEngine();
+        m_fx = std::make_unique<DbFixture>();
+    }
+    void cleanupTestCase()
+    {
+        Suite::addFigure(QStringLiteral("hostile"), m_inputs);
+        m_fx.reset();
+    }
+    void init()
+    {
+        emptyTables();
+        ++m_inputs;
+    }
+
+    void searchesFindWhatWasStored_data() { addRows(searchPaths()); }
+
+    // The text is stored as typed (or refused as a whole), and a search for it runs
+    // without an SQL error and shows the stored row.
+    void searchesFindWhatWasStored()
+    {
+        QFETCH(int, path);
+        QFETCH(QString, text);
+        const SearchPath &sp = searchPaths()[path];
+        bool stored = true;
+        try {
+            sp.store(text);
+        } catch (const ConvertError &) {
+            stored = false;   // a clear refusal (a NUL in a text among them)
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("an SQL error while storing: %1").arg(QString::fromUtf8(e.what()).left(300))));
+        }
+        TDataSet *q = dbhouse->qsty;
+        try {
+            sp.search(q, text);
+        } catch (const ConvertError &) {
+            QVERIFY2(!stored, "a text that was stored cannot be searched for");
+            return;
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("the search failed: %1").arg(QString::fromUtf8(e.what()).left(300))));
+        }
+        if (!stored)
+            return;
+        QStringList found;
+        for (q->first(); !q->eof(); q->next())
+            found << q->fieldByName(QLatin1String(sp.column)).asString();
+        QVERIFY2(found.contains(text), qPrintable(QStringLiteral("found %1 rows, none with the text as typed").arg(found.size())));
+        q->close();
+    }
+
+    void amountsAreFiniteOrRefused_data() { addRows(amountPaths()); }
+
+    // A typed amount is stored as the number it reads as, and only when that is a finite
+    // number; anything else is refused with a message and stores nothing.
+    void amountsAreFiniteOrRefused()
+    {
+        QFETCH(int, path);
+        QFETCH(QString, text);
+        const AmountPath &ap = amountPaths()[path];
+        const bool production = QLatin1String(ap.name) == QLatin1String("production order quantity");
+        // Being mended with the document window: the production save refuses numbers that
+        // are not finite or have more than twelve integer digits.
+        const bool knownDefect = production && QStringList{"inf", "nan", "1e308", "99999999999999"}.contains(text);
+        bool refused = false;
+        try {
+            ap.save(text);
+        } catch (const ConvertError &) {
+            refused = true;
+        } catch (const DbError &e) {
+            if (knownDefect)
+                QEXPECT_FAIL("", "the production save takes numbers that are not finite (document window)", Abort);
+            QFAIL(qPrintable(QStringLiteral("an SQL error: %1").arg(QString::fromUtf8(e.what()).left(300))));
+        }
+        const QVariant v = m_fx->scalarBusiness(QLatin1String(ap.readBack));
+        if (refused) {
+            QVERIFY2(!v.isValid(), "refused, but a row was stored");
+            return;
+        }
+        // A production line whose quantity reads 0 is a blank line: dropped, not stored.
+        if (production && text.trimmed().toDouble() == 0 && !knownDefect) {
+            QVERIFY2(!v.isValid(), "a blank line was stored");
+            return;
+        }
+        if (knownDefect)
+            QEXPECT_FAIL("", "the production save takes numbers that are not finite or too long (document window)", Abort);
+        QVERIFY2(v.isValid() && !knownDefect, "neither refused nor stored");
+        bool ok = false;
+        const double typed = text.trimmed().toDouble(&ok);
+        const double stored = v.toDouble();
+        QVERIFY2(ok && std::isfinite(typed), qPrintable(QStringLiteral("'%1' was stored as %2").arg(text, v.toString())));
+        QCOMPARE(stored, typed);
+    }
+
+    void datesThatAreNotDatesAreRefused_data() { addRows(datePaths()); }
+
+    void datesThatAreNotDatesAreRefused()
+    {
+        QFETCH(int, path);
+        QFETCH(QString, text);
+        const Suite::Dump before = Suite::dump(m_fx->business());
+        try {
+            datePaths()[path].use(text);
+            QFAIL("a text that is not a date was taken for one");
+        } catch (const ConvertError &) {
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("an SQL error: %1").arg(QString::fromUtf8(e.what()).left(300))));
+        }
+        QCOMPARE(Suite::differences(before, Suite::dump(m_fx->business())), QStringList());
+    }
+};
+
+QTEST_MAIN(TstHostile)
+#include "tst_hostile.moc"

@@ -1,0 +1,74 @@
+// Consistency check of a business database, for a works to run on its own database.
+//
+//     tarvex-check DATABASE                  an SQLite business database file
+//     tarvex-check --postgresql --host HOST [--port PORT] [--database NAME] [--user USER]
+//
+// Prints every inconsistency found, one a line, and exits 1 when there is any (0 when the
+// database is consistent, 2 when it cannot be opened or the command is wrong).
+#include "maintenance/consistency.h"
+#include "platform/dataset.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+void usage()
+{
+    out << "usage: tarvex-check DATABASE_FILE\n"
+           "       tarvex-check --postgresql --host HOST [--port PORT] [--database NAME] [--user USER]\n"
+           "Checks that every document line has its header, every production or receipt header has lines,\n"
+           "no two headers share a number, no stock code has two rows, header totals equal their lines\n"
+           "and, on SQLite, that the file passes SQLite's integrity check.\n"
+           "Stock totals are not compared with the documents here: totals set by the opening-quantity\n"
+           "dialog cannot be reconciled with documents.\n";
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    ConnectionParams p;
+    bool pg = false;
+    p.database = QStringLiteral("khjfdb");
+    p.user = QStringLiteral("tarvex");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == "--postgresql") pg = true;
+        else if (a == "--host") p.host = next();
+        else if (a == "--port") p.port = next().toInt();
+        else if (a == "--database") p.database = next();
+        else if (a == "--user") p.user = next();
+        else if (a == "--help") { usage(); return 0; }
+        else if (!a.startsWith("--") && p.sqliteFile.isEmpty()) p.sqliteFile = a;
+        else { usage(); return 2; }
+    }
+    if (pg == !p.sqliteFile.isEmpty() || (pg && p.host.isEmpty())) {
+        usage();
+        return 2;
+    }
+    p.engine = pg ? DbEngine::PostgreSQL : DbEngine::SQLite;
+    if (!pg && !QFileInfo(p.sqliteFile).isFile()) {
+        err << "No database file " << p.sqliteFile << "\n";
+        return 2;
+    }
+    TConnection conn(QStringLiteral("check"));
+    conn.setParams(p);
+    QString e;
+    if (!conn.open(&e)) {
+        err << "Cannot open the database: " << e << "\n";
+        return 2;
+    }
+    const QStringList findings = Consistency::check(conn);
+    for (const QString &f : findings)
+        out << f << "\n";
+    out << "inconsistencies found: " << findings.size() << "\n";
+    out << "(stock totals set by the opening-quantity dialog cannot be reconciled with documents;"
+           " they are not compared here)\n";
+    return findings.isEmpty() ? 0 : 1;
+}
