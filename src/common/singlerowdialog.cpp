@@ -12,6 +12,7 @@
 #include "platform/report.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -100,24 +101,44 @@ TSingleRowDialog::~TSingleRowDialog() = default;
 
 // ---------------------------------------------------------------- fields
 
-QLineEdit *TSingleRowDialog::addField(int row, int column, const QString &name, const QString &label, int width, int span)
+QHBoxLayout *TSingleRowDialog::placeField(QWidget *field, int row, int column, const QString &label, int width, int span)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(name);
     if (width)
-        e->setFixedWidth(width);
+        field->setFixedWidth(width);
     auto *l = new QLabel(label, this);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_grid->addWidget(l, row, column);
     auto *box = new QHBoxLayout;
     box->setSpacing(2);
-    box->addWidget(e, width ? 0 : 1);
+    box->addWidget(field, width ? 0 : 1);
     if (width)
         box->addStretch(1);
     m_grid->addLayout(box, row, column + 1, 1, 2 * span - 1);
-    e->setProperty("fieldBox", QVariant::fromValue<QObject *>(box));
+    field->setProperty("fieldBox", QVariant::fromValue<QObject *>(box));
+    return box;
+}
+
+QLineEdit *TSingleRowDialog::addField(int row, int column, const QString &name, const QString &label, int width, int span)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(name);
+    placeField(e, row, column, label, width, span);
     m_fields << e;
     return e;
+}
+
+QComboBox *TSingleRowDialog::addComboField(int row, int column, const QString &name, const QString &label,
+                                           bool editable, int width)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    if (editable) {
+        c->setCompleter(nullptr);
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
+    placeField(c, row, column, label, width, 1);
+    return c;
 }
 
 QLineEdit *TSingleRowDialog::addHiddenField(const QString &name)
@@ -129,10 +150,12 @@ QLineEdit *TSingleRowDialog::addHiddenField(const QString &name)
     return e;
 }
 
-QLineEdit *TSingleRowDialog::addNumberField(int row, int column, const QString &name, const QString &label, int width)
+QLineEdit *TSingleRowDialog::addNumberField(int row, int column, const QString &name, const QString &label, int width,
+                                            bool keyFilter)
 {
     QLineEdit *e = addField(row, column, name, label, width);
-    InstallNumericKeyFilter(e);
+    if (keyFilter)
+        InstallNumericKeyFilter(e);
     m_numbers << e;
     return e;
 }
@@ -270,8 +293,14 @@ void TSingleRowDialog::fillEmptyNumbers()
 
 bool TSingleRowDialog::checkRequired(bool forPrint)
 {
+    auto text = [](QWidget *field) {
+        if (auto *box = qobject_cast<QComboBox *>(field))
+            return box->currentText();
+        auto *edit = qobject_cast<QLineEdit *>(field);
+        return edit ? edit->text() : QString();
+    };
     for (const TRequiredField &r : required(forPrint)) {
-        if (!r.field->text().isEmpty())
+        if (!text(r.field).isEmpty())
             continue;
         Msg::show(r.message);
         if (r.focus)
@@ -312,7 +341,7 @@ void TSingleRowDialog::saveClick()
     // A failed print or refresh is reported in the error box; the save's message follows.
     if (!m_spec.printBeforeListRefresh)
         guarded([this] { refreshList(); });
-    if (print)
+    if (print && !m_spec.printTable.isEmpty())
         guarded([this] { prtClick(); });
     if (m_spec.printBeforeListRefresh)
         guarded([this] { refreshList(); });

@@ -4,8 +4,9 @@
 // number, every other field empty) and for "修改" (loadFrom: the reset, then the fields
 // from the list's current row). It runs what these documents share:
 //
-//  - fields in a grid of label and field cells, hidden fields that are saved but never
-//    shown, ">>>" buttons shown while their field has the focus (picks, the date dialog);
+//  - fields in a grid of label and field cells (edits and drop-down lists), hidden fields
+//    that are saved but never shown, ">>>" buttons shown while their field has the focus
+//    (picks, the date dialog);
 //  - number fields with the numeric key filter that read "0" when left empty, and computed
 //    fields (a product of two fields, recomputed on every change of either);
 //  - the save: the required fields in order (message, focus to the field at fault, stop),
@@ -42,6 +43,7 @@
 #include <QVariant>
 #include <functional>
 
+class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -54,10 +56,10 @@ class TReport;
 // to cents) when both are numbers; otherwise (a lone "-", "1.2.3") the current text stays.
 QString ProductText(const QString &a, const QString &b, const QString &current);
 
-// A required field: the message shown when it is empty and where the focus goes then
-// (null: it stays where it was).
+// A required field (an edit or a drop-down list): the message shown when its text is empty
+// and where the focus goes then (null: it stays where it was).
 struct TRequiredField {
-    QLineEdit *field = nullptr;
+    QWidget *field = nullptr;
     QString message;
     QWidget *focus = nullptr;
 };
@@ -66,7 +68,8 @@ struct TSingleRowSpec {
     QString objectName;          // "Formxzyclrk"
     QString caption;             // "编辑原材料进货"
     QString templateFile;        // "report\\sttz_yclrk.rmf", beside the program
-    QString printTable;          // the one-row print buffer of the local database: "s_yclrkbdy"
+    QString printTable;          // the one-row print buffer of the local database: "s_yclrkbdy";
+                                 // empty: the document is not printed after its save
     TDataSet *printDataSet = nullptr;   // the report dataset over it, closed after filling
     TDataSet *list = nullptr;    // the opener's browse query, reopened after a save
     bool printBeforeListRefresh = false;   // the print runs before the list is reopened
@@ -143,8 +146,14 @@ protected:
     QLineEdit *addField(int row, int column, const QString &name, const QString &label, int width = 0, int span = 1);
     // A field that exists and is saved but never shown.
     QLineEdit *addHiddenField(const QString &name);
-    // Typed through the numeric key filter; empty reads "0" before a save or a print.
-    QLineEdit *addNumberField(int row, int column, const QString &name, const QString &label, int width = 0);
+    // Typed through the numeric key filter (unless keyFilter is false: typed freely, the
+    // store refuses what is no number); empty reads "0" before a save or a print.
+    QLineEdit *addNumberField(int row, int column, const QString &name, const QString &label, int width = 0,
+                              bool keyFilter = true);
+    // A drop-down list at (row, column) with its label: editable (free typing, no completion)
+    // or pick-only. The window fills its items; its text counts as the field's text.
+    QComboBox *addComboField(int row, int column, const QString &name, const QString &label, bool editable,
+                             int width = 0);
     QLineEdit *addHiddenNumberField(const QString &name);
     // Read-only: the product of two fields, recomputed whenever either text changes.
     QLineEdit *addComputedField(int row, int column, const QString &name, const QString &label,
@@ -173,6 +182,7 @@ protected:
     QGridLayout *m_grid = nullptr;
 
 private:
+    QHBoxLayout *placeField(QWidget *field, int row, int column, const QString &label, int width, int span);
     void fillPrintBuffer();
     bool prepareReport(TReport &rep);
     void refreshList();
