@@ -3,6 +3,7 @@
 #include "app/childwindows.h"
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "finance/rczcgl.h"
 #include "finance/sjyfcx.h"
 #include "finance/sjyftj.h"
 #include "maintenance/qtcs.h"
@@ -207,6 +208,7 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormrczcgl>("N28"),
         window<TFormsjyfcx>("N44"),
         window<TFormsjyftj>("N45"),
         window<TFormyclrkgl>("N51"),
