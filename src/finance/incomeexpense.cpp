@@ -85,7 +85,12 @@ SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
 
     SaveOutcome out;
     out.djh = e.djh;
-    TTransaction tx(dbhouse->adoacccon);
+    TConnection &conn = dbhouse->adoacccon;
+    TTransaction tx(conn);
+    // Other saves of entries wait until this one ends, so that a number cannot be taken
+    // between the check and the insert (SQLite holds the write lock from the start).
+    if (conn.engine() == DbEngine::PostgreSQL)
+        execUnprepared(conn, QStringLiteral("lock table s_rczcb in share row exclusive mode"));
     const bool stored = countStored(out.djh) > 0;
     const bool replace = stored && loaded;
     if (stored && !loaded) {

@@ -4,7 +4,9 @@
 // Plain functions over the database module; the journal window and its entry dialog call
 // them and show what they return. A save converts every field before the first statement
 // and runs in one transaction: replacing a stored entry (delete, then insert) is all or
-// nothing.
+// nothing. Saves of entries are serialised on the business database (SQLite: the write
+// transaction begins immediately; PostgreSQL: the table is locked first), so that two
+// workstations of one operator cannot both store a number.
 #pragma once
 #include <QString>
 #include <QStringList>

@@ -10,6 +10,8 @@
 
 #include "common/linebuffer.h"
 #include "data/dbware.h"
+#include "finance/freight.h"
+#include "finance/incomeexpense.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
 #include "production/productionorder.h"
@@ -20,6 +22,23 @@
 using namespace Reliability;
 
 namespace {
+
+// A daily income or expense entry with one field typed.
+IncomeExpense::Entry incomeEntry(const QString &fymc, const QString &zy, const QString &je, const QString &drq)
+{
+    return {"ZC1", drq, fymc, "收入", zy, je, "出纳", ""};
+}
+
+// A freight row as a purchase or sale writes it, with the plate and the driver's name.
+void freightRow(const QString &cphm, const QString &sjxm, const QString &drq)
+{
+    TDataSet q("freight", &dbhouse->adoacccon);
+    q.setSql("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,lx) values('CK1',:drq,:cphm,:sjxm,10,'运输司机')");
+    q.setParam("drq", drq);
+    q.setParam("cphm", cphm);
+    q.setParam("sjxm", sjxm);
+    q.execSql();
+}
 
 QList<QPair<const char *, QString>> hostileTexts()
 {
@@ -92,6 +111,16 @@ const QList<SearchPath> &searchPaths()
              ProductionOrder::save(h, false, "甲");
          },
          [](TDataSet *q, const QString &t) { ProductionOrder::openOrderList(q, {t, "", ""}); }, "khmc"},
+        {"income and expense by fee name",
+         [](const QString &t) { IncomeExpense::save(incomeEntry(t, "摘要", "1", "2026-03-01"), false, "甲"); },
+         [](TDataSet *q, const QString &t) { IncomeExpense::openList(q, {t, "", "", IncomeExpense::All}); }, "fymc"},
+        {"income and expense summaries",
+         [](const QString &t) { IncomeExpense::save(incomeEntry("运费", t, "1", "2026-03-01"), false, "甲"); },
+         [](TDataSet *q, const QString &) { IncomeExpense::openList(q, {}); }, "zy"},
+        {"freight by plate", [](const QString &t) { freightRow(t, "张三", "2026-03-01"); },
+         [](TDataSet *q, const QString &t) { Freight::openDetail(q, {t, "", ""}); }, "cphm"},
+        {"freight statistics by driver", [](const QString &t) { freightRow("A12345", t, "2026-03-01"); },
+         [](TDataSet *q, const QString &t) { Freight::openStatistics(q, {t, "", ""}); }, "sjxm"},
     };
     return list;
 }
@@ -99,7 +128,7 @@ const QList<SearchPath> &searchPaths()
 // Tables the paths write, emptied before each case.
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
-                                "s_yhprkmxb", "w_kczb", "w_kxxb"};
+                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_rczcb", "s_sjgzb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
@@ -144,6 +173,9 @@ const QList<AmountPath> &amountPaths()
              ProductionOrder::save(h, false, "甲");
          },
          "select sl from s_yhprkmxb"},
+        {"income or expense amount",
+         [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", t, "2026-03-01"), false, "甲"); },
+         "select je from s_rczcb"},
     };
     return list;
 }
@@ -172,6 +204,12 @@ const QList<DatePath> &datePaths()
         {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
         {"employee entry date",
          [](const QString &t) { HiddenRegisters::addEmployee({"Y0001", "张三", "", "", "", t, "", "1", ""}); }},
+        {"income or expense date",
+         [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", "1", t), false, "甲"); }},
+        {"income and expense period",
+         [](const QString &t) { IncomeExpense::openList(dbhouse->qsty, {IncomeExpense::All, t, "", IncomeExpense::All}); }},
+        {"freight detail period", [](const QString &t) { Freight::openDetail(dbhouse->qsty, {"", "", t}); }},
+        {"freight statistics period", [](const QString &t) { Freight::openStatistics(dbhouse->qsty, {"", t, ""}); }},
     };
     return list;
 }
