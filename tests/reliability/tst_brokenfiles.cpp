@@ -139,9 +139,6 @@ private slots:
             QVERIFY2(!QFile::exists(target), "the start created the missing database");
         else if (damage != "read-only" && damage != "empty" && rc == 3)   // SQLite makes an empty file a database
             QCOMPARE(hashOf(target), before);
-        const bool damaged = damage != "missing" && damage != "read-only" && damage != "empty";
-        if (rc == 0 && damaged)
-            QEXPECT_FAIL("", "a damaged SQLite database is not checked at the start (data layer)", Continue);
         QVERIFY2(rc == 3 && said.startsWith("refused: ") && said.size() > 10,
                  qPrintable(QStringLiteral("%1 (%2)").arg(said).arg(rc)));
     }

@@ -301,17 +301,12 @@ private slots:
         QFETCH(QString, text);
         const AmountPath &ap = amountPaths()[path];
         const bool production = QLatin1String(ap.name) == QLatin1String("production order quantity");
-        // Being mended with the document window: the production save refuses numbers that
-        // are not finite or have more than twelve integer digits.
-        const bool knownDefect = production && QStringList{"inf", "nan", "1e308", "99999999999999"}.contains(text);
         bool refused = false;
         try {
             ap.save(text);
         } catch (const ConvertError &) {
             refused = true;
         } catch (const DbError &e) {
-            if (knownDefect)
-                QEXPECT_FAIL("", "the production save takes numbers that are not finite (document window)", Abort);
             QFAIL(qPrintable(QStringLiteral("an SQL error: %1").arg(QString::fromUtf8(e.what()).left(300))));
         }
         const QVariant v = m_fx->scalarBusiness(QLatin1String(ap.readBack));
@@ -320,13 +315,11 @@ private slots:
             return;
         }
         // A production line whose quantity reads 0 is a blank line: dropped, not stored.
-        if (production && text.trimmed().toDouble() == 0 && !knownDefect) {
+        if (production && text.trimmed().toDouble() == 0) {
             QVERIFY2(!v.isValid(), "a blank line was stored");
             return;
         }
-        if (knownDefect)
-            QEXPECT_FAIL("", "the production save takes numbers that are not finite or too long (document window)", Abort);
-        QVERIFY2(v.isValid() && !knownDefect, "neither refused nor stored");
+        QVERIFY2(v.isValid(), "neither refused nor stored");
         bool ok = false;
         const double typed = text.trimmed().toDouble(&ok);
         const double stored = v.toDouble();
