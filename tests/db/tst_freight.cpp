@@ -3,6 +3,7 @@
 // print and export, driven through the windows.
 #include "modal.h"
 #include "pdftext.h"
+#include "printcapture.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
@@ -13,15 +14,14 @@
 #include "finance/sjyftj.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
-#include "platform/gridprint.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/shell.h"
 
 #include <QFile>
+#include <QPageLayout>
 #include <QLineEdit>
 #include <QMap>
-#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -104,7 +104,6 @@ private slots:
     void initTestCase() { TestDb::requireEngine(); }
     void cleanup()
     {
-        SetPrintPreviewHook({});
         SetSaveDialogHook({});
         Shell::setHook({});
     }
@@ -261,8 +260,8 @@ private slots:
                                                     : new TFormsjyfcx);
         w->show();
         QCOMPARE(dbhouse->qsty->recordCount(), 0);
-        int previews = 0, dialogs = 0;
-        SetPrintPreviewHook([&](QPrinter *, const std::function<void(QPrinter *)> &) { ++previews; });
+        PrintCapture print;
+        int dialogs = 0;
         SetSaveDialogHook([&](const QString &, int, const QString &) {
             ++dialogs;
             return SaveChoice{};
@@ -270,7 +269,7 @@ private slots:
         Msg::Recorder rec;
         QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
         QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
-        QCOMPARE(previews, 0);
+        QCOMPARE(print.previews, 0);
         QCOMPARE(dialogs, 0);
         QVERIFY(rec.records().isEmpty());
     }
@@ -296,17 +295,11 @@ private slots:
         std::unique_ptr<TFreightQuery> w(statistics ? static_cast<TFreightQuery *>(new TFormsjyftj)
                                                     : new TFormsjyfcx);
         w->show();
-        const QString pdf = fx.dir.filePath("freight.pdf");
-        int seenOrientation = -1;
-        SetPrintPreviewHook([&](QPrinter *printer, const std::function<void(QPrinter *)> &paint) {
-            seenOrientation = int(printer->pageLayout().orientation());
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            paint(printer);
-        });
+        PrintCapture print(fx.dir.filePath("freight.pdf"));
         QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
-        QCOMPARE(seenOrientation, orientation);
-        const QString text = PdfText::pages(pdf).join("\n");
+        QCOMPARE(print.previews, 1);
+        QCOMPARE(print.orientation, orientation);
+        const QString text = print.text();
         QVERIFY2(text.contains(title), qPrintable(text));
         QVERIFY2(text.contains("浙A12345") && text.contains("王五"), qPrintable(text));
         QVERIFY2(text.contains("合计：") && text.contains("355.5"), qPrintable(text));

@@ -3,6 +3,7 @@
 // a number taken meanwhile, the required fields, delete, print and export.
 #include "modal.h"
 #include "pdftext.h"
+#include "printcapture.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
@@ -13,7 +14,6 @@
 #include "finance/xzrczc.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
-#include "platform/gridprint.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
@@ -21,7 +21,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrinter>
+#include <QPageLayout>
 #include <QPushButton>
 #include <QtTest>
 
@@ -75,7 +75,6 @@ private slots:
     void initTestCase() { TestDb::requireEngine(); }
     void cleanup()
     {
-        SetPrintPreviewHook({});
         SetSaveDialogHook({});
         Shell::setHook({});
     }
@@ -306,8 +305,8 @@ private slots:
         DbFixture fx;
         TFormrczcgl w;
         w.show();
-        int previews = 0, dialogs = 0;
-        SetPrintPreviewHook([&](QPrinter *, const std::function<void(QPrinter *)> &) { ++previews; });
+        PrintCapture print;
+        int dialogs = 0;
         SetSaveDialogHook([&](const QString &, int, const QString &) {
             ++dialogs;
             return SaveChoice{};
@@ -317,7 +316,7 @@ private slots:
         for (QPushButton *b : {w.BitBtn3, w.BitBtn4, w.BitBtn9, w.BitBtn5})
             QTest::mouseClick(b, Qt::LeftButton);
         delete watch;
-        QCOMPARE(previews + dialogs, 0);
+        QCOMPARE(print.previews + dialogs, 0);
         QVERIFY(rec.records().isEmpty());
     }
 
@@ -327,20 +326,14 @@ private slots:
         fixture(fx);
         TFormrczcgl w;
         w.show();
-        const QString pdf = fx.dir.filePath("journal.pdf");
-        int orientation = -1;
-        SetPrintPreviewHook([&](QPrinter *printer, const std::function<void(QPrinter *)> &paint) {
-            orientation = int(printer->pageLayout().orientation());
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            paint(printer);
-        });
-        QTest::mouseClick(w.BitBtn9, Qt::LeftButton);
-        QCOMPARE(orientation, int(QPageLayout::Portrait));
-        if (PdfText::available()) {
-            const QString text = PdfText::pages(pdf).join("\n");
+        {
+            PrintCapture print(fx.dir.filePath("journal.pdf"));
+            QTest::mouseClick(w.BitBtn9, Qt::LeftButton);
+            QCOMPARE(print.previews, 1);
+            QCOMPARE(print.orientation, int(QPageLayout::Portrait));
+            const QString text = PdfText::available() ? print.text() : QString();
             for (const QString &s : {"日常收支报表", "自动编号", "支出金额", "ZC01", "运费补贴", "25.5"})
-                QVERIFY2(text.contains(s), qPrintable(s + "\n" + text));
+                QVERIFY2(!PdfText::available() || text.contains(s), qPrintable(s + "\n" + text));
         }
 
         const QString xls = fx.dir.filePath("journal.xls");
