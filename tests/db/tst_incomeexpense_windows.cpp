@@ -7,6 +7,7 @@
 #include "testdb.h"
 
 #include "app/childwindows.h"
+#include "common/Pickdate.h"
 #include "common/codes.h"
 #include "common/xls.h"
 #include "data/dbware.h"
@@ -14,6 +15,7 @@
 #include "finance/xzrczc.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
+#include "platform/modalresult.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
@@ -345,6 +347,26 @@ private slots:
         QCOMPARE(rec.texts(), QStringList({"数据导出完毕！"}));
         QVERIFY(QFileInfo(xls).size() > 0);
         QCOMPARE(opened.size(), 1);
+    }
+
+    // The date button writes the chosen date and moves on to the fee name.
+    void dateButton()
+    {
+        DbFixture fx;
+        TFormxzrczc d;
+        d.ini->click();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.Edit1->setFocus();
+        QTRY_VERIFY(d.BitBtn3->isVisible());
+        onNextModal<TBrDateForm>([](TBrDateForm *f) {
+            f->setSelectedDate(QDate(2026, 3, 5));
+            f->done(mrOk);
+        });
+        QTest::mouseClick(d.BitBtn3, Qt::LeftButton);
+        QCOMPARE(d.Edit1->text(), QString("2026-03-05"));
+        QCOMPARE(d.focusWidget(), static_cast<QWidget *>(d.cbfymc));
+        QVERIFY(!d.BitBtn3->isVisible());
     }
 
     void menuOpensTheJournal() { QCOMPARE(ChildWindows::find("N28")->className, QString("TFormrczcgl")); }
