@@ -2,7 +2,7 @@
 
 #include "data/Global.h"
 #include "common/Pickdate.h"
-#include "common/fieldbutton.h"
+#include "common/fieldgrid.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
@@ -73,7 +73,7 @@ TDocumentWindow::TDocumentWindow(const TDocumentSpec &spec, QWidget *owner) : QD
     reportFile = TReport::templatePath(spec.templateFile);
 
     auto *main = new QVBoxLayout(this);
-    m_header = new QGridLayout;
+    m_header = new TFieldGrid(this);
     main->addLayout(m_header);
 
     auto *middle = new QHBoxLayout;
@@ -126,48 +126,22 @@ TDocumentWindow::~TDocumentWindow()
 
 QLineEdit *TDocumentWindow::addField(int row, int column, const QString &name, const QString &label, int width, int span)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(name);
-    auto *box = new QHBoxLayout;
-    box->setSpacing(2);
-    box->addWidget(e, width ? 0 : 1);
-    if (width) {
-        e->setFixedWidth(width);
-        box->addStretch(1);
-    }
-    m_header->addWidget(new QLabel(label, this), row, column);
-    m_header->addLayout(box, row, column + 1, 1, span);
-    m_fieldBoxes.insert(e, box);
-    return e;
+    return m_header->addField(row, column, name, label, width, span);
 }
 
 QComboBox *TDocumentWindow::addComboField(int row, int column, const QString &name, const QString &label, int width)
 {
-    auto *c = new QComboBox(this);
-    c->setObjectName(name);
-    c->setEditable(true);
-    if (width)
-        c->setFixedWidth(width);
-    m_header->addWidget(new QLabel(label, this), row, column);
-    m_header->addWidget(c, row, column + 1, Qt::AlignLeft);
-    return c;
+    return m_header->addComboField(row, column, name, label, width);
 }
 
 QPushButton *TDocumentWindow::addFieldButton(QLineEdit *field, const QString &name, bool shownWithFocus)
 {
-    QPushButton *b = MakeFieldButton(this, name);
-    if (QHBoxLayout *box = m_fieldBoxes.value(field))
-        box->insertWidget(box->indexOf(field) + 1, b);
-    if (shownWithFocus)
-        ShowWithFocus(field, b);
-    return b;
+    return m_header->addFieldButton(field, name, shownWithFocus);
 }
 
 QPushButton *TDocumentWindow::addDateButton(QLineEdit *field, const QString &name, QWidget *next)
 {
-    QPushButton *b = addFieldButton(field, name, false);
-    BindDateButton(field, b, false, next);
-    return b;
+    return m_header->addDateButton(field, name, next);
 }
 
 void TDocumentWindow::onEnter(QLineEdit *field, std::function<void()> action)
@@ -175,13 +149,9 @@ void TDocumentWindow::onEnter(QLineEdit *field, std::function<void()> action)
     field->installEventFilter(new EnterWatcher(field, std::move(action)));
 }
 
-void TDocumentWindow::markPickField(QLineEdit *field) { field->setStyleSheet(QStringLiteral("background: aqua;")); }
+void TDocumentWindow::markPickField(QLineEdit *field) { TFieldGrid::markPickField(field); }
 
-void TDocumentWindow::markReadOnlyField(QLineEdit *field)
-{
-    field->setReadOnly(true);
-    field->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
-}
+void TDocumentWindow::markReadOnlyField(QLineEdit *field) { TFieldGrid::markReadOnlyField(field); }
 
 QPushButton *TDocumentWindow::addHiddenButton(const QString &name, std::function<void()> action)
 {

@@ -34,6 +34,7 @@
 // blankLineNo and pageKeyStem where its document needs it).
 #pragma once
 #include "common/linebuffer.h"
+#include "common/fieldgrid.h"
 #include "common/linegrid.h"
 
 #include <QDialog>
@@ -42,7 +43,6 @@
 #include <functional>
 
 class QComboBox;
-class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -155,7 +155,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *e) override;
 
-    QGridLayout *m_header = nullptr;
+    TFieldGrid *m_header = nullptr;
 
 private:
     // Posts the current line and reopens the buffer; a line the table no longer holds
@@ -171,5 +171,4 @@ private:
     TDocumentSpec m_spec;
     TLineBuffer *m_buffer = nullptr;
     QVBoxLayout *m_side = nullptr;
-    QHash<QLineEdit *, QHBoxLayout *> m_fieldBoxes;   // the cell of each field, for its buttons
 };

@@ -1,25 +1,24 @@
 #include "singlerowdialog.h"
 
-#include "common/Pickdate.h"
-#include "common/fieldbutton.h"
+#include "common/fieldgrid.h"
 #include "common/keyfilters.h"
+#include "common/linebuffer.h"
+#include "common/numbertext.h"
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
+#include "platform/query.h"
 #include "platform/report.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -31,47 +30,12 @@ QString ProductText(const QString &a, const QString &b, const QString &current)
     if (a.isEmpty() || b.isEmpty() || a == QLatin1String("0") || b == QLatin1String("0"))
         return QStringLiteral("0");
     double x = 0, y = 0;
-    if (!ParseDecimal(a, &x) || !ParseDecimal(b, &y) || !std::isfinite(x * y))
+    if (NumberText::read(a, &x) != NumberText::Fault::None || NumberText::read(b, &y) != NumberText::Fault::None
+        || !std::isfinite(x * y))
         return current;
     return FormatGeneral(x * y);
 }
 
-namespace {
-
-// Shows a field's button while the field or the button has the focus.
-class FieldButtonWatcher : public QObject {
-public:
-    FieldButtonWatcher(QLineEdit *field, QPushButton *button) : QObject(field), m_field(field), m_button(button)
-    {
-        QSizePolicy keep = button->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(keep);
-        button->hide();
-        field->installEventFilter(this);
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_button)
-            return false;
-        if (watched == m_field && event->type() == QEvent::FocusIn)
-            m_button->show();
-        else if (event->type() == QEvent::FocusOut) {
-            QWidget *to = QApplication::focusWidget();
-            if (to != m_button && to != m_field)
-                m_button->hide();
-        }
-        return false;
-    }
-
-private:
-    QLineEdit *m_field;
-    QPointer<QPushButton> m_button;
-};
-
-} // namespace
 
 TSingleRowDialog::TSingleRowDialog(const TSingleRowSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
 {
@@ -82,7 +46,7 @@ TSingleRowDialog::TSingleRowDialog(const TSingleRowSpec &spec, QWidget *owner) :
     reportFile = TReport::templatePath(spec.templateFile);
 
     auto *main = new QVBoxLayout(this);
-    m_grid = new QGridLayout;
+    m_grid = new TFieldGrid(this);
     m_grid->setHorizontalSpacing(8);
     main->addLayout(m_grid);
     main->addStretch(1);
@@ -101,44 +65,11 @@ TSingleRowDialog::~TSingleRowDialog() = default;
 
 // ---------------------------------------------------------------- fields
 
-QHBoxLayout *TSingleRowDialog::placeField(QWidget *field, int row, int column, const QString &label, int width, int span)
-{
-    if (width)
-        field->setFixedWidth(width);
-    auto *l = new QLabel(label, this);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->addWidget(l, row, column);
-    auto *box = new QHBoxLayout;
-    box->setSpacing(2);
-    box->addWidget(field, width ? 0 : 1);
-    if (width)
-        box->addStretch(1);
-    m_grid->addLayout(box, row, column + 1, 1, 2 * span - 1);
-    field->setProperty("fieldBox", QVariant::fromValue<QObject *>(box));
-    return box;
-}
-
 QLineEdit *TSingleRowDialog::addField(int row, int column, const QString &name, const QString &label, int width, int span)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(name);
-    placeField(e, row, column, label, width, span);
+    QLineEdit *e = m_grid->addField(row, column, name, label, width, span);
     m_fields << e;
     return e;
-}
-
-QComboBox *TSingleRowDialog::addComboField(int row, int column, const QString &name, const QString &label,
-                                           bool editable, int width)
-{
-    auto *c = new QComboBox(this);
-    c->setObjectName(name);
-    c->setEditable(editable);
-    if (editable) {
-        c->setCompleter(nullptr);
-        c->setInsertPolicy(QComboBox::NoInsert);
-    }
-    placeField(c, row, column, label, width, 1);
-    return c;
 }
 
 QLineEdit *TSingleRowDialog::addHiddenField(const QString &name)
@@ -158,6 +89,18 @@ QLineEdit *TSingleRowDialog::addNumberField(int row, int column, const QString &
         InstallNumericKeyFilter(e);
     m_numbers << e;
     return e;
+}
+
+QComboBox *TSingleRowDialog::addComboField(int row, int column, const QString &name, const QString &label,
+                                           bool editable, int width)
+{
+    QComboBox *c = m_grid->addComboField(row, column, name, label, width);
+    c->setEditable(editable);
+    if (editable) {
+        c->setCompleter(nullptr);
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
+    return c;
 }
 
 QLineEdit *TSingleRowDialog::addHiddenNumberField(const QString &name)
@@ -189,6 +132,7 @@ void TSingleRowDialog::addProduct(QLineEdit *result, QLineEdit *a, QLineEdit *b)
     auto recompute = [result, a, b] { result->setText(ProductText(a->text(), b->text(), result->text())); };
     connect(a, &QLineEdit::textChanged, result, recompute);
     connect(b, &QLineEdit::textChanged, result, recompute);
+    m_products << recompute;
 }
 
 void TSingleRowDialog::setDateAndNumber(QLineEdit *date, QLineEdit *number)
@@ -202,34 +146,17 @@ void TSingleRowDialog::setDateAndNumber(QLineEdit *date, QLineEdit *number)
 
 QPushButton *TSingleRowDialog::addFieldButton(QLineEdit *field, const QString &name, std::function<void()> pick)
 {
-    auto *b = new QPushButton(QStringLiteral(">>>"), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    FitFieldButton(b);
-    if (auto *box = qobject_cast<QHBoxLayout *>(field->property("fieldBox").value<QObject *>()))
-        box->insertWidget(box->indexOf(field) + 1, b);
-    new FieldButtonWatcher(field, b);
+    QPushButton *b = m_grid->addFieldButton(field, name, true);
     connect(b, &QPushButton::clicked, this, [pick] { guarded(pick); });
     return b;
 }
 
 QPushButton *TSingleRowDialog::addDateButton(QLineEdit *field, const QString &name, QWidget *next)
 {
-    auto *b = new QPushButton(QStringLiteral(">>>"), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    FitFieldButton(b);
-    if (auto *box = qobject_cast<QHBoxLayout *>(field->property("fieldBox").value<QObject *>()))
-        box->insertWidget(box->indexOf(field) + 1, b);
-    BindDateButton(field, b, true, next);
-    return b;
+    return m_grid->addDateButton(field, name, next, true);
 }
 
-void TSingleRowDialog::markReadOnly(QLineEdit *field)
-{
-    field->setReadOnly(true);
-    field->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
-}
+void TSingleRowDialog::markReadOnly(QLineEdit *field) { TFieldGrid::markReadOnlyField(field); }
 
 QPushButton *TSingleRowDialog::addButton(const QString &name, const QString &caption, std::function<void()> action)
 {
@@ -261,6 +188,9 @@ void TSingleRowDialog::reset()
         m_number->setText(nextNumber());
     for (QLineEdit *e : m_fields)
         e->clear();
+    // A computed field cleared after its operands shows what they give again ("0").
+    for (const auto &recompute : m_products)
+        recompute();
     m_loaded = false;
     afterReset();
 }
@@ -314,7 +244,8 @@ bool TSingleRowDialog::checkRequired(bool forPrint)
 
 void TSingleRowDialog::refreshList()
 {
-    if (!m_spec.list)
+    // Only the list that opened the dialog has given the query its statement.
+    if (!m_spec.list || m_spec.list->sql().isEmpty())
         return;
     m_spec.list->close();
     m_spec.list->open();
@@ -361,24 +292,13 @@ void TSingleRowDialog::saveClick()
 void TSingleRowDialog::fillPrintBuffer()
 {
     // Every field converts before the buffer is touched.
-    const TRowFields row = printRow();
-    QStringList cols, params;
-    for (const auto &f : row) {
-        cols << f.first;
-        params << QLatin1Char(':') + f.first;
-    }
+    TRowValues row;
+    for (const auto &f : printRow())
+        row.set(f.first, f.second);
     {
         TTransaction tx(dbhouse->bdado);
-        TDataSet *up = dbhouse->qupbd;
-        up->close();
-        up->setSql(QStringLiteral("delete from %1").arg(m_spec.printTable));
-        up->execSql();
-        TDataSet *ins = dbhouse->qinsbd;
-        ins->close();
-        ins->setSql(QStringLiteral("insert into %1(%2) values(%3)").arg(m_spec.printTable, cols.join(','), params.join(',')));
-        for (const auto &f : row)
-            ins->setParam(f.first, f.second);
-        ins->execSql();
+        Query::exec(dbhouse->qupbd, QStringLiteral("delete from %1").arg(m_spec.printTable));
+        row.insertInto(dbhouse->qinsbd, m_spec.printTable);
         tx.commit();
     }
     if (m_spec.printDataSet)

@@ -4,9 +4,9 @@
 // number, every other field empty) and for "修改" (loadFrom: the reset, then the fields
 // from the list's current row). It runs what these documents share:
 //
-//  - fields in a grid of label and field cells (edits and drop-down lists), hidden fields
-//    that are saved but never shown, ">>>" buttons shown while their field has the focus
-//    (picks, the date dialog);
+//  - fields in a grid of label and field cells, hidden fields that are saved but never
+//    shown, drop-down lists, ">>>" buttons shown while their field has the focus (picks,
+//    the date dialog);
 //  - number fields with the numeric key filter that read "0" when left empty, and computed
 //    fields (a product of two fields, recomputed on every change of either);
 //  - the save: the required fields in order (message, focus to the field at fault, stop),
@@ -44,7 +44,7 @@
 #include <functional>
 
 class QComboBox;
-class QGridLayout;
+class TFieldGrid;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -56,10 +56,10 @@ class TReport;
 // to cents) when both are numbers; otherwise (a lone "-", "1.2.3") the current text stays.
 QString ProductText(const QString &a, const QString &b, const QString &current);
 
-// A required field (an edit or a drop-down list): the message shown when its text is empty
-// and where the focus goes then (null: it stays where it was).
+// A required field: the message shown when it is empty and where the focus goes then
+// (null: it stays where it was).
 struct TRequiredField {
-    QWidget *field = nullptr;
+    QWidget *field = nullptr;   // an edit or a drop-down list
     QString message;
     QWidget *focus = nullptr;
 };
@@ -150,8 +150,8 @@ protected:
     // store refuses what is no number); empty reads "0" before a save or a print.
     QLineEdit *addNumberField(int row, int column, const QString &name, const QString &label, int width = 0,
                               bool keyFilter = true);
-    // A drop-down list at (row, column) with its label: editable (free typing, no completion)
-    // or pick-only. The window fills its items; its text counts as the field's text.
+    // A drop-down list: editable (free typing, no completion) or pick-only. The window fills
+    // its items; its text counts as the field's text.
     QComboBox *addComboField(int row, int column, const QString &name, const QString &label, bool editable,
                              int width = 0);
     QLineEdit *addHiddenNumberField(const QString &name);
@@ -179,10 +179,9 @@ protected:
     // The first required field that is empty: its message and focus; false then.
     bool checkRequired(bool forPrint);
 
-    QGridLayout *m_grid = nullptr;
+    TFieldGrid *m_grid = nullptr;
 
 private:
-    QHBoxLayout *placeField(QWidget *field, int row, int column, const QString &label, int width, int span);
     void fillPrintBuffer();
     bool prepareReport(TReport &rep);
     void refreshList();
@@ -192,5 +191,6 @@ private:
     QLineEdit *m_date = nullptr, *m_number = nullptr;
     QList<QLineEdit *> m_fields;     // every field but date and number: cleared by the reset
     QList<QLineEdit *> m_numbers;    // "0" when empty before a save or a print
+    QList<std::function<void()>> m_products;   // recompute the computed fields
     bool m_loaded = false;
 };

@@ -16,6 +16,9 @@ const QList<DocumentTables> &documents()
          QStringLiteral("je"), QStringLiteral("je")},
         {QStringLiteral("成品入库单"), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"), true,
          QStringLiteral("sl"), QStringLiteral("sl")},
+        // Single-row documents: the row is its own header and line.
+        {QStringLiteral("原材料进货单"), QStringLiteral("s_yclrkb"), QStringLiteral("s_yclrkb"), false, {}, {}},
+        {QStringLiteral("原材料领用单"), QStringLiteral("s_yclckb"), QStringLiteral("s_yclckb"), false, {}, {}},
     };
     return list;
 }
@@ -40,6 +43,10 @@ const QList<Ledger> &ledgers()
          QStringLiteral("spbh"), QStringLiteral("sl"), 1},
         {QStringLiteral("w_kxxb"), QStringLiteral("kh"), QStringLiteral("ye"), QStringLiteral("w_kczb"),
          QStringLiteral("kh"), QStringLiteral("czje"), 1},
+        {QStringLiteral("s_yclkcb"), QStringLiteral("yclbh"), QStringLiteral("rksl"), QStringLiteral("s_yclrkb"),
+         QStringLiteral("yclbh"), QStringLiteral("sl"), 1},
+        {QStringLiteral("s_yclkcb"), QStringLiteral("yclbh"), QStringLiteral("cksl"), QStringLiteral("s_yclckb"),
+         QStringLiteral("yclbh"), QStringLiteral("sl"), 1},
     };
     return list;
 }

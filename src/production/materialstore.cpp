@@ -1,15 +1,14 @@
 #include "production/materialstore.h"
 
 #include "common/codes.h"
+#include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
 #include "masterdata/stores/stockposting.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
-#include "platform/numformat.h"
 #include "platform/query.h"
 
-#include <cmath>
 #include <optional>
 
 using StockPosting::MissingRow;
@@ -24,17 +23,6 @@ QString noStockRowMessage(const QString &code)
 }
 
 namespace {
-
-// A typed number; the message names the field when it is not a finite number.
-double number(const QString &text, const QString &title)
-{
-    double v = 0;
-    if (text.trimmed().isEmpty())
-        return 0;
-    if (!ParseDecimal(text, &v) || !std::isfinite(v))
-        throw ConvertError(QStringLiteral("%1“%2”不是有效的数字！").arg(title, text));
-    return v;
-}
 
 // The row identity's number, read in the posting's transaction; none when it is gone.
 std::optional<QString> numberOf(const QString &table, int iid)
@@ -102,11 +90,11 @@ Purchase convert(const Fields &f)
 {
     Purchase p;
     p.drq = ParseDateText(f.drq);
-    p.dj = number(f.dj, QStringLiteral("采购单价"));
-    p.je = number(f.je, QStringLiteral("采购金额"));
-    p.ysdj = number(f.ysdj, QStringLiteral("运输单价"));
-    p.ysje = number(f.ysje, QStringLiteral("运费金额"));
-    p.sl = number(f.sl, QStringLiteral("数量"));
+    p.dj = NumberText::convert(f.dj, QStringLiteral("采购单价"));
+    p.je = NumberText::convert(f.je, QStringLiteral("采购金额"));
+    p.ysdj = NumberText::convert(f.ysdj, QStringLiteral("运输单价"));
+    p.ysje = NumberText::convert(f.ysje, QStringLiteral("运费金额"));
+    p.sl = NumberText::convert(f.sl, QStringLiteral("数量"));
     p.djh = f.djh;
     p.cgr = f.cgr;
     p.gysbh = f.gysbh;
@@ -177,7 +165,7 @@ Issue convert(const Fields &f)
 {
     Issue i;
     i.drq = ParseDateText(f.drq);
-    i.sl = number(f.sl, QStringLiteral("使用数量"));
+    i.sl = NumberText::convert(f.sl, QStringLiteral("使用数量"));
     i.djh = f.djh;
     i.syr = f.syr;
     i.yclbh = f.yclbh;

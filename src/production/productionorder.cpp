@@ -4,21 +4,18 @@
 #include "common/codes.h"
 #include "common/numbertext.h"
 #include "common/period.h"
-#include "common/rounding.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/query.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
+#include "masterdata/stores/stockposting.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace ProductionOrder {
 
 namespace {
-
 
 using Query::exec;
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
@@ -54,28 +51,6 @@ Line lineOf(const TBufferLine &b)
     return l;
 }
 
-// Other writers of the order headers and product stock rows wait until this transaction
-// ends. SQLite already holds the database's write lock from the transaction's start.
-void lockOrderTables(TConnection &conn)
-{
-    if (conn.engine() != DbEngine::PostgreSQL)
-        return;
-    // A lock statement cannot be prepared; it carries no values.
-    execUnprepared(conn, QStringLiteral("lock table s_yhprkhzb, s_yhpkcb in share row exclusive mode"));
-}
-
-void addToStock(const QString &yhpbh, double quantity)
-{
-    exec(dbhouse->qup, QStringLiteral("update s_yhpkcb set rksl=rksl+ :t0 where  yhpbh= :yhpbh   "),
-         {{"t0", quantity}, {"yhpbh", yhpbh}});
-}
-
-int countStored(const QString &djh)
-{
-    return int(single(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= :djh  "),
-                      {{"djh", djh}}));
-}
-
 // The stored lines of an order in iid order.
 QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
 {
@@ -99,25 +74,6 @@ QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
     }
     q->close();
     return out;
-}
-
-void deleteStored(const QString &djh)
-{
-    exec(dbhouse->qup, QStringLiteral("delete from s_yhprkmxb where djh= :djh "), {{"djh", djh}});
-    exec(dbhouse->qup, QStringLiteral("delete from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
-}
-
-// Creates the stock row of a product when there is none. The caller holds the lock.
-void ensureStockRow(const Line &l)
-{
-    if (single(dbhouse->qcx, QStringLiteral(" select count(*) as expr1001 from s_yhpkcb where yhpbh= :yhpbh  "),
-               {{"yhpbh", l.yhpbh}}) > 0)
-        return;
-    TDataSet *q = statement(dbhouse->qins, QStringLiteral("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl)"),
-                            {{"yhpbh", l.yhpbh}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"dw", l.dw},
-                             {"rksl", 0.0}, {"cksl", 0.0}, {"kcsl", 0.0}});
-    q->addSql(QStringLiteral(" values(:yhpbh,:yhpmc,:yhpgg,:dw,:rksl,:cksl,:kcsl) "));
-    q->execSql();
 }
 
 } // namespace
@@ -250,78 +206,33 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     out.totals = buffer.totals();
     const double je = NumberText::convert(shownNumber(out.totals.amount), QStringLiteral("总金额"));
 
-    TConnection &conn = dbhouse->adoacccon;
-    TTransaction tx(conn);
-    lockOrderTables(conn);
-
-    QString djh = h.djh;
-    int n = countStored(djh);
-    if (n > 0 && isNew) {
-        // Another save took this number meanwhile: the new order gets a number of its own.
-        out.takenNo = djh;
-        out.renumbered = true;
-        djh = NextProductionOrderNo();
-        n = countStored(djh);
-    }
-    if (n > 0) {
-        for (const Line &stored : storedLines(djh))
-            addToStock(stored.yhpbh, -stored.sl);
-        deleteStored(djh);
-    }
-
-    TDataSet *ins = dbhouse->qins;
-    for (const Line &l : lines) {
-        ins->close();
-        ins->clearSql();
-        ins->addSql(QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm,khbh,khmc) "));
-        ins->addSql(QStringLiteral(" values(:djh,:drq,:yhpmc,:yhpgg,:yhpbh,:dw,:dj,:sl,:je,:bzsm,:khbh,:khmc)"));
-        ins->setParam(QStringLiteral("djh"), djh);
-        ins->setParam(QStringLiteral("drq"), drq);
-        ins->setParam(QStringLiteral("yhpmc"), l.yhpmc);
-        ins->setParam(QStringLiteral("yhpgg"), l.yhpgg);
-        ins->setParam(QStringLiteral("yhpbh"), l.yhpbh);
-        ins->setParam(QStringLiteral("dw"), l.dw);
-        ins->setParam(QStringLiteral("dj"), l.dj);
-        ins->setParam(QStringLiteral("sl"), l.sl);
-        ins->setParam(QStringLiteral("je"), l.je);
-        ins->setParam(QStringLiteral("bzsm"), l.bzsm);
-        ins->setParam(QStringLiteral("khbh"), h.khbh);
-        ins->setParam(QStringLiteral("khmc"), h.khmc);
-        ins->execSql();
-        ensureStockRow(l);
-        addToStock(l.yhpbh, l.sl);
-    }
-
-    ins->close();
-    ins->clearSql();
-    ins->addSql(QStringLiteral("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) "));
-    ins->addSql(QStringLiteral(" values(:djh,:drq,:cgfs,:je,:bzsm,:czy,:khbh,:khmc)"));
-    ins->setParam(QStringLiteral("djh"), djh);
-    ins->setParam(QStringLiteral("drq"), drq);
-    ins->setParam(QStringLiteral("cgfs"), h.cgfs);
-    ins->setParam(QStringLiteral("je"), je);
-    ins->setParam(QStringLiteral("bzsm"), h.bzsm);
-    ins->setParam(QStringLiteral("czy"), operatorName);
-    ins->setParam(QStringLiteral("khbh"), h.khbh);
-    ins->setParam(QStringLiteral("khmc"), h.khmc);
-    ins->execSql();
-    tx.commit();
+    StockPosting::Posting post(StockPosting::productionOrders());
+    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextProductionOrderNo(); }, &out.takenNo);
+    out.renumbered = !out.takenNo.isEmpty();
+    const bool stored = post.isStored(djh);
+    if (stored)
+        post.remove(djh, StockPosting::TakeBack::Exact);
+    for (const Line &l : lines)
+        post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
+                         {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
+                          {"dw", l.dw}, {"dj", l.dj}, {"sl", l.sl}, {"je", l.je}, {"bzsm", l.bzsm},
+                          {"khbh", h.khbh}, {"khmc", h.khmc}}},
+                        StockPosting::MissingRow::Create);
+    post.insert(QStringLiteral("s_yhprkhzb"), {{"djh", djh}, {"drq", drq}, {"cgfs", h.cgfs}, {"je", je}, {"bzsm", h.bzsm},
+                                              {"czy", operatorName}, {"khbh", h.khbh}, {"khmc", h.khmc}});
+    post.commit();
     buffer.dropBlankLines();
 
-    out.kind = n > 0 ? SaveOutcome::Replaced : SaveOutcome::Stored;
+    out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
     out.djh = djh;
     return out;
 }
 
 void deleteOrder(const QString &djh)
 {
-    TConnection &conn = dbhouse->adoacccon;
-    TTransaction tx(conn);
-    lockOrderTables(conn);
-    for (const Line &stored : storedLines(djh))
-        addToStock(stored.yhpbh, -RoundToDigits(2, stored.sl));
-    deleteStored(djh);
-    tx.commit();
+    StockPosting::Posting post(StockPosting::productionOrders());
+    post.remove(djh, StockPosting::TakeBack::Cents);
+    post.commit();
 }
 
 // ---------------------------------------------------------------- list and detail query

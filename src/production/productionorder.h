@@ -6,11 +6,9 @@
 // Writes to the business database run in one transaction each (all or nothing). Every
 // field is converted before the first statement, so that a text that is not a date or a
 // number leaves the stored order, its lines and the stock totals untouched. Stock totals
-// of s_yhpkcb move only by signed additions. Saves and deletes of production orders are
-// serialised on the business database (SQLite: the write transaction begins immediately;
-// PostgreSQL: the order headers and the product stock rows are locked against other
-// writers first), so that a number cannot be taken between the check and the insert and a
-// missing stock row is created once.
+// of s_yhpkcb move only by signed additions. Saves and deletes are stock postings
+// (masterdata/stores/stockposting.h), serialised on the business database, so that a number
+// cannot be taken between the check and the insert and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
 

@@ -1,11 +1,10 @@
 #include "production/stockstore.h"
 
+#include "common/numbertext.h"
 #include "masterdata/stores/stockposting.h"
 #include "platform/dataset.h"
-#include "platform/numformat.h"
 #include "platform/query.h"
 
-#include <cmath>
 
 namespace StockQuery {
 namespace {
@@ -23,15 +22,6 @@ const StockPosting::StockTable &table(Kind kind)
     return StockPosting::brickStock();
 }
 
-double number(const QString &text, const QString &title)
-{
-    double v = 0;
-    if (text.trimmed().isEmpty())
-        return 0;
-    if (!ParseDecimal(text, &v) || !std::isfinite(v))
-        throw ConvertError(QStringLiteral("%1“%2”不是有效的数字！").arg(title, text));
-    return v;
-}
 
 } // namespace
 
@@ -54,10 +44,10 @@ void open(Kind kind, TDataSet *q, const QString &text)
 
 int setOpening(Kind kind, const QString &code, const Opening &o)
 {
-    SavePattern::Values values{{"rksl", number(o.rksl, QStringLiteral("入库数量"))},
-                               {"cksl", number(o.cksl, QStringLiteral("出库数量"))}};
+    SavePattern::Values values{{"rksl", NumberText::convert(o.rksl, QStringLiteral("入库数量"))},
+                               {"cksl", NumberText::convert(o.cksl, QStringLiteral("出库数量"))}};
     if (kind == Kind::Bricks)
-        values << qMakePair(QStringLiteral("kpsl"), QVariant(number(o.kpsl, QStringLiteral("开票数量"))));
+        values << qMakePair(QStringLiteral("kpsl"), QVariant(NumberText::convert(o.kpsl, QStringLiteral("开票数量"))));
     int n = 0;
     SavePattern::inTransaction([&] { n = SavePattern::update(table(kind).table, values, {{table(kind).code, code}}); });
     return n;

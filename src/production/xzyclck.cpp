@@ -6,7 +6,7 @@
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
-#include "production/materialstore.h"
+#include "production/materialresult.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,18 +48,18 @@ TFormxzyclck::TFormxzyclck(QWidget *owner) : TSingleRowDialog(spec(), owner)
 {
     Formxzyclck = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
-    Edit2 = addField(0, 3, QStringLiteral("Edit2"), QStringLiteral("领用单号"), 160);
+    Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("领用单号"), 160);
     setDateAndNumber(Edit1, Edit2);
     Edit3 = addField(1, 0, QStringLiteral("Edit3"), QStringLiteral("领用人"), 200);
     Edit6 = addField(2, 0, QStringLiteral("Edit6"), QStringLiteral("原材料名称"), 200);
-    Edit8 = addField(2, 3, QStringLiteral("Edit8"), QStringLiteral("原材料编号"), 160);
+    Edit8 = addField(2, 2, QStringLiteral("Edit8"), QStringLiteral("原材料编号"), 160);
     markReadOnly(Edit8);
     Edit7 = addField(3, 0, QStringLiteral("Edit7"), QStringLiteral("原材料规格"), 200);
     markReadOnly(Edit7);
-    Edit9 = addField(3, 3, QStringLiteral("Edit9"), QStringLiteral("单位"), 160);
+    Edit9 = addField(3, 2, QStringLiteral("Edit9"), QStringLiteral("单位"), 160);
     markReadOnly(Edit9);
     Edit17 = addNumberField(4, 0, QStringLiteral("Edit17"), QStringLiteral("使用数量"), 200);
-    Edit16 = addField(5, 0, QStringLiteral("Edit16"), QStringLiteral("备注说明"), 0, 2);
+    Edit16 = addField(5, 0, QStringLiteral("Edit16"), QStringLiteral("备注说明"), 0, 3);
 
     BitBtn6 = addDateButton(Edit1, QStringLiteral("BitBtn6"), Edit3);
     BitBtn7 = addFieldButton(Edit3, QStringLiteral("BitBtn7"), [this] { pickReceiver(); });
@@ -103,18 +103,7 @@ QList<TRequiredField> TFormxzyclck::required(bool) const
 TSingleRowResult TFormxzyclck::store(bool holdsLoaded)
 {
     const MaterialIssue::Issue i = MaterialIssue::convert(fieldsOf(this));
-    const MaterialDocs::SaveOutcome out = MaterialIssue::save(i, holdsLoaded, dbhouse->CurrentOperatorName);
-    TSingleRowResult r;
-    if (out.kind == MaterialDocs::SaveOutcome::NoStockRow) {
-        r.kind = TSingleRowResult::Refused;
-        r.message = MaterialDocs::noStockRowMessage(i.yclbh);
-        r.focus = Edit6;
-        return r;
-    }
-    r.kind = out.kind == MaterialDocs::SaveOutcome::Replaced ? TSingleRowResult::Replaced : TSingleRowResult::Stored;
-    r.number = out.djh;
-    r.takenNumber = out.takenNo;
-    return r;
+    return MaterialSaveResult(MaterialIssue::save(i, holdsLoaded, dbhouse->CurrentOperatorName), i.yclbh, Edit6);
 }
 
 TRowFields TFormxzyclck::printRow()

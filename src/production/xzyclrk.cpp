@@ -5,7 +5,7 @@
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
-#include "production/materialstore.h"
+#include "production/materialresult.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,21 +54,21 @@ TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TSingleRowDialog(spec(), owner)
 {
     Formxzyclrk = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
-    Edit2 = addField(0, 3, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
+    Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
     setDateAndNumber(Edit1, Edit2);
     Edit4 = addField(1, 0, QStringLiteral("Edit4"), QStringLiteral("供货商名称"), 200);
-    Edit5 = addField(1, 3, QStringLiteral("Edit5"), QStringLiteral("供货商编号"), 160);
+    Edit5 = addField(1, 2, QStringLiteral("Edit5"), QStringLiteral("供货商编号"), 160);
     markReadOnly(Edit5);
     Edit6 = addField(2, 0, QStringLiteral("Edit6"), QStringLiteral("原材料名称"), 200);
-    Edit8 = addField(2, 3, QStringLiteral("Edit8"), QStringLiteral("原材料编号"), 160);
+    Edit8 = addField(2, 2, QStringLiteral("Edit8"), QStringLiteral("原材料编号"), 160);
     markReadOnly(Edit8);
     Edit7 = addField(3, 0, QStringLiteral("Edit7"), QStringLiteral("原材料规格"), 200);
-    Edit9 = addField(3, 3, QStringLiteral("Edit9"), QStringLiteral("单位"), 160);
+    Edit9 = addField(3, 2, QStringLiteral("Edit9"), QStringLiteral("单位"), 160);
     markReadOnly(Edit9);
     Edit10 = addNumberField(4, 0, QStringLiteral("Edit10"), QStringLiteral("采购单价"), 200);
-    Edit17 = addNumberField(4, 3, QStringLiteral("Edit17"), QStringLiteral("数量"), 160);
+    Edit17 = addNumberField(4, 2, QStringLiteral("Edit17"), QStringLiteral("数量"), 160);
     Edit11 = addComputedField(5, 0, QStringLiteral("Edit11"), QStringLiteral("采购金额"), Edit17, Edit10, 200);
-    Edit16 = addField(6, 0, QStringLiteral("Edit16"), QStringLiteral("备注说明"), 0, 2);
+    Edit16 = addField(6, 0, QStringLiteral("Edit16"), QStringLiteral("备注说明"), 0, 3);
     // Buyer and freight: saved with the purchase, never shown.
     Edit3 = addHiddenField(QStringLiteral("Edit3"));
     Edit12 = addHiddenField(QStringLiteral("Edit12"));
@@ -121,24 +121,7 @@ QList<TRequiredField> TFormxzyclrk::required(bool forPrint) const
 TSingleRowResult TFormxzyclrk::store(bool holdsLoaded)
 {
     const MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
-    const MaterialDocs::SaveOutcome out = MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName);
-    TSingleRowResult r;
-    switch (out.kind) {
-    case MaterialDocs::SaveOutcome::NoStockRow:
-        r.kind = TSingleRowResult::Refused;
-        r.message = MaterialDocs::noStockRowMessage(p.yclbh);
-        r.focus = Edit6;
-        return r;
-    case MaterialDocs::SaveOutcome::Replaced:
-        r.kind = TSingleRowResult::Replaced;
-        break;
-    case MaterialDocs::SaveOutcome::Stored:
-        r.kind = TSingleRowResult::Stored;
-        break;
-    }
-    r.number = out.djh;
-    r.takenNumber = out.takenNo;
-    return r;
+    return MaterialSaveResult(MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName), p.yclbh, Edit6);
 }
 
 TRowFields TFormxzyclrk::printRow()

@@ -2,8 +2,6 @@
 
 #include "production/xzyclck.h"
 
-#include <QCloseEvent>
-
 TFormyclckgl *Formyclckgl = nullptr;
 
 namespace {
@@ -23,17 +21,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclckgl::TFormyclckgl(QWidget *parent) : TMaterialListWindow(spec(), parent) { Formyclckgl = this; }
-
-TFormyclckgl::~TFormyclckgl()
-{
-    if (Formyclckgl == this)
-        Formyclckgl = nullptr;
-}
-
-void TFormyclckgl::closeEvent(QCloseEvent *e)
-{
-    TMaterialListWindow::closeEvent(e);
-    if (e->isAccepted() && Formyclckgl == this)
-        Formyclckgl = nullptr;
-}
+TFormyclckgl::TFormyclckgl(QWidget *parent) : TWindowVariable(spec(), parent) {}

@@ -1,15 +1,13 @@
 // Raw-material issue list: the issues of a period and receiver, new, change, delete, export.
 #pragma once
+#include "common/windowvariable.h"
 #include "production/materiallist.h"
 
-class TFormyclckgl : public TMaterialListWindow {
+class TFormyclckgl;
+extern TFormyclckgl *Formyclckgl;
+
+class TFormyclckgl : public TWindowVariable<TFormyclckgl, &Formyclckgl, TMaterialListWindow> {
     Q_OBJECT
 public:
     explicit TFormyclckgl(QWidget *parent = nullptr);
-    ~TFormyclckgl() override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 };
-
-extern TFormyclckgl *Formyclckgl;

@@ -1,7 +1,5 @@
 #include "production/yclckmx.h"
 
-#include <QCloseEvent>
-
 TFormyclckmx *Formyclckmx = nullptr;
 
 namespace {
@@ -20,17 +18,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclckmx::TFormyclckmx(QWidget *parent) : TMaterialListWindow(spec(), parent) { Formyclckmx = this; }
-
-TFormyclckmx::~TFormyclckmx()
-{
-    if (Formyclckmx == this)
-        Formyclckmx = nullptr;
-}
-
-void TFormyclckmx::closeEvent(QCloseEvent *e)
-{
-    TMaterialListWindow::closeEvent(e);
-    if (e->isAccepted() && Formyclckmx == this)
-        Formyclckmx = nullptr;
-}
+TFormyclckmx::TFormyclckmx(QWidget *parent) : TWindowVariable(spec(), parent) {}

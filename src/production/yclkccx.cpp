@@ -1,7 +1,5 @@
 #include "production/yclkccx.h"
 
-#include <QCloseEvent>
-
 TFormyclkccx *Formyclkccx = nullptr;
 
 namespace {
@@ -20,17 +18,4 @@ TStockWindowSpec spec()
 }
 } // namespace
 
-TFormyclkccx::TFormyclkccx(QWidget *parent) : TStockWindow(spec(), parent) { Formyclkccx = this; }
-
-TFormyclkccx::~TFormyclkccx()
-{
-    if (Formyclkccx == this)
-        Formyclkccx = nullptr;
-}
-
-void TFormyclkccx::closeEvent(QCloseEvent *e)
-{
-    TStockWindow::closeEvent(e);
-    if (e->isAccepted() && Formyclkccx == this)
-        Formyclkccx = nullptr;
-}
+TFormyclkccx::TFormyclkccx(QWidget *parent) : TWindowVariable(spec(), parent) {}

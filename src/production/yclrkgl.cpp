@@ -2,8 +2,6 @@
 
 #include "production/xzyclrk.h"
 
-#include <QCloseEvent>
-
 TFormyclrkgl *Formyclrkgl = nullptr;
 
 namespace {
@@ -24,17 +22,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclrkgl::TFormyclrkgl(QWidget *parent) : TMaterialListWindow(spec(), parent) { Formyclrkgl = this; }
-
-TFormyclrkgl::~TFormyclrkgl()
-{
-    if (Formyclrkgl == this)
-        Formyclrkgl = nullptr;
-}
-
-void TFormyclrkgl::closeEvent(QCloseEvent *e)
-{
-    TMaterialListWindow::closeEvent(e);
-    if (e->isAccepted() && Formyclrkgl == this)
-        Formyclrkgl = nullptr;
-}
+TFormyclrkgl::TFormyclrkgl(QWidget *parent) : TWindowVariable(spec(), parent) {}

@@ -1,15 +1,13 @@
 // Raw-material purchase list: the purchases of a period and supplier, new, change, delete, export.
 #pragma once
+#include "common/windowvariable.h"
 #include "production/materiallist.h"
 
-class TFormyclrkgl : public TMaterialListWindow {
+class TFormyclrkgl;
+extern TFormyclrkgl *Formyclrkgl;
+
+class TFormyclrkgl : public TWindowVariable<TFormyclrkgl, &Formyclrkgl, TMaterialListWindow> {
     Q_OBJECT
 public:
     explicit TFormyclrkgl(QWidget *parent = nullptr);
-    ~TFormyclrkgl() override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 };
-
-extern TFormyclrkgl *Formyclrkgl;

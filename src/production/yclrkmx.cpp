@@ -1,7 +1,5 @@
 #include "production/yclrkmx.h"
 
-#include <QCloseEvent>
-
 TFormyclrkmx *Formyclrkmx = nullptr;
 
 namespace {
@@ -22,17 +20,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclrkmx::TFormyclrkmx(QWidget *parent) : TMaterialListWindow(spec(), parent) { Formyclrkmx = this; }
-
-TFormyclrkmx::~TFormyclrkmx()
-{
-    if (Formyclrkmx == this)
-        Formyclrkmx = nullptr;
-}
-
-void TFormyclrkmx::closeEvent(QCloseEvent *e)
-{
-    TMaterialListWindow::closeEvent(e);
-    if (e->isAccepted() && Formyclrkmx == this)
-        Formyclrkmx = nullptr;
-}
+TFormyclrkmx::TFormyclrkmx(QWidget *parent) : TWindowVariable(spec(), parent) {}

@@ -1,7 +1,5 @@
 #include "production/yhpkccx.h"
 
-#include <QCloseEvent>
-
 TFormyhpkccx *Formyhpkccx = nullptr;
 
 namespace {
@@ -20,17 +18,4 @@ TStockWindowSpec spec()
 }
 } // namespace
 
-TFormyhpkccx::TFormyhpkccx(QWidget *parent) : TStockWindow(spec(), parent) { Formyhpkccx = this; }
-
-TFormyhpkccx::~TFormyhpkccx()
-{
-    if (Formyhpkccx == this)
-        Formyhpkccx = nullptr;
-}
-
-void TFormyhpkccx::closeEvent(QCloseEvent *e)
-{
-    TStockWindow::closeEvent(e);
-    if (e->isAccepted() && Formyhpkccx == this)
-        Formyhpkccx = nullptr;
-}
+TFormyhpkccx::TFormyhpkccx(QWidget *parent) : TWindowVariable(spec(), parent) {}

@@ -1,7 +1,5 @@
 #include "production/ypkccx.h"
 
-#include <QCloseEvent>
-
 TFormypkccx *Formypkccx = nullptr;
 
 namespace {
@@ -23,17 +21,4 @@ TStockWindowSpec spec()
 }
 } // namespace
 
-TFormypkccx::TFormypkccx(QWidget *parent) : TStockWindow(spec(), parent) { Formypkccx = this; }
-
-TFormypkccx::~TFormypkccx()
-{
-    if (Formypkccx == this)
-        Formypkccx = nullptr;
-}
-
-void TFormypkccx::closeEvent(QCloseEvent *e)
-{
-    TStockWindow::closeEvent(e);
-    if (e->isAccepted() && Formypkccx == this)
-        Formypkccx = nullptr;
-}
+TFormypkccx::TFormypkccx(QWidget *parent) : TWindowVariable(spec(), parent) {}

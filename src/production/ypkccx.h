@@ -1,15 +1,13 @@
 // Brick stock query: received, invoiced and shipped totals of the brick products with the remaining bricks, footer sums and opening quantities.
 #pragma once
+#include "common/windowvariable.h"
 #include "production/stockwindow.h"
 
-class TFormypkccx : public TStockWindow {
+class TFormypkccx;
+extern TFormypkccx *Formypkccx;
+
+class TFormypkccx : public TWindowVariable<TFormypkccx, &Formypkccx, TStockWindow> {
     Q_OBJECT
 public:
     explicit TFormypkccx(QWidget *parent = nullptr);
-    ~TFormypkccx() override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 };
-
-extern TFormypkccx *Formypkccx;

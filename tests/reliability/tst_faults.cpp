@@ -16,7 +16,9 @@
 #include "masterdata/stores/registers.h"
 #include "operators/operatorstore.h"
 #include "operators/rightsstore.h"
+#include "production/materialstore.h"
 #include "production/productionorder.h"
+#include "production/stockstore.h"
 
 #include <QtTest>
 
@@ -64,6 +66,22 @@ int iidOf(const QString &sql)
     q.setSql(sql);
     q.open();
     return int(q.field(0).asInteger());
+}
+
+// A raw-material stock row and a purchase and an issue of it, with a money movement naming the purchase.
+void storedMaterials(DbFixture &fx)
+{
+    fx.execBusiness("insert into s_yclkcb(yclbh,yclmc,yclgg,dw,rksl,cksl,kcsl) values('M1','水泥','','吨',0,0,0),"
+                    "('M2','黄砂','','吨',0,0,0)");
+    MaterialPurchase::Fields p{"YR1", today(), "", "G1", "供货商", "M1", "水泥", "", "吨", "3.125", "2", "6.25", "", "", "0", "0", ""};
+    MaterialPurchase::save(MaterialPurchase::convert(p), false, QStringLiteral("甲"));
+    MaterialIssue::save(MaterialIssue::convert({"YC1", today(), "人", "M1", "水泥", "", "吨", "1.125", ""}), false, QStringLiteral("甲"));
+    fx.execBusiness("insert into dd_hkb(zddh,qkdh,hkje,bz) values('CW1','YR1',6.25,'应付款')");
+}
+
+MaterialPurchase::Fields purchaseFields(const QString &djh, const QString &code)
+{
+    return {djh, today(), "", "G1", "供货商", code, "料", "", "吨", "4", "1.5", "6", "", "", "0", "0", "改"};
 }
 
 TXlsSheet productSheet()
@@ -189,6 +207,19 @@ const QList<FaultCase> &cases()
          [] { IncomeExpense::save(incomeEntry(QStringLiteral("ZC1"), QStringLiteral("7.5")), true, QStringLiteral("乙")); }},
         {"daily income or expense, delete", [](DbFixture &) { storedEntry(); }, {},
          [] { IncomeExpense::remove(iidOf("select iid from s_rczcb")); }},
+        {"raw-material purchase, new", storedMaterials, {},
+         [] { MaterialPurchase::save(MaterialPurchase::convert(purchaseFields("YR2", "M2")), false, QStringLiteral("甲")); }},
+        {"raw-material purchase, re-save with another material", storedMaterials, {},
+         [] { MaterialPurchase::save(MaterialPurchase::convert(purchaseFields("YR1", "M2")), true, QStringLiteral("乙")); }},
+        {"raw-material purchase, delete", storedMaterials, {},
+         [] { MaterialPurchase::remove(iidOf("select iid from s_yclrkb")); }},
+        {"raw-material issue, re-save with another material", storedMaterials, {},
+         [] {
+             MaterialIssue::save(MaterialIssue::convert({"YC1", today(), "人", "M2", "黄砂", "", "吨", "7", ""}), true,
+                                 QStringLiteral("乙"));
+         }},
+        {"raw-material issue, delete", storedMaterials, {},
+         [] { MaterialIssue::remove(iidOf("select iid from s_yclckb")); }},
         {"system initialisation", [](DbFixture &) { storedOrder(); storedProduct(Registers::products(), QStringLiteral("L0001")); }, {},
          [] { SystemInit::run(); }},
     };

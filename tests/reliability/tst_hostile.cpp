@@ -14,7 +14,9 @@
 #include "finance/incomeexpense.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "production/materialstore.h"
 #include "production/productionorder.h"
+#include "production/stockstore.h"
 
 #include <QtTest>
 #include <cmath>
@@ -61,6 +63,21 @@ QList<QPair<const char *, QString>> hostileTexts()
         {"2026-02-30", QStringLiteral("2026-02-30")},
         {"0000-00-00", QStringLiteral("0000-00-00")},
     };
+}
+
+// A raw-material stock row of the code, and a purchase of it as the dialog gives it.
+void storeMaterial(const QString &code)
+{
+    TDataSet q("material", &dbhouse->adoacccon);
+    q.setSql("insert into s_yclkcb(yclbh,yclmc,yclgg,dw,rksl,cksl,kcsl) values(:c,'水泥','','吨',0,0,0)");
+    q.setParam("c", code);
+    q.execSql();
+}
+
+MaterialPurchase::Fields purchase(const QString &djh, const QString &code, const QString &sl, const QString &drq,
+                                  const QString &supplier)
+{
+    return {djh, drq, "", "G1", supplier, code, "水泥", "", "吨", sl, "2", "0", "", "", "0", "0", ""};
 }
 
 // One search path: stores a row whose searched text is t, then searches for t.
@@ -121,6 +138,35 @@ const QList<SearchPath> &searchPaths()
          [](TDataSet *q, const QString &t) { Freight::openDetail(q, {t, "", ""}); }, "cphm"},
         {"freight statistics by driver", [](const QString &t) { freightRow("A12345", t, "2026-03-01"); },
          [](TDataSet *q, const QString &t) { Freight::openStatistics(q, {t, "", ""}); }, "sjxm"},
+        {"raw-material purchases by supplier",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", "M1", "1", "2026-03-01", t)), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { MaterialPurchase::openList(q, {t, "", "", ""}); }, "gysmc"},
+        {"raw-material purchases by material",
+         [](const QString &t) {
+             storeMaterial("M1");
+             auto f = purchase("YR1", "M1", "1", "2026-03-01", "供货商");
+             f.yclmc = t;
+             MaterialPurchase::save(MaterialPurchase::convert(f), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { MaterialPurchase::openList(q, {"", "", "", t}); }, "yclmc"},
+        {"raw-material purchases by material code",
+         [](const QString &t) {
+             storeMaterial(t);
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", t, "1", "2026-03-01", "供货商")), false, "甲");
+         },
+         [](TDataSet *q, const QString &) { MaterialPurchase::openList(q, {"", "", "", ""}); }, "yclbh"},
+        {"raw-material issues by receiver",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialIssue::save(MaterialIssue::convert({"YC1", "2026-03-01", t, "M1", "水泥", "", "吨", "1", ""}), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { MaterialIssue::openList(q, {t, "", "", ""}); }, "syr"},
+        {"raw-material stock",
+         [](const QString &t) { Registers::addStocked(Registers::materials(), {"L0001", t, "", "", ""}); },
+         [](TDataSet *q, const QString &t) { StockQuery::open(StockQuery::Kind::Materials, q, t); }, "yclmc"},
     };
     return list;
 }
@@ -128,7 +174,7 @@ const QList<SearchPath> &searchPaths()
 // Tables the paths write, emptied before each case.
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
-                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_rczcb", "s_sjgzb"};
+                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_rczcb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
@@ -150,6 +196,26 @@ const QList<AmountPath> &amountPaths()
          "select dj from s_gwdjb"},
         {"vehicle tare weight", [](const QString &t) { HiddenRegisters::saveVehicle("A12345", t, ""); },
          "select pz from w_clxxb"},
+        {"raw-material purchase quantity",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", "M1", t, "2026-03-01", "供货商")), false, "甲");
+         },
+         "select sl from s_yclrkb"},
+        {"raw-material purchase price",
+         [](const QString &t) {
+             storeMaterial("M1");
+             auto f = purchase("YR1", "M1", "1", "2026-03-01", "供货商");
+             f.dj = t;
+             MaterialPurchase::save(MaterialPurchase::convert(f), false, "甲");
+         },
+         "select dj from s_yclrkb"},
+        {"raw-material issue quantity",
+         [](const QString &t) {
+             storeMaterial("M1");
+             MaterialIssue::save(MaterialIssue::convert({"YC1", "2026-03-01", "人", "M1", "水泥", "", "吨", t, ""}), false, "甲");
+         },
+         "select sl from s_yclckb"},
         {"production order quantity",
          [](const QString &t) {
              // The grid posts the typed text into the buffer's quantity.
@@ -197,6 +263,16 @@ const QList<DatePath> &datePaths()
              h.khbh = h.khmc = "K";
              ProductionOrder::save(h, false, "甲");
          }},
+        {"raw-material purchase date",
+         [](const QString &t) {
+             MaterialPurchase::save(MaterialPurchase::convert(purchase("YR1", "M1", "1", t, "供货商")), false, "甲");
+         }},
+        {"raw-material issue date",
+         [](const QString &t) {
+             MaterialIssue::save(MaterialIssue::convert({"YC1", t, "人", "M1", "水泥", "", "吨", "1", ""}), false, "甲");
+         }},
+        {"raw-material purchase list period", [](const QString &t) { MaterialPurchase::openList(dbhouse->qsty, {"", t, "", ""}); }},
+        {"raw-material issue list period", [](const QString &t) { MaterialIssue::openList(dbhouse->qsty, {"", "", t, ""}); }},
         {"production order list period",
          [](const QString &t) { ProductionOrder::openOrderList(dbhouse->qrkhzcx, {"", t, ""}); }},
         {"production detail period", [](const QString &t) { ProductionOrder::openDetailQuery(dbhouse->qrkmxcx, "", t); }},

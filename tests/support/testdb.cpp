@@ -203,11 +203,11 @@ void DbFixture::failInserts(const QString &table, const QString &column, const Q
 void DbFixture::failDeletes(const QString &table)
 {
     if (TestDb::usePostgres()) {
-        execBusiness(QString("create function fail_%1() returns trigger language plpgsql as $$ begin "
+        execBusiness(QString("create function faildel_%1() returns trigger language plpgsql as $$ begin "
                              "raise exception 'refused by test'; end $$").arg(table));
-        execBusiness(QString("create trigger trg_fail_%1 before delete on %1 for each row execute function fail_%1()").arg(table));
+        execBusiness(QString("create trigger trg_faildel_%1 before delete on %1 for each row execute function faildel_%1()").arg(table));
     } else {
-        execBusiness(QString("create trigger trg_fail_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
+        execBusiness(QString("create trigger trg_faildel_%1 before delete on %1 begin select raise(abort, 'refused by test'); end")
                          .arg(table));
     }
 }

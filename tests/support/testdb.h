@@ -51,9 +51,8 @@ public:
     // column holds the value; allowInserts ends that.
     void failInserts(const QString &table, const QString &column, const QString &value);
     void allowInserts(const QString &table);
-    // Every delete from the table fails (a database error) until allowDeletes.
+    // Every business-database delete from the table fails (with a database error).
     void failDeletes(const QString &table);
-    void allowDeletes(const QString &table) { allowInserts(table); }
 
 private:
     QString m_pgSchema;

@@ -7,6 +7,7 @@
 #include "finance/incomeexpense.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "production/materialstore.h"
 #include "production/productionorder.h"
 
 #include <QDate>
@@ -341,6 +342,173 @@ QStringList incomeCheck(TConnection &conn)
     return out;
 }
 
+// ---------------------------------------------------------------- raw-material purchases and issues
+
+// Materials with stock rows, and one without (its documents are refused and write nothing).
+const QStringList MaterialCodes{"M0001", "M0002", "M0003", "M0004", "M0404"};
+const QStringList SharedPurchases{"YRSHARED01", "YRSHARED02", "YRSHARED03"};
+const QStringList SharedIssues{"YCSHARED01", "YCSHARED02", "YCSHARED03"};
+
+MaterialPurchase::Purchase purchase(const QString &djh, const QString &code, double sl, const QString &remark)
+{
+    MaterialPurchase::Purchase p;
+    p.djh = djh;
+    p.drq = QDate::currentDate();
+    p.gysbh = QStringLiteral("G0001");
+    p.gysmc = QStringLiteral("供货商");
+    p.yclbh = code;
+    p.yclmc = QStringLiteral("材料") + code;
+    p.dw = QStringLiteral("吨");
+    p.sl = sl;
+    p.dj = 12.5;
+    p.je = sl * 12.5;
+    p.bzsm = remark;
+    return p;
+}
+
+MaterialIssue::Issue issue(const QString &djh, const QString &code, double sl, const QString &remark)
+{
+    MaterialIssue::Issue i;
+    i.djh = djh;
+    i.drq = QDate::currentDate();
+    i.syr = QStringLiteral("领用人");
+    i.yclbh = code;
+    i.yclmc = QStringLiteral("材料") + code;
+    i.dw = QStringLiteral("吨");
+    i.sl = sl;
+    i.bzsm = remark;
+    return i;
+}
+
+// One random operation on a single-row document: new, re-save under its own number (with
+// another material now and then) or a delete from the list.
+template <typename Doc>
+void singleRowStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out,
+                   const QString &table, const QString &total, const QStringList &shared,
+                   const std::function<QString()> &next, const std::function<Doc(const QString &, const QString &, double, const QString &)> &make,
+                   const std::function<MaterialDocs::SaveOutcome(const Doc &, bool)> &save, const std::function<bool(int)> &remove)
+{
+    const int choice = int(rng.bounded(10u));
+    QList<QStringList> stored;
+    if (choice >= 4) {
+        for (const QStringList &r : select(QStringLiteral("select iid, djh, yclbh, sl from %1").arg(table)))
+            if (!sharedOnly || shared.contains(r[1]))
+                stored << r;
+    }
+    const QString code = pick(rng, MaterialCodes);
+    const double sl = quantity(rng, !sharedOnly);
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        out = {QStringLiteral("new"), next(), marker};
+        const MaterialDocs::SaveOutcome o = save(make(out.number, code, sl, marker), false);
+        if (o.kind == MaterialDocs::SaveOutcome::NoStockRow)
+            out = {QStringLiteral("refused"), code, QString()};
+        else
+            out.number = o.djh;
+        return;
+    }
+    const QStringList row = pick(rng, stored);
+    if (choice < 7) {
+        out = {QStringLiteral("resave"), row[1], QString()};
+        if (save(make(row[1], code, sl, QStringLiteral("shared")), true).kind == MaterialDocs::SaveOutcome::NoStockRow)
+            out.op = QStringLiteral("refused");
+        return;
+    }
+    out = {QStringLiteral("delete"), row[1], QString()};
+    note(QStringLiteral("s_yclkcb.") + total, row[2], std::fabs(row[3].toDouble() - RoundToDigits(2, row[3].toDouble())));
+    remove(row[0].toInt());
+}
+
+void materialsPrepare()
+{
+    TDataSet q(QStringLiteral("prepare"), &dbhouse->adoacccon);
+    for (const QString &c : MaterialCodes) {
+        if (c == QLatin1String("M0404"))
+            continue;
+        q.setSql(QStringLiteral("insert into s_yclkcb(yclbh,yclmc,yclgg,dw,rksl,cksl,kcsl) values(:c,:m,'','吨',0,0,0)"));
+        q.setParam(QStringLiteral("c"), c);
+        q.setParam(QStringLiteral("m"), QStringLiteral("材料") + c);
+        q.execSql();
+    }
+}
+
+void purchasesPrepare()
+{
+    materialsPrepare();
+    for (const QString &djh : SharedPurchases)
+        MaterialPurchase::save(purchase(djh, QStringLiteral("M0001"), 10, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+}
+
+void issuesPrepare()
+{
+    materialsPrepare();
+    for (const QString &djh : SharedIssues)
+        MaterialIssue::save(issue(djh, QStringLiteral("M0001"), 10, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+}
+
+void purchaseStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    singleRowStep<MaterialPurchase::Purchase>(
+        rng, tag, sharedOnly, note, out, QStringLiteral("s_yclrkb"), QStringLiteral("rksl"), SharedPurchases,
+        [] { return NextMaterialPurchaseNo(); }, purchase,
+        [](const MaterialPurchase::Purchase &p, bool loaded) { return MaterialPurchase::save(p, loaded, QStringLiteral("测试员")); },
+        MaterialPurchase::remove);
+}
+
+void issueStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    singleRowStep<MaterialIssue::Issue>(
+        rng, tag, sharedOnly, note, out, QStringLiteral("s_yclckb"), QStringLiteral("cksl"), SharedIssues,
+        [] { return NextMaterialIssueNo(); }, issue,
+        [](const MaterialIssue::Issue &i, bool loaded) { return MaterialIssue::save(i, loaded, QStringLiteral("测试员")); },
+        MaterialIssue::remove);
+}
+
+// Every purchase has its one freight row with its number, material and quantity; no freight
+// row of a purchase number is left without its purchase; nothing names the refused material.
+QStringList purchaseCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select djh, yclbh, sl from s_yclrkb"));
+    q.open();
+    QHash<QString, QString> purchases;
+    for (q.first(); !q.eof(); q.next())
+        purchases.insert(q.field(0).asString(), q.field(1).asString() + QLatin1Char('|') + q.field(2).asString());
+    q.setSql(QStringLiteral("select djh, yclbh, sl from s_sjgzb where djh like :yr"));
+    q.setParam(QStringLiteral("yr"), QStringLiteral("YR%"));
+    q.open();
+    QHash<QString, int> freight;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString djh = q.field(0).asString();
+        ++freight[djh];
+        if (!purchases.contains(djh))
+            out << QStringLiteral("freight row of '%1' has no purchase").arg(djh);
+        else if (purchases.value(djh) != q.field(1).asString() + QLatin1Char('|') + q.field(2).asString())
+            out << QStringLiteral("freight row of '%1' carries %2|%3, the purchase %4")
+                       .arg(djh, q.field(1).asString(), q.field(2).asString(), purchases.value(djh));
+    }
+    for (auto it = purchases.cbegin(); it != purchases.cend(); ++it) {
+        if (freight.value(it.key()) != 1)
+            out << QStringLiteral("purchase '%1' has %2 freight rows").arg(it.key()).arg(freight.value(it.key()));
+        if (it.value().startsWith(QLatin1String("M0404|")))
+            out << QStringLiteral("purchase '%1' of a material without a stock row was stored").arg(it.key());
+    }
+    return out;
+}
+
+QStringList issueCheck(TConnection &conn)
+{
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select djh from s_yclckb where yclbh= :c"));
+    q.setParam(QStringLiteral("c"), QStringLiteral("M0404"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << QStringLiteral("issue '%1' of a material without a stock row was stored").arg(q.field(0).asString());
+    return out;
+}
+
 } // namespace
 
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
@@ -380,6 +548,14 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("topups"), topUpPrepare, topUpStep, {},
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from w_kczb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("purchases"), purchasesPrepare, purchaseStep, purchaseCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yclrkb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("issues"), issuesPrepare, issueStep, issueCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yclckb where bzsm= :m"), m);
          }},
     };
     return list;

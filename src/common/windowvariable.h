@@ -1,0 +1,39 @@
+// The one window variable of a child-window class: it refers to the window while the window
+// is open and is emptied as soon as the window closes or is freed.
+//
+//     class TFormyclrkgl;
+//     extern TFormyclrkgl *Formyclrkgl;
+//     class TFormyclrkgl : public TWindowVariable<TFormyclrkgl, &Formyclrkgl, TMaterialListWindow> {
+//         Q_OBJECT
+//     public:
+//         explicit TFormyclrkgl(QWidget *parent = nullptr);
+//     };
+#pragma once
+#include <QCloseEvent>
+
+template <class W, W **Variable, class Base>
+class TWindowVariable : public Base {
+public:
+    // The base's own constructor: its configuration and the parent.
+    template <class Spec>
+    TWindowVariable(const Spec &spec, QWidget *parent) : Base(spec, parent)
+    {
+        *Variable = static_cast<W *>(this);
+    }
+    ~TWindowVariable() override { release(); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        Base::closeEvent(e);
+        if (e->isAccepted())
+            release();
+    }
+
+private:
+    void release()
+    {
+        if (*Variable == static_cast<W *>(this))
+            *Variable = nullptr;
+    }
+};
