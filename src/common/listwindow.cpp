@@ -2,8 +2,10 @@
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
+#include "common/gridexport.h"
 #include "common/xls.h"
 #include "platform/dataset.h"
+#include "platform/gridprint.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/statusbar.h"
@@ -198,6 +200,23 @@ void TListWindow::addRecordButtons(const RecordActions &a)
     addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"),
               a.exportXls ? a.exportXls : std::function<void()>([this] { exportToXls(); }));
     addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+}
+
+TListQueryButtons TListWindow::addQueryButtons(const TListQueryPrint &print)
+{
+    TListQueryButtons b;
+    b.query = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
+    b.exportFile = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"), [this] {
+        if (hasRows())
+            SaveGridToFile(m_grid, this);
+    });
+    if (!print.title.isEmpty())
+        b.print = addButton(QStringLiteral("BitBtn2"), QStringLiteral("打印"), [this, print] {
+            if (hasRows())
+                PrintGridPreview(m_grid, this, print.title, print.orientation, 0);
+        });
+    b.close = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
+    return b;
 }
 
 void TListWindow::newLine()

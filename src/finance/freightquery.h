@@ -7,6 +7,13 @@
 class QLineEdit;
 class QPushButton;
 
+struct TFreightQuerySpec {
+    QString objectName, caption;
+    QList<TListColumn> columns;
+    TListQueryPrint print;
+    void (*open)(TDataSet *q, const Freight::Filter &f);
+};
+
 class TFreightQuery : public TListWindow {
     Q_OBJECT
 public:
@@ -16,21 +23,11 @@ public:
     TDBGrid *dbgrid1;
 
 protected:
-    struct Config {
-        QString caption;
-        QList<TListColumn> columns;
-        QString printTitle;
-        QString orientation;   // "s" portrait, "h" landscape
-        void (*open)(TDataSet *q, const Freight::Filter &f);
-    };
-    TFreightQuery(const Config &config, QWidget *parent);
+    TFreightQuery(const TFreightQuerySpec &spec, QWidget *parent);
 
     void formShow() override;   // an empty search, the last 30 days, then the query
     void requery() override;
 
 private:
-    void print();
-    void exportFile();
-
-    Config m_config;
+    TFreightQuerySpec m_spec;
 };
