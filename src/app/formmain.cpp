@@ -25,6 +25,8 @@
 #include "operators/login.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
+#include "production/cprkmx.h"
+#include "production/rkgl.h"
 #include "production/rkglyhp.h"
 #include "production/yclckgl.h"
 #include "production/yclckmx.h"
@@ -211,6 +213,8 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormrczcgl>("N28"),
         window<TFormsjyfcx>("N44"),
         window<TFormsjyftj>("N45"),
+        window<TFormrkgl>("N15"),
+        window<TFormcprkmx>("N20"),
         window<TFormyclrkgl>("N51"),
         window<TFormyclckgl>("N52"),
         window<TFormyclkccx>("N53"),

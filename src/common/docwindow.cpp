@@ -5,6 +5,7 @@
 #include "common/fieldgrid.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
+#include "platform/datetext.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/report.h"
@@ -263,14 +264,23 @@ void TDocumentWindow::BitBtn6Click()
     if (r.kind == TSaveResult::NoLines) {
         if (!m_spec.noLinesMessage.isEmpty())
             Msg::show(m_spec.noLinesMessage);
-        iniClick();
+        if (m_spec.noLinesKeepsDocument)
+            reopenQuietly(true);
+        else
+            iniClick();
         return;
     }
     reopenBuffer();   // the stored lines and their totals
     if (!r.notice.isEmpty())
         Msg::show(r.notice);
-    if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是"))
-        prtClick();
+    if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是")) {
+        // The document is stored: a print that fails is told, and the save goes on.
+        try {
+            prtClick();
+        } catch (const std::exception &e) {
+            Msg::show(QString::fromUtf8(e.what()));
+        }
+    }
     if (r.kind == TSaveResult::Replaced) {
         Msg::show(QStringLiteral("修改成功！"));
         done(mrOk);
@@ -350,4 +360,21 @@ void TDocumentWindow::BitBtn8Click()
     TReport rep;
     rep.loadFromFile(reportFile);
     rep.design(this);
+}
+
+bool TDocumentWindow::dateGiven(QLineEdit *date)
+{
+    if (!date->text().isEmpty())
+        return true;
+    Msg::show(QStringLiteral("日期不能为空！"));
+    return false;
+}
+
+bool TDocumentWindow::dateReads(QLineEdit *date)
+{
+    if (IsDateText(date->text()))
+        return true;
+    Msg::show(DateFormatMessage());
+    date->setFocus();
+    return false;
 }

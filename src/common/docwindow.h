@@ -65,6 +65,9 @@ struct TDocumentSpec {
     // Shown by the save and the preview when no line is left (then a new document);
     // empty: a document without lines is not refused.
     QString noLinesMessage;
+    // The save's refusal of a document without lines leaves the window as it is (else: a
+    // new document).
+    bool noLinesKeepsDocument = false;
     int blankLines = 50;         // lines of a new document and after a loaded one
     int previewBlankLines = 15;  // appended after a preview
 };
@@ -138,6 +141,11 @@ protected:
     QPushButton *addDateButton(QLineEdit *field, const QString &name, QWidget *next = nullptr);
     // Enter in the field runs the action (a pick).
     void onEnter(QLineEdit *field, std::function<void()> action);
+    // The refusals of a date field shared by the documents' checkHeader: an empty field
+    // ("日期不能为空！", the focus stays) and a text that is not a date (the date reader's
+    // save message, the focus to the field).
+    static bool dateGiven(QLineEdit *date);
+    static bool dateReads(QLineEdit *date);
     static void markPickField(QLineEdit *field);       // aqua: typed text searches a register
     static void markReadOnlyField(QLineEdit *field);   // read-only, light grey
     // A hidden button that only code clicks, running the action guarded.

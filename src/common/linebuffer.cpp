@@ -283,3 +283,42 @@ void TLineBuffer::deleteCurrentLine()
     dataSet()->deleteRecord();
     refreshTotals();
 }
+
+TRowValues PrintLineDefaults(const QString &ddbh, const QDate &drq, const QString &czy, const QString &zdjh, int ixh)
+{
+    return TRowValues()
+        .set(QStringLiteral("ddbh"), ddbh)
+        .empty({QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("khdz"), QStringLiteral("khpyzjh"),
+                QStringLiteral("lxr"), QStringLiteral("lxdh"), QStringLiteral("ywy"), QStringLiteral("spbh"),
+                QStringLiteral("spmc"), QStringLiteral("xhgg"), QStringLiteral("sppyzjh"), QStringLiteral("dw"),
+                QStringLiteral("ddsl"), QStringLiteral("dj"), QStringLiteral("ddje")})
+        .set(QStringLiteral("czy"), czy)
+        .null({QStringLiteral("yjrq")})
+        .set(QStringLiteral("drq"), drq)
+        .empty({QStringLiteral("bzsm")})
+        .set(QStringLiteral("yjsl"), 0)
+        .set(QStringLiteral("wjsl"), 0)
+        .empty({QStringLiteral("ddzt")})
+        .set(QStringLiteral("jhdj"), 0)
+        .set(QStringLiteral("zdjh"), zdjh)
+        .set(QStringLiteral("ixh"), ixh)
+        .null({QStringLiteral("scrq")})
+        .set(QStringLiteral("qx"), QStringLiteral("0"))
+        .empty({QStringLiteral("qxdw")})
+        .null({QStringLiteral("yxrq")})
+        .empty({QStringLiteral("ph"), QStringLiteral("pzwh")});
+}
+
+TRowValues PrintPageDefaults(const QString &ddbh, const QDate &drq, const QString &czy, const QString &zdjh)
+{
+    return TRowValues()
+        .set(QStringLiteral("ddbh"), ddbh)
+        .empty({QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("khdz"), QStringLiteral("pyzjh"),
+                QStringLiteral("lxr"), QStringLiteral("lxdh"), QStringLiteral("ywy"), QStringLiteral("ddsl"),
+                QStringLiteral("ddje")})
+        .set(QStringLiteral("drq"), drq)
+        .set(QStringLiteral("czy"), czy)
+        .empty({QStringLiteral("bzsm"), QStringLiteral("htbh"), QStringLiteral("ddzt")})
+        .set(QStringLiteral("zdjh"), zdjh)
+        .empty({QStringLiteral("jedx"), QStringLiteral("gsmc"), QStringLiteral("gsdh"), QStringLiteral("gsdz")});
+}

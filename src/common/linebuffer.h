@@ -23,6 +23,7 @@
 #pragma once
 #include "data/dbware.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -88,6 +89,13 @@ struct TPrintMap {
     std::function<TRowValues(const TBufferLine &line, const QString &zdjh, int ixh)> line;
     std::function<TRowValues(const QString &zdjh)> page;
 };
+
+// A tb_mxb row with the document's number, date and operator, the line's page key and
+// number, and every other column at its default (empty text, 0, NULL); a map sets what
+// its document prints over it.
+TRowValues PrintLineDefaults(const QString &ddbh, const QDate &drq, const QString &czy, const QString &zdjh, int ixh);
+// A tb_khb row likewise for a page.
+TRowValues PrintPageDefaults(const QString &ddbh, const QDate &drq, const QString &czy, const QString &zdjh);
 
 class TLineBuffer : public QObject {
     Q_OBJECT

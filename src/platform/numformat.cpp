@@ -60,3 +60,10 @@ bool IsNumberValue(const QVariant &v)
         return false;
     }
 }
+
+double ShownNumber(double value)
+{
+    double out = 0;
+    ParseDecimal(FormatGeneral(value), &out);
+    return out;
+}

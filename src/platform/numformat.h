@@ -11,5 +11,8 @@ QString FormatGeneral(double value);
 QString FormatFixed2(double value);
 // Reads a decimal text written with '.' (blanks around it allowed); false when it is not a number.
 bool ParseDecimal(const QString &text, double *out);
+// A number as a status bar shows it (general format), read back: what a document stores
+// as the total it showed.
+double ShownNumber(double value);
 // The value holds a number (floating-point or integer), not a text.
 bool IsNumberValue(const QVariant &value);

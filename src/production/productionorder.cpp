@@ -25,14 +25,6 @@ double single(TDataSet *q, const QString &sql, const Query::Params &params = {})
     return Query::scalar(q, sql, params).toDouble();
 }
 
-// A number as the status bar shows it, read back: what the header stores as its total.
-double shownNumber(double v)
-{
-    double out = 0;
-    ParseDecimal(FormatGeneral(v), &out);
-    return out;
-}
-
 Line lineOf(const TBufferLine &b)
 {
     Line l;
@@ -131,50 +123,24 @@ TPrintMap printMap(const Header &h, const Totals &totals, const QString &operato
     const QDate drq = ParseDateText(h.drq);
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        return TRowValues()
-            .set(QStringLiteral("ddbh"), h.djh)
-            .empty({QStringLiteral("khbh")})
+        return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)
             .set(QStringLiteral("khmc"), h.cgfs)
-            .empty({QStringLiteral("khdz"), QStringLiteral("khpyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh"),
-                    QStringLiteral("ywy"), QStringLiteral("spbh")})
             .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
             .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
-            .empty({QStringLiteral("sppyzjh")})
             .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
             .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
             .set(QStringLiteral("dj"), l.number(QStringLiteral("dj")))
             .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
-            .set(QStringLiteral("czy"), operatorName)
-            .null({QStringLiteral("yjrq")})
-            .set(QStringLiteral("drq"), drq)
-            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")))
-            .set(QStringLiteral("yjsl"), 0)
-            .set(QStringLiteral("wjsl"), 0)
-            .empty({QStringLiteral("ddzt")})
-            .set(QStringLiteral("jhdj"), 0)
-            .set(QStringLiteral("zdjh"), zdjh)
-            .set(QStringLiteral("ixh"), ixh)
-            .null({QStringLiteral("scrq")})
-            .set(QStringLiteral("qx"), QStringLiteral("0"))
-            .empty({QStringLiteral("qxdw")})
-            .null({QStringLiteral("yxrq")})
-            .empty({QStringLiteral("ph"), QStringLiteral("pzwh")});
+            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")));
     };
     map.page = [=](const QString &zdjh) {
-        return TRowValues()
-            .set(QStringLiteral("ddbh"), h.djh)
+        return PrintPageDefaults(h.djh, drq, operatorName, zdjh)
             .set(QStringLiteral("khbh"), h.khbh)
             .set(QStringLiteral("khmc"), h.khmc)
-            .empty({QStringLiteral("khdz"), QStringLiteral("pyzjh"), QStringLiteral("lxr"), QStringLiteral("lxdh")})
             .set(QStringLiteral("ywy"), h.cgfs)
             .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
             .set(QStringLiteral("ddje"), FormatFixed2(totals.amount))
-            .set(QStringLiteral("drq"), drq)
-            .set(QStringLiteral("czy"), operatorName)
             .set(QStringLiteral("bzsm"), h.bzsm)
-            .empty({QStringLiteral("htbh"), QStringLiteral("ddzt")})
-            .set(QStringLiteral("zdjh"), zdjh)
-            .empty({QStringLiteral("jedx")})
             .set(QStringLiteral("gsmc"), company.gsmc)
             .set(QStringLiteral("gsdh"), company.gsdh)
             .set(QStringLiteral("gsdz"), company.gsdz);
@@ -204,7 +170,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     if (lines.isEmpty())
         return out;
     out.totals = buffer.totals();
-    const double je = NumberText::convert(shownNumber(out.totals.amount), QStringLiteral("总金额"));
+    const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
 
     StockPosting::Posting post(StockPosting::productionOrders());
     const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextProductionOrderNo(); }, &out.takenNo);

@@ -172,10 +172,8 @@ void TFormxzrkyhp::pickProduct()
 
 bool TFormxzrkyhp::checkHeader()
 {
-    if (Edit1->text().isEmpty()) {
-        Msg::show(QStringLiteral("日期不能为空！"));
+    if (!dateGiven(Edit1))
         return false;
-    }
     if (Edit21->text().isEmpty()) {
         Msg::show(QStringLiteral("客户编号不能为空！"));
         Edit21->setFocus();
@@ -187,12 +185,7 @@ bool TFormxzrkyhp::checkHeader()
         return false;
     }
     // The date is converted before anything is dropped, written or printed.
-    if (!IsDateText(Edit1->text())) {
-        Msg::show(DateFormatMessage());
-        Edit1->setFocus();
-        return false;
-    }
-    return true;
+    return dateReads(Edit1);
 }
 
 TSaveResult TFormxzrkyhp::saveDocument()

@@ -1,6 +1,7 @@
 // The production order window, its list and the detail query, driven as an operator would:
 // line entry and totals, save, preview and print (a PDF read back with pdftotext), the list's
 // filters, totals, change and delete, and the detail query's filters and footer.
+#include "gridinput.h"
 #include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
@@ -43,21 +44,6 @@ using namespace ProductionOrder;
 namespace {
 
 QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
-
-// Types a cell as an operator does: select it, type, Enter.
-void typeCell(TDBGrid *g, int row, int col, const QString &text)
-{
-    g->setFocus();
-    g->setCurrentCell(row, col);
-    QTest::keyClicks(g, text.left(1));   // the first key opens the cell's editor
-    QWidget *editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != g);
-    QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();   // the editor commits and closes queued
-}
-
-QString cell(TDBGrid *g, int row, const QString &field) { return g->cellText(row, g->columnIndex(field)); }
 
 struct Line {
     QString code;

@@ -35,6 +35,13 @@ const DocumentKind &productionOrders()
     return k;
 }
 
+const DocumentKind &brickReceipts()
+{
+    static const DocumentKind k{"s_yprkmxb", "spbh", "sl", &brickStock(), "rksl",
+                                {"s_yprkmxb", "s_yprkhzb"}, "s_yprkhzb"};
+    return k;
+}
+
 const DocumentKind &materialPurchases()
 {
     static const DocumentKind k{"s_yclrkb", "yclbh", "sl", &materialStock(), "rksl", {"s_yclrkb", "s_sjgzb"}};

@@ -70,6 +70,7 @@ struct DocumentKind {
 const DocumentKind &productionOrders();    // s_yhprkmxb (+ s_yhprkhzb) -> s_yhpkcb.rksl
 const DocumentKind &materialPurchases();   // s_yclrkb (+ s_sjgzb) -> s_yclkcb.rksl
 const DocumentKind &materialIssues();      // s_yclckb -> s_yclkcb.cksl
+const DocumentKind &brickReceipts();       // s_yprkmxb (+ s_yprkhzb) -> s_ypkcb.rksl
 
 // How stored quantities are taken back.
 enum class TakeBack {

@@ -1,0 +1,23 @@
+// Brick receipt detail query: the stored receipt lines of a period whose product name or specification contains a text, with export.
+#pragma once
+#include "common/listwindow.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TFormcprkmx : public TListWindow {
+    Q_OBJECT
+public:
+    explicit TFormcprkmx(QWidget *parent = nullptr);
+    ~TFormcprkmx() override;
+
+    QLineEdit *Edit4, *Edit2, *Edit3;
+    QPushButton *BitBtn7, *BitBtn8, *BitBtn1, *BitBtn4, *BitBtn5;
+    TDBGrid *DBGrid2;
+
+protected:
+    void requery() override;   // 查询
+    void closeEvent(QCloseEvent *e) override;
+};
+
+extern TFormcprkmx *Formcprkmx;
