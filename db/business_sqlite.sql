@@ -559,5 +559,6 @@ CREATE INDEX ix_s_yhpckhzb_khbh_drq ON s_yhpckhzb (khbh, drq);
 CREATE INDEX ix_s_yclrkb_gysbh_drq ON s_yclrkb (gysbh, drq);
 CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);
 CREATE INDEX ix_dd_hkb_qkdh ON dd_hkb (qkdh);
+CREATE UNIQUE INDEX dd_hkb_zddh ON dd_hkb (zddh);
 CREATE INDEX ix_s_fzbz_bz ON s_fzbz (bz);
 CREATE INDEX ix_s_fzb_bz ON s_fzb (bz);

@@ -175,7 +175,10 @@ CREATE TABLE dd_hkbdy (
   bzsm TEXT,
   khbh TEXT,
   skfs TEXT,
-  jedx TEXT
+  jedx TEXT,
+  gsmc TEXT,
+  gsdh TEXT,
+  gsdz TEXT
 );
 CREATE TABLE s_ypckbdy (
   iid INTEGER PRIMARY KEY AUTOINCREMENT

@@ -32,6 +32,9 @@
 #include "production/yclckmx.h"
 #include "production/yclkccx.h"
 #include "production/yclrkgl.h"
+#include "finance/cwszgl.h"
+#include "finance/cwzcgl.h"
+#include "finance/cwzcgl_sj.h"
 #include "production/yclrkmx.h"
 #include "production/yhpkccx.h"
 #include "production/yhprkmx.h"
@@ -226,6 +229,9 @@ QList<ChildWindowDef> ChildWindows::table()
         window<Tyhsqglfm>("s_czysqgl"),
         window<TFormxtcsh>("s_csh"),
         window<TFormzxbz>("N4", true),
+        window<TFormcwszgl>("N24"),
+        window<TFormcwzcgl>("N56"),
+        window<TFormcwzcgl_sj>("N6"),
         window<TFormjyzgl>("spSkinButton9"),
         window<TFormkjygl>("spSkinButton11"),
     };

@@ -15,6 +15,8 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -268,11 +270,11 @@ void TSingleRowDialog::saveClick()
         m_number->setText(r.number);
     if (!r.takenNumber.isEmpty())
         Msg::show(m_spec.takenMessage.arg(r.takenNumber, r.number));
-    const bool print = GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
+    const bool print = m_spec.printAfterSave && GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
     // A failed print or refresh is reported in the error box; the save's message follows.
     if (!m_spec.printBeforeListRefresh)
         guarded([this] { refreshList(); });
-    if (print && !m_spec.printTable.isEmpty())
+    if (print)
         guarded([this] { prtClick(); });
     if (m_spec.printBeforeListRefresh)
         guarded([this] { refreshList(); });
@@ -305,7 +307,35 @@ void TSingleRowDialog::fillPrintBuffer()
         m_spec.printDataSet->close();
 }
 
-bool TSingleRowDialog::prepareReport(TReport &rep) { return rep.loadFromFile(reportFile) && rep.prepare(); }
+bool TSingleRowDialog::loadTemplate(TReport &rep, const QString &file)
+{
+    if (!QFileInfo::exists(file)) {
+        Msg::show(QStringLiteral("找不到报表模板文件：%1").arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    return rep.loadFromFile(file);
+}
+
+bool TSingleRowDialog::prepareReport(TReport &rep) { return loadTemplate(rep, reportFile) && rep.prepare(); }
+
+void TSingleRowDialog::previewTemplate(const QString &file, QWidget *owner)
+{
+    TReport rep;
+    if (!loadTemplate(rep, file) || !rep.prepare())
+        return;
+    if (previewHook)
+        previewHook(rep);
+    else
+        rep.showPreview(owner);
+}
+
+void TSingleRowDialog::designTemplate(const QString &file, QWidget *owner)
+{
+    TReport rep;
+    if (QFileInfo::exists(file))
+        rep.loadFromFile(file);
+    rep.design(owner);
+}
 
 void TSingleRowDialog::previewClick()
 {
@@ -313,13 +343,7 @@ void TSingleRowDialog::previewClick()
         return;
     fillEmptyNumbers();
     fillPrintBuffer();
-    TReport rep;
-    if (!prepareReport(rep))
-        return;
-    if (previewHook)
-        previewHook(rep);
-    else
-        rep.showPreview(this);
+    previewTemplate(reportFile, this);
 }
 
 void TSingleRowDialog::prtClick()
@@ -333,9 +357,4 @@ void TSingleRowDialog::prtClick()
         rep.print(this);
 }
 
-void TSingleRowDialog::designClick()
-{
-    TReport rep;
-    rep.loadFromFile(reportFile);
-    rep.design(this);
-}
+void TSingleRowDialog::designClick() { designTemplate(reportFile, this); }

@@ -68,11 +68,11 @@ struct TSingleRowSpec {
     QString objectName;          // "Formxzyclrk"
     QString caption;             // "编辑原材料进货"
     QString templateFile;        // "report\\sttz_yclrk.rmf", beside the program
-    QString printTable;          // the one-row print buffer of the local database: "s_yclrkbdy";
-                                 // empty: the document is not printed after its save
+    QString printTable;          // the one-row print buffer of the local database: "s_yclrkbdy"
     TDataSet *printDataSet = nullptr;   // the report dataset over it, closed after filling
     TDataSet *list = nullptr;    // the opener's browse query, reopened after a save
     bool printBeforeListRefresh = false;   // the print runs before the list is reopened
+    bool printAfterSave = true;  // the print after a save when the setting str_savedy is "是"
     QString replacedMessage = QStringLiteral("修改成功！");
     QString storedMessage = QStringLiteral("新增保存成功！");
     // Told when a new document was stored under a fresh number: %1 the taken number, %2 the new one.
@@ -111,6 +111,12 @@ public:
     QString reportFile;
     // Test hook: called with the prepared report instead of showing the preview.
     static std::function<void(TReport &)> previewHook;
+    // Loads a template for printing; a missing file is reported by its name (false then).
+    static bool loadTemplate(TReport &rep, const QString &file);
+    // Loads the template, prepares it and shows the preview (or hands it to previewHook).
+    static void previewTemplate(const QString &file, QWidget *owner);
+    // Loads the template (when it is there) and opens the designer on it.
+    static void designTemplate(const QString &file, QWidget *owner);
 
     // True after loadFrom until the next reset: the dialog holds a stored document.
     bool holdsLoaded() const { return m_loaded; }

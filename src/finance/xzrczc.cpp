@@ -20,6 +20,7 @@ TSingleRowSpec spec()
     s.objectName = QStringLiteral("Formxzrczc");
     s.caption = QStringLiteral("编辑收支管理");
     s.list = dbhouse->qsty;
+    s.printAfterSave = false;   // the entry has no printed form
     s.storedMessage = QStringLiteral("新增成功！");
     s.takenMessage = QStringLiteral("编号%1已被其他收支记录使用，本条已改用新编号%2保存！");
     return s;

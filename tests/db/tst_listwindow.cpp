@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("settlement methods (register)") << "N23";
         QTest::newRow("daily income and expense (total)") << "N28";
         QTest::newRow("driver freight detail (footer sum)") << "N44";
+        QTest::newRow("raw-material purchases (footer sums)") << "N51";
+        QTest::newRow("product stock") << "N38";
     }
     void theSameListAgainThroughTheMenuKeepsItsRows()
     {
@@ -104,6 +106,9 @@ private slots:
                         " ('ZC1','" + today + "','运费','',12,'','','','收入')");
         fx.execBusiness("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,lx,yclmc) values"
                         " ('CK1','" + today + "','A12345','张三',80,'运输司机','砖;')");
+        fx.execBusiness("insert into s_yclrkb(djh,drq,gysbh,gysmc,yclbh,yclmc,sl,dj,je) values"
+                        " ('YR1','" + today + "','G0001','华北','L0001','水泥',2,3,6)");
+        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values ('A','砖','','块',5,1,0)");
         // The main window opens the workstation's local database beside its settings.
         QDir(fx.dir.path()).mkpath("dat");
         QVERIFY(QFile::copy(fx.localParams.sqliteFile, fx.settings->localDbFile()));

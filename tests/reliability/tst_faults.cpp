@@ -16,6 +16,7 @@
 #include "masterdata/stores/registers.h"
 #include "operators/operatorstore.h"
 #include "operators/rightsstore.h"
+#include "production/brickreceipt.h"
 #include "production/materialstore.h"
 #include "production/productionorder.h"
 #include "production/stockstore.h"
@@ -58,6 +59,22 @@ void storedOrder()
 void storedProduct(const Registers::StockedRegister &reg, const QString &code)
 {
     Registers::addStocked(reg, {code, QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("块"), QString("")});
+}
+
+BrickReceipt::Header receipt(const QString &djh)
+{
+    BrickReceipt::Header h;
+    h.djh = djh;
+    h.drq = today();
+    h.bzmc = QStringLiteral("一班");
+    return h;
+}
+
+// A stored receipt whose second line names a code of no stock row yet (the save makes it).
+void storedReceipt()
+{
+    fillBrickBuffer(QStringLiteral("RK1"), {{QStringLiteral("C1"), 5, 0.5}, {QStringLiteral("C2"), 3.125, 0.25}});
+    BrickReceipt::save(receipt(QStringLiteral("RK1")), false, QStringLiteral("甲"));
 }
 
 int iidOf(const QString &sql)
@@ -220,6 +237,20 @@ const QList<FaultCase> &cases()
          }},
         {"raw-material issue, delete", storedMaterials, {},
          [] { MaterialIssue::remove(iidOf("select iid from s_yclckb")); }},
+        {"brick receipt, new", [](DbFixture &) { storedReceipt(); },
+         [] { fillBrickBuffer(QStringLiteral("RK2"), {{QStringLiteral("C1"), 2, 1}, {QStringLiteral(" C9 "), 4, 1}}); },
+         [] { BrickReceipt::save(receipt(QStringLiteral("RK2")), true, QStringLiteral("甲")); }},
+        {"brick receipt, new under a number taken meanwhile", [](DbFixture &) { storedReceipt(); },
+         [] { fillBrickBuffer(QStringLiteral("RK1"), {{QStringLiteral("C3"), 2, 1}}); },
+         [] { BrickReceipt::save(receipt(QStringLiteral("RK1")), true, QStringLiteral("甲")); }},
+        {"brick receipt, re-save", [](DbFixture &) { storedReceipt(); },
+         [] { fillBrickBuffer(QStringLiteral("RK1"), {{QStringLiteral("C2"), 7, 1}, {QStringLiteral("C8"), 1, 1}}); },
+         [] { BrickReceipt::save(receipt(QStringLiteral("RK1")), false, QStringLiteral("乙")); }},
+        {"brick receipt, delete", [](DbFixture &) { storedReceipt(); }, {},
+         [] { BrickReceipt::deleteReceipt(QStringLiteral("RK1")); }},
+        {"brick receipt, loaded into the buffer", [](DbFixture &) { storedReceipt(); },
+         [] { fillBrickBuffer(QStringLiteral("RK9"), {{QStringLiteral("C5"), 1, 1}}); },
+         [] { BrickReceipt::loadReceiptIntoBuffer(QStringLiteral("RK1"), QStringLiteral("甲")); }, true},
         {"system initialisation", [](DbFixture &) { storedOrder(); storedProduct(Registers::products(), QStringLiteral("L0001")); }, {},
          [] { SystemInit::run(); }},
     };

@@ -14,6 +14,7 @@
 #include "finance/incomeexpense.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "production/brickreceipt.h"
 #include "production/materialstore.h"
 #include "production/productionorder.h"
 #include "production/stockstore.h"
@@ -78,6 +79,13 @@ MaterialPurchase::Fields purchase(const QString &djh, const QString &code, const
                                   const QString &supplier)
 {
     return {djh, drq, "", "G1", supplier, code, "水泥", "", "吨", sl, "2", "0", "", "", "0", "0", ""};
+}
+
+// A brick receipt of one line as the window saves it.
+void saveReceipt(const QString &drq, const QString &team, const QString &code)
+{
+    fillBrickBuffer("RK1", {{code, 1, 1}});
+    BrickReceipt::save({"RK1", drq, team, ""}, false, "甲");
 }
 
 // One search path: stores a row whose searched text is t, then searches for t.
@@ -164,6 +172,12 @@ const QList<SearchPath> &searchPaths()
              MaterialIssue::save(MaterialIssue::convert({"YC1", "2026-03-01", t, "M1", "水泥", "", "吨", "1", ""}), false, "甲");
          },
          [](TDataSet *q, const QString &t) { MaterialIssue::openList(q, {t, "", "", ""}); }, "syr"},
+        {"brick receipts by team", [](const QString &t) { saveReceipt("2026-03-01", t, "C1"); },
+         [](TDataSet *q, const QString &t) { BrickReceipt::openReceiptList(q, {t, "", ""}); }, "bzmc"},
+        {"brick receipt product codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
+         [](TDataSet *q, const QString &) { BrickReceipt::openReceiptLines(q, "RK1"); }, "spbh"},
+        {"brick receipt stock codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
+         [](TDataSet *q, const QString &) { StockQuery::open(StockQuery::Kind::Bricks, q, ""); }, "spbh"},
         {"raw-material stock",
          [](const QString &t) { Registers::addStocked(Registers::materials(), {"L0001", t, "", "", ""}); },
          [](TDataSet *q, const QString &t) { StockQuery::open(StockQuery::Kind::Materials, q, t); }, "yclmc"},
@@ -174,14 +188,44 @@ const QList<SearchPath> &searchPaths()
 // Tables the paths write, emptied before each case.
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
-                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_rczcb"};
+                                "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yprkhzb", "s_yprkmxb",
+                                "s_rczcb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
     const char *name;
     std::function<void(const QString &t)> save;
     const char *readBack;   // statement of the stored number (no row: nothing stored)
+    bool zeroIsBlank = false;   // a buffer line whose quantity reads 0 is blank: not stored
 };
+
+// The grid posts the typed text into a field of a buffer line; a text it cannot take is
+// refused there and the line is dropped.
+void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
+{
+    TLineBuffer(spec).clear();
+    TLineBuffer(spec).reopen();
+    TDataSet *b = spec.dataSet;
+    b->append();
+    for (const auto &f : fields)
+        b->setFieldValue(f.first, f.second);
+    try {
+        b->post();
+    } catch (const ConvertError &) {
+        b->cancel();
+        throw;
+    }
+}
+
+void receiptTyped(const QString &field, const QString &t)
+{
+    QList<QPair<QString, QVariant>> fields{{"djh", "RK1"}, {"spbh", "C1"}, {"sl", 1}, {"gj", 1}};
+    for (auto &f : fields)
+        if (f.first == field)
+            f.second = t;
+    postTyped(BrickReceipt::bufferSpec(), fields);
+    BrickReceipt::save({"RK1", "2026-03-01", "一班", ""}, false, "甲");
+}
 
 const QList<AmountPath> &amountPaths()
 {
@@ -218,27 +262,17 @@ const QList<AmountPath> &amountPaths()
          "select sl from s_yclckb"},
         {"production order quantity",
          [](const QString &t) {
-             // The grid posts the typed text into the buffer's quantity.
-             ProductionOrder::clearBuffer();
-             TLineBuffer(ProductionOrder::bufferSpec()).reopen();
-             TDataSet *b = dbhouse->qrkbdyhp;
-             b->append();
-             b->setFieldValue("yhpbh", "P1");
-             b->setFieldValue("dj", 1);
-             b->setFieldValue("sl", t);
-             try {
-                 b->post();
-             } catch (const ConvertError &) {
-                 b->cancel();
-                 throw;
-             }
+             postTyped(ProductionOrder::bufferSpec(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
              ProductionOrder::Header h;
              h.djh = "RK1";
              h.drq = "2026-03-01";
              h.khbh = h.khmc = "K";
              ProductionOrder::save(h, false, "甲");
          },
-         "select sl from s_yhprkmxb"},
+         "select sl from s_yhprkmxb", true},
+        {"brick receipt quantity", [](const QString &t) { receiptTyped("sl", t); }, "select sl from s_yprkmxb", true},
+        {"brick receipt piece rate", [](const QString &t) { receiptTyped("gj", t); }, "select gj from s_yprkmxb"},
+        {"brick receipt stock total", [](const QString &t) { receiptTyped("sl", t); }, "select rksl from s_ypkcb", true},
         {"income or expense amount",
          [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", t, "2026-03-01"), false, "甲"); },
          "select je from s_rczcb"},
@@ -276,6 +310,10 @@ const QList<DatePath> &datePaths()
         {"production order list period",
          [](const QString &t) { ProductionOrder::openOrderList(dbhouse->qrkhzcx, {"", t, ""}); }},
         {"production detail period", [](const QString &t) { ProductionOrder::openDetailQuery(dbhouse->qrkmxcx, "", t); }},
+        {"brick receipt date", [](const QString &t) { saveReceipt(t, "一班", "C1"); }},
+        {"brick receipt list period", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", t, ""}); }},
+        {"brick receipt list period end", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", "", t}); }},
+        {"brick detail period", [](const QString &t) { BrickReceipt::openDetailQuery(dbhouse->qsty, "", t, ""); }},
         {"fuel-card top-up date", [](const QString &t) { HiddenRegisters::saveTopUp({t, "C01", "柴油", "10", "", ""}); }},
         {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
         {"employee entry date",
@@ -376,7 +414,6 @@ private slots:
         QFETCH(int, path);
         QFETCH(QString, text);
         const AmountPath &ap = amountPaths()[path];
-        const bool production = QLatin1String(ap.name) == QLatin1String("production order quantity");
         bool refused = false;
         try {
             ap.save(text);
@@ -390,8 +427,8 @@ private slots:
             QVERIFY2(!v.isValid(), "refused, but a row was stored");
             return;
         }
-        // A production line whose quantity reads 0 is a blank line: dropped, not stored.
-        if (production && text.trimmed().toDouble() == 0) {
+        // A buffer line whose quantity reads 0 is a blank line: dropped, not stored.
+        if (ap.zeroIsBlank && text.trimmed().toDouble() == 0) {
             QVERIFY2(!v.isValid(), "a blank line was stored");
             return;
         }

@@ -5,8 +5,10 @@
 #include "common/rounding.h"
 #include "data/dbware.h"
 #include "finance/incomeexpense.h"
+#include "finance/moneystore.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
+#include "production/brickreceipt.h"
 #include "production/materialstore.h"
 #include "production/productionorder.h"
 
@@ -128,6 +130,93 @@ void productionPrepare()
         fillProductionBuffer(djh, {{QStringLiteral("P0001"), 10, 2}, {QStringLiteral("P0002"), 5, 3}});
         ProductionOrder::save(header(djh, QStringLiteral("shared")), false, QStringLiteral("测试员"));
     }
+}
+
+// ---------------------------------------------------------------- brick receipts
+
+// Codes as the grid posts them: picked ones, one typed with blanks round it (it names the
+// stock row of the trimmed code), one of no stock row yet, and none at all.
+const QStringList BrickCodes{"C0001", "C0002", "C0003", " C0004 ", "C0909", ""};
+const QStringList SharedReceipts{"RKBSHARED01", "RKBSHARED02", "RKBSHARED03"};
+
+QList<BufferLine> randomBrickLines(QRandomGenerator &rng, bool threeDecimals)
+{
+    QList<BufferLine> lines;
+    const int n = 1 + int(rng.bounded(4u));
+    for (int i = 0; i < n; ++i)
+        lines << BufferLine{pick(rng, BrickCodes), quantity(rng, threeDecimals), double(rng.bounded(500u)) / 100.0};
+    return lines;
+}
+
+BrickReceipt::Header brickHeader(const QString &djh, const QString &remark)
+{
+    BrickReceipt::Header h;
+    h.djh = djh;
+    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    h.bzmc = QStringLiteral("一班");
+    h.bzsm = remark;
+    return h;
+}
+
+void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    QStringList stored;
+    if (choice >= 4) {
+        if (sharedOnly)
+            stored = SharedReceipts;
+        else
+            for (const QStringList &r : select(QStringLiteral("select djh from s_yprkhzb")))
+                stored << r[0];
+    }
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        // The window shows the next number and keeps it while the operator types.
+        const QString djh = NextWarehousingNo();
+        out = {QStringLiteral("new"), djh, marker};
+        fillBrickBuffer(djh, randomBrickLines(rng, !sharedOnly));
+        out.number = BrickReceipt::save(brickHeader(djh, marker), true, QStringLiteral("测试员")).djh;
+        return;
+    }
+    const QString djh = pick(rng, stored);
+    if (choice < 7) {
+        out = {QStringLiteral("resave"), djh, QString()};
+        BrickReceipt::Header h = BrickReceipt::loadReceiptIntoBuffer(djh, QStringLiteral("测试员"));
+        if (h.drq.isEmpty())
+            h = brickHeader(djh, QStringLiteral("shared"));
+        fillBrickBuffer(djh, randomBrickLines(rng, !sharedOnly));
+        BrickReceipt::save(h, false, QStringLiteral("测试员"));
+        return;
+    }
+    out = {QStringLiteral("delete"), djh, QString()};
+    for (const QStringList &r : select(QStringLiteral("select spbh, sl from s_yprkmxb where djh= :djh"), {{"djh", djh}}))
+        note(QStringLiteral("s_ypkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
+    BrickReceipt::deleteReceipt(djh);
+}
+
+void brickPrepare()
+{
+    for (const QString &djh : SharedReceipts) {
+        fillBrickBuffer(djh, {{QStringLiteral("C0001"), 10, 0.5}, {QStringLiteral("C0002"), 5, 0.25}});
+        BrickReceipt::save(brickHeader(djh, QStringLiteral("shared")), false, QStringLiteral("测试员"));
+    }
+}
+
+// Every receipt line carries a trimmed code whose stock row exists.
+QStringList brickCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select distinct m.spbh, k.spbh from s_yprkmxb m left join s_ypkcb k on k.spbh=m.spbh"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.field(0).asString();
+        if (code != code.trimmed())
+            out << QStringLiteral("receipt line code '%1' was stored untrimmed").arg(code);
+        if (q.field(1).isNull())
+            out << QStringLiteral("receipt line code '%1' has no stock row").arg(code);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- products register
@@ -511,23 +600,85 @@ QStringList issueCheck(TConnection &conn)
 
 } // namespace
 
-void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
+namespace {
+
+// The fields a buffer line of a kind is posted into: code, name, specification, price.
+struct BufferFields {
+    const char *code, *name, *spec, *price;
+    const char *namePrefix;
+};
+
+void fillBuffer(const TLineBufferSpec &spec, const BufferFields &f, const QString &djh, const QList<BufferLine> &lines)
 {
-    ProductionOrder::clearBuffer();
-    TLineBuffer(ProductionOrder::bufferSpec()).reopen();
-    TDataSet *b = dbhouse->qrkbdyhp;
+    TLineBuffer buffer(spec);
+    buffer.clear();
+    buffer.reopen();
+    TDataSet *b = spec.dataSet;
     for (const BufferLine &l : lines) {
         b->append();
         b->setFieldValue(QStringLiteral("djh"), djh);
-        b->setFieldValue(QStringLiteral("yhpbh"), l.code);
-        b->setFieldValue(QStringLiteral("yhpmc"), QStringLiteral("产品") + l.code);
-        b->setFieldValue(QStringLiteral("yhpgg"), QStringLiteral("规格"));
+        b->setFieldValue(QLatin1String(f.code), l.code);
+        b->setFieldValue(QLatin1String(f.name), QString::fromUtf8(f.namePrefix) + l.code.trimmed());
+        b->setFieldValue(QLatin1String(f.spec), QStringLiteral("规格"));
         b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
         b->setFieldValue(QStringLiteral("sl"), l.quantity);
-        b->setFieldValue(QStringLiteral("dj"), l.price);
+        b->setFieldValue(QLatin1String(f.price), l.price);
         b->post();
     }
     b->close();
+}
+
+} // namespace
+
+void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
+{
+    fillBuffer(ProductionOrder::bufferSpec(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, djh, lines);
+}
+
+void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines)
+{
+    fillBuffer(BrickReceipt::bufferSpec(), {"spbh", "spmc", "xhgg", "gj", "砖"}, djh, lines);
+}
+
+// Money movements: a receipt, a supplier payment or a driver payment through the entry
+// dialogs' store, or the delete of a stored one from its journal.
+void moneyStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    QList<QStringList> stored;
+    if (rng.bounded(10u) >= 6)
+        stored = select(QStringLiteral("select iid, zddh from dd_hkb"));
+    if (sharedOnly || stored.isEmpty()) {
+        const Money::Kind kinds[] = {Money::Kind::Receipt, Money::Kind::SupplierPayment, Money::Kind::DriverPayment};
+        const Money::Kind kind = kinds[rng.bounded(3u)];
+        Money::Movement m;
+        m.zddh = NextMoneyMovementNo();
+        m.sgdh = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        m.zy = QStringLiteral("摘要%1").arg(rng.bounded(5u));
+        m.hkje = QString::number(double(rng.bounded(100000u)) / 100.0);
+        m.djrq = QStringLiteral("2026-12-20");
+        m.khmc = QStringLiteral("甲方");
+        m.khbh = QStringLiteral("K0001");
+        m.sjlx = kind == Money::Kind::DriverPayment ? QStringLiteral("运输司机") : QString();
+        out = {QStringLiteral("new"), m.zddh, m.sgdh};
+        out.number = Money::record(kind, m, QStringLiteral("测试员"), [] { return NextMoneyMovementNo(); }).zddh;
+        return;
+    }
+    const QStringList row = pick(rng, stored);
+    out = {QStringLiteral("delete"), row[1], QString()};
+    Money::remove(row[0].toInt());
+}
+
+// Receipts carry no category; every payment has one (the empty text for a supplier).
+QStringList moneyCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select zddh, bz from dd_hkb where (bz= :r and sjlx is not null) or (bz<> :r and sjlx is null)"));
+    q.setParam(QStringLiteral("r"), QStringLiteral("应收款"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out << QStringLiteral("movement '%1' of kind %2 has the wrong category").arg(q.field(0).asString(), q.field(1).asString());
+    return out;
 }
 
 const QList<DocumentKind> &kinds()
@@ -536,6 +687,10 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("production"), productionPrepare, productionStep, {},
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yhprkhzb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("bricks"), brickPrepare, brickStep, brickCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_yprkhzb where bzsm= :m"), m);
          }},
         {QStringLiteral("products"), productPrepare, productStep, productCheck,
          [](TConnection &c, const QString &m) {
@@ -556,6 +711,10 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("issues"), issuesPrepare, issueStep, issueCheck,
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yclckb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("money"), [] {}, moneyStep, moneyCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from dd_hkb where sgdh= :m"), m);
          }},
     };
     return list;

@@ -53,5 +53,7 @@ struct BufferLine {
     double quantity = 0, price = 0;
 };
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines);
+// The same for the brick receipt buffer (price: the piece rate).
+void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines);
 
 } // namespace Reliability

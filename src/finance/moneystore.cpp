@@ -1,0 +1,167 @@
+#include "finance/moneystore.h"
+
+#include "common/capitals.h"
+#include "common/numbertext.h"
+#include "common/period.h"
+#include "data/Global.h"
+#include "data/dbware.h"
+#include "platform/dataset.h"
+#include "platform/datetext.h"
+#include "platform/query.h"
+
+namespace Money {
+
+const KindRule &rule(Kind kind)
+{
+    static const KindRule receipts{Kind::Receipt, QStringLiteral("应收款"), QString(), false};
+    static const KindRule suppliers{Kind::SupplierPayment, QStringLiteral("应付款"), QStringLiteral(" and sjlx= :sjlx "), true};
+    static const KindRule drivers{Kind::DriverPayment, QStringLiteral("应付款"), QStringLiteral(" and sjlx<> :sjlx "), true};
+    switch (kind) {
+    case Kind::SupplierPayment: return suppliers;
+    case Kind::DriverPayment: return drivers;
+    case Kind::Receipt: break;
+    }
+    return receipts;
+}
+
+QString amountRefusal(const QString &text)
+{
+    double v = 0;
+    const NumberText::Fault f = text.isEmpty() ? NumberText::Fault::NotANumber : NumberText::read(text, &v);
+    return f == NumberText::Fault::None ? QString() : NumberText::refusal(f, QStringLiteral("金额"), text);
+}
+
+namespace {
+void addConditions(TDataSet *q, const KindRule &r, const TPeriod &period)
+{
+    AddPeriodCondition(q, period, QStringLiteral("djrq"));
+    q->addSql(QStringLiteral(" and bz= :bz "));
+    q->setParam(QStringLiteral("bz"), r.bz);
+    if (!r.categoryCondition.isEmpty()) {
+        q->addSql(r.categoryCondition);
+        q->setParam(QStringLiteral("sjlx"), QStringLiteral(""));
+    }
+}
+} // namespace
+
+double openJournal(TDataSet *list, TDataSet *sum, Kind kind, const QString &name, const QString &from,
+                   const QString &to)
+{
+    const TPeriod period = PeriodOfTexts(from, to);
+    const KindRule &r = rule(kind);
+    const Query::Params party{{QStringLiteral("khmc"), Query::contains(name)}};
+    Query::prepare(list, QStringLiteral("select * from dd_hkb where khmc like :khmc "), party);
+    addConditions(list, r, period);
+    list->addSql(QStringLiteral(" order by zddh"));
+    list->open();
+    Query::prepare(sum, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where  khmc like :khmc  "), party);
+    addConditions(sum, r, period);
+    sum->open();
+    const double total = sum->fieldByName(QStringLiteral("expr1001")).asFloat();
+    sum->close();
+    return total;
+}
+
+Recorded record(Kind kind, const Movement &m, const QString &operatorName, const std::function<QString()> &next)
+{
+    const KindRule &r = rule(kind);
+    const double amount = NumberText::convert(m.hkje, QStringLiteral("金额"));
+    const QDate day = ParseDateText(m.djrq, DateUse::Save);
+    Recorded out;
+    out.zddh = m.zddh;
+    {
+        TTransaction tx(dbhouse->adoacccon);
+        auto stored = [](const QString &no) {
+            return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= :zddh "),
+                                 {{QStringLiteral("zddh"), no}})
+                       .toInt() > 0;
+        };
+        if (stored(out.zddh)) {
+            out.takenNo = out.zddh;
+            out.zddh = next();
+            for (int tries = 0; stored(out.zddh) && tries < 3; ++tries)
+                out.zddh = next();
+            if (stored(out.zddh))
+                throw DbError(QStringLiteral("No free movement number after %1.").arg(out.takenNo));
+        }
+        QString sql = QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs%1) "
+                                     "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,:khbh,:skfs%2)");
+        sql = r.writesCategory ? sql.arg(QStringLiteral(",sjlx"), QStringLiteral(",:sjlx")) : sql.arg(QString(), QString());
+        Query::Params p{{QStringLiteral("zddh"), out.zddh},
+                        {QStringLiteral("sgdh"), QString(m.sgdh + "")},
+                        {QStringLiteral("qkdh"), QStringLiteral("")},
+                        {QStringLiteral("zy"), QString(m.zy + "")},
+                        {QStringLiteral("hkje"), amount},
+                        {QStringLiteral("djrq"), day},
+                        {QStringLiteral("czy"), QString(operatorName + "")},
+                        {QStringLiteral("lxdh"), QStringLiteral("")},
+                        {QStringLiteral("khmc"), QString(m.khmc + "")},
+                        {QStringLiteral("bz"), r.bz},
+                        {QStringLiteral("bzsm"), QStringLiteral("")},
+                        {QStringLiteral("khbh"), QString(m.khbh + "")},
+                        {QStringLiteral("skfs"), QStringLiteral("")}};
+        if (r.writesCategory)
+            p << qMakePair(QStringLiteral("sjlx"), QVariant(QString(m.sjlx + "")));
+        Query::exec(dbhouse->qins, sql, p);
+        tx.commit();
+    }
+    learnSummary(m.zy);
+    return out;
+}
+
+void remove(int iid)
+{
+    Query::exec(dbhouse->qup, QStringLiteral("delete from dd_hkb where iid= :iid "), {{QStringLiteral("iid"), iid}});
+}
+
+void learnSummary(const QString &text)
+{
+    try {
+        const Query::Params p{{QStringLiteral("zymc"), QString(text + "")}};
+        if (Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from x_zyb where zymc= :zymc "), p).toInt() == 0)
+            Query::exec(dbhouse->qins, QStringLiteral("insert into x_zyb(zymc) values(:zymc)"), p);
+    } catch (const DbError &) {
+        // The movement is stored; a summary that could not be remembered is only not offered.
+    }
+}
+
+QList<QPair<QString, QVariant>> voucherRow(const Voucher &v, const QString &operatorName)
+{
+    auto company = [](const char *key) {
+        return QVariant(QString((GlobalSettings ? GlobalSettings->value(QStringLiteral("s_") + QLatin1String(key)) : QString()) + ""));
+    };
+    return {{QStringLiteral("zddh"), QString(v.zddh + "")},
+            {QStringLiteral("sgdh"), QString(v.sgdh + "")},
+            {QStringLiteral("qkdh"), QStringLiteral("")},
+            {QStringLiteral("zy"), QString(v.zy + "")},
+            {QStringLiteral("hkje"), v.hkje},
+            {QStringLiteral("djrq"), v.djrq},
+            {QStringLiteral("czy"), QString(operatorName + "")},
+            {QStringLiteral("lxdh"), QStringLiteral("")},
+            {QStringLiteral("khmc"), QString(v.khmc + "")},
+            {QStringLiteral("bz"), QString(v.bz + "")},
+            {QStringLiteral("bzsm"), QStringLiteral("")},
+            {QStringLiteral("khbh"), QStringLiteral("")},
+            {QStringLiteral("skfs"), QString(v.skfs + "")},
+            {QStringLiteral("jedx"), AmountToChineseCapitals(v.amountText)},
+            {QStringLiteral("gsmc"), company("gsmc")},
+            {QStringLiteral("gsdh"), company("gsdh")},
+            {QStringLiteral("gsdz"), company("gsdz")}};
+}
+
+void fillVoucher(const Voucher &v, const QString &operatorName)
+{
+    const QList<QPair<QString, QVariant>> row = voucherRow(v, operatorName);
+    QStringList cols, params;
+    for (const auto &f : row) {
+        cols << f.first;
+        params << QLatin1Char(':') + f.first;
+    }
+    TTransaction tx(dbhouse->bdado);
+    Query::exec(dbhouse->qupbd, QStringLiteral("delete from dd_hkbdy "));
+    Query::exec(dbhouse->qinsbd, QStringLiteral("insert into dd_hkbdy(%1) values(%2)").arg(cols.join(','), params.join(',')), row);
+    tx.commit();
+    dbhouse->qkdst2->close();
+}
+
+} // namespace Money

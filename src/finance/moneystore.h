@@ -1,0 +1,69 @@
+// Money movements store: receipts from customers and payments to suppliers and drivers in dd_hkb, the remembered summary texts.
+//
+// Three kinds share the table: receipts ("应收款", no category), supplier payments
+// ("应付款" with the empty category) and driver payments ("应付款" with a category).
+// Stored movements are never changed here: a wrong one is deleted and entered again.
+#pragma once
+#include <QString>
+#include <QList>
+#include <QPair>
+#include <QVariant>
+#include <functional>
+
+class TDataSet;
+
+namespace Money {
+
+enum class Kind { Receipt, SupplierPayment, DriverPayment };
+
+// What tells a kind's rows apart and how they are written.
+struct KindRule {
+    Kind kind;
+    QString bz;                 // "应收款" / "应付款"
+    QString categoryCondition;  // "" / " and sjlx= :sjlx " / " and sjlx<> :sjlx " (with the empty text)
+    bool writesCategory;        // payments write sjlx; receipts leave it NULL
+};
+const KindRule &rule(Kind kind);
+
+// A movement as the entry dialogs hold it: texts, converted by record().
+struct Movement {
+    QString zddh;   // the number drawn at the dialog's last reset
+    QString sgdh, zy, hkje, djrq, khmc, khbh, sjlx;
+};
+
+// The message for an amount text that is not a number; empty when it is one.
+QString amountRefusal(const QString &text);
+
+// Opens the journal of a kind on `list` (by number) and returns the total of the same
+// rows; the dates are converted before either query is touched.
+double openJournal(TDataSet *list, TDataSet *sum, Kind kind, const QString &name, const QString &from,
+                   const QString &to);
+
+struct Recorded {
+    QString zddh;      // the number the movement was stored under
+    QString takenNo;   // not empty: the dialog's number was taken meanwhile
+};
+// Converts every field, then in one transaction inserts the movement; a number already
+// stored is replaced by a fresh one from `next`. Learns the summary text afterwards.
+Recorded record(Kind kind, const Movement &m, const QString &operatorName,
+                const std::function<QString()> &next);
+
+// Deletes one movement by its row identity.
+void remove(int iid);
+
+// Remembers a summary text once; a failure is ignored.
+void learnSummary(const QString &text);
+
+// The voucher buffer dd_hkbdy of the local database: emptied, then one row.
+struct Voucher {
+    QString zddh, sgdh, zy, khmc, khbh, bz, skfs;
+    double hkje = 0;
+    QVariant djrq;
+    QString amountText;   // written in capitals
+};
+// The buffer row of a voucher: its columns and values, the amount in capitals and the
+// company from the settings.
+QList<QPair<QString, QVariant>> voucherRow(const Voucher &v, const QString &operatorName);
+void fillVoucher(const Voucher &v, const QString &operatorName);
+
+} // namespace Money
