@@ -1,13 +1,12 @@
 // The driver freight detail and statistics over freight rows of sales (transport and crane
 // drivers) and of raw-material purchases: filters, periods, the sums per driver, footers,
 // print and export, driven through the windows.
+#include "capture.h"
 #include "modal.h"
 #include "pdftext.h"
-#include "printcapture.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
-#include "common/xls.h"
 #include "data/dbware.h"
 #include "finance/freight.h"
 #include "finance/sjyfcx.h"
@@ -16,11 +15,10 @@
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/shell.h"
 
 #include <QFile>
-#include <QPageLayout>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QMap>
 #include <QPushButton>
 #include <QtTest>
@@ -102,11 +100,6 @@ class TstFreight : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestDb::requireEngine(); }
-    void cleanup()
-    {
-        SetSaveDialogHook({});
-        Shell::setHook({});
-    }
 
     // The detail lists the rows of the period whose plate or name contains the text, by
     // date and row identity; the statistics hold one row per plate, driver and kind whose
@@ -261,16 +254,12 @@ private slots:
         w->show();
         QCOMPARE(dbhouse->qsty->recordCount(), 0);
         PrintCapture print;
-        int dialogs = 0;
-        SetSaveDialogHook([&](const QString &, int, const QString &) {
-            ++dialogs;
-            return SaveChoice{};
-        });
+        SaveCapture save;
         Msg::Recorder rec;
         QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
         QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
         QCOMPARE(print.previews, 0);
-        QCOMPARE(dialogs, 0);
+        QCOMPARE(save.dialogs, 0);
         QVERIFY(rec.records().isEmpty());
     }
 
@@ -313,13 +302,11 @@ private slots:
         TFormsjyftj w;
         w.show();
         const QString file = fx.dir.filePath("freight");
-        SetSaveDialogHook([&](const QString &, int, const QString &) { return SaveChoice{file, 4}; });
-        QStringList opened;
-        Shell::setHook([&](const QString &p) { opened << p; });
+        SaveCapture save(file, 4);   // the HTML entry
         Msg::Recorder rec;
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
         QVERIFY2(rec.contains("导出成功  "), qPrintable(rec.texts().join(';')));
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(save.opened.size(), 1);
         QFile f(file + ".htm");
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(f.readAll());

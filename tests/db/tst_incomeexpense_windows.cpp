@@ -1,15 +1,14 @@
 // The daily income and expense journal and its entry dialog, driven as an operator would:
 // the filters and the total, a failed query, new entries one after another, a modification,
 // a number taken meanwhile, the required fields, delete, print and export.
+#include "capture.h"
 #include "modal.h"
 #include "pdftext.h"
-#include "printcapture.h"
 #include "testdb.h"
 
 #include "app/childwindows.h"
 #include "common/Pickdate.h"
 #include "common/codes.h"
-#include "common/xls.h"
 #include "data/dbware.h"
 #include "finance/rczcgl.h"
 #include "finance/xzrczc.h"
@@ -17,7 +16,6 @@
 #include "platform/dbgrid.h"
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
 #include "platform/statusbar.h"
 
 #include <QComboBox>
@@ -75,11 +73,6 @@ class TstIncomeExpenseWindows : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestDb::requireEngine(); }
-    void cleanup()
-    {
-        SetSaveDialogHook({});
-        Shell::setHook({});
-    }
 
     void listOpensOnTheLastThirtyDays()
     {
@@ -308,17 +301,13 @@ private slots:
         TFormrczcgl w;
         w.show();
         PrintCapture print;
-        int dialogs = 0;
-        SetSaveDialogHook([&](const QString &, int, const QString &) {
-            ++dialogs;
-            return SaveChoice{};
-        });
+        SaveCapture save;
         Msg::Recorder rec;
         QTimer *watch = onNextModal([](QDialog *) { QFAIL("no dialog expected"); });
         for (QPushButton *b : {w.BitBtn3, w.BitBtn4, w.BitBtn9, w.BitBtn5})
             QTest::mouseClick(b, Qt::LeftButton);
         delete watch;
-        QCOMPARE(print.previews + dialogs, 0);
+        QCOMPARE(print.previews + save.dialogs, 0);
         QVERIFY(rec.records().isEmpty());
     }
 
@@ -339,14 +328,12 @@ private slots:
         }
 
         const QString xls = fx.dir.filePath("journal.xls");
-        SetSaveDialogHook([&](const QString &, int, const QString &) { return SaveChoice{xls, 1}; });
-        QStringList opened;
-        Shell::setHook([&](const QString &p) { opened << p; });
+        SaveCapture save(xls);
         Msg::Recorder rec;
         QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList({"数据导出完毕！"}));
         QVERIFY(QFileInfo(xls).size() > 0);
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(save.opened.size(), 1);
     }
 
     // The date button writes the chosen date and moves on to the fee name.

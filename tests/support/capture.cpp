@@ -1,7 +1,9 @@
-#include "printcapture.h"
+#include "capture.h"
 
+#include "common/xls.h"
 #include "pdftext.h"
 #include "platform/gridprint.h"
+#include "platform/shell.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -22,3 +24,18 @@ PrintCapture::PrintCapture(const QString &pdf) : m_pdf(pdf)
 PrintCapture::~PrintCapture() { SetPrintPreviewHook({}); }
 
 QString PrintCapture::text() const { return PdfText::pages(m_pdf).join(QLatin1Char('\n')); }
+
+SaveCapture::SaveCapture(const QString &fileName, int filterIndex)
+{
+    SetSaveDialogHook([this, fileName, filterIndex](const QString &, int, const QString &) {
+        ++dialogs;
+        return SaveChoice{fileName, filterIndex};
+    });
+    Shell::setHook([this](const QString &path) { opened << path; });
+}
+
+SaveCapture::~SaveCapture()
+{
+    SetSaveDialogHook({});
+    Shell::setHook({});
+}
