@@ -555,6 +555,17 @@ CREATE INDEX ix_s_yhpckmxb_djh ON s_yhpckmxb (djh);
 CREATE INDEX ix_s_sjgzb_djh ON s_sjgzb (djh);
 CREATE INDEX ix_s_sjgzb_cphm_drq ON s_sjgzb (cphm, drq);
 CREATE INDEX ix_s_yhprkhzb_drq ON s_yhprkhzb (drq);
+-- Queries by period read the documents of the period through the date.
+CREATE INDEX ix_s_yhprkmxb_drq ON s_yhprkmxb (drq);
+CREATE INDEX ix_s_yprkhzb_drq ON s_yprkhzb (drq);
+CREATE INDEX ix_s_yprkmxb_drq ON s_yprkmxb (drq);
+CREATE INDEX ix_s_yclrkb_drq ON s_yclrkb (drq);
+CREATE INDEX ix_s_yclckb_drq ON s_yclckb (drq);
+CREATE INDEX ix_s_yhpckhzb_drq ON s_yhpckhzb (drq);
+CREATE INDEX ix_s_yhpckmxb_drq ON s_yhpckmxb (drq);
+CREATE INDEX ix_s_sjgzb_drq ON s_sjgzb (drq);
+CREATE INDEX ix_dd_hkb_djrq ON dd_hkb (djrq);
+CREATE INDEX ix_s_rczcb_drq ON s_rczcb (drq);
 CREATE INDEX ix_s_yhpckhzb_khbh_drq ON s_yhpckhzb (khbh, drq);
 CREATE INDEX ix_s_yclrkb_gysbh_drq ON s_yclrkb (gysbh, drq);
 CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);

@@ -2,11 +2,11 @@
 # Installs the Debian packages the program and its tests need (sudo when not root).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-      libgl1-mesa-dev libsodium-dev libfreexl-dev fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n)
+      libgl1-mesa-dev libsodium-dev libfreexl-dev libsqlite3-dev libpq-dev fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n)
 if [ "${1:-}" = "--tests" ]; then
   # LibreOffice reads back the exported files: the spreadsheet (.xls .csv .txt .htm)
-  # and the word processor (.rtf)
-  pkgs+=(postgresql poppler-utils xvfb libreoffice-calc libreoffice-writer)
+  # and the word processor (.rtf); the benchmark runs the engines' command-line clients
+  pkgs+=(postgresql sqlite3 poppler-utils xvfb libreoffice-calc libreoffice-writer)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

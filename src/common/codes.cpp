@@ -16,18 +16,46 @@ bool allDigits(const QString &s)
     return true;
 }
 
+// The smallest text greater than every text that begins with the stem (the stem with its
+// last character raised by one); empty when there is none.
+QString prefixUpperBound(const QString &stem)
+{
+    if (stem.isEmpty())
+        return QString();
+    QString head = stem;
+    char32_t last = head.back().unicode();
+    head.chop(1);
+    if (QChar::isLowSurrogate(last) && !head.isEmpty() && head.back().isHighSurrogate()) {
+        last = QChar::surrogateToUcs4(head.back(), QChar(char16_t(last)));
+        head.chop(1);
+    }
+    ++last;
+    if (last >= 0xD800 && last <= 0xDFFF)
+        last = 0xE000;
+    if (last > 0x10FFFF)
+        return QString();
+    return head + QString::fromUcs4(&last, 1);
+}
+
 } // namespace
 
 QString NextSeriesValue(const QString &table, const QString &column, const QString &stem, int digits)
 {
     // Only values that begin with exactly this stem and have exactly the stem's length
     // plus the sequence count: a shorter operator id must not continue a longer one's numbers.
-    const QString greatest =
-        Query::scalar(dbhouse->qlsh,
-                      QStringLiteral("select max(%1) as expr1000 from %2\nwhere substr(%1, 1, :t2) = :%1 and length(%1) = :t1")
-                          .arg(column, table),
-                      {{column, stem}, {"t2", int(stem.size())}, {"t1", int(stem.size() + digits)}})
-            .toString();
+    // The range on the column lets the database read just the stem's values through the
+    // column's index instead of every stored row (numbers compare as bytes on both engines).
+    const QString upper = prefixUpperBound(stem);
+    QString sql = QStringLiteral("select max(%1) as expr1000 from %2\nwhere %1 >= :t3").arg(column, table);
+    Query::Params params{{"t3", stem}};
+    if (!upper.isEmpty()) {
+        sql += QStringLiteral("\nand %1 < :t4").arg(column);
+        params << qMakePair(QStringLiteral("t4"), QVariant(upper));
+    }
+    sql += QStringLiteral("\nand substr(%1, 1, :t2) = :%1 and length(%1) = :t1").arg(column);
+    params << qMakePair(column, QVariant(stem)) << qMakePair(QStringLiteral("t2"), QVariant(int(stem.size())))
+           << qMakePair(QStringLiteral("t1"), QVariant(int(stem.size() + digits)));
+    const QString greatest = Query::scalar(dbhouse->qlsh, sql, params).toString();
     if (greatest.isEmpty())
         return stem + QString(digits - 1, QLatin1Char('0')) + QLatin1Char('1');
 

@@ -1,28 +1,231 @@
 #include "dataset.h"
+#include "msgbox.h"
 #include "numformat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUuid>
+#include <QTimer>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------- native state of a connection
+
+namespace {
+constexpr int MaxCachedStatements = 200;
+} // namespace
+
+namespace {
+
+// Type numbers of the PostgreSQL catalogue that the data layer reads.
+enum PgType : Oid {
+    PgBool = 16, PgBytea = 17, PgInt8 = 20, PgInt2 = 21, PgInt4 = 23, PgOid = 26,
+    PgFloat4 = 700, PgFloat8 = 701, PgNumeric = 1700, PgDate = 1082, PgTime = 1083,
+    PgTimestamp = 1114, PgTimestampTz = 1184,
+};
+} // namespace
+
+// A session with the engine: for PostgreSQL its statements prepared under names of their
+// own and the datasets whose rows still wait on it (nothing else can run there meanwhile);
+// for SQLite the datasets with reads still open on the file.
+struct TSession {
+    PGconn *pg = nullptr;
+    quint64 clock = 0;
+    // A text is prepared under a name of its own from its second use on.
+    struct PgStatement {
+        QByteArray name;
+        int uses = 0;
+        quint64 used = 0;
+    };
+    QHash<QByteArray, PgStatement> statements;
+    int prepared = 0;
+    int nextName = 0;
+    QList<TDataSet *> pending;
+
+    void forget()
+    {
+        statements.clear();
+        prepared = 0;
+    }
+
+    // The name the text is prepared under, or empty while it is still run unprepared.
+    QByteArray statementName(const QByteArray &text)
+    {
+        PgStatement &s = statements[text];
+        s.used = ++clock;
+        if (!s.name.isEmpty())
+            return s.name;
+        if (++s.uses < 2)
+            return QByteArray();
+        if (prepared >= MaxCachedStatements)
+            dropOldest();
+        QByteArray name = "tvx_" + QByteArray::number(++nextName);
+        PGresult *r = PQprepare(pg, name.constData(), text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok)
+            throw DbError(error);
+        s.name = name;
+        ++prepared;
+        return name;
+    }
+
+    void dropOldest()
+    {
+        auto oldest = statements.end();
+        for (auto i = statements.begin(); i != statements.end(); ++i)
+            if (!i->name.isEmpty() && (oldest == statements.end() || i->used < oldest->used))
+                oldest = i;
+        if (oldest == statements.end())
+            return;
+        PQclear(PQexec(pg, ("DEALLOCATE " + oldest->name).constData()));
+        statements.erase(oldest);
+        --prepared;
+    }
+};
+
+struct TConnection::Native {
+    sqlite3 *sqlite = nullptr;
+    quint64 clock = 0;
+    // SQLite: prepared statements by text.
+    struct SqliteStatement {
+        sqlite3_stmt *stmt = nullptr;
+        quint64 used = 0;
+    };
+    QHash<QByteArray, SqliteStatement> sqliteStatements;
+    // The session of the Qt connection (PostgreSQL or SQLite) and, on PostgreSQL, one of
+    // its own for reads that come while the first one still sends the rows of a query
+    // (outside transactions only: a read of a transaction must see what it wrote).
+    TSession main;
+    TSession reader;
+    bool readerRefused = false;   // the reader could not be opened; reads wait for the main session
+
+    void clear()
+    {
+        for (auto &s : sqliteStatements)
+            sqlite3_finalize(s.stmt);
+        sqliteStatements.clear();
+        main.forget();
+        reader.forget();
+        if (reader.pg)
+            PQfinish(reader.pg);
+        reader.pg = nullptr;
+        readerRefused = false;
+        sqlite = nullptr;
+        main.pg = nullptr;
+    }
+
+    sqlite3_stmt *sqliteStatement(const QByteArray &text)
+    {
+        auto it = sqliteStatements.find(text);
+        if (it != sqliteStatements.end()) {
+            it->used = ++clock;
+            sqlite3_reset(it->stmt);
+            sqlite3_clear_bindings(it->stmt);
+            return it->stmt;
+        }
+        if (sqliteStatements.size() >= MaxCachedStatements) {
+            auto oldest = sqliteStatements.begin();
+            for (auto i = sqliteStatements.begin(); i != sqliteStatements.end(); ++i)
+                if (i->used < oldest->used)
+                    oldest = i;
+            sqlite3_finalize(oldest->stmt);
+            sqliteStatements.erase(oldest);
+        }
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
+        sqliteStatements.insert(text, {st, ++clock});
+        return st;
+    }
+
+    // The reader session, opened with the connection's own parameters when first needed;
+    // null when it cannot be opened.
+    TSession *readerSession(const ConnectionParams &p)
+    {
+        if (reader.pg && PQstatus(reader.pg) == CONNECTION_BAD) {
+            PQfinish(reader.pg);
+            reader.pg = nullptr;
+            reader.forget();
+        }
+        if (!reader.pg && !readerRefused) {
+            const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), db = p.database.toUtf8(),
+                             user = p.user.toUtf8(), timeout = QByteArray::number(p.connectTimeoutSeconds);
+            const char *keys[] = {"host", "port", "dbname", "user", "connect_timeout", "client_encoding", nullptr};
+            const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
+                                    timeout.constData(), "UTF8", nullptr};
+            PGconn *c = PQconnectdbParams(keys, values, 0);
+            bool ok = PQstatus(c) == CONNECTION_OK;
+            // The same session settings as the Qt connection's.
+            for (const QByteArray &sql : {QByteArray("SET DATESTYLE TO 'ISO'"), p.sessionInit.toUtf8()}) {
+                if (!ok || sql.isEmpty())
+                    continue;
+                PGresult *r = PQexec(c, sql.constData());
+                ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+            }
+            if (ok) {
+                reader.pg = c;
+            } else {
+                PQfinish(c);
+                readerRefused = true;
+            }
+        }
+        return reader.pg ? &reader : nullptr;
+    }
+};
 
 // ---------------------------------------------------------------- connections
 
-TConnection::TConnection(const QString &connectionName) : m_name(connectionName) {}
+namespace {
+// Each connection has a Qt connection of its own, also when two share a name (two
+// database modules in one process).
+QString uniqueQtName(const QString &name)
+{
+    static int counter = 0;
+    return name + QStringLiteral("#%1").arg(++counter);
+}
+} // namespace
+
+TConnection::TConnection(const QString &connectionName)
+    : m_name(connectionName), m_qtName(uniqueQtName(connectionName)), m_native(std::make_unique<Native>())
+{
+}
 
 TConnection::~TConnection()
 {
     close();
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    if (QSqlDatabase::contains(m_qtName))
+        QSqlDatabase::removeDatabase(m_qtName);
 }
+
+namespace {
+template <typename Handle>
+Handle handleOf(const QSqlDatabase &db, const char *typeName)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<const Handle *>(v.constData());
+}
+} // namespace
 
 namespace {
 // SQLite's own codes of a damaged file and of a file that is not a database.
@@ -31,18 +234,27 @@ bool damagedFile(const QSqlError &e)
     return e.nativeErrorCode() == QLatin1String("11") || e.nativeErrorCode() == QLatin1String("26");
 }
 
-// The first finding of SQLite's quick integrity check, or the error of the check itself
-// (then *error is set); empty when the file is sound.
-QString integrityProblem(QSqlDatabase &db, QSqlError *error)
+// Files up to this size get SQLite's quick check of every page at each open. The check
+// reads the whole file: on a business database of ten years it would add seconds to the
+// program's start, so larger files get the check of their header and schema only (the
+// tarvex-check tool runs the full check).
+constexpr qint64 FullCheckBytes = 64LL << 20;
+
+// The first finding of SQLite's integrity check, or the error of the check itself (then
+// *error is set); empty when the file is sound.
+QString integrityProblem(QSqlDatabase &db, const QString &file, QSqlError *error)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+    const bool full = QFileInfo(file).size() <= FullCheckBytes;
+    if (!q.exec(full ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("select count(*) from sqlite_master"))) {
         *error = q.lastError();
         return error->text();
     }
     QString first;
     if (q.next())
         first = q.value(0).toString();
+    if (!full)
+        return QString();
     return first == QLatin1String("ok") ? QString() : first;
 }
 } // namespace
@@ -53,12 +265,12 @@ bool TConnection::open(QString *error)
     m_damaged = false;
     const bool pg = m_params.engine == DbEngine::PostgreSQL;
     {
-        QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                         : QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_name);
+        QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
+                                                         : QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_qtName);
         if (db.driverName() != (pg ? "QPSQL" : "QSQLITE")) {
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            db = QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_name);
+            QSqlDatabase::removeDatabase(m_qtName);
+            db = QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_qtName);
         }
         bool ok = false;
         if (pg) {
@@ -85,7 +297,7 @@ bool TConnection::open(QString *error)
                     // A file that is not a database, or one with damaged pages, would open and
                     // fail later or take writes: it is refused here, before anything is written.
                     QSqlError checkError;
-                    const QString problem = integrityProblem(db, &checkError);
+                    const QString problem = integrityProblem(db, m_params.sqliteFile, &checkError);
                     if (!problem.isEmpty()) {
                         m_lastError = checkError.isValid() ? problem
                                                            : QStringLiteral("The database file %1 is damaged: %2")
@@ -114,6 +326,17 @@ bool TConnection::open(QString *error)
                 ok = false;
             }
         }
+        if (ok) {
+            if (pg)
+                m_native->main.pg = handleOf<PGconn *>(db, "pg_conn*");
+            else
+                m_native->sqlite = handleOf<sqlite3 *>(db, "sqlite3*");
+            if (!m_native->main.pg && !m_native->sqlite) {
+                m_lastError = QStringLiteral("The database driver gives no handle of its engine.");
+                db.close();
+                ok = false;
+            }
+        }
         if (ok)
             m_lastError.clear();
         m_wanted = ok;
@@ -125,11 +348,26 @@ bool TConnection::open(QString *error)
 
 void TConnection::close()
 {
+    try {
+        finishPendingReads();
+    } catch (const std::exception &) {
+        // a connection that broke: the rows read so far stay
+    }
+    try {
+        while (!m_native->reader.pending.isEmpty())
+            m_native->reader.pending.first()->fetchAll();
+    } catch (const std::exception &) {
+    }
+    for (TDataSet *ds : m_native->main.pending + m_native->reader.pending)
+        ds->endCursor();
+    m_native->main.pending.clear();
+    m_native->reader.pending.clear();
+    m_native->clear();
     m_txDepth = 0;
     m_wanted = false;
-    if (QSqlDatabase::contains(m_name)) {
+    if (QSqlDatabase::contains(m_qtName)) {
         // Also a connection that the server dropped: its driver lets go of the session.
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         db.close();
     }
 }
@@ -164,14 +402,30 @@ bool TConnection::recoveredAfterFailure()
 
 bool TConnection::connected() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    if (!QSqlDatabase::contains(m_qtName) || !QSqlDatabase::database(m_qtName, false).isOpen())
+        return false;
+    // A session that the server ended shows only in the engine's own state.
+    return !m_native->main.pg || PQstatus(m_native->main.pg) != CONNECTION_BAD;
 }
 
 QSqlDatabase TConnection::database() const
 {
     if (!connected())
         throw DbError(QStringLiteral("The database connection is not open."));
-    return QSqlDatabase::database(m_name, false);
+    finishPendingReads();
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+void TConnection::finishPendingReads() const
+{
+    // Reading to the end removes the dataset from the list.
+    while (!m_native->main.pending.isEmpty())
+        m_native->main.pending.first()->fetchAll();
+}
+
+int TConnection::preparedStatementCount() const
+{
+    return m_native->main.pg ? m_native->main.prepared : int(m_native->sqliteStatements.size());
 }
 
 // ---------------------------------------------------------------- transactions
@@ -219,8 +473,11 @@ TTransaction::~TTransaction()
         return;
     m_conn.m_txDepth = 0;
     if (m_conn.connected()) {
-        QSqlQuery q(m_conn.database());
-        q.exec(QStringLiteral("ROLLBACK"));
+        try {
+            QSqlQuery q(m_conn.database());
+            q.exec(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception &) {
+        }
     }
 }
 
@@ -332,12 +589,639 @@ qint64 TField::asInteger() const
     return n;
 }
 
+// ---------------------------------------------------------------- compact rows
+
+// Rows in blocks of a fixed number of rows (a growing result never copies what it holds),
+// one 4-byte cell and one tag per value: a small integer or the number of a text is the
+// cell itself, a floating-point or a large integer lies beside it in a list of 8-byte
+// values. Texts are kept once per distinct value and column (a small hash of recent
+// values catches the repeated codes, names and dates of a result) and are shared with
+// the QVariants handed out.
+class TDataSet::Store {
+public:
+    // Int64Small: a 64-bit integer of the engine that fits the cell (read back as 64-bit).
+    enum Tag : quint8 { Invalid, Null, Int32, Int64Small, Int64, Double, Text, Bool, Blob };
+
+    explicit Store(int columns) : cols(columns), nullTypes(size_t(columns), QMetaType::fromType<QString>()), recent(size_t(columns)) {}
+
+    int cols;
+    std::deque<QString> texts;
+    std::vector<QMetaType> nullTypes;
+
+    int rowCount() const { return m_rows; }
+    int addRow()
+    {
+        if (m_rows % BlockRows == 0) {
+            const size_t n = size_t(BlockRows) * size_t(qMax(cols, 1));
+            m_blocks.push_back({std::make_unique<quint32[]>(n), std::make_unique<quint8[]>(n)});
+            std::fill_n(m_blocks.back().tags.get(), n, quint8(Invalid));
+        }
+        return m_rows++;
+    }
+    Tag tag(int row, int col) const { return Tag(tagRef(row, col)); }
+    quint32 cell(int row, int col) const
+    {
+        return m_blocks[size_t(row / BlockRows)].cells[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+    }
+
+    void setNull(int row, int col) { tagRef(row, col) = Null; }
+    void setInt(int row, int col, qint64 v, bool wide)
+    {
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+            tagRef(row, col) = wide ? Int64Small : Int32;
+            cellRef(row, col) = quint32(qint32(v));
+            return;
+        }
+        setWide(row, col, Int64, quint64(v));
+    }
+    void setDouble(int row, int col, double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof v);
+        setWide(row, col, Double, bits);
+    }
+    void setBool(int row, int col, bool v)
+    {
+        tagRef(row, col) = Bool;
+        cellRef(row, col) = v ? 1 : 0;
+    }
+    void setBlob(int row, int col, const QByteArray &b)
+    {
+        tagRef(row, col) = Blob;
+        cellRef(row, col) = quint32(m_blobs.size());
+        m_blobs.push_back(b);
+    }
+    void setText(int row, int col, const QString &s)
+    {
+        tagRef(row, col) = Text;
+        cellRef(row, col) = quint32(texts.size());
+        texts.push_back(s);
+    }
+    // A text read as UTF-8: the stored copy of the same text of this column when it came lately.
+    void setTextUtf8(int row, int col, const char *utf8, int len)
+    {
+        tagRef(row, col) = Text;
+        std::vector<Slot> &table = recent[size_t(col)];
+        // A small table for a small result; a large one once the result grows.
+        if (table.empty())
+            table.resize(SmallSlots);
+        else if (table.size() == SmallSlots && row >= LargeFrom)
+            table = std::vector<Slot>(RecentSlots);
+        Slot &slot = table[qHashBits(utf8, size_t(len)) & (table.size() - 1)];
+        if (slot.id != NoText && slot.utf8.size() == len && std::memcmp(slot.utf8.constData(), utf8, size_t(len)) == 0) {
+            cellRef(row, col) = slot.id;
+            return;
+        }
+        slot.id = quint32(texts.size());
+        slot.utf8 = QByteArray(utf8, len);
+        cellRef(row, col) = slot.id;
+        texts.push_back(QString::fromUtf8(utf8, len));
+    }
+
+    double doubleAt(int row, int col) const
+    {
+        double v;
+        const quint64 bits = m_wide[cell(row, col)];
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    qint64 integerAt(int row, int col) const
+    {
+        return tag(row, col) == Int64 ? qint64(m_wide[cell(row, col)]) : qint64(qint32(cell(row, col)));
+    }
+    const QString &textAt(int row, int col) const { return texts[cell(row, col)]; }
+
+    QVariant get(int row, int col) const
+    {
+        switch (tag(row, col)) {
+        case Invalid: return QVariant();
+        case Null: return QVariant(nullTypes[size_t(col)]);
+        case Int32: return QVariant(int(qint32(cell(row, col))));
+        case Int64Small: return QVariant(qlonglong(qint32(cell(row, col))));
+        case Int64: return QVariant(qlonglong(m_wide[cell(row, col)]));
+        case Double: return QVariant(doubleAt(row, col));
+        case Text: return QVariant(texts[cell(row, col)]);
+        case Bool: return QVariant(cell(row, col) != 0);
+        case Blob: return QVariant(m_blobs[cell(row, col)]);
+        }
+        return QVariant();
+    }
+
+    void put(int row, int col, const QVariant &v)
+    {
+        if (!v.isValid()) {
+            tagRef(row, col) = Invalid;
+            return;
+        }
+        if (v.isNull()) {
+            setNull(row, col);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool: setBool(row, col, v.toBool()); break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort: setInt(row, col, v.toLongLong(), false); break;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: setInt(row, col, v.toLongLong(), true); break;
+        case QMetaType::Double:
+        case QMetaType::Float: setDouble(row, col, v.toDouble()); break;
+        case QMetaType::QByteArray: setBlob(row, col, v.toByteArray()); break;
+        default: setText(row, col, v.toString()); break;
+        }
+    }
+
+private:
+    static constexpr int BlockRows = 4096;
+    static constexpr quint32 NoText = std::numeric_limits<quint32>::max();
+    static constexpr size_t SmallSlots = 64;
+    static constexpr size_t RecentSlots = 4096;
+    static constexpr int LargeFrom = 2000;
+    struct Block {
+        std::unique_ptr<quint32[]> cells;
+        std::unique_ptr<quint8[]> tags;
+    };
+    struct Slot {
+        quint32 id = NoText;
+        QByteArray utf8;
+    };
+
+    quint8 &tagRef(int row, int col) const
+    {
+        return m_blocks[size_t(row / BlockRows)].tags[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+    }
+    quint32 &cellRef(int row, int col) const
+    {
+        return m_blocks[size_t(row / BlockRows)].cells[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+    }
+    // An 8-byte value: in place of the cell's earlier one when it had one, else appended.
+    void setWide(int row, int col, Tag t, quint64 v)
+    {
+        quint8 &tg = tagRef(row, col);
+        if (tg == Double || tg == Int64) {
+            m_wide[cell(row, col)] = v;
+        } else {
+            cellRef(row, col) = quint32(m_wide.size());
+            m_wide.push_back(v);
+        }
+        tg = t;
+    }
+
+    int m_rows = 0;
+    std::vector<Block> m_blocks;
+    std::deque<quint64> m_wide;
+    std::deque<QByteArray> m_blobs;
+    std::vector<std::vector<Slot>> recent;
+};
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// One placeholder of a statement: its name, and whether it is the pattern of a "like".
+struct Placeholder {
+    QString name;
+    bool pattern = false;
+};
+
+// Replaces :name placeholders by the engine's positional ones ("?" on SQLite, "$1", "$2"
+// ... on PostgreSQL); quoted texts and "::" casts are left alone. On PostgreSQL "like"
+// becomes "ilike", so that searches ignore letter case there as SQLite's like does.
+QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar quote;
+    bool afterLike = false;   // only blanks since the last "like"
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c.isSpace()) {
+            out += c;
+            continue;
+        }
+        const bool pattern = afterLike;
+        afterLike = false;
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+            out += "::";
+            ++i;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() && isIdentChar(sql[i + 1]) && !(i > 0 && isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < sql.size() && isIdentChar(sql[j]))
+                ++j;
+            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
+            out += postgresql ? QStringLiteral("$%1").arg(placeholders->size()) : QStringLiteral("?");
+            i = j - 1;
+            continue;
+        }
+        if (isIdentChar(c) && !(i > 0 && isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < sql.size() && isIdentChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+            out += afterLike && postgresql ? QStringLiteral("ilike") : word;
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A search pattern as PostgreSQL must receive it for the typed text to match as SQLite
+// matches it: "%" and "_" stay wildcards, a backslash is an ordinary character.
+QVariant literalPattern(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    QString t = v.toString();
+    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
+
+// The statement without a trailing "order by" of its outer level (an aggregate over the
+// rows does not need their order); empty when the text is no plain select.
+QString withoutOuterOrder(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    if (!t.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return QString();
+    int depth = 0, orderAt = -1;
+    QChar quote;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !isIdentChar(t[i - 1]))) {
+            const QStringView rest = QStringView(t).mid(i);
+            if (rest.startsWith(QLatin1String("order"), Qt::CaseInsensitive) && rest.size() > 5 && !isIdentChar(rest[5]))
+                orderAt = i;
+            else if ((rest.startsWith(QLatin1String("limit"), Qt::CaseInsensitive)
+                      || rest.startsWith(QLatin1String("offset"), Qt::CaseInsensitive)
+                      || rest.startsWith(QLatin1String("union"), Qt::CaseInsensitive))
+                     && (rest.size() == 5 || !isIdentChar(rest[rest.startsWith(QLatin1String("offset"), Qt::CaseInsensitive) ? 6 : 5])))
+                return QString();
+        }
+    }
+    return orderAt < 0 ? t : t.left(orderAt);
+}
+
+QString quoted(const QString &identifier)
+{
+    QString s = identifier;
+    s.replace('"', QStringLiteral("\"\""));
+    return '"' + s + '"';
+}
+
+// A value of a parameter as PostgreSQL's text input reads it; null for SQL NULL.
+QByteArray pgText(const QVariant &v, bool *isNull)
+{
+    *isNull = !v.isValid() || v.isNull();
+    if (*isNull)
+        return QByteArray();
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? "true" : "false";
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: return v.toByteArray();
+    default: return v.toString().toUtf8();
+    }
+}
+
+void bindSqlite(sqlite3 *db, sqlite3_stmt *st, int index, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The field type the Qt SQLite driver reports for a declared column type.
+QMetaType::Type sqliteDeclaredType(const char *decl)
+{
+    const QString t = QString::fromUtf8(decl).toLower();
+    if (t == QLatin1String("integer") || t == QLatin1String("int"))
+        return QMetaType::Int;
+    if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real")
+        || t.startsWith(QLatin1String("numeric")))
+        return QMetaType::Double;
+    if (t == QLatin1String("blob"))
+        return QMetaType::QByteArray;
+    if (t == QLatin1String("boolean") || t == QLatin1String("bool"))
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
+QMetaType::Type pgFieldType(Oid oid)
+{
+    switch (oid) {
+    case PgBool: return QMetaType::Bool;
+    case PgInt2:
+    case PgInt4:
+    case PgOid: return QMetaType::Int;
+    case PgInt8: return QMetaType::LongLong;
+    case PgFloat4:
+    case PgFloat8:
+    case PgNumeric: return QMetaType::Double;
+    case PgDate: return QMetaType::QDate;
+    case PgTime: return QMetaType::QTime;
+    case PgTimestamp:
+    case PgTimestampTz: return QMetaType::QDateTime;
+    case PgBytea: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+// A timestamp as the canonical text: the date alone at midnight, else with the time in seconds.
+QByteArray canonicalTimestamp(const char *v, int len)
+{
+    QByteArray s(v, len);
+    const int dot = s.indexOf('.');
+    if (dot > 0)
+        s.truncate(dot);
+    if (s.size() > 10 && s.endsWith(" 00:00:00"))
+        s.truncate(10);
+    return s;
+}
+} // namespace
+
+// ---------------------------------------------------------------- cursors
+
+// The rows of an executed query that have not been read yet.
+class TDataSet::Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Reads up to n rows into the store and the row order; false when the result ended.
+    virtual bool fetch(Store &store, QVector<int> &order, int n) = 0;
+};
+
+class TDataSet::SqliteCursor : public Cursor {
+public:
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteCursor() override { sqlite3_finalize(m_st); }
+
+    // Steps to the first row; false when there is none. Throws on a failed statement.
+    bool start() { return m_haveRow = step(); }
+    sqlite3_stmt *statement() const { return m_st; }
+
+    bool fetch(Store &s, QVector<int> &order, int n) override
+    {
+        const int cols = s.cols;
+        for (int k = 0; k < n; ++k) {
+            if (!m_haveRow && !step())
+                return false;
+            m_haveRow = false;
+            const int row = s.addRow();
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(m_st, c)) {
+                case SQLITE_INTEGER:
+                    s.setInt(row, c, sqlite3_column_int64(m_st, c), true);
+                    break;
+                case SQLITE_FLOAT:
+                    s.setDouble(row, c, sqlite3_column_double(m_st, c));
+                    break;
+                case SQLITE_TEXT:
+                    s.setTextUtf8(row, c, reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
+                                  sqlite3_column_bytes(m_st, c));
+                    break;
+                case SQLITE_BLOB:
+                    s.setBlob(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(m_st, c)),
+                                                 sqlite3_column_bytes(m_st, c)));
+                    break;
+                default:
+                    s.setNull(row, c);
+                    break;
+                }
+            }
+            order.append(row);
+        }
+        // one step ahead, so that the end is known as soon as it is reached
+        if (!m_haveRow)
+            m_haveRow = step();
+        return m_haveRow;
+    }
+
+private:
+    // The next row: true when there is one, false at the end; throws on a failure.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    bool m_haveRow = false;
+};
+
+// A PostgreSQL result read row by row (libpq's single-row mode): the rows come as the
+// server sends them, and nothing else can run on the connection until the last is read.
+class TDataSet::PgCursor : public Cursor {
+public:
+    PgCursor(PGconn *pg, bool mayCancel) : m_pg(pg), m_mayCancel(mayCancel) {}
+    ~PgCursor() override
+    {
+        if (m_first)
+            PQclear(m_first);
+        if (m_done)
+            return;
+        // Stop the server sending the rest (outside a transaction only: a cancelled
+        // statement would abort the transaction), then take what is left off the line.
+        if (m_mayCancel) {
+            if (PGcancel *c = PQgetCancel(m_pg)) {
+                char buf[256];
+                PQcancel(c, buf, sizeof buf);
+                PQfreeCancel(c);
+            }
+        }
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+    }
+
+    // Reads the first result: false when the statement gives no rows. Throws on failure.
+    bool start()
+    {
+        m_first = PQgetResult(m_pg);
+        const ExecStatusType st = m_first ? PQresultStatus(m_first) : PGRES_FATAL_ERROR;
+        if (st == PGRES_SINGLE_TUPLE)
+            return true;
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            // no rows: the result stays for its field names, the rest is taken off the line
+            while (PGresult *r = PQgetResult(m_pg))
+                PQclear(r);
+            m_done = true;
+            return false;
+        }
+        const QString e = m_first ? QString::fromUtf8(PQresultErrorMessage(m_first)) : QString::fromUtf8(PQerrorMessage(m_pg));
+        finish();
+        throw DbError(e);
+    }
+    // The first result (field names and types) while it is kept.
+    const PGresult *description() const { return m_first; }
+
+    bool fetch(Store &s, QVector<int> &order, int n) override
+    {
+        for (int k = 0; k < n; ++k) {
+            PGresult *r = m_first ? m_first : PQgetResult(m_pg);
+            m_first = nullptr;
+            if (!r) {
+                m_done = true;
+                return false;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_SINGLE_TUPLE) {
+                const QString e = st == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+                PQclear(r);
+                finish();
+                if (!e.isEmpty())
+                    throw DbError(e);
+                return false;
+            }
+            addRow(s, order, r);
+            PQclear(r);
+        }
+        return true;
+    }
+
+private:
+    void finish()
+    {
+        if (m_first) {
+            PQclear(m_first);
+            m_first = nullptr;
+        }
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+        m_done = true;
+    }
+
+    static void addRow(Store &s, QVector<int> &order, const PGresult *r)
+    {
+        const int row = s.addRow();
+        for (int c = 0; c < s.cols; ++c) {
+            if (PQgetisnull(r, 0, c)) {
+                s.setNull(row, c);
+                continue;
+            }
+            const char *v = PQgetvalue(r, 0, c);
+            const int len = PQgetlength(r, 0, c);
+            switch (PQftype(r, c)) {
+            case PgInt2:
+            case PgInt4:
+            case PgOid:
+            case PgInt8: {
+                qint64 x = 0;
+                std::from_chars(v, v + len, x);
+                s.setInt(row, c, x, PQftype(r, c) == PgInt8);
+                break;
+            }
+            case PgFloat4:
+            case PgFloat8:
+            case PgNumeric: {
+                double x = 0;
+                const auto res = std::from_chars(v, v + len, x);
+                if (res.ec != std::errc())
+                    x = QByteArray(v, len).toDouble();
+                s.setDouble(row, c, x);
+                break;
+            }
+            case PgBool:
+                s.setBool(row, c, v[0] == 't');
+                break;
+            case PgTimestamp:
+            case PgTimestampTz: {
+                const QByteArray t = canonicalTimestamp(v, len);
+                s.setTextUtf8(row, c, t.constData(), int(t.size()));
+                break;
+            }
+            case PgBytea: {
+                size_t n = 0;
+                unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+                s.setBlob(row, c, QByteArray(reinterpret_cast<const char *>(b), qsizetype(n)));
+                PQfreemem(b);
+                break;
+            }
+            default:
+                s.setTextUtf8(row, c, v, len);
+                break;
+            }
+        }
+        order.append(row);
+    }
+
+    PGconn *m_pg;
+    bool m_mayCancel;
+    PGresult *m_first = nullptr;
+    bool m_done = false;
+};
+
 // ---------------------------------------------------------------- dataset
 
 TDataSet::TDataSet(const QString &name, TConnection *conn, QObject *parent) : QObject(parent), m_conn(conn)
 {
     setObjectName(name);
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    m_idle->setInterval(0);
+    connect(m_idle, &QTimer::timeout, this, &TDataSet::idleFetch);
 }
+
+TDataSet::~TDataSet() { endCursor(); }
 
 void TDataSet::clearSql() { m_sql.clear(); m_params.clear(); }
 void TDataSet::addSql(const QString &line)
@@ -390,187 +1274,524 @@ void TDataSet::setParam(const QString &name, const QVariant &value)
 void TDataSet::setParamNull(const QString &name) { m_params.insert(name.toLower(), QVariant()); }
 
 namespace {
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
-
-// One placeholder of a statement: its name, and whether it is the pattern of a "like".
-struct Placeholder {
-    QString name;
-    bool pattern = false;
+// A statement ready for the engine: its text with positional parameters and the values in order.
+struct EngineStatement {
+    QByteArray text;
+    QVector<QVariant> values;
 };
 
-// Replaces :name placeholders by positional ones; quoted texts are left alone. On PostgreSQL
-// "like" becomes "ilike", so that searches ignore letter case there as SQLite's like does.
-QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
+EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool postgresql)
 {
-    QString out;
-    out.reserve(sql.size() + 8);
-    QChar quote;
-    bool afterLike = false;   // only blanks since the last "like"
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c.isSpace()) {
-            out += c;
-            continue;
-        }
-        const bool pattern = afterLike;
-        afterLike = false;
-        if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
-            out += "::";
-            ++i;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() && isIdentChar(sql[i + 1]) && !(i > 0 && isIdentChar(sql[i - 1]))) {
-            int j = i + 1;
-            while (j < sql.size() && isIdentChar(sql[j]))
-                ++j;
-            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
-            out += '?';
-            i = j - 1;
-            continue;
-        }
-        if (isIdentChar(c) && !(i > 0 && isIdentChar(sql[i - 1]))) {
-            int j = i + 1;
-            while (j < sql.size() && isIdentChar(sql[j]))
-                ++j;
-            const QString word = sql.mid(i, j - i);
-            afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
-            out += afterLike && postgresql ? QStringLiteral("ilike") : word;
-            i = j - 1;
-            continue;
-        }
-        out += c;
+    QList<Placeholder> placeholders;
+    EngineStatement st;
+    st.text = positional(sql, postgresql, &placeholders).toUtf8();
+    st.values.reserve(placeholders.size());
+    for (const Placeholder &p : placeholders) {
+        auto it = params.constFind(p.name);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(p.name, sql));
+        st.values << (postgresql && p.pattern ? literalPattern(it.value()) : it.value());
     }
-    return out;
+    return st;
 }
 
-// A search pattern as PostgreSQL must receive it for the typed text to match as SQLite
-// matches it: "%" and "_" stay wildcards, a backslash is an ordinary character.
-QVariant literalPattern(const QVariant &v)
-{
-    if (v.typeId() != QMetaType::QString)
-        return v;
-    QString t = v.toString();
-    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-}
-} // namespace
+struct PgValues {
+    QVector<QByteArray> data;
+    QVector<const char *> values;
+    QVector<int> lengths;
+    explicit PgValues(const QVector<QVariant> &vs)
+    {
+        data.resize(vs.size());
+        values.resize(vs.size());
+        lengths.resize(vs.size());
+        for (int i = 0; i < vs.size(); ++i) {
+            bool isNull = false;
+            data[i] = pgText(vs[i], &isNull);
+            values[i] = isNull ? nullptr : data[i].constData();
+            lengths[i] = int(data[i].size());
+        }
+    }
+};
 
-// A failed statement as the error the callers tell apart.
-[[noreturn]] void throwFailure(const QSqlError &e, const QString &sql)
+// A failed statement as the error the callers tell apart: a key that a unique index
+// already holds is a DuplicateKeyError.
+[[noreturn]] void fail(const QString &text, bool duplicate)
 {
-    const QString text = e.text() + "\n" + sql;
-    const QString code = e.nativeErrorCode();
-    if (code == QLatin1String("23505")
-        || ((code == QLatin1String("19") || code == QLatin1String("2067"))
-            && e.databaseText().contains(QLatin1String("UNIQUE constraint failed"))))
+    if (duplicate)
         throw DuplicateKeyError(text);
     throw DbError(text);
 }
 
-bool TDataSet::prepareAndBind(QSqlQuery &q) const
+bool sqliteDuplicate(sqlite3 *db)
 {
-    const bool pg = m_conn && m_conn->engine() == DbEngine::PostgreSQL;
-    QList<Placeholder> placeholders;
-    const QString text = positional(m_sql, pg, &placeholders);
-    if (!q.prepare(text))
-        return false;
-    for (int i = 0; i < placeholders.size(); ++i) {
-        auto it = m_params.constFind(placeholders[i].name);
-        if (it == m_params.constEnd())
-            throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(placeholders[i].name, m_sql));
-        q.bindValue(i, pg && placeholders[i].pattern ? literalPattern(it.value()) : it.value());
-    }
-    return true;
+    return sqlite3_errcode(db) == SQLITE_CONSTRAINT
+        && QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("UNIQUE constraint failed"));
 }
 
-void TDataSet::run(QSqlQuery &q, bool forwardOnly) const
+bool pgDuplicate(const PGresult *r)
 {
-    if (!m_conn)
-        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
-    runStatementHook(*m_conn, m_sql);
-    m_conn->restoreIfLost();
-    q = QSqlQuery(m_conn->database());
-    q.setForwardOnly(forwardOnly);
-    if (prepareAndBind(q) && q.exec())
-        return;
-    // A session that the server ended is opened again and the statement runs once more.
-    if (!m_conn->recoveredAfterFailure())
-        throwFailure(q.lastError(), m_sql);
-    q = QSqlQuery(m_conn->database());
-    q.setForwardOnly(forwardOnly);
-    if (!(prepareAndBind(q) && q.exec()))
-        throwFailure(q.lastError(), m_sql);
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && qstrcmp(state, "23505") == 0;
 }
+
+QString pgError(PGconn *pg, const PGresult *r)
+{
+    const char *e = r ? PQresultErrorMessage(r) : nullptr;
+    return QString::fromUtf8(e && *e ? e : PQerrorMessage(pg)).trimmed();
+}
+
+// Sends the statement on the connection (prepared when it was seen before); the caller reads the results.
+void pgSend(TSession &n, const EngineStatement &st, bool rowByRow)
+{
+    const QByteArray name = n.statementName(st.text);
+    const PgValues v(st.values);
+    const int ok = name.isEmpty()
+        ? PQsendQueryParams(n.pg, st.text.constData(), int(v.values.size()), nullptr, v.values.constData(),
+                            v.lengths.constData(), nullptr, 0)
+        : PQsendQueryPrepared(n.pg, name.constData(), int(v.values.size()), v.values.constData(),
+                              v.lengths.constData(), nullptr, 0);
+    if (!ok)
+        throw DbError(QString::fromUtf8(PQerrorMessage(n.pg)).trimmed());
+    if (rowByRow)
+        PQsetSingleRowMode(n.pg);
+}
+} // namespace
 
 void TDataSet::open()
 {
     close();
-    QSqlQuery q;
-    run(q, true);
-    emit aboutToReset();
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    m_fields.clear();
-    m_types.clear();
-    for (int i = 0; i < n; ++i) {
-        m_fields << rec.fieldName(i).toLower();
-        m_types << QMetaType::Type(rec.field(i).metaType().id());
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
+    m_conn->restoreIfLost();
+    try {
+        openOnce();
+    } catch (const DbError &) {
+        // A session that the server ended is opened again and the query runs once more.
+        if (!m_conn->recoveredAfterFailure())
+            throw;
+        openOnce();
     }
-    m_rows.clear();
-    while (q.next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            const int t = v.typeId();
-            if (t == QMetaType::QDate || t == QMetaType::QDateTime)
-                v = canonical(v);
-            row[i] = v;
+}
+
+void TDataSet::openOnce()
+{
+    if (!m_conn->connected())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    TConnection::Native &n = *m_conn->m_native;
+    const bool pg = n.main.pg != nullptr;
+    // A result still waiting on a PostgreSQL session blocks it: outside a transaction the
+    // read goes to the reader session when the main one is busy, else the waiting rows are
+    // read to their end first.
+    TSession *session = &n.main;
+    if (pg) {
+        if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
+            if (TSession *r = n.readerSession(m_conn->params()))
+                session = r;
+        while (!session->pending.isEmpty())
+            session->pending.first()->fetchAll();
+    }
+    const EngineStatement st = engineStatement(m_sql, m_params, pg);
+
+    // PostgreSQL: the sums a view shows, taken before the rows (outside a transaction
+    // only, where a statement that fails spoils nothing; then the view falls back to the rows).
+    QHash<QString, double> sumsBefore;
+    int countBefore = -1;
+    QElapsedTimer totalsTime;
+    totalsTime.start();
+    const QString aggregateOf = withoutOuterOrder(m_sql);
+    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()) {
+        QString sql = QStringLiteral("select count(*)");
+        for (const QString &f : m_totalsFields)
+            sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
+        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
+        const EngineStatement agg = engineStatement(sql, m_params, true);
+        pgSend(*session, agg, false);
+        while (PGresult *r = PQgetResult(session->pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+                countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+                for (int i = 0; i < m_totalsFields.size(); ++i)
+                    sumsBefore.insert(m_totalsFields[i], QByteArray(PQgetvalue(r, 0, i + 1)).toDouble());
+            }
+            PQclear(r);
         }
-        m_rows.append(std::move(row));
     }
+    const double totalsMs = countBefore >= 0 ? totalsTime.nsecsElapsed() / 1e6 : 0.0;
+
+    std::unique_ptr<Cursor> cursor;
+    bool hasRows = false;
+    QStringList names;
+    QVector<QMetaType::Type> types;
+    QVector<QMetaType> nullTypes;
+    if (pg) {
+        pgSend(*session, st, true);
+        auto c = std::make_unique<PgCursor>(session->pg, session != &n.main || !m_conn->inTransaction());
+        try {
+            hasRows = c->start();
+        } catch (const DbError &e) {
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+        if (const PGresult *d = c->description()) {
+            for (int i = 0; i < PQnfields(d); ++i) {
+                names << QString::fromUtf8(PQfname(d, i));
+                const QMetaType::Type t = pgFieldType(PQftype(d, i));
+                types << t;
+                nullTypes << QMetaType(t);
+            }
+        }
+        cursor = std::move(c);
+    } else {
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+        auto c = std::make_unique<SqliteCursor>(n.sqlite, raw);
+        try {
+            for (int i = 0; i < st.values.size(); ++i)
+                bindSqlite(n.sqlite, raw, i + 1, st.values[i]);
+            hasRows = c->start();
+        } catch (const DbError &e) {
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+        // The field types as Qt's driver gives them: the declared type, else the type of
+        // the first row's value.
+        for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(raw, i));
+            const char *decl = sqlite3_column_decltype(raw, i);
+            QMetaType::Type t = QMetaType::UnknownType;
+            if (decl && *decl) {
+                t = sqliteDeclaredType(decl);
+            } else if (hasRows) {
+                switch (sqlite3_column_type(raw, i)) {
+                case SQLITE_INTEGER: t = QMetaType::Int; break;
+                case SQLITE_FLOAT: t = QMetaType::Double; break;
+                case SQLITE_BLOB: t = QMetaType::QByteArray; break;
+                case SQLITE_TEXT: t = QMetaType::QString; break;
+                default: break;
+                }
+            }
+            types << t;
+            nullTypes << QMetaType::fromType<QString>();
+        }
+        cursor = std::move(c);
+    }
+
+    emit aboutToReset();
+    m_engineNames = names;
+    m_fields.clear();
+    for (const QString &f : names)
+        m_fields << f.toLower();
     // Date columns read back as canonical text on both engines.
-    for (int i = 0; i < n; ++i)
-        if (m_types[i] == QMetaType::QDate || m_types[i] == QMetaType::QDateTime)
-            m_types[i] = QMetaType::QString;
+    for (QMetaType::Type &t : types)
+        if (t == QMetaType::QDate || t == QMetaType::QDateTime)
+            t = QMetaType::QString;
+    m_types = types;
+    m_store = std::make_unique<Store>(int(names.size()));
+    m_store->nullTypes = std::vector<QMetaType>(nullTypes.begin(), nullTypes.end());
+    m_order.clear();
+    m_count = -1;
+    m_sums.clear();
+    m_sumsValid = false;
+    m_aggregateCount = countBefore;
+    m_totalsMs = totalsMs;
+    for (auto it = sumsBefore.constBegin(); it != sumsBefore.constEnd(); ++it) {
+        const int c = int(m_fields.indexOf(it.key().toLower()));
+        if (c >= 0) {
+            m_sums[c] = it.value();
+            m_sumsValid = true;
+        }
+    }
+    if (hasRows) {
+        m_cursor = std::move(cursor);
+        try {
+            if (m_cursor->fetch(*m_store, m_order, FirstRows)) {
+                session->pending << this;
+                m_session = session;
+                m_idle->start();
+            } else {
+                m_cursor.reset();
+            }
+        } catch (const DbError &e) {
+            m_cursor.reset();
+            m_store.reset();
+            m_order.clear();
+            m_fields.clear();
+            m_types.clear();
+            emit reset();
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+    }
     m_state = Browse;
-    m_cur = m_rows.isEmpty() ? -1 : 0;
+    m_cur = m_order.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = m_order.isEmpty();
     emit reset();
     emit currentRowChanged(m_cur);
 }
 
 int TDataSet::execSql()
 {
-    QSqlQuery q;
-    run(q, false);
-    return q.numRowsAffected();
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
+    m_conn->restoreIfLost();
+    try {
+        return execOnce();
+    } catch (const DbError &) {
+        // A session that the server ended is opened again and the statement runs once more.
+        if (!m_conn->recoveredAfterFailure())
+            throw;
+        return execOnce();
+    }
+}
+
+int TDataSet::execOnce()
+{
+    if (!m_conn->connected())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    // A write must find no read open on the connection.
+    m_conn->finishPendingReads();
+    TConnection::Native &n = *m_conn->m_native;
+    if (n.main.pg) {
+        const EngineStatement st = engineStatement(m_sql, m_params, true);
+        pgSend(n.main, st, false);
+        QString error;
+        bool duplicate = false;
+        int affected = 0;
+        while (PGresult *r = PQgetResult(n.main.pg)) {
+            const ExecStatusType s = PQresultStatus(r);
+            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
+                affected = QByteArray(PQcmdTuples(r)).toInt();
+            } else if (error.isEmpty()) {
+                error = pgError(n.main.pg, r);
+                duplicate = pgDuplicate(r);
+            }
+            PQclear(r);
+        }
+        if (!error.isEmpty())
+            fail(error + "\n" + m_sql, duplicate);
+        return affected;
+    }
+    const EngineStatement st = engineStatement(m_sql, m_params, false);
+    sqlite3_stmt *s = nullptr;
+    try {
+        s = n.sqliteStatement(st.text);
+        for (int i = 0; i < st.values.size(); ++i)
+            bindSqlite(n.sqlite, s, i + 1, st.values[i]);
+    } catch (const DbError &e) {
+        throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString e = QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+        const bool duplicate = sqliteDuplicate(n.sqlite);
+        sqlite3_reset(s);
+        fail(e + "\n" + m_sql, duplicate);
+    }
+    const int changes = sqlite3_changes(n.sqlite);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return changes;
+}
+
+void TDataSet::endCursor() const
+{
+    if (m_idle)
+        m_idle->stop();
+    if (!m_cursor)
+        return;
+    m_cursor.reset();
+    if (m_session)
+        m_session->pending.removeAll(const_cast<TDataSet *>(this));
+    m_session = nullptr;
+    m_count = -1;
 }
 
 void TDataSet::close()
 {
-    if (m_state == Inactive && m_rows.isEmpty() && m_fields.isEmpty())
+    endCursor();
+    if (m_state == Inactive && m_order.isEmpty() && m_fields.isEmpty())
         return;
     emit aboutToReset();
-    m_rows.clear();
+    m_store.reset();
+    m_order.clear();
     m_fields.clear();
+    m_engineNames.clear();
     m_types.clear();
     m_editBuf.clear();
+    m_count = -1;
+    m_aggregateCount = -1;
+    m_sums.clear();
+    m_sumsValid = false;
+    m_totalsMs = 0;
     m_state = Inactive;
     m_cur = -1;
     m_eof = m_bof = true;
     emit reset();
 }
+
+// ---------------------------------------------------------------- reading the rest
+
+bool TDataSet::fetchPending() const { return m_cursor != nullptr; }
+
+bool TDataSet::fetchRows(int rows) const
+{
+    if (!m_cursor)
+        return false;
+    auto *self = const_cast<TDataSet *>(this);
+    const int before = int(m_order.size());
+    bool more = false;
+    try {
+        more = m_cursor->fetch(*m_store, m_order, rows);
+    } catch (...) {
+        endCursor();
+        if (m_order.size() > before)
+            emit self->rowsFetched(before, int(m_order.size()) - 1);
+        throw;
+    }
+    if (!more)
+        endCursor();
+    if (m_order.size() > before)
+        emit self->rowsFetched(before, int(m_order.size()) - 1);
+    return more;
+}
+
+bool TDataSet::fetchMore(int rows) const { return fetchRows(rows); }
+
+void TDataSet::fetchAll() const
+{
+    while (fetchRows(IdleRows)) {
+    }
+}
+
+void TDataSet::ensureRow(int row) const
+{
+    while (row >= m_order.size() && m_cursor)
+        fetchRows(qMax(IdleRows, int(row - m_order.size() + 1)));
+}
+
+void TDataSet::idleFetch()
+{
+    if (!m_cursor)
+        return;
+    try {
+        if (fetchRows(IdleRows))
+            m_idle->start();
+    } catch (const std::exception &e) {
+        Msg::error(QString::fromUtf8(e.what()));
+    }
+}
+
+int TDataSet::knownRecordCount() const
+{
+    if (!m_cursor)
+        return int(m_order.size());
+    return m_count >= 0 ? m_count : m_aggregateCount;
+}
+
+void TDataSet::setTotalsWanted(QObject *owner, const QStringList &fields)
+{
+    if (fields.isEmpty()) {
+        if (m_totalsOwner == owner) {
+            m_totalsOwner = nullptr;
+            m_totalsFields.clear();
+        }
+        return;
+    }
+    m_totalsOwner = owner;
+    m_totalsFields = fields;
+}
+
+int TDataSet::recordCount() const
+{
+    if (!m_cursor)
+        return int(m_order.size());
+    // Only a count of the same snapshot as the open query (SQLite) stands for the rows.
+    if (m_count < 0 && m_conn && m_conn->m_native->sqlite && !withoutOuterOrder(m_sql).isEmpty())
+        totals({});
+    if (m_cursor && m_count >= 0)
+        return m_count;
+    fetchAll();
+    return int(m_order.size());
+}
+
+namespace {
+// A value as a footer adds it: numbers as they are, decimal texts read, anything else 0.
+double numberOfCell(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (IsNumberValue(v))
+        return v.toDouble();
+    double d = 0;
+    return ParseDecimal(v.toString(), &d) ? d : 0;
+}
+} // namespace
+
+TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
+{
+    Totals t;
+    if (m_state == Inactive || !m_store)
+        return t;
+    QList<int> wanted;
+    for (int c : columns)
+        if (c >= 0 && c < m_fields.size() && !(m_sumsValid && m_sums.contains(c)))
+            wanted << c;
+    QElapsedTimer time;
+    time.start();
+    const QString aggregateOf = m_cursor && m_conn && m_conn->m_native->sqlite ? withoutOuterOrder(m_sql) : QString();
+    const bool needCount = m_count < 0 && m_aggregateCount < 0;
+    if (m_cursor && (!wanted.isEmpty() || needCount) && !aggregateOf.isEmpty()) {
+        // One aggregate over the same query, beside the rows still being read: SQLite
+        // reads it in the same snapshot as the open query.
+        QString sql = QStringLiteral("select count(*)");
+        for (int c : wanted)
+            sql += QStringLiteral(", sum(t.%1)").arg(quoted(m_engineNames[c]));
+        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
+        TConnection::Native &n = *m_conn->m_native;
+        const EngineStatement st = engineStatement(sql, m_params, false);
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &s, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + sql);
+        try {
+            for (int i = 0; i < st.values.size(); ++i)
+                bindSqlite(n.sqlite, s, i + 1, st.values[i]);
+            if (sqlite3_step(s) != SQLITE_ROW)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + sql);
+        } catch (...) {
+            sqlite3_finalize(s);
+            throw;
+        }
+        m_count = sqlite3_column_int(s, 0);
+        for (int i = 0; i < wanted.size(); ++i)
+            m_sums[wanted[i]] = sqlite3_column_double(s, i + 1);
+        m_sumsValid = true;
+        sqlite3_finalize(s);
+    } else if (m_cursor && (!wanted.isEmpty() || needCount)) {
+        fetchAll();
+    }
+    if (!m_cursor) {
+        // Every row is here: the sums from memory, in the rows' order.
+        for (int c : wanted) {
+            double sum = 0;
+            for (int r : m_order)
+                sum += numberOfCell(m_store->get(r, c));
+            m_sums[c] = sum;
+        }
+        m_sumsValid = true;
+        t.count = int(m_order.size());
+    } else {
+        t.count = m_count >= 0 ? m_count : m_aggregateCount;
+    }
+    if (!wanted.isEmpty())
+        m_totalsMs += time.nsecsElapsed() / 1e6;
+    for (int c : columns)
+        t.sums << m_sums.value(c, 0.0);
+    return t;
+}
+
+// ---------------------------------------------------------------- navigation
 
 void TDataSet::setCur(int row)
 {
@@ -591,17 +1812,18 @@ void TDataSet::first()
     if (m_state == Edit || m_state == Insert)
         post();
     m_bof = true;
-    m_eof = m_rows.isEmpty();
-    setCur(m_rows.isEmpty() ? -1 : 0);
+    m_eof = m_order.isEmpty();
+    setCur(m_order.isEmpty() ? -1 : 0);
 }
 
 void TDataSet::last()
 {
     if (m_state == Edit || m_state == Insert)
         post();
+    fetchAll();
     m_eof = true;
-    m_bof = m_rows.isEmpty();
-    setCur(m_rows.size() - 1);
+    m_bof = m_order.isEmpty();
+    setCur(int(m_order.size()) - 1);
 }
 
 void TDataSet::next()
@@ -609,7 +1831,8 @@ void TDataSet::next()
     if (m_state == Edit || m_state == Insert)
         post();
     m_bof = false;
-    if (m_cur + 1 >= m_rows.size()) {
+    ensureRow(m_cur + 1);
+    if (m_cur + 1 >= m_order.size()) {
         m_eof = true;
         return;
     }
@@ -631,7 +1854,9 @@ void TDataSet::prior()
 
 void TDataSet::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row >= 0)
+        ensureRow(row);
+    if (row < 0 || row >= m_order.size())
         return;
     if ((m_state == Edit || m_state == Insert) && row != m_cur)
         post();
@@ -645,8 +1870,10 @@ bool TDataSet::locate(const QString &fieldName, const QVariant &value)
     if (c < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(fieldName));
     const QVariant want = canonical(value);
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows[r][c];
+    for (int r = 0; r < m_order.size() || (m_cursor && fetchRows(IdleRows)); ++r) {
+        if (r >= m_order.size())
+            continue;
+        const QVariant v = this->value(r, c);
         if (v.isNull() ? want.isNull() : v.toString() == want.toString()) {
             setCurrentRow(r);
             return true;
@@ -667,14 +1894,34 @@ TField TDataSet::fieldByName(const QString &name) const
 
 QVariant TDataSet::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+    if (row < 0 || column < 0 || column >= m_fields.size())
+        return QVariant();
+    if (row >= m_order.size())
+        ensureRow(row);
+    if (row >= m_order.size())
         return QVariant();
     if (row == m_cur && (m_state == Edit || m_state == Insert))
         return m_editBuf.value(column);
-    return m_rows[row][column];
+    return m_store->get(m_order[row], column);
 }
 
 QVariant TDataSet::currentValue(int column) const { return value(m_cur, column); }
+
+QVector<QVariant> TDataSet::rowValues(int row) const
+{
+    QVector<QVariant> out(m_fields.size());
+    for (int c = 0; c < m_fields.size(); ++c)
+        out[c] = m_store->get(m_order[row], c);
+    return out;
+}
+
+void TDataSet::storeRow(int row, const QVector<QVariant> &values)
+{
+    for (int c = 0; c < m_fields.size(); ++c)
+        m_store->put(m_order[row], c, values.value(c));
+    m_sumsValid = false;
+    m_sums.clear();
+}
 
 // ---------------------------------------------------------------- editing
 
@@ -690,11 +1937,14 @@ void TDataSet::append()
         throw DbError(QStringLiteral("%1: the dataset is closed.").arg(name()));
     if (m_state == Edit || m_state == Insert)
         post();
+    fetchAll();
     emit aboutToReset();
-    m_rows.append(QVector<QVariant>(m_fields.size()));
+    m_order.append(m_store->addRow());
     m_editBuf = QVector<QVariant>(m_fields.size());
+    m_sumsValid = false;
+    m_sums.clear();
     m_state = Insert;
-    m_cur = m_rows.size() - 1;
+    m_cur = int(m_order.size()) - 1;
     m_eof = m_bof = false;
     emit reset();
     emit currentRowChanged(m_cur);
@@ -706,7 +1956,7 @@ void TDataSet::edit()
         return;
     if (m_state == Inactive || m_cur < 0)
         throw DbError(QStringLiteral("%1: no record to edit.").arg(name()));
-    m_editBuf = m_rows[m_cur];
+    m_editBuf = rowValues(m_cur);
     m_state = Edit;
 }
 
@@ -776,7 +2026,7 @@ void TDataSet::post()
         if (q.numRowsAffected() == 0)
             throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
-    m_rows[m_cur] = m_editBuf;
+    storeRow(m_cur, m_editBuf);
     m_state = Browse;
     emit rowChanged(m_cur);
     if (afterPost)
@@ -787,9 +2037,9 @@ void TDataSet::cancel()
 {
     if (m_state == Insert) {
         emit aboutToReset();
-        m_rows.removeAt(m_cur);
+        m_order.removeAt(m_cur);
         m_state = Browse;
-        m_cur = m_rows.isEmpty() ? -1 : qMin(m_cur, int(m_rows.size()) - 1);
+        m_cur = m_order.isEmpty() ? -1 : qMin(m_cur, int(m_order.size()) - 1);
         emit reset();
         emit currentRowChanged(m_cur);
     } else if (m_state == Edit) {
@@ -812,17 +2062,20 @@ void TDataSet::deleteRecord()
     if (key < 0)
         throw DbError(QStringLiteral("%1: no key field %2.").arg(name(), m_keyField));
     m_state = Browse;
+    fetchAll();
     runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
         throw DbError(q.lastError().text());
-    q.bindValue(0, m_rows[m_cur][key]);
+    q.bindValue(0, m_store->get(m_order[m_cur], key));
     if (!q.exec())
         throw DbError(q.lastError().text());
     emit aboutToReset();
-    m_rows.removeAt(m_cur);
-    m_cur = m_rows.isEmpty() ? -1 : qMin(m_cur, int(m_rows.size()) - 1);
-    m_eof = m_rows.isEmpty();
+    m_order.removeAt(m_cur);
+    m_sumsValid = false;
+    m_sums.clear();
+    m_cur = m_order.isEmpty() ? -1 : qMin(m_cur, int(m_order.size()) - 1);
+    m_eof = m_order.isEmpty();
     emit reset();
     emit currentRowChanged(m_cur);
 }
@@ -830,6 +2083,8 @@ void TDataSet::deleteRecord()
 // ---------------------------------------------------------------- sorting
 
 namespace {
+// The old rule for values of mixed kinds in one column: empty first, numbers by value,
+// anything else by its text.
 int compareValues(const QVariant &a, const QVariant &b)
 {
     const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
@@ -852,30 +2107,87 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
 {
     if (m_state == Edit || m_state == Insert)
         post();
-    if (keys.isEmpty() || m_rows.size() < 2)
+    fetchAll();
+    if (keys.isEmpty() || m_order.size() < 2)
         return;
-    QVector<int> order(m_rows.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        for (const auto &k : keys) {
-            const int c = compareValues(m_rows[x].value(k.first), m_rows[y].value(k.first));
+    const Store &s = *m_store;
+    // Each key column becomes one number per stored row: the value of a number, the rank
+    // of a text among the column's texts; an empty value comes before every other.
+    // A column that mixes numbers and texts is compared value by value.
+    struct Key {
+        std::vector<double> rank;   // by stored row
+        bool mixed = false;
+        int column;
+        bool ascending;
+    };
+    std::vector<Key> ks;
+    const double empty = -std::numeric_limits<double>::infinity();
+    const int stored = s.rowCount();
+    for (const auto &k : keys) {
+        if (k.first < 0 || k.first >= s.cols)
+            continue;
+        Key key;
+        key.column = k.first;
+        key.ascending = k.second == Qt::AscendingOrder;
+        key.rank.assign(size_t(stored), empty);
+        bool numbers = false, texts = false;
+        for (int r : m_order) {
+            switch (s.tag(r, k.first)) {
+            case Store::Int32:
+            case Store::Int64Small:
+            case Store::Int64: key.rank[size_t(r)] = double(s.integerAt(r, k.first)); numbers = true; break;
+            case Store::Double: key.rank[size_t(r)] = s.doubleAt(r, k.first); numbers = true; break;
+            case Store::Text: texts = true; break;
+            case Store::Invalid:
+            case Store::Null: break;
+            default: key.mixed = true; break;
+            }
+        }
+        if (numbers && texts)
+            key.mixed = true;
+        if (texts && !key.mixed) {
+            std::vector<quint32> ids;
+            ids.reserve(m_order.size());
+            for (int r : m_order)
+                if (s.tag(r, k.first) == Store::Text)
+                    ids.push_back(s.cell(r, k.first));
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            std::sort(ids.begin(), ids.end(), [&](quint32 a, quint32 b) { return s.texts[a] < s.texts[b]; });
+            std::vector<double> rankOf(s.texts.size(), 0);
+            double rank = 0;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (i > 0 && s.texts[ids[i]] != s.texts[ids[i - 1]])
+                    ++rank;
+                rankOf[ids[i]] = rank;
+            }
+            for (int r : m_order)
+                if (s.tag(r, k.first) == Store::Text)
+                    key.rank[size_t(r)] = rankOf[size_t(s.cell(r, k.first))];
+        }
+        ks.push_back(std::move(key));
+    }
+    if (ks.empty())
+        return;
+    const int curStored = m_cur >= 0 && m_cur < m_order.size() ? m_order[m_cur] : -1;
+    emit aboutToReset();
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
+        for (const Key &k : ks) {
+            int c;
+            if (k.mixed) {
+                c = compareValues(s.get(x, k.column), s.get(y, k.column));
+            } else {
+                const double a = k.rank[size_t(x)], b = k.rank[size_t(y)];
+                c = a < b ? -1 : (a > b ? 1 : 0);
+            }
             if (c != 0)
-                return k.second == Qt::AscendingOrder ? c < 0 : c > 0;
+                return k.ascending ? c < 0 : c > 0;
         }
         return false;
     });
-    emit aboutToReset();
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(m_rows.size());
-    int newCur = -1;
-    for (int i = 0; i < order.size(); ++i) {
-        if (order[i] == m_cur)
-            newCur = i;
-        rows.append(std::move(m_rows[order[i]]));
-    }
-    m_rows = std::move(rows);
-    m_cur = newCur;
+    // The current row follows its record.
+    if (curStored >= 0)
+        m_cur = int(m_order.indexOf(curStored));
     emit reset();
     emit currentRowChanged(m_cur);
 }

@@ -2,12 +2,14 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // A statement that failed, a connection that is not open, a field that does not exist.
@@ -50,6 +52,16 @@ struct ConnectionParams {
 };
 
 // One named connection; opened and closed by its owner, never implicitly.
+//
+// Statements of the datasets go to the engine's own library (SQLite, libpq) through the
+// handle of the Qt connection: each statement text is prepared once per connection and
+// reused (on PostgreSQL from its second use on: one round trip per statement instead of
+// prepare, execute and deallocate). A query's rows are read as they are needed, so a
+// result may still be waiting on the connection (see TDataSet); such results are read
+// to their end before anything else needs the connection: on PostgreSQL before any other
+// statement (a pending result blocks it), on SQLite before a write or a transaction
+// (a read that stays open would keep the write from starting). database() reads them to
+// their end as well, so that code running its own QSqlQuery finds the connection free.
 class TConnection {
 public:
     explicit TConnection(const QString &connectionName);
@@ -63,7 +75,7 @@ public:
     QString name() const { return m_name; }
 
     // Opens with the current parameters; on failure returns false and fills *error. An SQLite
-    // file must pass SQLite's quick integrity check: a damaged file is refused.
+    // file must pass a check of its integrity: a damaged file is refused (see open()).
     bool open(QString *error = nullptr);
     void close();
     bool connected() const;
@@ -86,14 +98,25 @@ public:
     // so that the statement may run once more (only outside a transaction).
     bool recoveredAfterFailure();
 
+    // Reads every result still waiting on the connection to its end.
+    void finishPendingReads() const;
+    // Statements prepared and kept for reuse on this connection.
+    int preparedStatementCount() const;
+
+    // The engine's own state of the connection (handle, kept statements); data layer only.
+    struct Native;
+
 private:
     friend class TTransaction;
+    friend class TDataSet;
     QString m_name;
+    QString m_qtName;
     ConnectionParams m_params;
     QString m_lastError;
     int m_txDepth = 0;
     bool m_wanted = false;    // opened by its owner and not closed since
     bool m_damaged = false;
+    std::unique_ptr<Native> m_native;
 };
 
 // All-or-nothing work on one connection: rolls back in its destructor unless committed.
@@ -127,6 +150,7 @@ void runStatementHook(TConnection &conn, const QString &sql);
 bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work);
 
 class TDataSet;
+struct TSession;
 
 // A field of the current record (or of the record being edited).
 class TField {
@@ -143,16 +167,23 @@ private:
     int m_col;
 };
 
-// A query over one connection. Its rows are read in full when it opens, so that
-// grids, sorting, exports and locates work on the rows in memory and no cursor is
-// left open on the server. Protocol: close, clear, add text, set parameters by
-// name, open or execute, read fields by name, close.
+// A query over one connection. Protocol: close, clear, add text, set parameters by name,
+// open or execute, read fields by name, close.
+//
+// Rows are kept compactly (numbers as numbers, each distinct text once per column) and
+// are read from the engine as they are needed: open() reads the first rows, the rest
+// follow in idle time, when a row further on is asked for, or at once when something
+// needs them all (recordCount(), sorting, locate, last()). recordCount() and totals()
+// of a result that is not read to its end come from one aggregate statement over the
+// same query (SQLite), so a list over years shows its first rows and its footer
+// without waiting for every row. Grids, exports and locates see every row.
 class TDataSet : public QObject {
     Q_OBJECT
 public:
     enum State { Inactive, Browse, Edit, Insert };
 
     TDataSet(const QString &name, TConnection *conn, QObject *parent = nullptr);
+    ~TDataSet() override;
 
     QString name() const { return objectName(); }
     TConnection *connection() const { return m_conn; }
@@ -176,8 +207,8 @@ public:
     State state() const { return m_state; }
 
     // Navigation
-    int recordCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const;                 // every row of the result (counted when not all read)
+    bool isEmpty() const { return m_order.isEmpty(); }
     int currentRow() const { return m_cur; }
     int recNo() const { return m_cur + 1; }
     bool eof() const { return m_eof; }
@@ -188,6 +219,28 @@ public:
     void prior();
     void setCurrentRow(int row);
     bool locate(const QString &field, const QVariant &value);
+
+    // Reading the result
+    int fetchedCount() const { return int(m_order.size()); }   // rows read so far
+    bool fetchPending() const;               // rows still wait on the connection
+    bool fetchMore(int rows) const;          // reads up to rows more; false when none are left
+    void fetchAll() const;
+    // The record count when it is known without reading further rows, else -1.
+    int knownRecordCount() const;
+    // Count of the rows and sums of the given columns over the whole result.
+    struct Totals {
+        int count = 0;
+        QVector<double> sums;
+    };
+    Totals totals(const QList<int> &columns) const;
+    // Fields whose sums a view of the dataset shows (a grid's footer). On PostgreSQL,
+    // where nothing else can run beside a result still being read, open() then takes
+    // their sums and the count by one aggregate before the query. A later declaration by
+    // another owner replaces it; an owner that goes away takes its declaration along.
+    void setTotalsWanted(QObject *owner, const QStringList &fields);
+    // Time spent on the totals of the present result (its aggregate, or the sums over the
+    // rows), in milliseconds: what a footer cost beside the rows.
+    double totalsMilliseconds() const { return m_totalsMs; }
 
     // Fields
     int fieldCount() const { return m_fields.size(); }
@@ -214,34 +267,61 @@ public:
     std::function<void(TDataSet &)> beforePost;
     std::function<void(TDataSet &)> afterPost;
 
-    // Reorders the rows in memory; the current row stays on the same record.
+    // Reorders the rows in memory by typed values (numbers as numbers, texts as texts,
+    // empty values first); the current row stays on the same record.
     void sortBy(const QList<QPair<int, Qt::SortOrder>> &keys);
 
     // Canonical text of a date or date-time value (yyyy-MM-dd, with the time when not midnight).
     static QVariant canonical(const QVariant &v);
+
+    // Rows of the first read and of each further read (idle time included).
+    static constexpr int FirstRows = 1000;
+    static constexpr int IdleRows = 20000;
 
 signals:
     void aboutToReset();
     void reset();
     void rowChanged(int row);
     void currentRowChanged(int row);
+    // Rows first..last were read from the engine and appended.
+    void rowsFetched(int first, int last);
 
 private:
     friend class TField;
-    // False when the statement cannot be prepared; DbError when a parameter has no value.
-    bool prepareAndBind(class QSqlQuery &q) const;
-    // Prepares and executes the statement in q (a fresh query of the connection), once more
-    // after a lost connection was restored; throws DbError (DuplicateKeyError) when it fails.
-    void run(class QSqlQuery &q, bool forwardOnly) const;
+    friend class TConnection;
+    class Store;
+    class Cursor;
+    class SqliteCursor;
+    class PgCursor;
+    void openOnce();
+    int execOnce();
+    bool fetchRows(int rows) const;          // reads and signals; false when the result ended
+    void ensureRow(int row) const;           // reads until row exists (or the result ends)
+    void endCursor() const;
+    void idleFetch();
     void setCur(int row);
     void checkBrowse(const char *what) const;
+    QVector<QVariant> rowValues(int row) const;
+    void storeRow(int row, const QVector<QVariant> &values);
 
     TConnection *m_conn;
     QString m_sql;
     QHash<QString, QVariant> m_params;   // lower-case name -> value
     QStringList m_fields;
+    QStringList m_engineNames;           // the names as the engine gave them
     QVector<QMetaType::Type> m_types;
-    QVector<QVector<QVariant>> m_rows;
+    mutable std::unique_ptr<Store> m_store;
+    mutable std::unique_ptr<Cursor> m_cursor;
+    mutable TSession *m_session = nullptr;   // where the cursor's rows wait
+    mutable QVector<int> m_order;        // row -> stored row
+    mutable int m_count = -1;            // counted rows of a result not read to its end
+    int m_aggregateCount = -1;           // the count of the aggregate taken before the query
+    mutable QHash<int, double> m_sums;   // column -> sum over the whole result
+    mutable bool m_sumsValid = false;
+    mutable double m_totalsMs = 0;
+    class QTimer *m_idle = nullptr;
+    QPointer<QObject> m_totalsOwner;
+    QStringList m_totalsFields;
     QVector<QVariant> m_editBuf;
     State m_state = Inactive;
     int m_cur = -1;

@@ -67,11 +67,29 @@ class TDBGridModel : public QAbstractTableModel {
 public:
     explicit TDBGridModel(TDBGrid *grid) : QAbstractTableModel(grid), g(grid) {}
 
+    // The rows read so far; rows read later come in as inserted rows.
     int rowCount(const QModelIndex &parent = {}) const override
     {
         if (parent.isValid() || !g->m_ds || !g->m_ds->active())
             return 0;
-        return g->m_ds->recordCount();
+        return shownRows;
+    }
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && g->m_ds && g->m_ds->active() && g->m_ds->fetchPending();
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (canFetchMore(parent))
+            guarded([this] { g->m_ds->fetchMore(TDataSet::IdleRows); });
+    }
+    void rowsFetched(int last)
+    {
+        if (!g->m_ds || !g->m_ds->active() || last < shownRows)
+            return;
+        beginInsertRows({}, shownRows, last);
+        shownRows = last + 1;
+        endInsertRows();
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
@@ -223,6 +241,7 @@ public:
             }
         }
         mapFields();
+        shownRows = g->m_ds && g->m_ds->active() ? g->m_ds->fetchedCount() : 0;
         endResetModel();
     }
     void rowChanged(int row)
@@ -234,6 +253,7 @@ public:
 
     TDBGrid *g;
     QVector<int> fieldIdx;
+    int shownRows = 0;
 };
 
 // ---------------------------------------------------------------- indicator column
@@ -339,7 +359,12 @@ public:
     explicit TGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), g(grid) {}
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
+            QStyledItemDelegate::paint(p, option, index);
+        else
+            paintText(p, opt);
         if (!g->column(index.column()).editButton)
             return;
         QStyleOptionButton b;
@@ -350,6 +375,40 @@ public:
     }
 
 private:
+    // A text cell drawn directly: background, the elided text and the focus frame. The
+    // style's own item drawing (through the style sheet) lays out every cell's text anew
+    // and takes several times as long for a screen of cells.
+    void paintText(QPainter *p, const QStyleOptionViewItem &opt) const
+    {
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+        if (selected)
+            p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            p->fillRect(opt.rect, opt.backgroundBrush);
+        if (!opt.text.isEmpty()) {
+            const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+            const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+            const QFontMetrics fm(opt.font);
+            p->save();
+            p->setFont(opt.font);
+            p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine,
+                        fm.horizontalAdvance(opt.text) > r.width() ? fm.elidedText(opt.text, opt.textElideMode, r.width())
+                                                                   : opt.text);
+            p->restore();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opt);
+            f.rect = opt.rect;
+            f.state |= QStyle::State_KeyboardFocusChange;
+            f.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            g->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, g);
+        }
+    }
+
     TDBGrid *g;
 };
 } // namespace
@@ -394,8 +453,21 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 TDBGrid::~TDBGrid()
 {
     // a dataset outliving the grid must not reach a dead model
-    if (m_ds)
+    if (m_ds) {
         disconnect(m_ds, nullptr, this, nullptr);
+        m_ds->setTotalsWanted(this, {});
+    }
+}
+
+void TDBGrid::declareTotals()
+{
+    if (!m_ds)
+        return;
+    QStringList fields;
+    for (const TGridColumn &c : m_columns)
+        if (c.footerKind == TFooterKind::Sum)
+            fields << c.fieldName;
+    m_ds->setTotalsWanted(this, fields);
 }
 
 int TDBGrid::rowHeight() const { return fontMetrics().height() + 6; }
@@ -405,9 +477,12 @@ void TDBGrid::setDataSet(TDataSet *ds)
     if (m_ds == ds)
         return;
     m_model->beginReset();
-    if (m_ds)
+    if (m_ds) {
         disconnect(m_ds, nullptr, this, nullptr);
+        m_ds->setTotalsWanted(this, {});
+    }
     m_ds = ds;
+    declareTotals();
     if (ds) {
         connect(ds, &TDataSet::aboutToReset, this, [this] { m_model->beginReset(); });
         connect(ds, &TDataSet::reset, this, [this] {
@@ -419,6 +494,10 @@ void TDBGrid::setDataSet(TDataSet *ds)
             recalcFooter();
         });
         connect(ds, &TDataSet::currentRowChanged, this, &TDBGrid::onDataSetCurrentRowChanged);
+        connect(ds, &TDataSet::rowsFetched, this, [this](int, int last) {
+            m_model->rowsFetched(last);
+            layoutIndicator();
+        });
         connect(ds, &QObject::destroyed, this, [this] {
             m_model->beginReset();
             m_model->endReset();
@@ -568,8 +647,12 @@ void TDBGrid::layoutIndicator()
 {
     if (!m_showSerialNo)
         m_indicatorWidth = 11;
-    else if (m_ds && m_ds->active())
-        m_indicatorWidth = QFontMetrics(m_indicator->font()).horizontalAdvance(QString::number(m_ds->recordCount())) + 11;
+    else if (m_ds && m_ds->active()) {
+        // the count when it is known, else the rows read so far (the column widens as they come)
+        const int known = m_ds->knownRecordCount();
+        m_indicatorWidth = QFontMetrics(m_indicator->font()).horizontalAdvance(
+                               QString::number(known >= 0 ? known : m_ds->fetchedCount())) + 11;
+    }
     // a closed dataset keeps the last width
     m_indicator->setFixedWidth(m_indicatorWidth);
     updateGeometries();
@@ -580,7 +663,8 @@ void TDBGrid::layoutIndicator()
 void TDBGrid::setFooterVisible(bool on)
 {
     m_footerVisible = on;
-    updateGeometries();
+    recalcFooter();
+    layoutIndicator();   // the count of the totals may widen the serial numbers
 }
 
 bool TDBGrid::hasFooter() const
@@ -601,6 +685,7 @@ void TDBGrid::setFooter(const QString &fieldName, TFooterKind kind, const QStrin
     m_columns[c].footerKind = kind;
     m_columns[c].footerText = text;
     m_columns[c].footerFormat = format;
+    declareTotals();
     recalcFooter();
     updateGeometries();
 }
@@ -620,18 +705,31 @@ void TDBGrid::setFooterCount(const QString &fieldName) { setFooter(fieldName, TF
 void TDBGrid::recalcFooter()
 {
     m_sums = QVector<double>(m_columns.size(), 0.0);
-    if (m_ds && m_ds->active()) {
-        const int n = m_ds->recordCount();
+    m_footerCount = 0;
+    if (m_ds && m_ds->active() && hasFooter()) {
+        QList<int> cols, fields;
         for (int c = 0; c < m_columns.size(); ++c) {
-            if (m_columns[c].footerKind != TFooterKind::Sum)
-                continue;
             const int f = m_model->fieldOf(c);
-            if (f < 0)
-                continue;
-            double s = 0;
-            for (int r = 0; r < n; ++r)
-                s += numberOf(m_ds->value(r, f));
-            m_sums[c] = s;
+            if (m_columns[c].footerKind == TFooterKind::Sum && f >= 0) {
+                cols << c;
+                fields << f;
+            }
+        }
+        if (m_ds->state() == TDataSet::Edit || m_ds->state() == TDataSet::Insert) {
+            // a line being edited counts with the values it shows
+            const int n = m_ds->recordCount();
+            for (int i = 0; i < cols.size(); ++i) {
+                double s = 0;
+                for (int r = 0; r < n; ++r)
+                    s += numberOf(m_ds->value(r, fields[i]));
+                m_sums[cols[i]] = s;
+            }
+            m_footerCount = n;
+        } else {
+            const TDataSet::Totals t = m_ds->totals(fields);
+            for (int i = 0; i < cols.size(); ++i)
+                m_sums[cols[i]] = t.sums.value(i);
+            m_footerCount = t.count;
         }
     }
     m_footer->update();
@@ -650,7 +748,7 @@ QString TDBGrid::footerValue(int column) const
     case TFooterKind::Sum:
         return FormatNumberPicture(footerSum(column), c.footerFormat.isEmpty() ? c.format : c.footerFormat);
     case TFooterKind::Count:
-        return QString::number(m_ds && m_ds->active() ? m_ds->recordCount() : 0);
+        return QString::number(m_ds && m_ds->active() ? m_footerCount : 0);
     case TFooterKind::None:
         break;
     }

@@ -196,6 +196,7 @@ private:
     friend class TGridBusy;
     void applyColumns();
     void setFooter(const QString &fieldName, TFooterKind kind, const QString &text, const QString &format);
+    void declareTotals();
     void onTitleClicked(int section);
     void onDataSetReset();
     void onDataSetCurrentRowChanged(int row);
@@ -215,6 +216,7 @@ private:
     int m_indicatorWidth = 11;
     bool m_footerVisible = true;
     QVector<double> m_sums;
+    int m_footerCount = 0;
     bool m_titleSort = true;
     QList<QPair<int, Qt::SortOrder>> m_sortKeys;
     bool m_sorting = false;

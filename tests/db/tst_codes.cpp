@@ -116,6 +116,16 @@ private slots:
             << QStringList{"s_yhprkhzb.djh=RK241220010034", "s_yhprkhzb.djh=RK2412200010002"} << "RK2412200010003";
         QTest::newRow("wildcard in id") << "0_" << production
             << QStringList{"s_yhprkhzb.djh=RK241220010034"} << "RK2412200_0001";
+        // The day's numbers of an id are read as a range of the number column: the range
+        // ends where the next id's numbers begin, whatever the id's last character.
+        QTest::newRow("id ending in 9") << "09" << production
+            << QStringList{"s_yhprkhzb.djh=RK241220090007", "s_yhprkhzb.djh=RK241220100001"} << "RK241220090008";
+        QTest::newRow("id ending in z") << "0z" << production
+            << QStringList{"s_yhprkhzb.djh=RK2412200z0003", "s_yhprkhzb.djh=RK2412200{0009"} << "RK2412200z0004";
+        QTest::newRow("id of Chinese characters") << QString::fromUtf8("张三") << production
+            << QStringList{QString::fromUtf8("s_yhprkhzb.djh=RK241220张三0002"),
+                           QString::fromUtf8("s_yhprkhzb.djh=RK241220张丈0009")}
+            << QString::fromUtf8("RK241220张三0003");
     }
 
     void documentNumbers()

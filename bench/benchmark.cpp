@@ -1,0 +1,1028 @@
+// Benchmark: the program's own operations on years of a works' data, each timed the way a
+// user's click runs it (windows offscreen, buttons clicked, grids repainted) and side by
+// side with the same SQL run in the engine's command-line client (sqlite3 / psql), the
+// two interleaved run by run. Prints the table and writes it as a tab-separated file.
+//
+//   tarvex-bench --dir PROGRAM_DIR [--dir PROGRAM_DIR ...] [--runs N] [--out FILE]
+//   tarvex-bench --smoke [--engine sqlite|postgresql]
+//
+// A program folder is one made by tarvex-setup (tarvex.ini, the local database and, for
+// SQLite, the business database) and filled by tarvex-benchgen. The built-in operator's
+// password comes from TARVEX_ADMIN_PASSWORD. --smoke builds a small database of its own
+// (PostgreSQL: in a schema of the server that TARVEX_PG_HOST names) and runs every
+// operation once, checking that the program shows the rows the SQL gives; it times nothing.
+#include "datagen.h"
+
+#include "data/Global.h"
+#include "app/formmain.h"
+#include "app/style.h"
+#include "common/gridexport.h"
+#include "common/xls.h"
+#include "data/dbware.h"
+#include "data/passwordhash.h"
+#include "data/schema.h"
+#include "masterdata/registers/khzlcx.h"
+#include "masterdata/registers/yhpgl.h"
+#include "operators/login.h"
+#include "platform/dataset.h"
+#include "platform/dbgrid.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/statusbar.h"
+#include "production/productionorder.h"
+#include "production/rkglyhp.h"
+#include "production/xzrkyhp.h"
+#include "production/yhprkmx.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTextStream>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+// ---------------------------------------------------------------- memory
+
+long peakMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// ---------------------------------------------------------------- an engine under test
+
+struct Engine {
+    QString label;              // "sqlite" or "postgresql"
+    QString programDir;         // settings file and local database
+    ConnectionParams business;  // the business database
+    QString pgSchema;           // smoke runs on PostgreSQL: the schema of their own
+    std::unique_ptr<TGlobal> settings;
+    std::unique_ptr<Tdbhouse> db;
+    QDate lastDay;
+
+    bool pg() const { return business.engine == DbEngine::PostgreSQL; }
+
+    void activate()
+    {
+        GlobalSettings = settings.get();
+        dbhouse = db.get();
+    }
+
+    // The statements through the engine's client; stdout to the file (or nowhere).
+    QProcess *client(const QString &sqlFile, const QString &outFile, bool csv) const
+    {
+        auto *p = new QProcess;
+        QStringList args;
+        if (pg()) {
+            args << "-X" << "-q" << "-v" << "ON_ERROR_STOP=1" << "-h" << business.host << "-p"
+                 << QString::number(business.port) << "-U" << business.user << "-d" << business.database;
+            args << (csv ? QStringList{"--csv", "-t"} : QStringList{"-A", "-t"});
+            args << "-f" << sqlFile;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (!pgSchema.isEmpty())
+                env.insert("PGOPTIONS", "-c search_path=" + pgSchema);
+            p->setProcessEnvironment(env);
+            p->setProgram("psql");
+        } else {
+            args << "-batch" << "-bail";
+            if (csv)
+                args << "-csv";
+            args << business.sqliteFile;
+            p->setProgram("sqlite3");
+            p->setStandardInputFile(sqlFile);
+        }
+        p->setArguments(args);
+        p->setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile);
+        return p;
+    }
+};
+
+// ---------------------------------------------------------------- one measured operation
+
+struct Row {
+    QString operation, engine;
+    int rows = 0;
+    double programMs = 0, bareMs = 0;
+    long peak = 0;
+};
+
+double median(QList<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const int n = int(v.size());
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int countLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    while (!f.atEnd()) {
+        const QByteArray chunk = f.read(1 << 20);
+        n += int(chunk.count('\n'));
+    }
+    return n;
+}
+
+// What one run of the program side gives back.
+struct Outcome {
+    double ms = 0;          // the timed part
+    int rows = 0;           // rows shown, exported or saved
+    int bareLines = -1;     // lines the same SQL prints (-1: not compared)
+};
+
+class Bench {
+public:
+    int runs = 5;
+    bool smoke = false;
+    QList<Row> table;
+    QStringList failures;
+    QTemporaryDir scratch;
+
+    // Runs the operation on the engine: program and bare client alternately.
+    QString only;   // operations whose name contains this text; empty: all
+
+    // keepClientStart: the client's own start counts (the program's start beside the client's).
+    void measure(const QString &operation, Engine &e, const std::function<Outcome()> &program,
+                 const std::function<QString()> &bareSql, bool csvToFile = false, bool keepClientStart = false)
+    {
+        if (!only.isEmpty() && !operation.contains(only))
+            return;
+        e.activate();
+        QList<double> p, b;
+        Row row;
+        row.operation = operation;
+        row.engine = e.label;
+        const QString sqlFile = scratch.filePath("bare.sql");
+        const QString outFile = scratch.filePath("bare.out");
+        const int n = smoke ? 1 : runs;
+        int reps = smoke ? 1 : 0;
+        for (int i = 0; i < n; ++i) {
+            Outcome o;
+            resetPeak();
+            try {
+                m_errors.clear();
+                o = program();
+                while (dbhouse && anyPending())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                if (!m_errors.isEmpty())
+                    throw std::runtime_error(m_errors.join("; ").toStdString());
+            } catch (const std::exception &ex) {
+                failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, QString::fromUtf8(ex.what()));
+                return;
+            }
+            row.peak = qMax(row.peak, peakMiB());
+            row.rows = o.rows;
+            p << o.ms;
+
+            // The same statements through the client. A short piece of work runs several
+            // times in one client run (its share then counts once), so that the client's
+            // start does not drown it; the start itself, a run of "select 1;", is taken off.
+            if (!bareSql)
+                continue;
+            if (reps == 0)
+                reps = keepClientStart ? 1 : calibrate(e, bareSql, csvToFile);
+            if (reps < 0) {
+                failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, m_problem);
+                return;
+            }
+            {
+                QString sql;
+                for (int k = 0; k < reps; ++k)
+                    sql += bareSql();
+                QFile f(sqlFile);
+                f.open(QIODevice::WriteOnly);
+                f.write(sql.toUtf8());
+            }
+            QFile::remove(outFile);
+            double ms = 0, start = 0;
+            QString problem;
+            if (!runClient(e, sqlFile, (o.bareLines >= 0 || csvToFile) ? outFile : QString(), csvToFile, &ms, &problem)
+                || !clientStart(e, &start, &problem)) {
+                failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, problem);
+                return;
+            }
+            b << (keepClientStart ? ms : qMax(0.01, (ms - start) / reps));
+            if (o.bareLines >= 0) {
+                const int lines = countLines(outFile) / reps;
+                if (lines != o.bareLines)
+                    failures << QStringLiteral("%1 (%2): the program shows %3 lines of rows, the SQL gives %4")
+                                    .arg(operation, e.label)
+                                    .arg(o.bareLines)
+                                    .arg(lines);
+            }
+        }
+        row.programMs = median(p);
+        row.bareMs = median(b);
+        table << row;
+        out << QStringLiteral("  %1 %2: %3 ms / %4 ms\n")
+                   .arg(e.label, -10)
+                   .arg(operation)
+                   .arg(row.programMs, 0, 'f', 1)
+                   .arg(row.bareMs, 0, 'f', 1)
+            << Qt::flush;
+    }
+
+    // Runs of the statements in one client run, so that they take at least about 300 ms;
+    // -1 when the client fails.
+    int calibrate(const Engine &e, const std::function<QString()> &bareSql, bool csv)
+    {
+        const QString sqlFile = scratch.filePath("calibrate.sql");
+        {
+            QFile f(sqlFile);
+            f.open(QIODevice::WriteOnly);
+            f.write(bareSql().toUtf8());
+        }
+        double ms = 0, start = 0;
+        if (!runClient(e, sqlFile, csv ? scratch.filePath("calibrate.out") : QString(), csv, &ms, &m_problem)
+            || !clientStart(e, &start, &m_problem))
+            return -1;
+        const double once = qMax(0.2, ms - start);
+        return qBound(1, int(std::ceil(300.0 / once)), 200);
+    }
+
+    bool clientStart(const Engine &e, double *ms, QString *problem)
+    {
+        const QString sqlFile = scratch.filePath("start.sql");
+        {
+            QFile f(sqlFile);
+            f.open(QIODevice::WriteOnly);
+            f.write("select 1;\n");
+        }
+        return runClient(e, sqlFile, QString(), false, ms, problem);
+    }
+
+    static bool runClient(const Engine &e, const QString &sqlFile, const QString &outFile, bool csv, double *ms,
+                          QString *problem)
+    {
+        std::unique_ptr<QProcess> proc(e.client(sqlFile, outFile, csv));
+        QElapsedTimer t;
+        t.start();
+        proc->start();
+        if (!proc->waitForFinished(600000) || proc->exitCode() != 0) {
+            *problem = QStringLiteral("the client failed: ") + QString::fromUtf8(proc->readAllStandardError());
+            return false;
+        }
+        *ms = t.nsecsElapsed() / 1e6;
+        const QByteArray stderrText = proc->readAllStandardError();
+        if (!stderrText.trimmed().isEmpty()) {
+            *problem = QString::fromUtf8(stderrText);
+            return false;
+        }
+        return true;
+    }
+
+    void install()
+    {
+        // The boxes that end an operation well; any other box tells of a failure.
+        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done()};
+        Msg::setHook([this](const Msg::Record &r) {
+            if (r.kind != Msg::Kind::Question && !done.contains(r.text))
+                m_errors << r.text;
+            return 6;
+        });
+        Shell::setHook([](const QString &) {});
+        SetSaveDialogHook([this](const QString &, int, const QString &) { return m_save; });
+    }
+    SaveChoice m_save;
+
+private:
+    bool anyPending() const
+    {
+        for (TDataSet *ds : dbhouse->findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+            if (ds->fetchPending())
+                return true;
+        return false;
+    }
+    QStringList m_errors;
+    QString m_problem;
+};
+
+// ---------------------------------------------------------------- helpers over windows
+
+QString day(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString literal(const QString &s)
+{
+    QString t = s;
+    t.replace('\'', QStringLiteral("''"));
+    return '\'' + t + '\'';
+}
+
+// What the event loop does after a click before anything else: the layouts and the
+// repaint of what the click changed (the rows still to be read wait for idle time).
+void showChanges() { QCoreApplication::sendPostedEvents(); }
+
+// Clicks the button and lets the window show what it changed; the time of both.
+double clickAndPaint(QAbstractButton *b, QWidget *)
+{
+    QElapsedTimer t;
+    t.start();
+    b->click();
+    showChanges();
+    return t.nsecsElapsed() / 1e6;
+}
+
+template <typename W>
+std::unique_ptr<W> openWindow()
+{
+    auto w = std::make_unique<W>();
+    w->resize(1500, 950);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The period conditions as the windows add them.
+QString period(const QString &from, const QString &to, const QString &column = QStringLiteral("drq"))
+{
+    QString s;
+    if (!from.isEmpty())
+        s += QStringLiteral(" and %1>= '%2' ").arg(column, from);
+    if (!to.isEmpty())
+        s += QStringLiteral(" and %1<= '%2' ").arg(column, to);
+    return s;
+}
+
+// The first day from which the lines of the table up to the last day are at most `rows`.
+QString firstDayFor(Engine &e, const QString &table, int rows)
+{
+    TDataSet q(QStringLiteral("probe"), &e.db->adoacccon);
+    QDate lo = e.lastDay.addYears(-10), hi = e.lastDay;
+    while (lo < hi) {
+        const QDate mid = lo.addDays(lo.daysTo(hi) / 2);
+        q.setSql(QStringLiteral("select count(*) as n from %1 where drq>= :a and drq<= :b").arg(table));
+        q.setParam("a", mid);
+        q.setParam("b", e.lastDay);
+        q.open();
+        const int n = int(q.fieldByName("n").asInteger());
+        q.close();
+        if (n > rows)
+            lo = mid.addDays(1);
+        else
+            hi = mid;
+    }
+    return day(lo);
+}
+
+// ---------------------------------------------------------------- the operations
+
+void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    e.activate();
+    auto w = openWindow<TFormrkglyhp>();
+    b.measure(name, e, [&] {
+        w->Edit1->setText(QString());
+        w->Edit2->setText(from);
+        w->Edit3->setText(to);
+        Outcome o;
+        o.ms = clickAndPaint(w->spSkinButton5, w.get());
+        o.rows = dbhouse->qrkhzcx->recordCount();
+        o.bareLines = 1 + o.rows + dbhouse->qrkmxcx->recordCount();
+        return o;
+    }, [&] {
+        const QString where = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) ") + period(from, to);
+        const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
+        return QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where %1;\n"
+                              "select * from s_yhprkhzb where %1 order by djh ;\n"
+                              "select * from s_yhprkmxb where djh= %2 order by iid ;\n")
+            .arg(where, literal(first));
+    });
+}
+
+void titleSort(Bench &b, Engine &e)
+{
+    e.activate();
+    auto w = openWindow<TFormrkglyhp>();
+    w->Edit1->setText(QString());
+    w->Edit2->setText(QString());
+    w->Edit3->setText(QString());
+    w->spSkinButton5->click();
+    QCoreApplication::processEvents();
+    TDBGrid *g = w->dbgrid3;
+    const int col = g->columnIndex("je");
+    bool ascending = true;
+    b.measure(QStringLiteral("title-click sort, all orders"), e, [&] {
+        // A fresh query, so that the click finds the list as a user does after a query.
+        w->spSkinButton5->click();
+        QHeaderView *h = g->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+        showChanges();
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        ascending = g->sortKeys().value(0).second == Qt::AscendingOrder;
+        o.rows = dbhouse->qrkhzcx->recordCount();
+        o.bareLines = o.rows;
+        return o;
+    }, [&] {
+        return QStringLiteral("select * from s_yhprkhzb where  (khbh like '%%' or khmc like '%%' ) order by je %1;\n")
+            .arg(ascending ? "asc" : "desc");
+    });
+}
+
+void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    e.activate();
+    auto w = openWindow<TFormyhprkmx>();
+    TDBGrid *g = w->grid();
+    double footerMs = 0;
+    QList<double> footers;
+    b.measure(name + QStringLiteral(": rows"), e, [&] {
+        w->Edit2->setText(from);
+        w->Edit3->setText(to);
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn1, w.get());
+        footers << dbhouse->qsty->totalsMilliseconds();
+        o.rows = dbhouse->qsty->recordCount();
+        o.bareLines = o.rows;
+        if (g->footerValue(g->columnIndex("sl")).isEmpty())
+            throw std::runtime_error("the footer shows no sum");
+        return o;
+    }, [&] {
+        return QStringLiteral("select * from s_yhprkmxb where 1=1 %1 order by djh ;\n").arg(period(from, to));
+    });
+    footerMs = median(footers);
+    // The footer's share of the same clicks: the aggregate the program ran for it.
+    int run = 0;
+    b.measure(name + QStringLiteral(": footer totals"), e, [&] {
+        Outcome o;
+        o.ms = run < footers.size() ? footers[run] : footerMs;
+        ++run;
+        o.rows = 1;
+        o.bareLines = 1;
+        return o;
+    }, [&] {
+        return QStringLiteral("select sum(sl) as expr1001, sum(je) as expr1002 from s_yhprkmxb where 1=1 %1 ;\n")
+            .arg(period(from, to));
+    });
+}
+
+void detailEveryRow(Bench &b, Engine &e)
+{
+    e.activate();
+    auto w = openWindow<TFormyhprkmx>();
+    b.measure(QStringLiteral("detail query, dates cleared: every row read"), e, [&] {
+        w->Edit2->setText(QString());
+        w->Edit3->setText(QString());
+        QElapsedTimer t;
+        t.start();
+        w->BitBtn1->click();
+        showChanges();
+        while (dbhouse->qsty->fetchPending())
+            QCoreApplication::processEvents();
+        showChanges();
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        o.rows = dbhouse->qsty->recordCount();
+        o.bareLines = o.rows;
+        return o;
+    }, [&] { return QStringLiteral("select * from s_yhprkmxb where 1=1  order by djh ;\n"); });
+}
+
+void productSearch(Bench &b, Engine &e, const QString &text)
+{
+    e.activate();
+    auto w = openWindow<TFormyhpgl>();
+    auto *edit = w->template findChild<QLineEdit *>("Edit1");
+    auto *query = w->template findChild<QPushButton *>("spSkinButton4");
+    b.measure(QStringLiteral("product register search"), e, [&] {
+        edit->setText(text);
+        Outcome o;
+        o.ms = clickAndPaint(query, w.get());
+        o.rows = w->dataSet()->recordCount();
+        o.bareLines = o.rows;
+        return o;
+    }, [&] {
+        return QStringLiteral("select * from s_yhpmcb where yhmc like %1 or yhgg like %1 order by yhbh,yhmc;\n")
+            .arg(literal('%' + text + '%'));
+    });
+}
+
+void customerSearch(Bench &b, Engine &e, const QString &text)
+{
+    e.activate();
+    auto w = openWindow<TFormkhzlcx>();
+    b.measure(QStringLiteral("customer register search"), e, [&] {
+        w->Edit1->setText(text);
+        w->Edit2->setText(QString());
+        Outcome o;
+        o.ms = clickAndPaint(w->template findChild<QPushButton *>("spSkinButton4"), w.get());
+        o.rows = w->dataSet()->recordCount();
+        o.bareLines = o.rows;
+        return o;
+    }, [&] {
+        return QStringLiteral("select * from s_khmcb where khmc like %1 order by khbh;\n").arg(literal('%' + text + '%'));
+    });
+}
+
+// One export: the click that writes the file, beside the client writing the same rows as CSV.
+void exportMeasure(Bench &b, Engine &e, const QString &name, QAbstractButton *button, QWidget *window,
+                   const QString &path, int format, int rows, const QString &sql)
+{
+    b.measure(name, e,
+              [&] {
+                  QFile::remove(path);
+                  b.m_save = {path, format};
+                  Outcome o;
+                  o.ms = clickAndPaint(button, window);
+                  if (!QFile::exists(path))
+                      throw std::runtime_error("no file was written");
+                  o.rows = rows;
+                  o.bareLines = rows;
+                  return o;
+              },
+              [&] { return sql; }, true);
+}
+
+void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const QString &listFrom)
+{
+    e.activate();
+    const QString about = QLocale(QLocale::English).toString(target);
+    static const char *const names[] = {"xls", "txt", "csv", "htm", "rtf"};
+    {
+        auto w = openWindow<TFormyhprkmx>();
+        w->Edit2->setText(detailFrom);
+        w->Edit3->setText(day(e.lastDay));
+        w->BitBtn1->click();
+        const int rows = dbhouse->qsty->recordCount();
+        const QString sql = QStringLiteral("select djh,drq,yhpbh,yhpmc,yhpgg,dw,sl,dj,je,bzsm from s_yhprkmxb where 1=1 %1 order by djh ;\n")
+                                .arg(period(detailFrom, day(e.lastDay)));
+        for (int f = 1; f <= 5; ++f)
+            exportMeasure(b, e, QStringLiteral("export %1 rows: %2").arg(about, QLatin1String(names[f - 1])), w->BitBtn4,
+                          w.get(), b.scratch.filePath(QStringLiteral("export.") + names[f - 1]), f, rows, sql);
+    }
+    {
+        auto w = openWindow<TFormrkglyhp>();
+        w->Edit1->setText(QString());
+        w->Edit2->setText(listFrom);
+        w->Edit3->setText(day(e.lastDay));
+        w->spSkinButton5->click();
+        const int rows = dbhouse->qrkhzcx->recordCount();
+        exportMeasure(b, e, QStringLiteral("export %1 rows: .xls list export").arg(about), w->spSkinButton3, w.get(),
+                      b.scratch.filePath(QStringLiteral("list.xls")), 1, rows,
+                      QStringLiteral("select djh,khbh,khmc,je,drq,bzsm from s_yhprkhzb where  (khbh like '%%' or khmc like '%%' ) %1 order by djh ;\n")
+                          .arg(period(listFrom, day(e.lastDay))));
+    }
+}
+
+struct Product {
+    QString code, name, spec, unit;
+};
+
+void saveOrder(Bench &b, Engine &e)
+{
+    e.activate();
+    GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
+    QList<Product> products;
+    {
+        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select * from s_yhpmcb order by yhbh"));
+        q.open();
+        for (int i = 0; i < 20 && i < q.recordCount(); ++i)
+            products << Product{q.value(i, q.fieldIndex("yhbh")).toString(), q.value(i, q.fieldIndex("yhmc")).toString(),
+                                q.value(i, q.fieldIndex("yhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
+    }
+    auto w = std::make_unique<TFormxzrkyhp>();
+    w->resize(1200, 800);
+    w->show();
+    w->ini->click();
+    QStringList saved;
+    int run = 0;
+    const QString customer = QStringLiteral("K0001"), customerName = QString::fromUtf8("基准客户");
+    // The order typed into the window: customer and 20 lines, as the grid posts them.
+    auto fill = [&] {
+        w->Edit21->setText(customer);
+        w->Edit3->setText(customerName);
+        TDataSet *q = dbhouse->qrkbdyhp;
+        for (int i = 0; i < products.size(); ++i) {
+            q->setCurrentRow(i);
+            q->edit();
+            q->setFieldValue("yhpbh", products[i].code);
+            q->setFieldValue("yhpmc", products[i].name);
+            q->setFieldValue("yhpgg", products[i].spec);
+            q->setFieldValue("dw", products[i].unit);
+            q->setFieldValue("sl", 100 + i);
+            q->setFieldValue("dj", 1.25);
+            q->post();
+        }
+        saved << w->Edit2->text();
+    };
+    // The business statements of the same save, with the values written out.
+    auto bare = [&] {
+        const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
+        const QString today = day(QDate::currentDate());
+        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_yhprkhzb, s_yhpkcb in share row exclusive mode;\n")
+                           : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= %1;\n").arg(literal(djh));
+        for (int i = 0; i < products.size(); ++i) {
+            const Product &p = products[i];
+            s += QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,yhpgg,yhpbh,dw,dj,sl,je,bzsm,khbh,khmc) values(%1,'%2',%3,%4,%5,%6,1.25,%7,%8,'',%9,%10);\n")
+                     .arg(literal(djh), today, literal(p.name), literal(p.spec), literal(p.code), literal(p.unit))
+                     .arg(100 + i)
+                     .arg((100 + i) * 1.25)
+                     .arg(literal(customer), literal(customerName));
+            s += QStringLiteral("select count(*) as expr1001 from s_yhpkcb where yhpbh= %1;\n").arg(literal(p.code));
+            s += QStringLiteral("update s_yhpkcb set rksl=rksl+ %1 where  yhpbh= %2;\n").arg(100 + i).arg(literal(p.code));
+        }
+        s += QStringLiteral("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values(%1,'%2','',0,'','admin',%3,%4);\n")
+                 .arg(literal(djh), today, literal(customer), literal(customerName));
+        s += QStringLiteral("commit;\n");
+        return s;
+    };
+    // The click: the save, the window's fresh order for the next one (50 blank lines) and its repaint.
+    b.measure(QStringLiteral("save a 20-line production order: the click"), e, [&] {
+        fill();
+        Outcome o;
+        o.ms = clickAndPaint(w->BitBtn6, w.get());
+        o.rows = int(products.size());
+        return o;
+    }, bare);
+    // The save alone: the store the click calls, over the same window's lines.
+    b.measure(QStringLiteral("save a 20-line production order: the save"), e, [&] {
+        fill();
+        QElapsedTimer t;
+        t.start();
+        const ProductionOrder::SaveOutcome out = ProductionOrder::save(w->header(), true, dbhouse->CurrentOperatorName);
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        if (out.kind != ProductionOrder::SaveOutcome::Stored)
+            throw std::runtime_error("the order was not stored");
+        o.rows = int(products.size());
+        w->ini->click();
+        return o;
+    }, bare);
+    // The database as it was: the saved orders deleted (their quantities taken back), the
+    // client's rows too.
+    e.activate();
+    for (const QString &djh : saved)
+        ProductionOrder::deleteOrder(djh);
+    TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+    for (int i = 0; i < products.size(); ++i) {
+        q.setSql(QStringLiteral("update s_yhpkcb set rksl=rksl- :t0 where yhpbh= :yhpbh"));
+        q.setParam("t0", double((100 + i) * run));
+        q.setParam("yhpbh", products[i].code);
+        q.execSql();
+    }
+    q.setSql(QStringLiteral("delete from s_yhprkmxb where djh like 'RKBENCH%'"));
+    q.execSql();
+    q.setSql(QStringLiteral("delete from s_yhprkhzb where djh like 'RKBENCH%'"));
+    q.execSql();
+}
+
+bool connectEngine(Engine &e);
+
+void startUp(Bench &b, Engine &e)
+{
+    const QString password = qEnvironmentVariable("TARVEX_ADMIN_PASSWORD");
+    // One program on a folder at a time: the benchmark's own module lets go of it meanwhile.
+    e.db.reset();
+    b.measure(QStringLiteral("start to a usable main window"), e, [&] {
+        QElapsedTimer t;
+        t.start();
+        // As the program block: settings, the main window, the database module; showing
+        // the window opens the local database; the login (without its one-second timer).
+        auto settings = std::make_unique<TGlobal>(QDir(e.programDir).filePath("tarvex.ini"));
+        GlobalSettings = settings.get();
+        auto formmain = std::make_unique<TFormmain>();
+        auto db = std::make_unique<Tdbhouse>();
+        dbhouse = db.get();
+        const ConnectionParams params = e.business;
+        db->businessParams = [params](const QString &) { return params; };
+        formmain->resize(1500, 950);
+        formmain->show();
+        formmain->Timer1->stop();
+        auto login = std::make_unique<Tloginfm>(formmain.get());
+        login->Edit3->setText(e.pg() ? e.business.host : QStringLiteral("127.0.0.1"));
+        login->Edit1->setText(QStringLiteral("admin"));
+        login->Edit2->setText(password);
+        login->BitBtn1->click();
+        login.reset();
+        showChanges();
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        if (!db->LoginOk)
+            throw std::runtime_error("the login failed");
+        o.rows = 1;
+        formmain->close();
+        formmain.reset();
+        db.reset();
+        dbhouse = nullptr;
+        return o;
+    }, [&] {
+        return QStringLiteral("select * from userk where dm='admin' ;\nselect * from yhqxb where loginuser='admin';\n");
+    }, false, true);
+    if (!connectEngine(e))
+        throw std::runtime_error("the benchmark's module could not connect again");
+}
+
+// ---------------------------------------------------------------- engines
+
+bool prepareEngine(Engine &e, const QString &dir)
+{
+    e.programDir = dir;
+    e.settings = std::make_unique<TGlobal>(QDir(dir).filePath("tarvex.ini"));
+    GlobalSettings = e.settings.get();
+    e.business = e.settings->businessParams(e.settings->value("server_name"));
+    e.label = e.pg() ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+    return true;
+}
+
+bool connectEngine(Engine &e)
+{
+    e.db = std::make_unique<Tdbhouse>();
+    e.activate();
+    const ConnectionParams params = e.business;
+    e.db->businessParams = [params](const QString &) { return params; };
+    QString error;
+    if (!e.db->OpenLocalDb(e.settings->localDbFile(), &error) || !e.db->ConnectBusinessDb(QString(), &error)) {
+        err << e.label << ": " << error << "\n";
+        return false;
+    }
+    e.db->CurrentOperatorCode = "admin";
+    e.db->CurrentOperatorId = "01";
+    e.db->CurrentOperatorName = "admin";
+    TDataSet q(QStringLiteral("probe"), &e.db->adoacccon);
+    q.setSql(QStringLiteral("select max(drq) as d from s_yhprkhzb"));
+    q.open();
+    e.lastDay = QDate::fromString(q.fieldByName("d").asString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!e.lastDay.isValid()) {
+        err << e.label << ": the database holds no production orders; fill it with tarvex-benchgen first\n";
+        return false;
+    }
+    return true;
+}
+
+// A small database of its own for the smoke run: schema, seed, the admin's password, data.
+bool smokeEngine(Engine &e, const QString &engine, QTemporaryDir &dir)
+{
+    const bool pg = engine == QLatin1String("postgresql");
+    e.programDir = dir.filePath(engine);
+    QDir().mkpath(e.programDir + "/dat");
+    e.settings = std::make_unique<TGlobal>(QDir(e.programDir).filePath("tarvex.ini"));
+    GlobalSettings = e.settings.get();
+    const QString local = e.settings->localDbFile();
+    QFile(local).open(QIODevice::WriteOnly);
+    if (pg) {
+        e.business.engine = DbEngine::PostgreSQL;
+        e.business.host = qEnvironmentVariable("TARVEX_PG_HOST");
+        e.business.port = qEnvironmentVariableIntValue("TARVEX_PG_PORT");
+        if (e.business.port == 0)
+            e.business.port = 5432;
+        e.business.database = qEnvironmentVariable("TARVEX_PG_DATABASE", QStringLiteral("tarvex_test"));
+        e.business.user = qEnvironmentVariable("TARVEX_PG_USER", QStringLiteral("tarvex"));
+        e.pgSchema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+        TConnection admin(QStringLiteral("smoke_admin"));
+        admin.setParams(e.business);
+        QString error;
+        if (!admin.open(&error)) {
+            err << "PostgreSQL: " << error << "\n";
+            return false;
+        }
+        QSqlQuery(admin.database()).exec("drop schema if exists " + e.pgSchema + " cascade");
+        QSqlQuery(admin.database()).exec("create schema " + e.pgSchema);
+        e.business.sessionInit = "set search_path to " + e.pgSchema;
+    } else {
+        e.business.engine = DbEngine::SQLite;
+        e.business.sqliteFile = QDir(e.programDir).filePath("dat/khjfdb.db");
+        QFile(e.business.sqliteFile).open(QIODevice::WriteOnly);
+    }
+    e.label = engine;
+    TConnection conn(QStringLiteral("smoke_setup"));
+    conn.setParams(e.business);
+    QString error;
+    if (!conn.open(&error)) {
+        err << error << "\n";
+        return false;
+    }
+    const QString sqlDir = QStringLiteral(TARVEX_SOURCE_DIR "/db");
+    for (const QString &f : BusinessSchemaFiles(pg))
+        RunSqlFile(conn, QDir(sqlDir).filePath(f));
+    {
+        TDataSet q(QStringLiteral("pw"), &conn);
+        q.setSql(QStringLiteral("update userk set pd= :pd where dm='admin'"));
+        q.setParam("pd", PasswordHash::hash(qEnvironmentVariable("TARVEX_ADMIN_PASSWORD")));
+        q.execSql();
+    }
+    BenchData::Options o;
+    o.scale = 0.002;
+    BenchData::Generate(conn, o);
+    conn.close();
+    TConnection l(QStringLiteral("smoke_local"));
+    ConnectionParams lp;
+    lp.sqliteFile = local;
+    l.setParams(lp);
+    if (!l.open(&error)) {
+        err << error << "\n";
+        return false;
+    }
+    for (const QString &f : LocalSchemaFiles())
+        RunSqlFile(l, QDir(sqlDir).filePath(f));
+    return true;
+}
+
+void dropSmokeSchema(Engine &e)
+{
+    if (e.pgSchema.isEmpty())
+        return;
+    ConnectionParams p = e.business;
+    p.sessionInit.clear();
+    TConnection admin(QStringLiteral("smoke_admin"));
+    admin.setParams(p);
+    if (admin.open())
+        QSqlQuery(admin.database()).exec("drop schema if exists " + e.pgSchema + " cascade");
+}
+
+// ---------------------------------------------------------------- the table
+
+void printTable(const QList<Row> &rows)
+{
+    out << "\n"
+        << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+               .arg("operation", -52)
+               .arg("engine", -10)
+               .arg("rows", 8)
+               .arg("program", 10)
+               .arg("bare", 10)
+               .arg("ratio", 6)
+               .arg("peak", 7);
+    for (const Row &r : rows) {
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                   .arg(r.operation, -52)
+                   .arg(r.engine, -10)
+                   .arg(r.rows, 8)
+                   .arg(QString::number(r.programMs, 'f', 1) + " ms", 10)
+                   .arg(QString::number(r.bareMs, 'f', 1) + " ms", 10)
+                   .arg(r.bareMs > 0 ? QString::number(r.programMs / r.bareMs, 'f', 2) : QString("-"), 6)
+                   .arg(QString::number(r.peak) + " MiB", 7);
+    }
+    out << Qt::flush;
+}
+
+bool writeTsv(const QList<Row> &rows, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream s(&f);
+    s << "operation\tengine\trows\tprogram_ms\tbare_ms\tratio\tpeak_mib\n";
+    for (const Row &r : rows)
+        s << r.operation << '\t' << r.engine << '\t' << r.rows << '\t' << QString::number(r.programMs, 'f', 1) << '\t'
+          << QString::number(r.bareMs, 'f', 1) << '\t'
+          << (r.bareMs > 0 ? QString::number(r.programMs / r.bareMs, 'f', 2) : QString("-")) << '\t' << r.peak << '\n';
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The offscreen platform's notes about window hints say nothing about the operations.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+        if (!msg.contains(QLatin1String("propagateSizeHints")) && previous)
+            previous(type, ctx, msg);
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+    Style::apply(app);
+    QStringList dirs, engines;
+    QString outPath;
+    Bench bench;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == "--dir") dirs << next();
+        else if (a == "--runs") bench.runs = qMax(1, next().toInt());
+        else if (a == "--out") outPath = next();
+        else if (a == "--smoke") bench.smoke = true;
+        else if (a == "--engine") engines << next();
+        else if (a == "--only") bench.only = next();
+        else {
+            out << "usage: tarvex-bench --dir PROGRAM_DIR [--dir ...] [--runs N] [--out FILE]\n"
+                   "       tarvex-bench --smoke [--engine sqlite|postgresql]\n";
+            return 2;
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("TARVEX_ADMIN_PASSWORD"))
+        qputenv("TARVEX_ADMIN_PASSWORD", "1");
+
+    std::vector<std::unique_ptr<Engine>> list;
+    QTemporaryDir smokeDir;
+    try {
+        if (bench.smoke) {
+            if (engines.isEmpty())
+                engines << "sqlite";
+            for (const QString &name : engines) {
+                if (name == "postgresql" && qEnvironmentVariableIsEmpty("TARVEX_PG_HOST")) {
+                    out << "No PostgreSQL server named (TARVEX_PG_HOST): skipped\n";
+                    return 77;
+                }
+                auto e = std::make_unique<Engine>();
+                if (!smokeEngine(*e, name, smokeDir) || !connectEngine(*e))
+                    return 1;
+                list.push_back(std::move(e));
+            }
+        } else {
+            for (const QString &d : dirs) {
+                auto e = std::make_unique<Engine>();
+                if (!prepareEngine(*e, d) || !connectEngine(*e))
+                    return 1;
+                list.push_back(std::move(e));
+            }
+        }
+    } catch (const std::exception &ex) {
+        err << QString::fromUtf8(ex.what()) << "\n";
+        return 1;
+    }
+    if (list.empty()) {
+        out << "usage: tarvex-bench --dir PROGRAM_DIR [--dir ...] [--runs N] [--out FILE]\n";
+        return 2;
+    }
+    bench.install();
+
+    // Operation by operation, each on every engine.
+    auto each = [&](const std::function<void(Engine &)> &f) {
+        for (auto &e : list) {
+            try {
+                f(*e);
+            } catch (const std::exception &ex) {
+                bench.failures << QStringLiteral("%1: %2").arg(e->label, QString::fromUtf8(ex.what()));
+            }
+        }
+    };
+    each([&](Engine &e) { startUp(bench, e); });
+    each([&](Engine &e) {
+        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
+        orderList(bench, e, QStringLiteral("order list, one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
+    });
+    each([&](Engine &e) {
+        orderList(bench, e, QStringLiteral("order list, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) { orderList(bench, e, QStringLiteral("order list, all years"), QString(), QString()); });
+    each([&](Engine &e) {
+        detailQuery(bench, e, QStringLiteral("detail query, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
+    each([&](Engine &e) { detailEveryRow(bench, e); });
+    each([&](Engine &e) { productSearch(bench, e, QString::fromUtf8("砖")); });
+    each([&](Engine &e) { customerSearch(bench, e, QString::fromUtf8("建筑")); });
+    each([&](Engine &e) { titleSort(bench, e); });
+    each([&](Engine &e) {
+        const int rows = bench.smoke ? 500 : 65000;
+        exports(bench, e, rows, firstDayFor(e, "s_yhprkmxb", rows), firstDayFor(e, "s_yhprkhzb", rows));
+    });
+    each([&](Engine &e) { saveOrder(bench, e); });
+
+    for (auto &e : list)
+        dropSmokeSchema(*e);
+    printTable(bench.table);
+    if (!outPath.isEmpty() && !writeTsv(bench.table, outPath)) {
+        err << "Cannot write " << outPath << "\n";
+        return 1;
+    }
+    if (!bench.failures.isEmpty()) {
+        err << "\nFailed:\n" << bench.failures.join('\n') << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,309 @@
+// Datasets over large results: first rows at once, the rest on demand and in idle time,
+// totals and counts without every row, typed sorting, the connection free for other
+// statements, statements prepared once per connection.
+#include "testdb.h"
+
+#include "data/dbware.h"
+#include "platform/dbgrid.h"
+
+#include <QtTest>
+#include <cmath>
+
+namespace {
+// Rows enough for several reads: lines of production orders with repeated and distinct
+// texts, empty texts and nulls, integer and fractional numbers, dates.
+constexpr int Lines = 3 * TDataSet::FirstRows + 217;
+
+QString code(int i) { return QStringLiteral("L%1").arg(i % 37, 4, 10, QLatin1Char('0')); }
+QString order(int i) { return QStringLiteral("RK2412%1010001").arg(1 + i / 400, 2, 10, QLatin1Char('0')); }
+double quantity(int i) { return i % 7 == 0 ? 2.25 : double(i % 50); }   // exact in binary
+
+void fillLines(DbFixture &fx)
+{
+    TTransaction tx(fx.business());
+    TDataSet q(QStringLiteral("fill"), &fx.business());
+    q.setSql(QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpbh,yhpmc,dw,sl,dj,je,bzsm) "
+                            "values(:djh,:drq,:yhpbh,:yhpmc,:dw,:sl,:dj,:je,:bzsm)"));
+    for (int i = 0; i < Lines; ++i) {
+        q.setParam("djh", order(i));
+        q.setParam("drq", QDate(2024, 1, 1).addDays(i / 10));
+        q.setParam("yhpbh", code(i));
+        q.setParam("yhpmc", QString::fromUtf8("水泥砖%1").arg(i));
+        q.setParam("dw", i % 3 ? QString::fromUtf8("块") : QString(""));
+        q.setParam("sl", quantity(i));
+        q.setParam("dj", 0.5);
+        q.setParam("je", quantity(i) * 0.5);
+        if (i % 5 == 0)
+            q.setParamNull("bzsm");
+        else
+            q.setParam("bzsm", QString(""));
+        q.execSql();
+    }
+    tx.commit();
+}
+
+// Every row of the dataset, read through next(), as "djh|drq|yhpbh|yhpmc|dw|sl|bzsm-null".
+QStringList readAll(TDataSet &ds)
+{
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << QStringList{ds.fieldByName("djh").asString(), ds.fieldByName("drq").asString(),
+                           ds.fieldByName("yhpbh").asString(), ds.fieldByName("yhpmc").asString(),
+                           ds.fieldByName("dw").asString(), ds.fieldByName("sl").asString(),
+                           ds.fieldByName("bzsm").isNull() ? "null" : "text"}
+                   .join('|');
+    return out;
+}
+
+QStringList expectedRows()
+{
+    QStringList out;
+    for (int i = 0; i < Lines; ++i)
+        out << QStringList{order(i), QDate(2024, 1, 1).addDays(i / 10).toString("yyyy-MM-dd"), code(i),
+                           QString::fromUtf8("水泥砖%1").arg(i), i % 3 ? QString::fromUtf8("块") : QString(),
+                           QString::number(quantity(i)), i % 5 == 0 ? "null" : "text"}
+                   .join('|');
+    return out;
+}
+
+const QString AllLines = QStringLiteral("select * from s_yhprkmxb where 1=1 order by iid");
+} // namespace
+
+class TstDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    void aLargeResultShowsItsFirstRowsAndReadsTheRestAsNeeded()
+    {
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        ds.setSql(AllLines);
+        ds.open();
+        QCOMPARE(ds.fetchedCount(), TDataSet::FirstRows);
+        QVERIFY(ds.fetchPending());
+        QCOMPARE(ds.recordCount(), Lines);
+        // every row comes back as written, in order, whether read now or later
+        QCOMPARE(readAll(ds), expectedRows());
+        QVERIFY(!ds.fetchPending());
+        QCOMPARE(ds.fetchedCount(), Lines);
+
+        // left alone, the rest is read in idle time
+        ds.open();
+        QVERIFY(ds.fetchPending());
+        QTRY_VERIFY(!ds.fetchPending());
+        QCOMPARE(ds.fetchedCount(), Lines);
+        QCOMPARE(ds.value(Lines - 1, ds.fieldIndex("yhpmc")).toString(), QString::fromUtf8("水泥砖%1").arg(Lines - 1));
+        // a row further on is read when it is asked for
+        ds.open();
+        QCOMPARE(ds.value(Lines - 2, ds.fieldIndex("yhpbh")).toString(), code(Lines - 2));
+        ds.setCurrentRow(Lines - 1);
+        QCOMPARE(ds.currentRow(), Lines - 1);
+        QVERIFY(ds.locate("yhpmc", QString::fromUtf8("水泥砖7")));
+        QCOMPARE(ds.currentRow(), 7);
+    }
+
+    void totalsAndCountOfAResultNotReadToItsEnd_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("every line") << AllLines << false;
+        QTest::newRow("a period, by number") << "select * from s_yhprkmxb where 1=1  and drq>= :rq0  order by djh " << false;
+        QTest::newRow("every line, under a footer") << AllLines << true;
+        QTest::newRow("a period, under a footer")
+            << "select * from s_yhprkmxb where 1=1  and drq>= :rq0  order by djh " << true;
+    }
+
+    void totalsAndCountOfAResultNotReadToItsEnd()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, grid);
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("qsty"), &fx.business());
+        TDBGrid g;
+        g.addColumn("djh", QString::fromUtf8("生产单号"));
+        g.addColumn("sl", QString::fromUtf8("数量"));
+        g.addColumn("je", QString::fromUtf8("金额"));
+        if (grid) {
+            g.setFooterText("djh", QString::fromUtf8("合计："));
+            g.setFooterSum("sl");
+            g.setFooterSum("je");
+            g.setDataSet(&ds);
+        }
+        ds.setSql(sql);
+        if (sql.contains(":rq0"))
+            ds.setParam("rq0", QDate(2024, 2, 1));
+        ds.open();
+        const int sl = ds.fieldIndex("sl"), je = ds.fieldIndex("je");
+        const TDataSet::Totals t = ds.totals({sl, je});
+        // told without reading every row (PostgreSQL, where nothing runs beside waiting
+        // rows, takes them before the query when a view declared them)
+        if (!TestDb::usePostgres() || grid)
+            QVERIFY(ds.fetchPending());
+
+        double sumSl = 0, sumJe = 0;
+        int n = 0;
+        for (int i = 0; i < Lines; ++i) {
+            if (!sql.contains(":rq0") || QDate(2024, 1, 1).addDays(i / 10) >= QDate(2024, 2, 1)) {
+                sumSl += quantity(i);
+                sumJe += quantity(i) * 0.5;
+                ++n;
+            }
+        }
+        QCOMPARE(t.count, n);
+        QCOMPARE(t.sums, QVector<double>({sumSl, sumJe}));
+        if (grid) {
+            QCOMPARE(g.footerSum(1), sumSl);
+            QCOMPARE(g.footerSum(2), sumJe);
+            QCOMPARE(g.footerValue(0), QString::fromUtf8("合计："));
+            // the view holds the rows read so far and takes the others as they come
+            QVERIFY(g.model()->rowCount() < n);
+            QTRY_COMPARE(g.model()->rowCount(), n);
+            QCOMPARE(g.footerSum(1), sumSl);
+        }
+        QCOMPARE(ds.recordCount(), n);
+        ds.fetchAll();
+        QCOMPARE(ds.totals({sl, je}).sums, QVector<double>({sumSl, sumJe}));
+    }
+
+    void theConnectionIsFreeForOtherWorkWhileRowsWait_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("another query") << "query";
+        QTest::newRow("an update") << "update";
+        QTest::newRow("a transaction") << "transaction";
+        QTest::newRow("a statement of its own") << "qsqlquery";
+    }
+
+    void theConnectionIsFreeForOtherWorkWhileRowsWait()
+    {
+        QFETCH(QString, work);
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        ds.setSql(AllLines);
+        ds.open();
+        QVERIFY(ds.fetchPending());
+        TDataSet other(QStringLiteral("other"), &fx.business());
+        if (work == "query") {
+            other.setSql(QStringLiteral("select count(*) as n from s_yhprkmxb where yhpbh= :b"));
+            other.setParam("b", code(3));
+            other.open();
+            QVERIFY(other.fieldByName("n").asInteger() > 0);
+            // a read outside a transaction leaves the waiting rows waiting (PostgreSQL: on
+            // a session of its own), so that a list shows its first rows beside its lines
+            QVERIFY(ds.fetchPending());
+        } else if (work == "update") {
+            other.setSql(QStringLiteral("update s_yhprkmxb set bzsm= :t where yhpbh= :b"));
+            other.setParam("t", QString::fromUtf8("改"));
+            other.setParam("b", code(3));
+            QVERIFY(other.execSql() > 0);
+        } else if (work == "transaction") {
+            TTransaction tx(fx.business());
+            other.setSql(QStringLiteral("delete from s_yhprkmxb where yhpbh= :b"));
+            other.setParam("b", code(3));
+            other.execSql();
+            tx.commit();
+        } else {
+            QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb").toInt(), Lines);
+        }
+        // the waiting rows were not lost: the result is the one of the moment of its query
+        QCOMPARE(readAll(ds), expectedRows());
+    }
+
+    void sortingComparesTypedValues_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("expected");
+        // rows (yhpbh, sl, yhpmc): a 10 "b", b 2 "B", c null "", d 2.5 null, e 10 "a"
+        QTest::newRow("numbers by value") << "sl" << true << QStringList{"c", "b", "d", "a", "e"};
+        QTest::newRow("numbers down, empty last") << "sl" << false << QStringList{"a", "e", "d", "b", "c"};
+        QTest::newRow("texts by character, empty first") << "yhpmc" << true << QStringList{"d", "c", "b", "e", "a"};
+        QTest::newRow("texts down") << "yhpmc" << false << QStringList{"a", "e", "b", "c", "d"};
+    }
+
+    void sortingComparesTypedValues()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, expected);
+        DbFixture fx;
+        TDataSet ins(QStringLiteral("ins"), &fx.business());
+        struct R {
+            const char *code;
+            QVariant sl;
+            QVariant name;
+        };
+        for (const R &r : {R{"a", 10.0, "b"}, R{"b", 2.0, "B"}, R{"c", QVariant(), ""}, R{"d", 2.5, QVariant()},
+                           R{"e", 10.0, "a"}}) {
+            ins.setSql(QStringLiteral("insert into s_yhprkmxb(yhpbh,sl,yhpmc) values(:b,:sl,:m)"));
+            ins.setParam("b", QString::fromLatin1(r.code));
+            if (r.sl.isValid())
+                ins.setParam("sl", r.sl);
+            else
+                ins.setParamNull("sl");
+            if (r.name.isValid())
+                ins.setParam("m", r.name.toString());
+            else
+                ins.setParamNull("m");
+            ins.execSql();
+        }
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        ds.setSql(QStringLiteral("select * from s_yhprkmxb order by iid"));
+        ds.open();
+        ds.setCurrentRow(3);
+        ds.sortBy({{ds.fieldIndex(column), ascending ? Qt::AscendingOrder : Qt::DescendingOrder}});
+        QStringList got;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            got << ds.value(r, ds.fieldIndex("yhpbh")).toString();
+        QCOMPARE(got, expected);
+        QCOMPARE(ds.fieldByName("yhpbh").asString(), QString("d"));   // the current row kept its record
+    }
+
+    void aStatementIsPreparedOnceOnItsConnection()
+    {
+        DbFixture fx;
+        TDataSet q(QStringLiteral("q"), &fx.business());
+        const int before = fx.business().preparedStatementCount();
+        for (int i = 0; i < 5; ++i) {
+            q.setSql(QStringLiteral("insert into s_fzbz(bz,nr) values(:bz,:nr)"));
+            q.setParam("bz", QString::fromUtf8("结算方式"));
+            q.setParam("nr", QString::number(i));
+            q.execSql();
+        }
+        QCOMPARE(fx.business().preparedStatementCount(), before + 1);
+        if (TestDb::usePostgres())
+            QCOMPARE(fx.scalarBusiness("select count(*) from pg_prepared_statements "
+                                       "where statement like 'insert into s_fzbz%'").toInt(), 1);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_fzbz").toInt(), 5);
+        // a statement that fails leaves its connection as it was
+        q.setSql(QStringLiteral("insert into s_nosuchtable(bz) values(:bz)"));
+        q.setParam("bz", QString("x"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.execSql());
+        q.setSql(QStringLiteral("insert into s_fzbz(bz,nr) values(:bz,:nr)"));
+        q.setParam("bz", QString("x"));
+        q.setParam("nr", QString("y"));
+        QCOMPARE(q.execSql(), 1);
+    }
+
+    void twoModulesInOneProcessKeepTheirOwnConnections()
+    {
+        DbFixture a;
+        TConnection second(QStringLiteral("adoacccon"));   // the module's own name
+        second.setParams(a.businessParams);
+        QVERIFY(second.open());
+        TDataSet q(QStringLiteral("q"), &second);
+        q.setSql(QStringLiteral("insert into s_fzbz(bz,nr) values('a','b')"));
+        q.execSql();
+        second.close();
+        // the module's connection was not taken over or closed by the other one
+        QVERIFY(a.business().connected());
+        QCOMPARE(a.scalarBusiness("select count(*) from s_fzbz").toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TstDataset)
+#include "tst_dataset.moc"
