@@ -36,6 +36,9 @@
 #include "production/rkglyhp.h"
 #include "production/xzrkyhp.h"
 #include "production/yhprkmx.h"
+#include "finance/partykinds.h"
+#include "finance/statement.h"
+#include "platform/query.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -403,6 +406,56 @@ QString firstDayFor(Engine &e, const QString &table, int rows)
 }
 
 // ---------------------------------------------------------------- the operations
+
+// Statements of customers: the busiest customer's for a year and for ten years, and every
+// customer's for a year, beside the SQL that sums the same documents, lines and movements.
+void statements(Bench &b, Engine &e)
+{
+    e.activate();
+    const QString busiest = Query::scalar(dbhouse->qcx, QStringLiteral("select khbh, count(*) as n from s_yhpckhzb group by khbh "
+                                                                       "order by n desc, khbh")).toString();
+    const Statement::RunContext context{QDate::currentDate(), QStringLiteral("bench"), {}};
+    auto rowsWritten = [] { return int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt()); };
+    auto single = [&](const QString &name, const QDate &from) {
+        const QString to = day(e.lastDay), after = day(e.lastDay.addDays(1)), start = day(from);
+        b.measure(name, e, [&] {
+            QElapsedTimer t;
+            t.start();
+            Statement::BuildPartyStatement(PartyKind::customers(), {busiest, QStringLiteral("客户"), start, to}, context);
+            Outcome o;
+            o.ms = t.nsecsElapsed() / 1e6;
+            o.rows = rowsWritten();
+            return o;
+        }, [&] {
+            const QString k = literal(busiest), s0 = literal(start), s1 = literal(after);
+            return QStringLiteral("select sum(ysje) from s_yhpckhzb where khbh=%1 and drq< %2;\n"
+                                  "select sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq< %2;\n"
+                                  "select count(*), sum(ysje) from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3;\n"
+                                  "select count(*) from s_yhpckmxb where djh in (select djh from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3);\n"
+                                  "select count(*), sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq>= %2 and djrq< %3;\n")
+                .arg(k, s0, s1);
+        });
+    };
+    single(QStringLiteral("statement of the busiest customer, one year"), e.lastDay.addYears(-1).addDays(1));
+    single(QStringLiteral("statement of the busiest customer, ten years"), e.lastDay.addYears(-10).addDays(1));
+    const QString start = day(e.lastDay.addYears(-1).addDays(1)), to = day(e.lastDay), after = day(e.lastDay.addDays(1));
+    b.measure(QStringLiteral("statements of every customer, one year"), e, [&] {
+        QElapsedTimer t;
+        t.start();
+        Statement::BuildBatchStatements(PartyKind::customers(), start, to, context);
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        o.rows = rowsWritten();
+        return o;
+    }, [&] {
+        const QString s0 = literal(start), s1 = literal(after);
+        return QStringLiteral("select khbh, sum(d), sum(m), count(*) from ("
+                              "select khbh, ysje as d, 0 as m from s_yhpckhzb where drq< %2 "
+                              "union all select khbh, 0, hkje from dd_hkb where bz='应收款' and djrq< %2 "
+                              "union all select khbh, 0, 0 from s_yhpckmxb where drq>= %1 and drq< %2) t group by khbh;\n")
+            .arg(s0, s1);
+    });
+}
 
 void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
 {
@@ -1039,6 +1092,7 @@ int main(int argc, char *argv[])
         }
     };
     each([&](Engine &e) { startUp(bench, e); });
+    each([&](Engine &e) { statements(bench, e); });
     each([&](Engine &e) {
         const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
         orderList(bench, e, QStringLiteral("order list, one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
