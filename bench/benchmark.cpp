@@ -21,6 +21,9 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
+#include "finance/rczcgl.h"
+#include "finance/sjyfcx.h"
+#include "finance/sjyftj.h"
 #include "masterdata/registers/khzlcx.h"
 #include "masterdata/registers/yhpgl.h"
 #include "operators/login.h"
@@ -577,6 +580,51 @@ void detailEveryRow(Bench &b, Engine &e)
         o.bareLines = o.rows;
         return o;
     }, [&] { return QStringLiteral("select * from s_yhprkmxb where 1=1  order by djh ;\n"); });
+}
+
+// A query window over a period (Edit2, Edit3, 查询 BitBtn1): the click shows the rows;
+// the same statements through the client, `extraLines` lines beside the rows (a total).
+template <typename W>
+void periodQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
+                 const std::function<QString(const QString &period)> &bareSql, int extraLines = 0)
+{
+    e.activate();
+    auto w = openWindow<W>();
+    auto *fromBox = w->template findChild<QLineEdit *>("Edit2");
+    auto *toBox = w->template findChild<QLineEdit *>("Edit3");
+    auto *query = w->template findChild<QPushButton *>("BitBtn1");
+    b.measure(name, e, [&] {
+        fromBox->setText(from);
+        toBox->setText(to);
+        Outcome o;
+        o.ms = clickAndPaint(query, w.get());
+        o.rows = w->dataSet()->recordCount();
+        o.bareLines = o.rows + extraLines;
+        return o;
+    }, [&] { return bareSql(period(from, to)); });
+}
+
+void incomeExpenseJournal(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    periodQuery<TFormrczcgl>(b, e, name, from, to, [](const QString &p) {
+        return QStringLiteral("select * from s_rczcb where  1=1 %1 order by djh ;\n"
+                              "select sum(je) as expr1001 from s_rczcb where  1=1 %1 ;\n").arg(p);
+    }, 1);
+}
+
+void freightDetail(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    periodQuery<TFormsjyfcx>(b, e, name, from, to, [](const QString &p) {
+        return QStringLiteral("select * from s_sjgzb where (cphm like '%%' or sjxm like '%%' ) %1 order by drq,iid ;\n").arg(p);
+    });
+}
+
+void freightStatistics(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    periodQuery<TFormsjyftj>(b, e, name, from, to, [](const QString &p) {
+        return QStringLiteral("select cphm,sjxm,lx,sum(ysje) as ysje from s_sjgzb where (cphm like '%%' or sjxm like '%%' ) "
+                              "%1 group by cphm,sjxm,lx order by cphm ;\n").arg(p);
+    });
 }
 
 void productSearch(Bench &b, Engine &e, const QString &text)
@@ -1363,6 +1411,15 @@ int main(int argc, char *argv[])
     });
     each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
     each([&](Engine &e) { detailEveryRow(bench, e); });
+    each([&](Engine &e) {
+        incomeExpenseJournal(bench, e, QStringLiteral("daily income and expense, one year"),
+                             day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        freightDetail(bench, e, QStringLiteral("driver freight detail, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+                      day(e.lastDay));
+    });
+    each([&](Engine &e) { freightStatistics(bench, e, QStringLiteral("driver freight statistics, all years"), QString(), QString()); });
     each([&](Engine &e) { productSearch(bench, e, QString::fromUtf8("砖")); });
     each([&](Engine &e) { customerSearch(bench, e, QString::fromUtf8("建筑")); });
     each([&](Engine &e) { titleSort(bench, e); });

@@ -3,6 +3,9 @@
 #include "app/childwindows.h"
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "finance/rczcgl.h"
+#include "finance/sjyfcx.h"
+#include "finance/sjyftj.h"
 #include "maintenance/qtcs.h"
 #include "maintenance/xtcsh.h"
 #include "maintenance/zxbz.h"
@@ -210,6 +213,9 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormrczcgl>("N28"),
+        window<TFormsjyfcx>("N44"),
+        window<TFormsjyftj>("N45"),
         window<TFormrkgl>("N15"),
         window<TFormcprkmx>("N20"),
         window<TFormyclrkgl>("N51"),

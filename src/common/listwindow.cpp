@@ -2,8 +2,10 @@
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
+#include "common/gridexport.h"
 #include "common/xls.h"
 #include "platform/dataset.h"
+#include "platform/gridprint.h"
 #include "platform/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/statusbar.h"
@@ -113,7 +115,14 @@ void TListWindow::runQuery()
     // A freshly queried header gets its lines even when its key is the one shown before.
     m_linesShown = false;
     setFootersVisible(false);
-    requery();   // when it throws, the footers stay off until a query succeeds
+    try {
+        requery();   // when it throws, the footers stay off until a query succeeds
+    } catch (...) {
+        // An emptied list shows no total of the rows it showed before.
+        if (m_totalPanel && !hasRows())
+            sb1->setPanelText(1, QString(""));
+        throw;
+    }
     setFootersVisible(true);
     if (m_lineGrid && !m_linesShown)
         showLines();
@@ -191,6 +200,23 @@ void TListWindow::addRecordButtons(const RecordActions &a)
     addButton(QStringLiteral("spSkinButton7"), QStringLiteral("导出Excel"),
               a.exportXls ? a.exportXls : std::function<void()>([this] { exportToXls(); }));
     addButton(QStringLiteral("spSkinButton6"), QStringLiteral("返回"), [this] { closeWindow(); });
+}
+
+TListQueryButtons TListWindow::addQueryButtons(const TListQueryPrint &print)
+{
+    TListQueryButtons b;
+    b.query = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
+    b.exportFile = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"), [this] {
+        if (hasRows())
+            SaveGridToFile(m_grid, this);
+    });
+    if (!print.title.isEmpty())
+        b.print = addButton(QStringLiteral("BitBtn2"), QStringLiteral("打印"), [this, print] {
+            if (hasRows())
+                PrintGridPreview(m_grid, this, print.title, print.orientation, 0);
+        });
+    b.close = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
+    return b;
 }
 
 void TListWindow::newLine()
@@ -321,6 +347,7 @@ TPanelStatusBar *TListWindow::addTotalPanel(const QString &caption, int width)
     for (QLabel *l : sb1->findChildren<QLabel *>())
         if (l->text() == caption)
             l->setAlignment(Qt::AlignCenter);
+    m_totalPanel = true;
     setTotal(0);
     (m_gridArea ? m_gridArea : m_main)->addWidget(sb1);
     return sb1;

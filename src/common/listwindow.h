@@ -13,6 +13,14 @@
 //     setupGrid("dbgrid1", dbhouse->qsty, {{"yhbh", "产品编号", 138}, {"yhmc", "产品名称", 222}});
 //     addRecordCountBar();                        // optional status bar sb1
 //
+// A query over a period with footer sums, print and the five-format export:
+//
+//     setCaption("司机运费统计");
+//     Edit1 = addSearchBox("Edit1", "车牌号或姓名", 150);
+//     addPeriod({.fromButton = "BitBtn7", .toButton = "BitBtn8", .daysBack = 30});
+//     addQueryButtons({"司机运费统计表", "s"});   // 查询 导出Excel 打印 返回
+//     setupGrid("dbgrid1", dbhouse->qsty, {{"cphm", "车牌号", 120, "合计："}, {"ysje", "运费金额", 120, TFooterKind::Sum}});
+//
 // A list of documents over a period, with footers, a total and the lines of the current header:
 //
 //     setCaption("产品生产管理");
@@ -37,7 +45,8 @@
 // The stores add the period with AddPeriodCondition (common/period.h), which includes the
 // whole last day. The hidden button `ini` carries the requery: showing the window first
 // sets the default period and clicks it, and so does the 查询 button. While it runs the
-// footers are off; they come back when the query succeeded. The line grid follows the
+// footers are off; they come back when the query succeeded. A failed query that leaves the
+// list empty empties the total panel too. The line grid follows the
 // current header row, moved by click or keyboard, and is reloaded after every requery.
 // Every button handler runs guarded: an error shows the error box and ends the handler.
 //
@@ -112,6 +121,16 @@ struct TListPeriod {
     QPushButton *fromButton = nullptr, *toButton = nullptr;
 };
 
+// The print of a query window: its title and orientation ("s" portrait, "h" landscape);
+// no title: the window does not print.
+struct TListQueryPrint {
+    QString title = {};
+    QString orientation = QStringLiteral("s");
+};
+struct TListQueryButtons {
+    QPushButton *query = nullptr, *exportFile = nullptr, *print = nullptr, *close = nullptr;
+};
+
 class TListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -154,6 +173,11 @@ protected:
         std::function<void()> add = {}, modify = {}, remove = {}, exportXls = {};
     };
     void addRecordButtons(const RecordActions &actions);
+    // The query windows' button row: 查询 (BitBtn1), 导出Excel (BitBtn4: the five-format
+    // export of the grid), 打印 (BitBtn2: the grid's print preview under the title, "s"
+    // portrait or "h" landscape; left out without a title) and 返回 (BitBtn5). Export and
+    // print do nothing while the list holds no rows.
+    TListQueryButtons addQueryButtons(const TListQueryPrint &print = {});
     // Further boxes and buttons go to a new line of the search box.
     void newLine();
     QLabel *addHint(const QString &text = QString(), const QString &name = QStringLiteral("Label2"),
@@ -210,4 +234,5 @@ private:
     TListPeriod m_period;
     int m_daysBack = 30;
     bool m_shown = false;
+    bool m_totalPanel = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/query.h"
 #include "platform/report.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -79,12 +80,26 @@ QLineEdit *TSingleRowDialog::addHiddenField(const QString &name)
     return e;
 }
 
-QLineEdit *TSingleRowDialog::addNumberField(int row, int column, const QString &name, const QString &label, int width)
+QLineEdit *TSingleRowDialog::addNumberField(int row, int column, const QString &name, const QString &label, int width,
+                                            bool keyFilter)
 {
     QLineEdit *e = addField(row, column, name, label, width);
-    InstallNumericKeyFilter(e);
+    if (keyFilter)
+        InstallNumericKeyFilter(e);
     m_numbers << e;
     return e;
+}
+
+QComboBox *TSingleRowDialog::addComboField(int row, int column, const QString &name, const QString &label,
+                                           bool editable, int width)
+{
+    QComboBox *c = m_grid->addComboField(row, column, name, label, width);
+    c->setEditable(editable);
+    if (editable) {
+        c->setCompleter(nullptr);
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
+    return c;
 }
 
 QLineEdit *TSingleRowDialog::addHiddenNumberField(const QString &name)
@@ -207,8 +222,14 @@ void TSingleRowDialog::fillEmptyNumbers()
 
 bool TSingleRowDialog::checkRequired(bool forPrint)
 {
+    auto text = [](QWidget *field) {
+        if (auto *box = qobject_cast<QComboBox *>(field))
+            return box->currentText();
+        auto *edit = qobject_cast<QLineEdit *>(field);
+        return edit ? edit->text() : QString();
+    };
     for (const TRequiredField &r : required(forPrint)) {
-        if (!r.field->text().isEmpty())
+        if (!text(r.field).isEmpty())
             continue;
         Msg::show(r.message);
         if (r.focus)

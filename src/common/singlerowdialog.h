@@ -5,7 +5,8 @@
 // from the list's current row). It runs what these documents share:
 //
 //  - fields in a grid of label and field cells, hidden fields that are saved but never
-//    shown, ">>>" buttons shown while their field has the focus (picks, the date dialog);
+//    shown, drop-down lists, ">>>" buttons shown while their field has the focus (picks,
+//    the date dialog);
 //  - number fields with the numeric key filter that read "0" when left empty, and computed
 //    fields (a product of two fields, recomputed on every change of either);
 //  - the save: the required fields in order (message, focus to the field at fault, stop),
@@ -42,6 +43,7 @@
 #include <QVariant>
 #include <functional>
 
+class QComboBox;
 class TFieldGrid;
 class QHBoxLayout;
 class QLineEdit;
@@ -57,7 +59,7 @@ QString ProductText(const QString &a, const QString &b, const QString &current);
 // A required field: the message shown when it is empty and where the focus goes then
 // (null: it stays where it was).
 struct TRequiredField {
-    QLineEdit *field = nullptr;
+    QWidget *field = nullptr;   // an edit or a drop-down list
     QString message;
     QWidget *focus = nullptr;
 };
@@ -150,8 +152,14 @@ protected:
     QLineEdit *addField(int row, int column, const QString &name, const QString &label, int width = 0, int span = 1);
     // A field that exists and is saved but never shown.
     QLineEdit *addHiddenField(const QString &name);
-    // Typed through the numeric key filter; empty reads "0" before a save or a print.
-    QLineEdit *addNumberField(int row, int column, const QString &name, const QString &label, int width = 0);
+    // Typed through the numeric key filter (unless keyFilter is false: typed freely, the
+    // store refuses what is no number); empty reads "0" before a save or a print.
+    QLineEdit *addNumberField(int row, int column, const QString &name, const QString &label, int width = 0,
+                              bool keyFilter = true);
+    // A drop-down list: editable (free typing, no completion) or pick-only. The window fills
+    // its items; its text counts as the field's text.
+    QComboBox *addComboField(int row, int column, const QString &name, const QString &label, bool editable,
+                             int width = 0);
     QLineEdit *addHiddenNumberField(const QString &name);
     // Read-only: the product of two fields, recomputed whenever either text changes.
     QLineEdit *addComputedField(int row, int column, const QString &name, const QString &label,

@@ -6,7 +6,6 @@
 #include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
-#include "platform/gridprint.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,8 +25,8 @@ TMaterialListWindow::TMaterialListWindow(const TMaterialListSpec &spec, QWidget 
     Edit3 = period.to;
     BitBtn7 = period.fromButton;
     BitBtn8 = period.toButton;
-    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
     if (list) {
+        BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
         BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"), [this] { addClick(); });
         BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("修改"), [this] { modifyClick(); });
         BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral("删除"), [this] { deleteClick(); });
@@ -35,9 +34,11 @@ TMaterialListWindow::TMaterialListWindow(const TMaterialListSpec &spec, QWidget 
         BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
         addHint();
     } else {
-        BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"), [this] { exportClick(); });
-        BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("打印"), [this] { printClick(); });
-        BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
+        const TListQueryButtons b = addQueryButtons({spec.printTitle, QStringLiteral("h")});
+        BitBtn1 = b.query;
+        BitBtn4 = b.exportFile;
+        BitBtn2 = b.print;
+        BitBtn5 = b.close;
     }
     TDBGrid *g = setupGrid(QStringLiteral("dbgrid1"), dbhouse->qsty, spec.columns);
     if (list)
@@ -102,10 +103,4 @@ void TMaterialListWindow::exportClick()
 {
     if (hasRows())
         SaveGridToFile(grid(), this);
-}
-
-void TMaterialListWindow::printClick()
-{
-    if (hasRows())
-        PrintGridPreview(grid(), this, m_spec.printTitle, QStringLiteral("h"));
 }

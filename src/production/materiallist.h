@@ -41,7 +41,6 @@ public:
     void modifyClick();
     void deleteClick();
     void exportClick();
-    void printClick();
 
 protected:
     void requery() override;

@@ -1,6 +1,5 @@
 #include "production/yhprkmx.h"
 
-#include "common/gridexport.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
@@ -22,12 +21,10 @@ TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TListWindow(parent)
     Edit3 = period.to;
     BitBtn7 = period.fromButton;
     BitBtn8 = period.toButton;
-    BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
-    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"), [this] {
-        if (hasRows())
-            SaveGridToFile(grid(), this);
-    });
-    BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
+    const TListQueryButtons buttons = addQueryButtons();
+    BitBtn1 = buttons.query;
+    BitBtn4 = buttons.exportFile;
+    BitBtn5 = buttons.close;
 
     setupGrid(QStringLiteral("dbgrid1"), dbhouse->qsty,
               {{"djh", "生产单号", 158, "合计："}, {"drq", "日期", 155}, {"yhpbh", "产品编号", 81},

@@ -86,6 +86,8 @@ private slots:
         QTest::newRow("production orders (headers, lines, total)") << "N8";
         QTest::newRow("production detail (footer sums)") << "N58";
         QTest::newRow("settlement methods (register)") << "N23";
+        QTest::newRow("daily income and expense (total)") << "N28";
+        QTest::newRow("driver freight detail (footer sum)") << "N44";
         QTest::newRow("raw-material purchases (footer sums)") << "N51";
         QTest::newRow("product stock") << "N38";
     }
@@ -100,6 +102,10 @@ private slots:
                         " ('RK1','" + today + "','砖','','A','块',2,3,6,'','K0001','宏达'),"
                         " ('RK2','" + today + "','管','','B','根',1,4,4,'','K0002','利民')");
         fx.execBusiness("insert into s_fzbz (bz, nr) values ('结算方式', '现金')");
+        fx.execBusiness("insert into s_rczcb(djh,drq,fymc,zy,je,jbr,czy,bzsm,lx) values"
+                        " ('ZC1','" + today + "','运费','',12,'','','','收入')");
+        fx.execBusiness("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,lx,yclmc) values"
+                        " ('CK1','" + today + "','A12345','张三',80,'运输司机','砖;')");
         fx.execBusiness("insert into s_yclrkb(djh,drq,gysbh,gysmc,yclbh,yclmc,sl,dj,je) values"
                         " ('YR1','" + today + "','G0001','华北','L0001','水泥',2,3,6)");
         fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values ('A','砖','','块',5,1,0)");

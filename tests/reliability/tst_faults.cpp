@@ -8,6 +8,7 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
+#include "finance/incomeexpense.h"
 #include "maintenance/consistency.h"
 #include "maintenance/xtcsh.h"
 #include "masterdata/import/dryhpxx.h"
@@ -109,6 +110,14 @@ TXlsSheet productSheet()
          << QStringList{"L0003", "丙", "", "", ""};
     return TXlsSheet(QStringLiteral("Sheet1"), rows, int(l.captions.size()));
 }
+
+IncomeExpense::Entry incomeEntry(const QString &djh, const QString &je)
+{
+    return {djh, today(), QStringLiteral("运费"), QStringLiteral("收入"), QStringLiteral("摘要"), je,
+            QStringLiteral("出纳"), QString("")};
+}
+
+void storedEntry() { IncomeExpense::save(incomeEntry(QStringLiteral("ZC1"), QStringLiteral("10")), false, QStringLiteral("甲")); }
 
 const QList<FaultCase> &cases()
 {
@@ -233,6 +242,14 @@ const QList<FaultCase> &cases()
          },
          [] { ProductionOrder::fillPrintBuffers(order(QStringLiteral("RK1")), {120, 240}, QStringLiteral("甲"), {}); }, true,
          {"tb_khb", "tb_mxb"}},
+        {"daily income or expense, new", [](DbFixture &) { storedEntry(); }, {},
+         [] { IncomeExpense::save(incomeEntry(QStringLiteral("ZC2"), QStringLiteral("5")), false, QStringLiteral("甲")); }},
+        {"daily income or expense, new under a number taken meanwhile", [](DbFixture &) { storedEntry(); }, {},
+         [] { IncomeExpense::save(incomeEntry(QStringLiteral("ZC1"), QStringLiteral("5")), false, QStringLiteral("甲")); }},
+        {"daily income or expense, modify", [](DbFixture &) { storedEntry(); }, {},
+         [] { IncomeExpense::save(incomeEntry(QStringLiteral("ZC1"), QStringLiteral("7.5")), true, QStringLiteral("乙")); }},
+        {"daily income or expense, delete", [](DbFixture &) { storedEntry(); }, {},
+         [] { IncomeExpense::remove(iidOf("select iid from s_rczcb")); }},
         {"raw-material purchase, new", storedMaterials, {},
          [] { MaterialPurchase::save(MaterialPurchase::convert(purchaseFields("YR2", "M2")), false, QStringLiteral("甲")); }},
         {"raw-material purchase, re-save with another material", storedMaterials, {},

@@ -8,7 +8,10 @@
 #include "suite.h"
 #include "testdb.h"
 
+#include "common/linebuffer.h"
 #include "data/dbware.h"
+#include "finance/freight.h"
+#include "finance/incomeexpense.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
 #include "platform/query.h"
@@ -24,6 +27,23 @@
 using namespace Reliability;
 
 namespace {
+
+// A daily income or expense entry with one field typed.
+IncomeExpense::Entry incomeEntry(const QString &fymc, const QString &zy, const QString &je, const QString &drq)
+{
+    return {"ZC1", drq, fymc, "收入", zy, je, "出纳", ""};
+}
+
+// A freight row as a purchase or sale writes it, with the plate and the driver's name.
+void freightRow(const QString &cphm, const QString &sjxm, const QString &drq)
+{
+    TDataSet q("freight", &dbhouse->adoacccon);
+    q.setSql("insert into s_sjgzb(djh,drq,cphm,sjxm,ysje,lx) values('CK1',:drq,:cphm,:sjxm,10,'运输司机')");
+    q.setParam("drq", drq);
+    q.setParam("cphm", cphm);
+    q.setParam("sjxm", sjxm);
+    q.execSql();
+}
 
 QList<QPair<const char *, QString>> hostileTexts()
 {
@@ -129,6 +149,16 @@ const QList<SearchPath> &searchPaths()
              Query::open(q, "select * from s_sjgzb where cphm= :c", {{"c", QStringLiteral("S0001")}});
          },
          "sjxm"},
+        {"income and expense by fee name",
+         [](const QString &t) { IncomeExpense::save(incomeEntry(t, "摘要", "1", "2026-03-01"), false, "甲"); },
+         [](TDataSet *q, const QString &t) { IncomeExpense::openList(q, {t, "", "", IncomeExpense::All}); }, "fymc"},
+        {"income and expense summaries",
+         [](const QString &t) { IncomeExpense::save(incomeEntry("运费", t, "1", "2026-03-01"), false, "甲"); },
+         [](TDataSet *q, const QString &) { IncomeExpense::openList(q, {}); }, "zy"},
+        {"freight by plate", [](const QString &t) { freightRow(t, "张三", "2026-03-01"); },
+         [](TDataSet *q, const QString &t) { Freight::openDetail(q, {t, "", ""}); }, "cphm"},
+        {"freight statistics by driver", [](const QString &t) { freightRow("A12345", t, "2026-03-01"); },
+         [](TDataSet *q, const QString &t) { Freight::openStatistics(q, {t, "", ""}); }, "sjxm"},
         {"raw-material purchases by supplier",
          [](const QString &t) {
              storeMaterial("M1");
@@ -172,7 +202,7 @@ const QList<SearchPath> &searchPaths()
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
                                 "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yprkhzb", "s_yprkmxb",
-                                "s_yhpckhzb", "s_yhpckmxb", "dd_hkb"};
+                                "s_yhpckhzb", "s_yhpckmxb", "dd_hkb", "s_rczcb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
@@ -276,6 +306,9 @@ const QList<AmountPath> &amountPaths()
              SalesOut::save(h, false, "甲");
          },
          "select dzje from s_yhpckhzb"},
+        {"income or expense amount",
+         [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", t, "2026-03-01"), false, "甲"); },
+         "select je from s_rczcb"},
     };
     return list;
 }
@@ -325,6 +358,12 @@ const QList<DatePath> &datePaths()
         {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
         {"employee entry date",
          [](const QString &t) { HiddenRegisters::addEmployee({"Y0001", "张三", "", "", "", t, "", "1", ""}); }},
+        {"income or expense date",
+         [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", "1", t), false, "甲"); }},
+        {"income and expense period",
+         [](const QString &t) { IncomeExpense::openList(dbhouse->qsty, {IncomeExpense::All, t, "", IncomeExpense::All}); }},
+        {"freight detail period", [](const QString &t) { Freight::openDetail(dbhouse->qsty, {"", "", t}); }},
+        {"freight statistics period", [](const QString &t) { Freight::openStatistics(dbhouse->qsty, {"", t, ""}); }},
     };
     return list;
 }

@@ -1,8 +1,10 @@
 #include "documentkinds.h"
 
 #include "common/codes.h"
+#include "common/linebuffer.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
+#include "finance/incomeexpense.h"
 #include "finance/moneystore.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
@@ -392,6 +394,99 @@ void topUpPrepare()
     }
 }
 
+// ---------------------------------------------------------------- daily income and expense
+
+// Entries both workstations re-save and delete, and entries that are only ever re-saved:
+// a replace that is not whole loses one of these.
+const QStringList SharedEntries{"ZCSHARED01", "ZCSHARED02", "ZCSHARED03"};
+const QStringList KeptEntries{"ZCKEPT01", "ZCKEPT02"};
+
+IncomeExpense::Entry incomeEntry(const QString &djh, const QString &summary, QRandomGenerator *rng)
+{
+    IncomeExpense::Entry e;
+    e.djh = djh;
+    e.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    e.fymc = rng ? pick(*rng, QStringList{"运费", "水电费", "办公用品"}) : QStringLiteral("运费");
+    e.lx = rng && rng->bounded(2u) ? QStringLiteral("支出") : QStringLiteral("收入");
+    e.zy = summary;
+    e.je = rng ? QString::number(1 + rng->bounded(100000u) / 100.0, 'f', 2) : QStringLiteral("10");
+    e.jbr = QStringLiteral("出纳");
+    e.bzsm = QString("");
+    return e;
+}
+
+void incomeStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &, OpResult &out)
+{
+    const int choice = int(rng.bounded(10u));
+    QStringList stored;
+    if (choice >= 4) {
+        if (sharedOnly)
+            stored = SharedEntries + KeptEntries;
+        else
+            for (const QStringList &r : select(QStringLiteral("select djh from s_rczcb")))
+                stored << r[0];
+    }
+    if (choice < 4 || stored.isEmpty()) {
+        const QString marker = QStringLiteral("%1#%2").arg(tag).arg(++g_counter);
+        const QString djh = NextIncomeExpenseNo();
+        out = {QStringLiteral("new"), djh, marker};
+        out.number = IncomeExpense::save(incomeEntry(djh, marker, &rng), false, QStringLiteral("测试员")).djh;
+        return;
+    }
+    const QString djh = pick(rng, stored);
+    if (choice < 7 || KeptEntries.contains(djh)) {
+        out = {QStringLiteral("resave"), djh, QString()};
+        // The entry as the list loads it, with a new amount and kind.
+        TDataSet q(QStringLiteral("entry"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select * from s_rczcb where djh= :djh"));
+        q.setParam(QStringLiteral("djh"), djh);
+        q.open();
+        IncomeExpense::Entry e = q.isEmpty() ? incomeEntry(djh, QStringLiteral("shared"), &rng) : IncomeExpense::entryOfRow(&q);
+        const IncomeExpense::Entry changed = incomeEntry(djh, e.zy, &rng);
+        e.je = changed.je;
+        e.lx = changed.lx;
+        IncomeExpense::save(e, true, QStringLiteral("测试员"));
+        return;
+    }
+    out = {QStringLiteral("delete"), djh, QString()};
+    const QList<QStringList> rows = select(QStringLiteral("select iid from s_rczcb where djh= :djh"), {{"djh", djh}});
+    if (rows.isEmpty())
+        out.op = QStringLiteral("none");
+    else
+        IncomeExpense::remove(rows.first().value(0).toInt());
+}
+
+void incomePrepare()
+{
+    for (const QString &djh : SharedEntries + KeptEntries)
+        IncomeExpense::save(incomeEntry(djh, QStringLiteral("shared"), nullptr), false, QStringLiteral("测试员"));
+}
+
+// Every entry has its number, date and kind; the kept entries are stored once each.
+QStringList incomeCheck(TConnection &conn)
+{
+    QStringList out;
+    TDataSet q(QStringLiteral("check"), &conn);
+    q.setSql(QStringLiteral("select djh, drq, lx from s_rczcb"));
+    q.open();
+    QHash<QString, int> numbers;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString djh = q.field(0).asString();
+        ++numbers[djh];
+        if (djh.isEmpty() || q.field(1).isNull())
+            out << QStringLiteral("an entry without its number or date ('%1')").arg(djh);
+        if (q.field(2).asString() != QStringLiteral("收入") && q.field(2).asString() != QStringLiteral("支出"))
+            out << QStringLiteral("entry '%1' of the kind '%2'").arg(djh, q.field(2).asString());
+    }
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+        if (it.value() > 1)
+            out << QStringLiteral("entry number '%1' is stored %2 times").arg(it.key()).arg(it.value());
+    for (const QString &djh : KeptEntries)
+        if (numbers.value(djh) != 1)
+            out << QStringLiteral("entry '%1', only ever replaced, is stored %2 times").arg(djh).arg(numbers.value(djh));
+    return out;
+}
+
 // ---------------------------------------------------------------- raw-material purchases and issues
 
 // Materials with stock rows, and one without (its documents are refused and write nothing).
@@ -699,6 +794,10 @@ const QList<DocumentKind> &kinds()
         {QStringLiteral("sales"), salesPrepare, salesStep, {},
          [](TConnection &c, const QString &m) {
              return countOf(c, QStringLiteral("select count(*) from s_yhpckhzb where bzsm= :m"), m);
+         }},
+        {QStringLiteral("incomeexpense"), incomePrepare, incomeStep, incomeCheck,
+         [](TConnection &c, const QString &m) {
+             return countOf(c, QStringLiteral("select count(*) from s_rczcb where zy= :m"), m);
          }},
         {QStringLiteral("topups"), topUpPrepare, topUpStep, {},
          [](TConnection &c, const QString &m) {

@@ -1,0 +1,63 @@
+// Daily other income and expense (s_rczcb): the journal's query and total, saving an entry,
+// deleting one, and the lists its entry dialog offers.
+//
+// Plain functions over the database module; the journal window and its entry dialog call
+// them and show what they return. A save converts every field before the first statement
+// and runs in one transaction: replacing a stored entry (delete, then insert) is all or
+// nothing. Saves of entries are serialised on the business database (SQLite: the write
+// transaction begins immediately; PostgreSQL: the table is locked first), so that two
+// workstations of one operator cannot both store a number.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+
+namespace IncomeExpense {
+
+inline const QString All = QStringLiteral("所有");
+
+struct Filter {
+    QString feeName = All;   // "所有": every row; otherwise fee names beginning with it
+    QString from, to;        // date texts; empty: no bound; the last day counts whole
+    QString kind = All;      // "所有", "收入" or "支出"
+};
+
+// Opens the matching rows on `rows`, ordered by number, and returns the sum of their
+// amounts, income and expense added together. Throws ConvertError (before `rows` is
+// touched) when a date text is not a date.
+double openList(TDataSet *rows, const Filter &f);
+
+// The fee names (w_sfxmb) and the employees (jf_ygb) in name order.
+QStringList feeNames();
+QStringList employees();
+
+// An entry as the dialog holds it: texts as typed.
+struct Entry {
+    QString djh, drq, fymc, lx, zy, je, jbr, bzsm;
+};
+// The current row of an open list as the dialog shows it: the date as yyyy-MM-dd, the
+// amount in general number format.
+Entry entryOfRow(TDataSet *rows);
+
+struct SaveOutcome {
+    enum Kind {
+        Stored,     // stored as a new entry
+        Replaced,   // the stored entry of the number was replaced
+    } kind = Stored;
+    QString djh;            // the number the entry was stored under
+    QString takenNo;        // when renumbered: the number another entry holds
+    bool renumbered = false;
+};
+
+// Saves an entry. `loaded`: the dialog holds the stored entry of e.djh (a modification),
+// which is replaced; a new entry whose number is stored meanwhile is stored under a fresh
+// number and never replaces the other entry. The date and the amount (empty reads 0) are
+// converted first; ConvertError before anything is written, DbError with everything
+// rolled back.
+SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName);
+
+// Deletes the entry of a row identity.
+void remove(int iid);
+
+} // namespace IncomeExpense
