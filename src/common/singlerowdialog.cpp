@@ -16,9 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,7 +34,6 @@ QString ProductText(const QString &a, const QString &b, const QString &current)
         return current;
     return FormatGeneral(x * y);
 }
-
 
 TSingleRowDialog::TSingleRowDialog(const TSingleRowSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
 {

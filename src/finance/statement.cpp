@@ -9,7 +9,7 @@
 #include "platform/datetext.h"
 #include "platform/query.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QVector>
@@ -473,17 +473,21 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
 
 // ---- writing the working tables
 
+// Writes the rows of the statements: the statement rows RowsPerInsert at a time through
+// one multi-row insert, prepared once and used again; a summary row each.
 class Writer {
 public:
-    Writer(const PartyKind &kind, const QDate &start, const QDate &end, const RunContext &context) : m_kind(kind)
+    static constexpr int RowsPerInsert = 64;
+
+    Writer(const PartyKind &kind, const QDate &start, const QDate &end, const RunContext &context)
+        : m_kind(kind), m_start(dayText(start)), m_end(dayText(end))
     {
+        for (int r = 0; r < RowsPerInsert; ++r)
+            for (int c = 0; c < ColumnCount; ++c)
+                m_names << QStringLiteral("r%1c%2").arg(r).arg(c);
+        m_pending.reserve(RowsPerInsert);
         m_rows = dbhouse->qinsbd;
         m_rows->close();
-        m_rows->setSql(QStringLiteral(
-            "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq,khbhxs)"
-            " values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:ye,:bzsm,:ksrq,:jsrq,:pxdrq,:khbhxs)"));
-        m_rows->setParam(QStringLiteral("ksrq"), dayText(start));
-        m_rows->setParam(QStringLiteral("jsrq"), dayText(end));
         m_summary = dbhouse->qupbd;
         m_summary->close();
         m_summary->setSql(QStringLiteral(
@@ -491,20 +495,28 @@ public:
             " values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:sqye,:bqxsje,:bqfkje,:bqjyje,:ye,:dzrq,:zdr,:zdjh,:bzsm,:lx)"));
         for (const char *empty : {"lxr", "lxdh", "czhm", "zdjh", "bzsm"})
             m_summary->setParam(QLatin1String(empty), QStringLiteral(""));
-        m_summary->setParam(QStringLiteral("ksrq"), start);
-        m_summary->setParam(QStringLiteral("jsrq"), end);
+        m_summary->setParam(QStringLiteral("ksrq"), m_start);
+        m_summary->setParam(QStringLiteral("jsrq"), m_end);
         m_summary->setParam(QStringLiteral("dzrq"), context.today);
         m_summary->setParam(QStringLiteral("zdr"), context.operatorName);
     }
 
     void write(const Built &b)
     {
-        for (const Row &r : b.rows)
-            writeRow(r);
+        for (const Row &r : b.rows) {
+            m_pending.append(r);
+            if (m_pending.size() == RowsPerInsert)
+                flush();
+        }
         writeSummary(b.figures);
     }
 
+    // Writes the rows still waiting.
+    void finish() { flush(); }
+
 private:
+    static constexpr int ColumnCount = 17;   // and the period, shared by every row
+
     static void number(TDataSet *q, const QString &name, const std::optional<double> &v)
     {
         if (v)
@@ -513,30 +525,52 @@ private:
             q->setParamNull(name);
     }
 
-    void writeRow(const Row &r)
+    void flush()
     {
+        const int n = m_pending.size();
+        if (n == 0)
+            return;
         TDataSet *q = m_rows;
-        q->setParam(QStringLiteral("khbh"), r.khbh);
-        q->setParam(QStringLiteral("khmc"), r.khmc);
-        q->setParam(QStringLiteral("khbhxs"), r.khbhxs);
-        if (r.drq.isEmpty())
-            q->setParamNull(QStringLiteral("drq"));
-        else
-            q->setParam(QStringLiteral("drq"), r.drq);
-        q->setParam(QStringLiteral("strdrq"), r.strdrq);
-        q->setParam(QStringLiteral("djh"), r.djh);
-        q->setParam(QStringLiteral("spmc"), r.spmc);
-        q->setParam(QStringLiteral("xhgg"), r.xhgg);
-        q->setParam(QStringLiteral("dw"), r.dw);
-        number(q, QStringLiteral("sl"), r.sl);
-        number(q, QStringLiteral("dj"), r.dj);
-        number(q, QStringLiteral("je"), r.je);
-        number(q, QStringLiteral("yfkje"), r.yfkje);
-        number(q, QStringLiteral("qkje"), r.qkje);
-        number(q, QStringLiteral("ye"), r.ye);
-        q->setParam(QStringLiteral("bzsm"), r.bzsm);
-        q->setParam(QStringLiteral("pxdrq"), r.pxdrq);
+        if (n != m_prepared) {
+            QString sql = QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,"
+                                         "bzsm,pxdrq,khbhxs,ksrq,jsrq) values");
+            for (int r = 0; r < n; ++r) {
+                sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+                for (int c = 0; c < ColumnCount; ++c)
+                    sql += QLatin1Char(':') + m_names[r * ColumnCount + c] + QLatin1Char(',');
+                sql += QStringLiteral(":ksrq,:jsrq)");
+            }
+            q->setSql(sql);
+            q->setParam(QStringLiteral("ksrq"), m_start);
+            q->setParam(QStringLiteral("jsrq"), m_end);
+            m_prepared = n;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Row &r = m_pending[i];
+            const QString *name = &m_names[i * ColumnCount];
+            q->setParam(name[0], r.khbh);
+            q->setParam(name[1], r.khmc);
+            if (r.drq.isEmpty())
+                q->setParamNull(name[2]);
+            else
+                q->setParam(name[2], r.drq);
+            q->setParam(name[3], r.strdrq);
+            q->setParam(name[4], r.djh);
+            q->setParam(name[5], r.spmc);
+            q->setParam(name[6], r.xhgg);
+            q->setParam(name[7], r.dw);
+            number(q, name[8], r.sl);
+            number(q, name[9], r.dj);
+            number(q, name[10], r.je);
+            number(q, name[11], r.yfkje);
+            number(q, name[12], r.qkje);
+            number(q, name[13], r.ye);
+            q->setParam(name[14], r.bzsm);
+            q->setParam(name[15], r.pxdrq);
+            q->setParam(name[16], r.khbhxs);
+        }
         q->execSql();
+        m_pending.clear();
     }
 
     // The summary row: what was owed and what is owed, a credit moved to sqye and ye.
@@ -559,6 +593,10 @@ private:
     }
 
     const PartyKind &m_kind;
+    const QString m_start, m_end;
+    QStringList m_names;        // parameter names, ColumnCount for each row of an insert
+    QVector<Row> m_pending;
+    int m_prepared = 0;         // rows of the insert that m_rows holds
     TDataSet *m_rows = nullptr;
     TDataSet *m_summary = nullptr;
 };
@@ -653,6 +691,7 @@ Figures BuildPartyStatement(const PartyKind &kind, const PartyInput &input, cons
     WorkingTables::Clear();
     Writer writer(kind, start, end, context);
     writer.write(built);
+    writer.finish();
     tx.commit();
     progress(context, 0, 100);
     return built.figures;
@@ -681,6 +720,7 @@ QList<Figures> BuildBatchStatements(const PartyKind &kind, const QString &startT
         figures.append(built.figures);
         progress(context, i + 1, parties.size());
     }
+    writer.finish();
     tx.commit();
     progress(context, 0, 100);
     return figures;

@@ -244,9 +244,10 @@ void productStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, con
     } else {
         stored = select(QStringLiteral("select iid, yhbh from s_yhpmcb"));
     }
-    if (stored.isEmpty())
+    if (stored.isEmpty()) {
         out = {QStringLiteral("none"), QString(), QString()};
         return;
+    }
     const QStringList row = pick(rng, stored);
     if (choice < 8) {
         out = {QStringLiteral("resave"), row[1], QString()};
