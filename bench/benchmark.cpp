@@ -1360,6 +1360,10 @@ int main(int argc, char *argv[])
                 engines << "sqlite";
             for (const QString &name : engines) {
                 if (name == "postgresql" && qEnvironmentVariableIsEmpty("TARVEX_PG_HOST")) {
+                    if (!qEnvironmentVariableIsEmpty("TARVEX_REQUIRE_PG")) {
+                        err << "TARVEX_REQUIRE_PG is set but TARVEX_PG_HOST names no server\n";
+                        return 1;
+                    }
                     out << "No PostgreSQL server named (TARVEX_PG_HOST): skipped\n";
                     return 77;
                 }
