@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QVector>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace Statement {
@@ -141,33 +142,33 @@ void readSumsBefore(QHash<QString, PartyData> &data, const QString &table, const
     }
     bindCode(q, partyColumn, code);
     q->addSql(QStringLiteral(" group by %1 ").arg(party));
-    q->open();
-    for (q->first(); !q->eof(); q->next()) {
-        auto it = data.find(q->field(0).asString());
+    q->forEachRow([&](const TRowView &row) {
+        auto it = data.find(row.asString(0));
         if (it != data.end())
-            it.value().*into = r2(q->field(1).asFloat());
-    }
-    q->close();
+            it.value().*into = r2(row.asFloat(1));
+    });
 }
 
 // The distinct names of each sales-out document's lines in name order, each followed by ";".
+// The lines come as they are and the names are made distinct here, beside their sorting.
 QHash<QString, QString> readLineNames(const PartyKind &kind, const TPeriod &period, const std::optional<QString> &code)
 {
-    TDataSet *q = Query::prepare(dbhouse->qmx, QStringLiteral("select distinct djh, %1 as item from %2 where djh in "
+    TDataSet *q = Query::prepare(dbhouse->qmx, QStringLiteral("select djh, %1 as item from %2 where djh in "
                                                               "(select djh from %3 where 1=1 ")
                                                    .arg(kind.itemLinesColumn, kind.itemLinesTable, kind.debitTable));
     bindCode(q, kind.debitPartyColumn, code);
     AddPeriodCondition(q, period);
     q->addSql(QStringLiteral(") "));
-    q->open();
     struct Name {
         bool null;
         QString text;
     };
     QHash<QString, QVector<Name>> names;
-    for (q->first(); !q->eof(); q->next())
-        names[q->field(0).asString()].append({q->field(1).isNull(), q->field(1).asString()});
-    q->close();
+    q->forEachRow([&](const TRowView &row) {
+        const QVariant item = row.value(1);
+        const bool null = !item.isValid() || item.isNull();
+        names[row.asString(0)].append({null, null ? QStringLiteral("") : row.asString(1)});
+    });
     QHash<QString, QString> items;
     for (auto it = names.begin(); it != names.end(); ++it) {
         QVector<Name> &v = it.value();
@@ -178,8 +179,9 @@ QHash<QString, QString> readLineNames(const PartyKind &kind, const TPeriod &peri
             return a.text < b.text;
         });
         QString item;
-        for (const Name &n : v)
-            item += n.text + QLatin1Char(';');
+        for (int i = 0; i < v.size(); ++i)
+            if (i == 0 || v[i].null != v[i - 1].null || v[i].text != v[i - 1].text)
+                item += v[i].text + QLatin1Char(';');
         items.insert(it.key(), item);
     }
     return items;
@@ -202,31 +204,29 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
                                                    .arg(columns.join(QLatin1Char(',')), kind.debitTable));
     bindCode(q, kind.debitPartyColumn, code);
     AddPeriodCondition(q, period);
-    q->open();
-    auto col = [q](const QString &name) { return name.isEmpty() ? -1 : q->fieldIndex(name); };
+    // Columns by their place in the select list.
+    auto col = [&columns](const QString &name) { return name.isEmpty() ? -1 : int(columns.indexOf(name)); };
     const int cItem = col(kind.itemColumn), cSpec = col(kind.specColumn), cUnit = col(kind.unitColumn);
     const int cSl = col(kind.quantityColumn), cDj = col(kind.priceColumn);
-    const int cParty = q->fieldIndex(QStringLiteral("party")), cAmount = q->fieldIndex(QStringLiteral("amount"));
-    const int cRemarks = q->fieldIndex(QStringLiteral("bzsm"));
+    const int cParty = 3, cAmount = 4, cRemarks = 5;
     const bool remarks = !batch || kind.batchKeepsRemarks;
-    for (q->first(); !q->eof(); q->next()) {
-        auto it = data.find(q->field(cParty).asString());
+    q->forEachRow([&](const TRowView &row) {
+        auto it = data.find(row.asString(cParty));
         if (it == data.end())
-            continue;
+            return;
         Document d;
-        d.iid = q->field(0).asInteger();
-        d.djh = q->field(1).asString();
-        d.drq = Stamp::of(q->field(2).value());
-        d.amount = q->field(cAmount).asFloat();
-        d.item = cItem >= 0 ? q->field(cItem).asString() : items.value(d.djh, QStringLiteral(""));
-        d.spec = cSpec >= 0 ? q->field(cSpec).asString() : (batch ? kind.batchSpecText : kind.specText);
-        d.unit = cUnit >= 0 ? q->field(cUnit).asString() : QStringLiteral("");
-        d.sl = cSl >= 0 ? q->field(cSl).asFloat() : 0;
-        d.dj = cDj >= 0 ? q->field(cDj).asFloat() : 0;
-        d.remarks = remarks ? q->field(cRemarks).asString() : QStringLiteral("");
+        d.iid = row.asInteger(0);
+        d.djh = row.asString(1);
+        d.drq = Stamp::of(row.value(2));
+        d.amount = row.asFloat(cAmount);
+        d.item = cItem >= 0 ? row.asString(cItem) : items.value(d.djh, QStringLiteral(""));
+        d.spec = cSpec >= 0 ? row.asString(cSpec) : (batch ? kind.batchSpecText : kind.specText);
+        d.unit = cUnit >= 0 ? row.asString(cUnit) : QStringLiteral("");
+        d.sl = cSl >= 0 ? row.asFloat(cSl) : 0;
+        d.dj = cDj >= 0 ? row.asFloat(cDj) : 0;
+        d.remarks = remarks ? row.asString(cRemarks) : QStringLiteral("");
         it->documents.append(d);
-    }
-    q->close();
+    });
     for (PartyData &p : data)
         std::sort(p.documents.begin(), p.documents.end(), [](const Document &a, const Document &b) {
             if (a.drq.key != b.drq.key)
@@ -244,20 +244,18 @@ void readMovements(QHash<QString, PartyData> &data, const PartyKind &kind, const
                                  {{QStringLiteral("bz"), kind.movementKind}});
     bindCode(q, QStringLiteral("khbh"), code);
     AddPeriodCondition(q, period, QStringLiteral("djrq"));
-    q->open();
-    for (q->first(); !q->eof(); q->next()) {
-        auto it = data.find(q->field(3).asString());
+    q->forEachRow([&](const TRowView &row) {
+        auto it = data.find(row.asString(3));
         if (it == data.end())
-            continue;
+            return;
         Movement m;
-        m.iid = q->field(0).asInteger();
-        m.zddh = q->field(1).asString();
-        m.djrq = Stamp::of(q->field(2).value());
-        m.amount = q->field(4).asFloat();
-        m.summary = q->field(5).asString();
+        m.iid = row.asInteger(0);
+        m.zddh = row.asString(1);
+        m.djrq = Stamp::of(row.value(2));
+        m.amount = row.asFloat(4);
+        m.summary = row.asString(5);
         it->movements.append(m);
-    }
-    q->close();
+    });
     for (PartyData &p : data)
         std::sort(p.movements.begin(), p.movements.end(), [](const Movement &a, const Movement &b) {
             if (a.zddh != b.zddh)
@@ -474,31 +472,26 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
 // ---- writing the working tables
 
 // Writes the rows of the statements: the statement rows RowsPerInsert at a time through
-// one multi-row insert, prepared once and used again; a summary row each.
+// one multi-row insert, prepared once and run again with the values bound by position;
+// a summary row each through an insert of its own.
 class Writer {
 public:
     static constexpr int RowsPerInsert = 64;
 
     Writer(const PartyKind &kind, const QDate &start, const QDate &end, const RunContext &context)
-        : m_kind(kind), m_start(dayText(start)), m_end(dayText(end))
+        : m_kind(kind), m_start(dayText(start)), m_end(dayText(end)),
+          m_summary(dbhouse->bdado,
+                    QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,sqye,bqxsje,bqfkje,bqjyje,"
+                                   "ye,dzrq,zdr,zdjh,bzsm,lx) values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:sqye,"
+                                   ":bqxsje,:bqfkje,:bqjyje,:ye,:dzrq,:zdr,:zdjh,:bzsm,:lx)"))
     {
-        for (int r = 0; r < RowsPerInsert; ++r)
-            for (int c = 0; c < ColumnCount; ++c)
-                m_names << QStringLiteral("r%1c%2").arg(r).arg(c);
         m_pending.reserve(RowsPerInsert);
-        m_rows = dbhouse->qinsbd;
-        m_rows->close();
-        m_summary = dbhouse->qupbd;
-        m_summary->close();
-        m_summary->setSql(QStringLiteral(
-            "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,sqye,bqxsje,bqfkje,bqjyje,ye,dzrq,zdr,zdjh,bzsm,lx)"
-            " values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:sqye,:bqxsje,:bqfkje,:bqjyje,:ye,:dzrq,:zdr,:zdjh,:bzsm,:lx)"));
         for (const char *empty : {"lxr", "lxdh", "czhm", "zdjh", "bzsm"})
-            m_summary->setParam(QLatin1String(empty), QStringLiteral(""));
-        m_summary->setParam(QStringLiteral("ksrq"), m_start);
-        m_summary->setParam(QStringLiteral("jsrq"), m_end);
-        m_summary->setParam(QStringLiteral("dzrq"), context.today);
-        m_summary->setParam(QStringLiteral("zdr"), context.operatorName);
+            m_summary.setText(m_summary.position(QLatin1String(empty)), QStringLiteral(""));
+        m_summary.setText(m_summary.position(QStringLiteral("ksrq")), m_start);
+        m_summary.setText(m_summary.position(QStringLiteral("jsrq")), m_end);
+        m_summary.setText(m_summary.position(QStringLiteral("dzrq")), dayText(context.today));
+        m_summary.setText(m_summary.position(QStringLiteral("zdr")), context.operatorName);
     }
 
     void write(const Built &b)
@@ -517,88 +510,118 @@ public:
 private:
     static constexpr int ColumnCount = 17;   // and the period, shared by every row
 
-    static void number(TDataSet *q, const QString &name, const std::optional<double> &v)
+    // The insert of n rows: the columns of row r at positions r * ColumnCount ..., the
+    // period after them.
+    static std::unique_ptr<TPreparedStatement> insertOf(int n, const QString &start, const QString &end)
     {
-        if (v)
-            q->setParam(name, *v);
-        else
-            q->setParamNull(name);
+        auto q = std::make_unique<TPreparedStatement>(dbhouse->bdado, insertText(n));
+        q->setText(q->position(QStringLiteral("ksrq")), start);
+        q->setText(q->position(QStringLiteral("jsrq")), end);
+        return q;
     }
 
+    // The text of the insert of n rows, made once for each n.
+    static const QString &insertText(int n)
+    {
+        static QHash<int, QString> texts;
+        auto it = texts.find(n);
+        if (it == texts.end())
+            it = texts.insert(n, makeInsertText(n));
+        return it.value();
+    }
+
+    static QString makeInsertText(int n)
+    {
+        QString sql = QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,"
+                                     "bzsm,pxdrq,khbhxs,ksrq,jsrq) values");
+        sql.reserve(sql.size() + n * (ColumnCount * 10 + 16));
+        for (int r = 0; r < n; ++r) {
+            sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+            const QString row = QStringLiteral(":r") + QString::number(r) + QLatin1Char('c');
+            for (int c = 0; c < ColumnCount; ++c) {
+                sql += row;
+                sql += QString::number(c);
+                sql += QLatin1Char(',');
+            }
+            sql += QStringLiteral(":ksrq,:jsrq)");
+        }
+        return sql;
+    }
+
+    static void number(TPreparedStatement &q, int at, const std::optional<double> &v)
+    {
+        if (v)
+            q.setNumber(at, *v);
+        else
+            q.setNull(at);
+    }
+
+    // The rows waiting: RowsPerInsert of them by one insert, at the end those left one by one.
     void flush()
     {
         const int n = m_pending.size();
         if (n == 0)
             return;
-        TDataSet *q = m_rows;
-        if (n != m_prepared) {
-            QString sql = QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,"
-                                         "bzsm,pxdrq,khbhxs,ksrq,jsrq) values");
-            for (int r = 0; r < n; ++r) {
-                sql += r ? QStringLiteral(",(") : QStringLiteral("(");
-                for (int c = 0; c < ColumnCount; ++c)
-                    sql += QLatin1Char(':') + m_names[r * ColumnCount + c] + QLatin1Char(',');
-                sql += QStringLiteral(":ksrq,:jsrq)");
-            }
-            q->setSql(sql);
-            q->setParam(QStringLiteral("ksrq"), m_start);
-            q->setParam(QStringLiteral("jsrq"), m_end);
-            m_prepared = n;
-        }
+        std::unique_ptr<TPreparedStatement> &slot = n == RowsPerInsert ? m_full : m_one;
+        if (!slot)
+            slot = insertOf(n == RowsPerInsert ? RowsPerInsert : 1, m_start, m_end);
+        TPreparedStatement &q = *slot;
+        const int perInsert = n == RowsPerInsert ? RowsPerInsert : 1;
         for (int i = 0; i < n; ++i) {
             const Row &r = m_pending[i];
-            const QString *name = &m_names[i * ColumnCount];
-            q->setParam(name[0], r.khbh);
-            q->setParam(name[1], r.khmc);
+            const int at = (i % perInsert) * ColumnCount;
+            q.setText(at, r.khbh);
+            q.setText(at + 1, r.khmc);
             if (r.drq.isEmpty())
-                q->setParamNull(name[2]);
+                q.setNull(at + 2);
             else
-                q->setParam(name[2], r.drq);
-            q->setParam(name[3], r.strdrq);
-            q->setParam(name[4], r.djh);
-            q->setParam(name[5], r.spmc);
-            q->setParam(name[6], r.xhgg);
-            q->setParam(name[7], r.dw);
-            number(q, name[8], r.sl);
-            number(q, name[9], r.dj);
-            number(q, name[10], r.je);
-            number(q, name[11], r.yfkje);
-            number(q, name[12], r.qkje);
-            number(q, name[13], r.ye);
-            q->setParam(name[14], r.bzsm);
-            q->setParam(name[15], r.pxdrq);
-            q->setParam(name[16], r.khbhxs);
+                q.setText(at + 2, r.drq);
+            q.setText(at + 3, r.strdrq);
+            q.setText(at + 4, r.djh);
+            q.setText(at + 5, r.spmc);
+            q.setText(at + 6, r.xhgg);
+            q.setText(at + 7, r.dw);
+            number(q, at + 8, r.sl);
+            number(q, at + 9, r.dj);
+            number(q, at + 10, r.je);
+            number(q, at + 11, r.yfkje);
+            number(q, at + 12, r.qkje);
+            number(q, at + 13, r.ye);
+            q.setText(at + 14, r.bzsm);
+            q.setText(at + 15, r.pxdrq);
+            q.setText(at + 16, r.khbhxs);
+            if ((i + 1) % perInsert == 0)
+                q.exec();
         }
-        q->execSql();
         m_pending.clear();
     }
 
     // The summary row: what was owed and what is owed, a credit moved to sqye and ye.
     void writeSummary(const Figures &f)
     {
-        TDataSet *q = m_summary;
-        q->setParam(QStringLiteral("khbh"), f.code);
-        q->setParam(QStringLiteral("khmc"), f.name);
-        number(q, QStringLiteral("sqje"), std::max(f.opening, 0.0));
-        number(q, QStringLiteral("sqye"), f.opening < 0 ? std::optional<double>(-f.opening) : std::nullopt);
-        number(q, QStringLiteral("bqxsje"), f.debits);
-        number(q, QStringLiteral("bqfkje"), f.movements);
-        number(q, QStringLiteral("bqjyje"), std::max(f.closing, 0.0));
-        number(q, QStringLiteral("ye"), f.closing < 0 ? std::optional<double>(-f.closing) : std::nullopt);
+        TPreparedStatement &q = m_summary;
+        auto at = [&q](const char *name) { return q.position(QLatin1String(name)); };
+        q.setText(at("khbh"), f.code);
+        q.setText(at("khmc"), f.name);
+        number(q, at("sqje"), std::max(f.opening, 0.0));
+        number(q, at("sqye"), f.opening < 0 ? std::optional<double>(-f.opening) : std::nullopt);
+        number(q, at("bqxsje"), f.debits);
+        number(q, at("bqfkje"), f.movements);
+        number(q, at("bqjyje"), std::max(f.closing, 0.0));
+        number(q, at("ye"), f.closing < 0 ? std::optional<double>(-f.closing) : std::nullopt);
         if (m_kind.hasCategory())
-            q->setParam(QStringLiteral("lx"), f.category);
+            q.setText(at("lx"), f.category);
         else
-            q->setParamNull(QStringLiteral("lx"));
-        q->execSql();
+            q.setNull(at("lx"));
+        q.exec();
     }
 
     const PartyKind &m_kind;
     const QString m_start, m_end;
-    QStringList m_names;        // parameter names, ColumnCount for each row of an insert
     QVector<Row> m_pending;
-    int m_prepared = 0;         // rows of the insert that m_rows holds
-    TDataSet *m_rows = nullptr;
-    TDataSet *m_summary = nullptr;
+    std::unique_ptr<TPreparedStatement> m_full;   // RowsPerInsert rows
+    std::unique_ptr<TPreparedStatement> m_one;    // one row
+    TPreparedStatement m_summary;
 };
 
 void progress(const RunContext &c, int position, int maximum)

@@ -13,6 +13,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QMutex>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -536,16 +537,13 @@ QVariant TField::value() const
     return m_ds->currentValue(m_col);
 }
 
-bool TField::isNull() const
-{
-    const QVariant v = value();
-    return !v.isValid() || v.isNull();
-}
+namespace {
+// A field's value read as text, a floating-point number or an integer (TField, TRowView).
+bool nullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-QString TField::asString() const
+QString textOf(const QVariant &v)
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (nullValue(v))
         return QStringLiteral("");
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -556,10 +554,9 @@ QString TField::asString() const
     }
 }
 
-double TField::asFloat() const
+double floatOf(const QVariant &v)
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (nullValue(v))
         return 0;
     if (IsNumberValue(v))
         return v.toDouble();
@@ -572,10 +569,9 @@ double TField::asFloat() const
     return d;
 }
 
-qint64 TField::asInteger() const
+qint64 integerOf(const QVariant &v)
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (nullValue(v))
         return 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return qint64(v.toDouble());
@@ -588,6 +584,17 @@ qint64 TField::asInteger() const
         throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
     return n;
 }
+} // namespace
+
+bool TField::isNull() const { return nullValue(value()); }
+QString TField::asString() const { return textOf(value()); }
+double TField::asFloat() const { return floatOf(value()); }
+qint64 TField::asInteger() const { return integerOf(value()); }
+
+bool TRowView::isNull(int column) const { return nullValue(value(column)); }
+QString TRowView::asString(int column) const { return textOf(value(column)); }
+double TRowView::asFloat(int column) const { return floatOf(value(column)); }
+qint64 TRowView::asInteger(int column) const { return integerOf(value(column)); }
 
 // ---------------------------------------------------------------- compact rows
 
@@ -2190,4 +2197,342 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
         m_cur = int(m_order.indexOf(curStored));
     emit reset();
     emit currentRowChanged(m_cur);
+}
+
+// ---------------------------------------------------------------- prepared statements
+
+namespace {
+// The engine's form of a prepared statement's text: kept for the process, so that a
+// statement made again (the next run of the same work) is not rewritten again.
+struct PreparedForm {
+    QByteArray text;
+    QStringList names;
+    QVector<int> occurrences;
+};
+
+std::shared_ptr<const PreparedForm> preparedForm(const QString &sql, bool postgresql)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const PreparedForm>> forms[2];
+    constexpr int MaxForms = 64;
+    QMutexLocker lock(&mutex);
+    auto &cache = forms[postgresql ? 1 : 0];
+    if (auto it = cache.constFind(sql); it != cache.constEnd())
+        return it.value();
+    auto form = std::make_shared<PreparedForm>();
+    QList<Placeholder> placeholders;
+    form->text = positional(sql, postgresql, &placeholders).toUtf8();
+    form->occurrences.reserve(placeholders.size());
+    QHash<QString, int> positions;
+    for (const Placeholder &p : placeholders) {
+        // A search pattern would need the engine's own treatment of its text; searches
+        // belong to datasets.
+        if (p.pattern)
+            throw DbError(QStringLiteral("Parameter '%1' is a search pattern.\n%2").arg(p.name, sql));
+        auto it = positions.constFind(p.name);
+        if (it == positions.constEnd()) {
+            it = positions.insert(p.name, int(form->names.size()));
+            form->names << p.name;
+        }
+        form->occurrences << it.value();
+    }
+    if (cache.size() >= MaxForms)
+        cache.clear();
+    cache.insert(sql, form);
+    return form;
+}
+} // namespace
+
+TPreparedStatement::TPreparedStatement(TConnection &conn, const QString &sql)
+    : m_conn(conn), m_sql(sql), m_postgresql(conn.engine() == DbEngine::PostgreSQL)
+{
+    const std::shared_ptr<const PreparedForm> form = preparedForm(sql, m_postgresql);
+    m_text = form->text;
+    m_names = form->names;
+    m_occurrences = form->occurrences;
+    m_values.resize(m_names.size());
+}
+
+int TPreparedStatement::position(const QString &name) const
+{
+    const int at = int(m_names.indexOf(name.toLower()));
+    if (at < 0)
+        throw DbError(QStringLiteral("Parameter '%1' is not in the statement.\n%2").arg(name, m_sql));
+    return at;
+}
+
+TPreparedStatement::Value &TPreparedStatement::at(int position)
+{
+    if (position < 0 || position >= m_values.size())
+        throw DbError(QStringLiteral("Parameter %1 is not in the statement.\n%2").arg(position).arg(m_sql));
+    return m_values[position];
+}
+
+void TPreparedStatement::setText(int position, const QString &value)
+{
+    Value &v = at(position);
+    if (value.contains(QChar(0)))
+        checkedText(value);   // throws ConvertError
+    v.kind = Value::Text;
+    v.text = value.toUtf8();
+}
+
+void TPreparedStatement::setNumber(int position, double value)
+{
+    Value &v = at(position);
+    v.kind = Value::Number;
+    v.number = value;
+    if (m_postgresql)
+        v.text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void TPreparedStatement::setInteger(int position, qint64 value)
+{
+    Value &v = at(position);
+    v.kind = Value::Integer;
+    v.integer = value;
+    if (m_postgresql)
+        v.text = QByteArray::number(value);
+}
+
+void TPreparedStatement::setNull(int position) { at(position).kind = Value::Null; }
+
+int TPreparedStatement::exec()
+{
+    runStatementHook(m_conn, m_sql);
+    m_conn.restoreIfLost();
+    try {
+        return execOnce();
+    } catch (const DbError &) {
+        // A session that the server ended is opened again and the statement runs once more.
+        if (!m_conn.recoveredAfterFailure())
+            throw;
+        return execOnce();
+    }
+}
+
+int TPreparedStatement::execOnce()
+{
+    if (!m_conn.connected())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    // A write must find no read open on the connection.
+    m_conn.finishPendingReads();
+    return m_conn.m_native->main.pg ? execPostgresql() : execSqlite();
+}
+
+int TPreparedStatement::execSqlite()
+{
+    TConnection::Native &n = *m_conn.m_native;
+    sqlite3_stmt *s = nullptr;
+    try {
+        s = n.sqliteStatement(m_text);
+    } catch (const DbError &e) {
+        throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+    }
+    // The texts stay in m_values until the bindings are cleared below.
+    for (int i = 0; i < m_occurrences.size(); ++i) {
+        const Value &v = m_values[m_occurrences[i]];
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case Value::Null: rc = sqlite3_bind_null(s, i + 1); break;
+        case Value::Number: rc = sqlite3_bind_double(s, i + 1, v.number); break;
+        case Value::Integer: rc = sqlite3_bind_int64(s, i + 1, v.integer); break;
+        case Value::Text: rc = sqlite3_bind_text(s, i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC); break;
+        }
+        if (rc != SQLITE_OK) {
+            const QString e = QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+            sqlite3_clear_bindings(s);
+            throw DbError(e + "\n" + m_sql);
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    const int changes = rc == SQLITE_DONE ? sqlite3_changes(n.sqlite) : 0;
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+    const bool duplicate = rc != SQLITE_DONE && sqliteDuplicate(n.sqlite);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE)
+        fail(error + "\n" + m_sql, duplicate);
+    return changes;
+}
+
+int TPreparedStatement::execPostgresql()
+{
+    TSession &session = m_conn.m_native->main;
+    const int count = int(m_occurrences.size());
+    QVector<const char *> values(count);
+    QVector<int> lengths(count);
+    for (int i = 0; i < count; ++i) {
+        const Value &v = m_values[m_occurrences[i]];
+        values[i] = v.kind == Value::Null ? nullptr : v.text.constData();
+        lengths[i] = int(v.text.size());
+    }
+    const QByteArray name = session.statementName(m_text);
+    const int sent = name.isEmpty()
+        ? PQsendQueryParams(session.pg, m_text.constData(), count, nullptr, values.constData(), lengths.constData(), nullptr, 0)
+        : PQsendQueryPrepared(session.pg, name.constData(), count, values.constData(), lengths.constData(), nullptr, 0);
+    if (!sent)
+        throw DbError(QString::fromUtf8(PQerrorMessage(session.pg)).trimmed() + "\n" + m_sql);
+    QString error;
+    bool duplicate = false;
+    int affected = 0;
+    while (PGresult *r = PQgetResult(session.pg)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            affected = QByteArray(PQcmdTuples(r)).toInt();
+        } else if (error.isEmpty()) {
+            error = pgError(session.pg, r);
+            duplicate = pgDuplicate(r);
+        }
+        PQclear(r);
+    }
+    if (!error.isEmpty())
+        fail(error + "\n" + m_sql, duplicate);
+    return affected;
+}
+
+// ---------------------------------------------------------------- rows handed on as they come
+
+QVariant TRowView::value(int column) const
+{
+    if (column < 0 || column >= fieldCount())
+        throw DbError(QStringLiteral("Field %1 is not in the row.").arg(column));
+    if (m_sqlite) {
+        switch (sqlite3_column_type(m_sqlite, column)) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_sqlite, column)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_sqlite, column));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_sqlite, column)),
+                                              sqlite3_column_bytes(m_sqlite, column)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_sqlite, column)),
+                                       sqlite3_column_bytes(m_sqlite, column)));
+        default: return QVariant();
+        }
+    }
+    if (PQgetisnull(m_pg, m_row, column))
+        return QVariant();
+    const char *v = PQgetvalue(m_pg, m_row, column);
+    const int len = PQgetlength(m_pg, m_row, column);
+    switch (PQftype(m_pg, column)) {
+    case PgInt2:
+    case PgInt4:
+    case PgOid:
+    case PgInt8: {
+        qint64 x = 0;
+        std::from_chars(v, v + len, x);
+        return QVariant(qlonglong(x));
+    }
+    case PgFloat4:
+    case PgFloat8:
+    case PgNumeric: {
+        double x = 0;
+        if (std::from_chars(v, v + len, x).ec != std::errc())
+            x = QByteArray(v, len).toDouble();
+        return QVariant(x);
+    }
+    case PgBool: return QVariant(v[0] == 't');
+    case PgTimestamp:
+    case PgTimestampTz: return QVariant(QString::fromUtf8(canonicalTimestamp(v, len)));
+    case PgBytea: {
+        size_t n = 0;
+        unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+        const QByteArray bytes(reinterpret_cast<const char *>(b), qsizetype(n));
+        PQfreemem(b);
+        return QVariant(bytes);
+    }
+    default: return QVariant(QString::fromUtf8(v, len));
+    }
+}
+
+int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
+{
+    close();
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    runStatementHook(*m_conn, m_sql);
+    m_conn->restoreIfLost();
+    bool handed = false;   // a statement whose rows were handed on does not run again
+    auto once = [&]() -> int {
+        if (!m_conn->connected())
+            throw DbError(QStringLiteral("The database connection is not open."));
+        TConnection::Native &n = *m_conn->m_native;
+        const bool pg = n.main.pg != nullptr;
+        // As open(): outside a transaction the reader session when the main one is busy,
+        // else the rows still waiting there are read to their end first.
+        TSession *session = &n.main;
+        if (pg) {
+            if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
+                if (TSession *r = n.readerSession(m_conn->params()))
+                    session = r;
+            while (!session->pending.isEmpty())
+                session->pending.first()->fetchAll();
+        }
+        const EngineStatement st = engineStatement(m_sql, m_params, pg);
+        QStringList names;
+        TRowView view(&names);
+        int count = 0;
+        if (pg) {
+            pgSend(*session, st, false);
+            PGresult *result = nullptr;
+            QString error;
+            while (PGresult *r = PQgetResult(session->pg)) {
+                const ExecStatusType s = PQresultStatus(r);
+                if ((s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK) && !result && error.isEmpty()) {
+                    result = r;
+                    continue;
+                }
+                if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && error.isEmpty())
+                    error = pgError(session->pg, r);
+                PQclear(r);
+            }
+            std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+            if (!error.isEmpty())
+                throw DbError(error + "\n" + m_sql);
+            if (!result)
+                return 0;
+            for (int i = 0; i < PQnfields(result); ++i)
+                names << QString::fromUtf8(PQfname(result, i)).toLower();
+            view.m_pg = result;
+            handed = true;
+            for (int r = 0; r < PQntuples(result); ++r) {
+                view.m_row = r;
+                row(view);
+                ++count;
+            }
+            return count;
+        }
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(raw, sqlite3_finalize);
+        try {
+            for (int i = 0; i < st.values.size(); ++i)
+                bindSqlite(n.sqlite, raw, i + 1, st.values[i]);
+        } catch (const DbError &e) {
+            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+        }
+        for (int i = 0; i < sqlite3_column_count(raw); ++i)
+            names << QString::fromUtf8(sqlite3_column_name(raw, i)).toLower();
+        view.m_sqlite = raw;
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            handed = true;
+            row(view);
+            ++count;
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+        return count;
+    };
+    try {
+        return once();
+    } catch (const DbError &) {
+        // A session that the server ended is opened again and the query runs once more.
+        if (handed || !m_conn->recoveredAfterFailure())
+            throw;
+        return once();
+    }
 }

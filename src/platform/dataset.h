@@ -109,6 +109,7 @@ public:
 private:
     friend class TTransaction;
     friend class TDataSet;
+    friend class TPreparedStatement;
     QString m_name;
     QString m_qtName;
     ConnectionParams m_params;
@@ -150,7 +151,10 @@ void runStatementHook(TConnection &conn, const QString &sql);
 bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work);
 
 class TDataSet;
+class TRowView;
 struct TSession;
+struct sqlite3_stmt;
+struct pg_result;
 
 // A field of the current record (or of the record being edited).
 class TField {
@@ -267,6 +271,15 @@ public:
     std::function<void(TDataSet &)> beforePost;
     std::function<void(TDataSet &)> afterPost;
 
+    // Runs the query once and hands each row to the function as the engine gives it, first
+    // to last, keeping none: for reads of many rows that the caller sums or files away
+    // itself. The dataset is closed before and stays closed; its text and values are used
+    // as open() uses them, and the fields read as TField reads them. On PostgreSQL the
+    // whole result comes in one piece before the first row is handed on (so the function
+    // may run statements of its own); keep such a read to the rows needed. Returns the
+    // number of rows.
+    int forEachRow(const std::function<void(const TRowView &)> &row);
+
     // Reorders the rows in memory by typed values (numbers as numbers, texts as texts,
     // empty values first); the current row stays on the same record.
     void sortBy(const QList<QPair<int, Qt::SortOrder>> &keys);
@@ -329,6 +342,89 @@ private:
     bool m_bof = true;
     QString m_updateTable;
     QString m_keyField;
+};
+
+// A row of TDataSet::forEachRow: its values read as a dataset's fields read them.
+class TRowView {
+public:
+    int fieldCount() const { return int(m_names->size()); }
+    int fieldIndex(const QString &name) const { return int(m_names->indexOf(name.toLower())); }
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    QString asString(int column) const;    // as TField::asString
+    double asFloat(int column) const;      // as TField::asFloat
+    qint64 asInteger(int column) const;    // as TField::asInteger
+
+private:
+    friend class TDataSet;
+    TRowView(const QStringList *names) : m_names(names) {}
+    const QStringList *m_names;
+    sqlite3_stmt *m_sqlite = nullptr;
+    const pg_result *m_pg = nullptr;
+    int m_row = 0;
+};
+
+// One statement run many times with new values, such as the insert of a run that writes
+// thousands of rows of the same shape into a working table:
+//
+//     TPreparedStatement ins(dbhouse->bdado, "insert into x_t(a,b,c) values(:a,:b,:c)");
+//     const int a = ins.position("a"), b = ins.position("b"), c = ins.position("c");
+//     for (const Row &r : rows) {
+//         ins.setText(a, r.name);
+//         ins.setNumber(b, r.amount);
+//         ins.setNull(c);
+//         ins.exec();
+//     }
+//
+// The text is written with :name placeholders as for a dataset and turned into the
+// engine's form once; each distinct name is one position (0, 1, ... in the order the names
+// first appear), bound wherever the name stands. Values are kept in the engine's form as
+// they are set and stay set for the next exec() until set again; exec() hands them to
+// the engine's library as they are, without looking up names or converting again. The
+// statement is prepared once per connection and reused (the connection's cache of
+// statements), and runs as a dataset's execSql() does: the statement hook first, a lost
+// connection opened again, reads still open on the connection finished.
+class TPreparedStatement {
+public:
+    TPreparedStatement(TConnection &conn, const QString &sql);
+    TPreparedStatement(const TPreparedStatement &) = delete;
+    TPreparedStatement &operator=(const TPreparedStatement &) = delete;
+
+    QString sql() const { return m_sql; }
+    int parameterCount() const { return int(m_values.size()); }
+    // The position of a name (":name" in the text, "name" here, any letter case); DbError
+    // when the text has no such placeholder.
+    int position(const QString &name) const;
+
+    // A null text binds as '' (as a dataset's setParam does); a text holding NUL throws
+    // ConvertError.
+    void setText(int position, const QString &value);
+    void setNumber(int position, double value);
+    void setInteger(int position, qint64 value);
+    void setNull(int position);
+    // Runs the statement with the values set; the number of rows it changed. A position
+    // never set binds NULL.
+    int exec();
+
+private:
+    struct Value {
+        enum Kind : char { Null, Text, Number, Integer } kind = Null;
+        double number = 0;
+        qint64 integer = 0;
+        QByteArray text;   // the text; for PostgreSQL also a number's text
+    };
+    Value &at(int position);
+    int execOnce();
+    int execSqlite();
+    int execPostgresql();
+
+    TConnection &m_conn;
+    QString m_sql;
+    QByteArray m_text;          // the engine's text: positional placeholders
+    QStringList m_names;        // position -> lower-case name
+    QVector<int> m_occurrences; // placeholder of the engine's text -> position
+    QVector<Value> m_values;    // by position
+    bool m_postgresql = false;
 };
 
 // Every row of an open dataset as its fields' texts (TField::asString), first to last.
