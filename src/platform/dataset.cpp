@@ -1331,7 +1331,9 @@ struct PgValues {
 
 bool sqliteDuplicate(sqlite3 *db)
 {
-    return sqlite3_errcode(db) == SQLITE_CONSTRAINT
+    // Qt's driver turns on extended result codes (SQLITE_CONSTRAINT_UNIQUE): the primary
+    // code is the low byte.
+    return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT
         && QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("UNIQUE constraint failed"));
 }
 

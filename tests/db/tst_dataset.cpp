@@ -5,6 +5,7 @@
 
 #include "data/dbware.h"
 #include "platform/dbgrid.h"
+#include "platform/query.h"
 
 #include <QtTest>
 #include <cmath>
@@ -287,6 +288,127 @@ private slots:
         q.setParam("bz", QString("x"));
         q.setParam("nr", QString("y"));
         QCOMPARE(q.execSql(), 1);
+    }
+
+    // The lines of fillLines written through one prepared insert, every value by position:
+    // they read back as the dataset's own writes do; the price, set once, stays for every row.
+    void aPreparedStatementWritesWhatADatasetWrites()
+    {
+        DbFixture fx;
+        int statements = 0;
+        setStatementHook([&](TConnection &, const QString &sql) {
+            if (sql.startsWith(QLatin1String("insert into s_yhprkmxb")))
+                ++statements;
+        });
+        {
+            TTransaction tx(fx.business());
+            TPreparedStatement ins(fx.business(), QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpbh,yhpmc,dw,sl,dj,je,bzsm) "
+                                                                 "values(:djh,:drq,:yhpbh,:yhpmc,:dw,:sl,:dj,:je,:bzsm)"));
+            QCOMPARE(ins.parameterCount(), 9);
+            const int djh = ins.position("djh"), drq = ins.position("DRQ"), yhpbh = ins.position("yhpbh"),
+                      yhpmc = ins.position("yhpmc"), dw = ins.position("dw"), sl = ins.position("sl"),
+                      je = ins.position("je"), bzsm = ins.position("bzsm");
+            ins.setNumber(ins.position("dj"), 0.5);
+            for (int i = 0; i < Lines; ++i) {
+                ins.setText(djh, order(i));
+                ins.setText(drq, QDate(2024, 1, 1).addDays(i / 10).toString("yyyy-MM-dd"));
+                ins.setText(yhpbh, code(i));
+                ins.setText(yhpmc, QString::fromUtf8("水泥砖%1").arg(i));
+                ins.setText(dw, i % 3 ? QString::fromUtf8("块") : QString());   // a null text is ''
+                if (i % 7 == 0)
+                    ins.setNumber(sl, quantity(i));
+                else
+                    ins.setInteger(sl, qint64(quantity(i)));
+                ins.setNumber(je, quantity(i) * 0.5);
+                if (i % 5 == 0)
+                    ins.setNull(bzsm);
+                else
+                    ins.setText(bzsm, QString(""));
+                QCOMPARE(ins.exec(), 1);
+            }
+            tx.commit();
+        }
+        setStatementHook({});
+        QCOMPARE(statements, Lines);
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        ds.setSql(AllLines);
+        ds.open();
+        QCOMPARE(readAll(ds), expectedRows());
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkmxb where dj = 0.5 and dw is not null").toInt(), Lines);
+    }
+
+    // A name that stands several times is one position; what cannot be bound is refused
+    // before anything is written, and a duplicate key is told apart as a dataset tells it.
+    void aPreparedStatementBindsByNameOnceAndRefusesWhatItCannotBind()
+    {
+        DbFixture fx;
+        TPreparedStatement ins(fx.business(), QStringLiteral("insert into s_fzbz(bz,nr) values(:v,:v),(:v,:w)"));
+        QCOMPARE(ins.parameterCount(), 2);
+        ins.setText(ins.position("v"), QStringLiteral("同"));
+        ins.setText(ins.position("w"), QStringLiteral("异"));
+        QCOMPARE(ins.exec(), 2);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_fzbz where bz = '同' and nr = '同'").toInt(), 1);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_fzbz where bz = '同' and nr = '异'").toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, ins.position("x"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ins.setText(2, QStringLiteral("a")));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, ins.setText(0, QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+        QVERIFY_THROWS_EXCEPTION(DbError, TPreparedStatement(fx.business(), QStringLiteral("delete from s_fzbz where bz like :p")));
+
+        TPreparedStatement head(fx.business(), QStringLiteral("insert into s_yhprkhzb(djh) values(:djh)"));
+        head.setText(0, QStringLiteral("RK24120101001"));
+        QCOMPARE(head.exec(), 1);
+        QVERIFY_THROWS_EXCEPTION(DuplicateKeyError, head.exec());
+        // as through a dataset
+        TDataSet q(QStringLiteral("q"), &fx.business());
+        q.setSql(QStringLiteral("insert into s_yhprkhzb(djh) values(:djh)"));
+        q.setParam("djh", QStringLiteral("RK24120101001"));
+        QVERIFY_THROWS_EXCEPTION(DuplicateKeyError, q.execSql());
+        // the connection goes on as before
+        head.setText(0, QStringLiteral("RK24120101002"));
+        QCOMPARE(head.exec(), 1);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 2);
+    }
+
+    // Every row handed on in order with its fields read as a dataset reads them, also while
+    // another result still waits on the connection and when the function runs statements
+    // of its own; the dataset stays closed.
+    void forEachRowHandsOnEveryRowAsADatasetReadsIt()
+    {
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet waiting(QStringLiteral("waiting"), &fx.business());
+        waiting.setSql(AllLines);
+        waiting.open();
+        QVERIFY(waiting.fetchPending());
+
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        TDataSet other(QStringLiteral("other"), &fx.business());
+        ds.setSql(QStringLiteral("select djh, drq, yhpbh, yhpmc, dw, sl, bzsm, je, iid from s_yhprkmxb where drq>= :rq0 order by iid"));
+        ds.setParam("rq0", QDate(2024, 1, 1));
+        QStringList rows;
+        int inner = -1;
+        const int n = ds.forEachRow([&](const TRowView &r) {
+            QCOMPARE(r.fieldCount(), 9);
+            QCOMPARE(r.fieldIndex("YHPMC"), 3);
+            rows << QStringList{r.asString(0), r.asString(1), r.asString(2), r.asString(3), r.asString(4),
+                                r.asString(5), r.isNull(6) ? "null" : "text"}
+                        .join('|');
+            QCOMPARE(r.asFloat(7), r.asFloat(5) * 0.5);
+            QVERIFY(r.asInteger(8) > 0);
+            if (inner < 0)
+                inner = Query::scalar(&other, QStringLiteral("select count(*) from s_yhprkmxb")).toInt();
+        });
+        QCOMPARE(n, Lines);
+        QCOMPARE(rows, expectedRows());
+        QCOMPARE(inner, Lines);
+        QVERIFY(!ds.active());
+        QCOMPARE(readAll(waiting), expectedRows());
+
+        // a statement that fails says so, and the next one runs
+        ds.setSql(QStringLiteral("select * from s_nosuchtable"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.forEachRow([](const TRowView &) {}));
+        ds.setSql(QStringLiteral("select yhpmc from s_yhprkmxb where 1=0"));
+        QCOMPARE(ds.forEachRow([](const TRowView &) { QFAIL("no row"); }), 0);
     }
 
     void twoModulesInOneProcessKeepTheirOwnConnections()
