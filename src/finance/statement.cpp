@@ -225,7 +225,7 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
         d.sl = cSl >= 0 ? row.asFloat(cSl) : 0;
         d.dj = cDj >= 0 ? row.asFloat(cDj) : 0;
         d.remarks = remarks ? row.asString(cRemarks) : QStringLiteral("");
-        it->documents.append(d);
+        it->documents.append(std::move(d));
     });
     for (PartyData &p : data)
         std::sort(p.documents.begin(), p.documents.end(), [](const Document &a, const Document &b) {
@@ -254,7 +254,7 @@ void readMovements(QHash<QString, PartyData> &data, const PartyKind &kind, const
         m.djrq = Stamp::of(row.value(2));
         m.amount = row.asFloat(4);
         m.summary = row.asString(5);
-        it->movements.append(m);
+        it->movements.append(std::move(m));
     });
     for (PartyData &p : data)
         std::sort(p.movements.begin(), p.movements.end(), [](const Movement &a, const Movement &b) {

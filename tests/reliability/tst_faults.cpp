@@ -9,6 +9,9 @@
 
 #include "data/dbware.h"
 #include "finance/incomeexpense.h"
+#include "finance/partykinds.h"
+#include "finance/statement.h"
+#include "financerows.h"
 #include "maintenance/consistency.h"
 #include "maintenance/xtcsh.h"
 #include "masterdata/import/dryhpxx.h"
@@ -118,6 +121,24 @@ IncomeExpense::Entry incomeEntry(const QString &djh, const QString &je)
 }
 
 void storedEntry() { IncomeExpense::save(incomeEntry(QStringLiteral("ZC1"), QStringLiteral("10")), false, QStringLiteral("甲")); }
+
+// Two customers with sales and receipts over several months, and the statement of another
+// period already in the working tables: a run that fails must leave that one as it was.
+void storedHistory(DbFixture &fx)
+{
+    FinanceRows::customer(fx.business(), QStringLiteral("K0001"), QStringLiteral("甲客户"));
+    FinanceRows::customer(fx.business(), QStringLiteral("K0002"), QStringLiteral("乙客户"));
+    for (int m = 1; m <= 4; ++m)
+        for (const char *k : {"K0001", "K0002"}) {
+            const QString code = QLatin1String(k), day = QStringLiteral("2024-%1-15").arg(m, 2, 10, QLatin1Char('0'));
+            FinanceRows::sale(fx.business(), QStringLiteral("CK%1%2").arg(code).arg(m), day, code, 100.0 * m,
+                              {QStringLiteral("甲砖"), QStringLiteral("乙砖")});
+            FinanceRows::movement(fx.business(), QStringLiteral("SK%1%2").arg(code).arg(m), day, code,
+                                  QStringLiteral("应收款"), 50.0 * m);
+        }
+    Statement::BuildBatchStatements(PartyKind::customers(), QStringLiteral("2024-01-01"), QStringLiteral("2024-02-28"),
+                                    {QDate(2024, 7, 1), QStringLiteral("甲"), {}});
+}
 
 const QList<FaultCase> &cases()
 {
@@ -277,6 +298,20 @@ const QList<FaultCase> &cases()
         {"brick receipt, loaded into the buffer", [](DbFixture &) { storedReceipt(); },
          [] { fillBrickBuffer(QStringLiteral("RK9"), {{QStringLiteral("C5"), 1, 1}}); },
          [] { BrickReceipt::loadReceiptIntoBuffer(QStringLiteral("RK1"), QStringLiteral("甲")); }, true},
+        {"statement of a customer", storedHistory, {},
+         [] {
+             Statement::BuildPartyStatement(PartyKind::customers(),
+                                            {QStringLiteral("K0001"), QStringLiteral("甲客户"), QStringLiteral("2024-02-01"),
+                                             QStringLiteral("2024-12-31")},
+                                            {QDate(2024, 7, 1), QStringLiteral("甲"), {}});
+         },
+         true},
+        {"statements of every customer", storedHistory, {},
+         [] {
+             Statement::BuildBatchStatements(PartyKind::customers(), QStringLiteral("2024-02-01"), QStringLiteral("2024-12-31"),
+                                             {QDate(2024, 7, 1), QStringLiteral("甲"), {}});
+         },
+         true},
         {"system initialisation", [](DbFixture &) { storedOrder(); storedProduct(Registers::products(), QStringLiteral("L0001")); }, {},
          [] { SystemInit::run(); }},
     };

@@ -12,6 +12,9 @@
 #include "data/dbware.h"
 #include "finance/freight.h"
 #include "finance/incomeexpense.h"
+#include "finance/partykinds.h"
+#include "finance/statement.h"
+#include "financerows.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
 #include "platform/query.h"
@@ -478,6 +481,66 @@ private slots:
         const double stored = v.toDouble();
         QVERIFY2(ok && std::isfinite(typed), qPrintable(QStringLiteral("'%1' was stored as %2").arg(text, v.toString())));
         QCOMPARE(stored, typed);
+    }
+
+    void statementFieldsAreTakenAsTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        for (const char *field : {"code", "name", "start", "end"})
+            for (const auto &h : hostileTexts())
+                QTest::newRow(qPrintable(QStringLiteral("statement %1: %2").arg(QLatin1String(field), QLatin1String(h.first))))
+                    << QString::fromLatin1(field) << h.second;
+    }
+
+    // The statement of a customer takes the typed code and name as they stand (the code
+    // finds the customer's sale, the rows hold both as typed) or refuses them clearly, and
+    // refuses a period text that is not a date. The business database is never changed;
+    // a refused run leaves the working tables as they were (the previous case's statement).
+    void statementFieldsAreTakenAsTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QString code = field == QLatin1String("code") ? text : QStringLiteral("K0001");
+        const QString name = field == QLatin1String("name") ? text : QStringLiteral("客户");
+        const QString start = field == QLatin1String("start") ? text : QStringLiteral("2026-01-01");
+        const QString end = field == QLatin1String("end") ? text : QStringLiteral("2026-12-31");
+        bool stored = true;
+        try {
+            FinanceRows::customer(m_fx->business(), code, name);
+            FinanceRows::sale(m_fx->business(), QStringLiteral("CK1"), QStringLiteral("2026-03-01"), code, 12.5,
+                              {QStringLiteral("甲砖")});
+        } catch (const ConvertError &) {
+            stored = false;   // a NUL
+        }
+        const Suite::Dump business = Suite::dump(m_fx->business());
+        const Suite::Dump local = Suite::dump(m_fx->local());
+        Statement::Figures f;
+        bool refused = false;
+        try {
+            f = Statement::BuildPartyStatement(PartyKind::customers(), {code, name, start, end},
+                                               {QDate(2026, 7, 1), QStringLiteral("甲"), {}});
+        } catch (const Statement::InputError &) {
+            refused = true;
+        } catch (const ConvertError &) {
+            refused = true;
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("an SQL error: %1").arg(QString::fromUtf8(e.what()).left(300))));
+        }
+        QCOMPARE(Suite::differences(business, Suite::dump(m_fx->business())), QStringList());
+        if (refused) {
+            QCOMPARE(Suite::differences(local, Suite::dump(m_fx->local())), QStringList());
+            QVERIFY2(!stored || field == QLatin1String("start") || field == QLatin1String("end"),
+                     "a code or name that could be stored was refused");
+            return;
+        }
+        QVERIFY2(field != QLatin1String("start") && field != QLatin1String("end"), "a text that is not a date was taken for one");
+        QVERIFY2(stored, "a code or name that cannot be stored was taken");
+        QCOMPARE(f.debits, 12.5);
+        QCOMPARE(f.documents, 1);
+        const QStringList row = Query::column(dbhouse->qcxbd, QStringLiteral("select khbh||'|'||khmc as r from x_cwmxb where djh= :djh"),
+                                              QStringLiteral("r"), {{QStringLiteral("djh"), QStringLiteral("CK1")}});
+        QCOMPARE(row, QStringList{code + QLatin1Char('|') + name});
     }
 
     void datesThatAreNotDatesAreRefused_data() { addRows(datePaths()); }
