@@ -510,14 +510,28 @@ public:
 private:
     static constexpr int ColumnCount = 17;   // and the period, shared by every row
 
-    // The insert of n rows: the columns of row r at positions r * ColumnCount ..., the
-    // period after them.
-    static std::unique_ptr<TPreparedStatement> insertOf(int n, const QString &start, const QString &end)
+    // The insert of n rows with the period shared by them, and the position of column c of
+    // row r at r * ColumnCount + c.
+    struct Insert {
+        std::unique_ptr<TPreparedStatement> q;
+        QVector<int> at;
+    };
+    static Insert insertOf(int n, const QString &start, const QString &end)
     {
-        auto q = std::make_unique<TPreparedStatement>(dbhouse->bdado, insertText(n));
-        q->setText(q->position(QStringLiteral("ksrq")), start);
-        q->setText(q->position(QStringLiteral("jsrq")), end);
-        return q;
+        Insert ins;
+        ins.q = std::make_unique<TPreparedStatement>(dbhouse->bdado, insertText(n));
+        ins.q->setText(ins.q->position(QStringLiteral("ksrq")), start);
+        ins.q->setText(ins.q->position(QStringLiteral("jsrq")), end);
+        ins.at.reserve(n * ColumnCount);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < ColumnCount; ++c)
+                ins.at << ins.q->position(placeholder(r, c));
+        return ins;
+    }
+
+    static QString placeholder(int r, int c)
+    {
+        return QStringLiteral("r") + QString::number(r) + QLatin1Char('c') + QString::number(c);
     }
 
     // The text of the insert of n rows, made once for each n.
@@ -537,12 +551,8 @@ private:
         sql.reserve(sql.size() + n * (ColumnCount * 10 + 16));
         for (int r = 0; r < n; ++r) {
             sql += r ? QStringLiteral(",(") : QStringLiteral("(");
-            const QString row = QStringLiteral(":r") + QString::number(r) + QLatin1Char('c');
-            for (int c = 0; c < ColumnCount; ++c) {
-                sql += row;
-                sql += QString::number(c);
-                sql += QLatin1Char(',');
-            }
+            for (int c = 0; c < ColumnCount; ++c)
+                sql += QLatin1Char(':') + placeholder(r, c) + QLatin1Char(',');
             sql += QStringLiteral(":ksrq,:jsrq)");
         }
         return sql;
@@ -562,34 +572,34 @@ private:
         const int n = m_pending.size();
         if (n == 0)
             return;
-        std::unique_ptr<TPreparedStatement> &slot = n == RowsPerInsert ? m_full : m_one;
-        if (!slot)
-            slot = insertOf(n == RowsPerInsert ? RowsPerInsert : 1, m_start, m_end);
-        TPreparedStatement &q = *slot;
+        Insert &slot = n == RowsPerInsert ? m_full : m_one;
         const int perInsert = n == RowsPerInsert ? RowsPerInsert : 1;
+        if (!slot.q)
+            slot = insertOf(perInsert, m_start, m_end);
+        TPreparedStatement &q = *slot.q;
         for (int i = 0; i < n; ++i) {
             const Row &r = m_pending[i];
-            const int at = (i % perInsert) * ColumnCount;
-            q.setText(at, r.khbh);
-            q.setText(at + 1, r.khmc);
+            const int *at = slot.at.constData() + (i % perInsert) * ColumnCount;
+            q.setText(at[0], r.khbh);
+            q.setText(at[1], r.khmc);
             if (r.drq.isEmpty())
-                q.setNull(at + 2);
+                q.setNull(at[2]);
             else
-                q.setText(at + 2, r.drq);
-            q.setText(at + 3, r.strdrq);
-            q.setText(at + 4, r.djh);
-            q.setText(at + 5, r.spmc);
-            q.setText(at + 6, r.xhgg);
-            q.setText(at + 7, r.dw);
-            number(q, at + 8, r.sl);
-            number(q, at + 9, r.dj);
-            number(q, at + 10, r.je);
-            number(q, at + 11, r.yfkje);
-            number(q, at + 12, r.qkje);
-            number(q, at + 13, r.ye);
-            q.setText(at + 14, r.bzsm);
-            q.setText(at + 15, r.pxdrq);
-            q.setText(at + 16, r.khbhxs);
+                q.setText(at[2], r.drq);
+            q.setText(at[3], r.strdrq);
+            q.setText(at[4], r.djh);
+            q.setText(at[5], r.spmc);
+            q.setText(at[6], r.xhgg);
+            q.setText(at[7], r.dw);
+            number(q, at[8], r.sl);
+            number(q, at[9], r.dj);
+            number(q, at[10], r.je);
+            number(q, at[11], r.yfkje);
+            number(q, at[12], r.qkje);
+            number(q, at[13], r.ye);
+            q.setText(at[14], r.bzsm);
+            q.setText(at[15], r.pxdrq);
+            q.setText(at[16], r.khbhxs);
             if ((i + 1) % perInsert == 0)
                 q.exec();
         }
@@ -619,8 +629,8 @@ private:
     const PartyKind &m_kind;
     const QString m_start, m_end;
     QVector<Row> m_pending;
-    std::unique_ptr<TPreparedStatement> m_full;   // RowsPerInsert rows
-    std::unique_ptr<TPreparedStatement> m_one;    // one row
+    Insert m_full;   // RowsPerInsert rows
+    Insert m_one;    // one row
     TPreparedStatement m_summary;
 };
 

@@ -708,7 +708,8 @@ void TestStatements::reconciliation()
     int n = 0;
     for (const QString &code : codes) {
         registerParty(fx, k.id, code, "方" + code);
-        const int count = 20 + rnd.bounded(30);
+        // the last party's statement takes more rows than one insert writes
+        const int count = code == codes.last() ? 150 : 20 + rnd.bounded(30);
         for (int i = 0; i < count; ++i) {
             const QDate d = first.addDays(rnd.bounded(first.daysTo(QDate(2024, 6, 30))));
             const double amount = rnd.bounded(100000) / 100.0;
@@ -728,13 +729,13 @@ void TestStatements::reconciliation()
             moves[code].append({d, amount});
         }
     }
-    const QList<Figures> batch = BuildBatchStatements(k, start.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd"), context());
-    QCOMPARE(batch.size(), codes.size());
-    const QStringList batchSummaries = summaries(fx);
-
-    for (int p = 0; p < codes.size(); ++p) {
-        const QString code = codes[p];
-        const Figures f = single(k, code, start.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd"), "方" + code);
+    // The rows of one party as the working table holds them (the batch's rows of the party,
+    // or the single statement), checked against the documents and movements; the opening
+    // and closing balances they show.
+    struct Shown {
+        double opening = 0, total = 0, debits = 0;
+    };
+    const auto readBack = [&](const QString &code, bool batch, Shown *shown) {
         double before = 0, paidBefore = 0, inPeriod = 0, paidInPeriod = 0;
         int docCount = 0, moveCount = 0;
         for (const Entry &e : docs[code]) {
@@ -751,7 +752,9 @@ void TestStatements::reconciliation()
         }
         // What the rows hold, read back from the working table.
         TDataSet q("t", &fx.local());
-        q.setSql("select * from x_cwmxb order by iid");
+        q.setSql(batch ? "select * from x_cwmxb where khbh= :khbh order by iid" : "select * from x_cwmxb order by iid");
+        if (batch)
+            q.setParam("khbh", code);
         q.open();
         double opening = 0, total = 0, subtotalDebits = 0, documentDebits = 0, placed = 0;
         int docRows = 0, moveRows = 0, subtotals = 0;
@@ -759,6 +762,13 @@ void TestStatements::reconciliation()
         for (q.first(); !q.eof(); q.next()) {
             const auto kindOf = WorkingTables::rowKindOf(k, q.fieldByName("strdrq").asString(),
                                                           q.fieldByName("djh").asString(), q.fieldByName("spmc").asString());
+            QCOMPARE(q.fieldByName("ksrq").asString(), start.toString("yyyy-MM-dd"));
+            QCOMPARE(q.fieldByName("jsrq").asString(), end.toString("yyyy-MM-dd"));
+            if (kindOf == WorkingTables::RowKind::Document || kindOf == WorkingTables::RowKind::Payment
+                || kindOf == WorkingTables::RowKind::LatePayment) {
+                QCOMPARE(q.fieldByName("khbh").asString(), code);
+                QCOMPARE(q.fieldByName("khbhxs").asString(), batch ? code : QString());
+            }
             const double je = q.fieldByName("je").asFloat(), yfkje = q.fieldByName("yfkje").asFloat();
             const double balance = q.fieldByName("qkje").asFloat() - q.fieldByName("ye").asFloat();
             switch (kindOf) {
@@ -787,6 +797,7 @@ void TestStatements::reconciliation()
                 break;
             case WorkingTables::RowKind::Total:
                 total = balance;
+                shown->debits = je;
                 QCOMPARE(je, RoundToDigits(2, subtotalDebits));
                 QCOMPARE(yfkje, RoundToDigits(2, placed));
                 QCOMPARE(yfkje, RoundToDigits(2, paidInPeriod));
@@ -800,7 +811,33 @@ void TestStatements::reconciliation()
         QCOMPARE(moveRows, moveCount);
         QVERIFY(std::fabs(documentDebits - inPeriod) < 1e-6);
         // Each month's subtotal is rounded; together they stay within half a cent a month of the documents.
-        QVERIFY(std::fabs(f.debits - inPeriod) <= 0.005 * subtotals + 1e-9);
+        QVERIFY(std::fabs(subtotalDebits - inPeriod) <= 0.005 * subtotals + 1e-9);
+        shown->opening = opening;
+        shown->total = total;
+    };
+
+    const QList<Figures> batch = BuildBatchStatements(k, start.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd"), context());
+    QCOMPARE(batch.size(), codes.size());
+    const QStringList batchSummaries = summaries(fx);
+    for (int p = 0; p < codes.size(); ++p) {
+        Shown shown;
+        readBack(codes[p], true, &shown);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(std::fabs(batch[p].opening - shown.opening) < 1e-6);
+        QVERIFY(std::fabs(batch[p].closing - shown.total) < 1e-6);
+        QCOMPARE(batch[p].debits, shown.debits);
+    }
+
+    for (int p = 0; p < codes.size(); ++p) {
+        const QString code = codes[p];
+        const Figures f = single(k, code, start.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd"), "方" + code);
+        Shown shown;
+        readBack(code, false, &shown);
+        if (QTest::currentTestFailed())
+            return;
+        const double opening = shown.opening, total = shown.total;
+        QCOMPARE(f.debits, shown.debits);
         // opening + debits - credits = closing, and the summary row says the same.
         QVERIFY(std::fabs(opening + f.debits - f.movements - total) < 1e-6);
         QVERIFY(std::fabs(f.closing - total) < 1e-6);

@@ -2,12 +2,16 @@
 // program's stores, and is killed with SIGKILL at random moments. After every kill the
 // business database is reopened and checked: nothing may be half-written, and every stock
 // total must still equal its value before the loop plus what the stored documents add.
+// A worker building statements is killed likewise: its working tables hold one whole run
+// (or none), and the business database is as it was.
 #include "documentkinds.h"
 #include "suite.h"
 #include "testdb.h"
 
 #include "data/dbware.h"
+#include "financerows.h"
 #include "maintenance/consistency.h"
+#include "platform/query.h"
 
 #include <QtTest>
 
@@ -65,6 +69,78 @@ private slots:
         Suite::addFigure(QStringLiteral("kills"), done);
         QVERIFY2(operations > done, "the worker was killed before it did anything");
         QCOMPARE(Suite::report(kind, findings), 0);
+    }
+
+    void statementRunsKilledAtRandomMoments()
+    {
+        DbFixture fx;
+        constexpr int Customers = 20;
+        {
+            TTransaction tx(fx.business());
+            for (int c = 1; c <= Customers; ++c) {
+                const QString code = QStringLiteral("K%1").arg(c, 4, 10, QLatin1Char('0'));
+                FinanceRows::customer(fx.business(), code, QStringLiteral("客户%1").arg(c));
+                for (int d = 0; d < 40; ++d) {
+                    const QString day = QDate(2023, 10, 1).addDays(d * 7 + c).toString(QStringLiteral("yyyy-MM-dd"));
+                    FinanceRows::sale(fx.business(), QStringLiteral("CK%1-%2").arg(c).arg(d), day, code, 10.0 * (d + 1),
+                                      {QStringLiteral("甲砖")});
+                    if (d % 3 == 0)
+                        FinanceRows::movement(fx.business(), QStringLiteral("SK%1-%2").arg(c).arg(d), day, code,
+                                              QStringLiteral("应收款"), 25.5 * d);
+                }
+            }
+            tx.commit();
+        }
+        const Suite::Dump business = Suite::dump(fx.business());
+        const QString local = Suite::newLocalFile(fx.dir.filePath(QStringLiteral("worker.afq")));
+        const int kills = Suite::scaled(100, 15);
+        QRandomGenerator rng(quint32(QDateTime::currentMSecsSinceEpoch()));
+        int done = 0, whole = 0;
+        QStringList findings;
+        for (int i = 0; i < kills && findings.isEmpty(); ++i) {
+            QProcess w;
+            w.start(Suite::workerProgram(), Suite::businessArgs(fx) + QStringList{
+                "--statements", "--local", local, "--seed", QString::number(rng.generate())});
+            QVERIFY2(w.waitForReadyRead(30000), "the worker did not start");
+            QCOMPARE(w.readLine().trimmed(), QByteArray("ready"));
+            QThread::msleep(5 + rng.bounded(250u));
+            QVERIFY2(w.state() == QProcess::Running, qPrintable(QString::fromUtf8(w.readAllStandardError())));
+            w.kill();   // SIGKILL
+            QVERIFY(w.waitForFinished(30000));
+            ++done;
+            fx.business().close();
+            QVERIFY(fx.db->ConnectBusinessDb(QStringLiteral("test")));
+            for (const QString &d : Suite::differences(business, Suite::dump(fx.business())))
+                findings << QStringLiteral("kill %1: the business database changed: %2").arg(i).arg(d);
+            TConnection workerLocal(QStringLiteral("workerlocal"));
+            ConnectionParams lp;
+            lp.sqliteFile = local;
+            workerLocal.setParams(lp);
+            QVERIFY(workerLocal.open());
+            const QString ok = TestDb::scalar(workerLocal, QStringLiteral("pragma integrity_check")).toString();
+            if (ok != QLatin1String("ok"))
+                findings << QStringLiteral("kill %1: the worker's local database: %2").arg(i).arg(ok);
+            // One whole run: a summary row and a total row per party (one, or every customer),
+            // all of one period, and the summaries' debits those of the total rows.
+            const QString run = TestDb::scalar(workerLocal, QStringLiteral(
+                "select (select count(*) from x_cwhzb)||'|'||(select count(*) from x_cwmxb where strdrq='总计')||'|'||"
+                "(select count(distinct ksrq||jsrq) from x_cwmxb)||'|'||(select count(distinct ksrq||jsrq) from x_cwhzb)||'|'||"
+                "coalesce(round((select sum(bqxsje) from x_cwhzb) - (select sum(je) from x_cwmxb where strdrq='总计'), 2), 0)")).toString();
+            const QStringList f = run.split(QLatin1Char('|'));
+            const int summaries = f.value(0).toInt();
+            const bool fine = f.size() == 5 && (summaries == 0 || summaries == 1 || summaries == Customers)
+                && f[1].toInt() == summaries && f[2].toInt() == (summaries ? 1 : 0) && f[3].toInt() == (summaries ? 1 : 0)
+                && f[4].toDouble() == 0;
+            if (!fine) { workerLocal.close(); QFile::remove("/tmp/bench-stmtspeed/bad.afq"); QFile::copy(local, "/tmp/bench-stmtspeed/bad.afq"); }
+            if (!fine)
+                findings << QStringLiteral("kill %1: the working tables hold no whole run (summaries|totals|periods|"
+                                           "summary periods|debits apart: %2)").arg(i).arg(run);
+            whole += summaries > 0;
+        }
+        qInfo("statements: %d kills, %d found a whole run in the working tables", done, whole);
+        Suite::addFigure(QStringLiteral("kills"), done);
+        QVERIFY2(whole > 0, "no run was ever complete before a kill");
+        QCOMPARE(Suite::report(QStringLiteral("statements"), findings), 0);
     }
 };
 

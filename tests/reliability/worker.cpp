@@ -22,6 +22,10 @@
 // "file I", "dims ROWS COLS" as the reader sees the sheet, then "imported N",
 // "refused MESSAGE", "dberror MESSAGE" or "nomemory"; "written" when a refused file
 // changed the database. The memory it may take is limited.
+//
+//   reliability_worker --statements --local FILE (--sqlite FILE | ...) [--seed N]
+// builds customer statements until killed: the batch over every customer and the
+// statement of one customer in turn, each for a period drawn from 2024; "ready" first.
 #include "documentkinds.h"
 
 #include "masterdata/import/drcpxx.h"
@@ -36,6 +40,8 @@
 #endif
 
 #include "data/dbware.h"
+#include "finance/partykinds.h"
+#include "finance/statement.h"
 #include "platform/dataset.h"
 #include "testdb.h"
 
@@ -140,7 +146,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const Reliability::DocumentKind *kind = Reliability::kind(arg(args, "--kind"));
     const bool start = args.contains("--start"), importing = args.contains("--import-files");
-    if (!kind && !start && !importing) {
+    const bool statements = args.contains("--statements");
+    if (!kind && !start && !importing && !statements) {
         fprintf(stderr, "unknown kind\n");
         return 2;
     }
@@ -181,6 +188,28 @@ int main(int argc, char *argv[])
     }
     if (importing)
         return imports(args);
+    if (statements) {
+        QRandomGenerator rng(arg(args, "--seed", "1").toUInt());
+        printf("ready\n");
+        fflush(stdout);
+        const Statement::RunContext context{QDate(2024, 7, 1), QStringLiteral("甲"), {}};
+        for (int i = 0;; ++i) {
+            const QDate from = QDate(2024, 1, 1).addDays(int(rng.bounded(180u)));
+            const QString start = from.toString(QStringLiteral("yyyy-MM-dd"));
+            const QString end = from.addDays(30 + int(rng.bounded(150u))).toString(QStringLiteral("yyyy-MM-dd"));
+            try {
+                if (i % 2 == 0)
+                    Statement::BuildBatchStatements(PartyKind::customers(), start, end, context);
+                else
+                    Statement::BuildPartyStatement(PartyKind::customers(), {QStringLiteral("K%1").arg(1 + rng.bounded(20u), 4, 10, QLatin1Char('0')),
+                                                                           QStringLiteral("客户"), start, end},
+                                                   context);
+            } catch (const std::exception &ex) {
+                fprintf(stderr, "%s\n", ex.what());
+                return 1;
+            }
+        }
+    }
     db.CurrentOperatorId = arg(args, "--operator-id", QStringLiteral("01"));
     if (args.contains("--prepare")) {
         kind->prepare();
