@@ -131,7 +131,6 @@ private slots:
             const bool fine = f.size() == 5 && (summaries == 0 || summaries == 1 || summaries == Customers)
                 && f[1].toInt() == summaries && f[2].toInt() == (summaries ? 1 : 0) && f[3].toInt() == (summaries ? 1 : 0)
                 && f[4].toDouble() == 0;
-            if (!fine) { workerLocal.close(); QFile::remove("/tmp/bench-stmtspeed/bad.afq"); QFile::copy(local, "/tmp/bench-stmtspeed/bad.afq"); }
             if (!fine)
                 findings << QStringLiteral("kill %1: the working tables hold no whole run (summaries|totals|periods|"
                                            "summary periods|debits apart: %2)").arg(i).arg(run);
