@@ -21,6 +21,7 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
+#include "finance/cwskgl.h"
 #include "finance/rczcgl.h"
 #include "finance/sjyfcx.h"
 #include "finance/sjyftj.h"
@@ -419,6 +420,8 @@ QString firstDayFor(Engine &e, const QString &table, int rows)
 
 // Statements of customers: the busiest customer's for a year and for ten years, and every
 // customer's for a year, beside the SQL that sums the same documents, lines and movements.
+// Each is timed twice: the click of 查询统计 in the customer statement window (the run, its
+// progress bar and the grids shown) and the builder alone as the window calls it.
 void statements(Bench &b, Engine &e)
 {
     e.activate();
@@ -426,45 +429,77 @@ void statements(Bench &b, Engine &e)
                                                                        "order by n desc, khbh")).toString();
     const Statement::RunContext context{QDate::currentDate(), QStringLiteral("bench"), {}};
     auto rowsWritten = [] { return int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt()); };
-    auto single = [&](const QString &name, const QDate &from) {
-        const QString to = day(e.lastDay), after = day(e.lastDay.addDays(1)), start = day(from);
-        b.measure(name, e, [&] {
+    auto w = openWindow<TFormcwskgl>();
+    auto *code = w->findChild<QLineEdit *>("Edit1");
+    auto *name = w->findChild<QLineEdit *>("Edit4");
+    auto *from = w->findChild<QLineEdit *>("Edit2");
+    auto *to = w->findChild<QLineEdit *>("Edit3");
+    auto *run = w->findChild<QPushButton *>("BitBtn1");
+    auto *batchFrom = w->findChild<QLineEdit *>("Edit8");
+    auto *batchTo = w->findChild<QLineEdit *>("Edit9");
+    auto *batchRun = w->findChild<QPushButton *>("BitBtn18");
+    auto singleSql = [&](const QString &start, const QString &after) {
+        const QString k = literal(busiest), s0 = literal(start), s1 = literal(after);
+        return QStringLiteral("select sum(ysje) from s_yhpckhzb where khbh=%1 and drq< %2;\n"
+                              "select sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq< %2;\n"
+                              "select count(*), sum(ysje) from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3;\n"
+                              "select count(*) from s_yhpckmxb where djh in (select djh from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3);\n"
+                              "select count(*), sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq>= %2 and djrq< %3;\n")
+            .arg(k, s0, s1);
+    };
+    auto single = [&](const QString &operation, const QDate &first) {
+        const QString end = day(e.lastDay), after = day(e.lastDay.addDays(1)), start = day(first);
+        w->pgc->setCurrentWidget(w->TabSheet1);
+        b.measure(operation, e, [&] {
+            code->setText(busiest);
+            name->setText(QStringLiteral("客户"));
+            from->setText(start);
+            to->setText(end);
+            Outcome o;
+            o.ms = clickAndPaint(run, w.get());
+            o.rows = dbhouse->qcwhzbd->recordCount();
+            return o;
+        }, [&] { return singleSql(start, after); });
+        b.measure(operation + QStringLiteral(": the builder"), e, [&] {
             QElapsedTimer t;
             t.start();
-            Statement::BuildPartyStatement(PartyKind::customers(), {busiest, QStringLiteral("客户"), start, to}, context);
+            Statement::BuildPartyStatement(PartyKind::customers(), {busiest, QStringLiteral("客户"), start, end}, context);
             Outcome o;
             o.ms = t.nsecsElapsed() / 1e6;
             o.rows = rowsWritten();
             return o;
-        }, [&] {
-            const QString k = literal(busiest), s0 = literal(start), s1 = literal(after);
-            return QStringLiteral("select sum(ysje) from s_yhpckhzb where khbh=%1 and drq< %2;\n"
-                                  "select sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq< %2;\n"
-                                  "select count(*), sum(ysje) from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3;\n"
-                                  "select count(*) from s_yhpckmxb where djh in (select djh from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3);\n"
-                                  "select count(*), sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq>= %2 and djrq< %3;\n")
-                .arg(k, s0, s1);
-        });
+        }, [&] { return singleSql(start, after); });
     };
     single(QStringLiteral("statement of the busiest customer, one year"), e.lastDay.addYears(-1).addDays(1));
     single(QStringLiteral("statement of the busiest customer, ten years"), e.lastDay.addYears(-10).addDays(1));
-    const QString start = day(e.lastDay.addYears(-1).addDays(1)), to = day(e.lastDay), after = day(e.lastDay.addDays(1));
-    b.measure(QStringLiteral("statements of every customer, one year"), e, [&] {
-        QElapsedTimer t;
-        t.start();
-        Statement::BuildBatchStatements(PartyKind::customers(), start, to, context);
-        Outcome o;
-        o.ms = t.nsecsElapsed() / 1e6;
-        o.rows = rowsWritten();
-        return o;
-    }, [&] {
+    const QString start = day(e.lastDay.addYears(-1).addDays(1)), end = day(e.lastDay), after = day(e.lastDay.addDays(1));
+    auto batchSql = [&] {
         const QString s0 = literal(start), s1 = literal(after);
         return QStringLiteral("select khbh, sum(d), sum(m), count(*) from ("
                               "select khbh, ysje as d, 0 as m from s_yhpckhzb where drq< %2 "
                               "union all select khbh, 0, hkje from dd_hkb where bz='应收款' and djrq< %2 "
                               "union all select khbh, 0, 0 from s_yhpckmxb where drq>= %1 and drq< %2) t group by khbh;\n")
             .arg(s0, s1);
-    });
+    };
+    w->pgc->setCurrentWidget(w->TabSheet3);
+    b.measure(QStringLiteral("statements of every customer, one year"), e, [&] {
+        batchFrom->setText(start);
+        batchTo->setText(end);
+        Outcome o;
+        o.ms = clickAndPaint(batchRun, w.get());
+        o.rows = rowsWritten();
+        return o;
+    }, batchSql);
+    b.measure(QStringLiteral("statements of every customer, one year: the builder"), e, [&] {
+        QElapsedTimer t;
+        t.start();
+        Statement::BuildBatchStatements(PartyKind::customers(), start, end, context);
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        o.rows = rowsWritten();
+        return o;
+    }, batchSql);
+    w->close();
 }
 
 void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)

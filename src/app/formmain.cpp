@@ -32,9 +32,12 @@
 #include "production/yclckmx.h"
 #include "production/yclkccx.h"
 #include "production/yclrkgl.h"
+#include "finance/cwskgl.h"
 #include "finance/cwszgl.h"
 #include "finance/cwzcgl.h"
 #include "finance/cwzcgl_sj.h"
+#include "finance/cwzcdzgl.h"
+#include "finance/cwzcdzgl_sj.h"
 #include "production/yclrkmx.h"
 #include "production/yhpkccx.h"
 #include "production/yhprkmx.h"
@@ -232,6 +235,9 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormcwszgl>("N24"),
         window<TFormcwzcgl>("N56"),
         window<TFormcwzcgl_sj>("N6"),
+        window<TFormcwskgl>("N25"),
+        window<TFormcwzcdzgl>("N57"),
+        window<TFormcwzcdzgl_sj>("N12"),
         window<TFormjyzgl>("spSkinButton9"),
         window<TFormkjygl>("spSkinButton11"),
     };

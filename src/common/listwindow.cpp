@@ -265,13 +265,12 @@ QVBoxLayout *TListWindow::place(QWidget *grid, const TGridPlace &where, int stre
     return onSheet;
 }
 
-namespace {
-TDBGrid *listGrid(const QString &name, const QList<TListColumn> &columns)
+TDBGrid *MakeListGrid(const QString &name, const QList<TListColumn> &columns)
 {
     auto *g = new TDBGrid;
     g->setObjectName(name);
     for (const TListColumn &c : columns) {
-        g->addColumn(c.field, c.title, c.width).setReadOnly(true);
+        g->addColumn(c.field, c.title, c.width).setReadOnly(true).setFormat(c.format);
         switch (c.footer.kind) {
         case TFooterKind::Text:
             g->setFooterText(c.field, c.footer.text);
@@ -291,13 +290,12 @@ TDBGrid *listGrid(const QString &name, const QList<TListColumn> &columns)
     g->setEnterAsTab(true);
     return g;
 }
-} // namespace
 
 TDBGrid *TListWindow::setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
                                 const TGridPlace &where)
 {
     m_line->addStretch(1);
-    m_grid = listGrid(name, columns);
+    m_grid = MakeListGrid(name, columns);
     m_gridArea = place(m_grid, where, 3);
     m_ds = ds;
     hold(ds);
@@ -308,7 +306,7 @@ TDBGrid *TListWindow::setupGrid(const QString &name, TDataSet *ds, const QList<T
 TDBGrid *TListWindow::setupLineGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
                                     const TListLines &lines)
 {
-    m_lineGrid = listGrid(name, columns);
+    m_lineGrid = MakeListGrid(name, columns);
     place(m_lineGrid, lines.place, 2);
     m_lineDs = ds;
     m_lines = lines;

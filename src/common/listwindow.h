@@ -88,7 +88,12 @@ struct TListColumn {
     QString title;
     int width = 80;
     TListFooter footer = {};
+    QString format = {};   // number format of the cells ("0.00"); empty: general
 };
+
+// A list grid as every list window has it: read-only, whole rows, record numbers, title
+// sorting, Enter as Tab, the columns with their footers and formats.
+TDBGrid *MakeListGrid(const QString &name, const QList<TListColumn> &columns);
 
 // Where a grid stands: straight in the window, or in a titled group box; a grid in a box
 // may stand on the single page of a page control.
