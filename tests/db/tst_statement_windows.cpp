@@ -191,6 +191,18 @@ QStringList printed(DbFixture &fx, QWidget *w, const char *button)
     return pages;
 }
 
+// A window of the kind over the seeded parties.
+struct Opened {
+    explicit Opened(int kind, int extraDocuments = 0) : k(kindOf(kind))
+    {
+        seed(fx, k, extraDocuments);
+        w = openWindow(k);
+    }
+    Kind k;
+    DbFixture fx;
+    std::unique_ptr<TStatementWindow> w;
+};
+
 int localCount(DbFixture &fx, const QString &table)
 {
     return fx.scalarLocal(QString("select count(*) from %1").arg(table)).toInt();
@@ -230,10 +242,10 @@ private slots:
     void singleRunAndDelete()
     {
         QFETCH(int, kind);
-        const Kind k = kindOf(kind);
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(kind);
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         Msg::Recorder rec;
         runSingle(w.get(), k);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join('|')));
@@ -280,10 +292,10 @@ private slots:
     void singleChecks()
     {
         QFETCH(int, kind);
-        const Kind k = kindOf(kind);
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(kind);
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         Msg::Recorder rec;
         type(w.get(), "Edit1", "");
         click(w.get(), "BitBtn1");
@@ -301,10 +313,10 @@ private slots:
     // run never shows there, and print, export and delete do nothing.
     void pageChangeClosesTheStatement()
     {
-        const Kind k = kindOf(int(PartyKindId::Supplier));
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(int(PartyKindId::Supplier));
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runSingle(w.get(), k);
         QVERIFY(w->DBGridEh2->dataSet()->recordCount() > 0);
         runBatch(w.get());
@@ -324,10 +336,10 @@ private slots:
     void partyPick()
     {
         QFETCH(int, kind);
-        const Kind k = kindOf(kind);
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(kind);
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         Msg::Recorder rec;
         // One match still opens the pick-list; its chosen row fills code and name.
         type(w.get(), "Edit1", k.codeB);
@@ -353,10 +365,10 @@ private slots:
     void batchRunFiltersAndDelete()
     {
         QFETCH(int, kind);
-        const Kind k = kindOf(kind);
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(kind);
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         QList<QPair<int, int>> steps;
         connect(w->pgg2, &QProgressBar::valueChanged, w.get(), [&](int v) { steps << qMakePair(v, w->pgg2->maximum()); });
         Msg::Recorder rec;
@@ -420,10 +432,10 @@ private slots:
 
     void batchChecks()
     {
-        const Kind k = kindOf(int(PartyKindId::Driver));
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(int(PartyKindId::Driver));
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runBatch(w.get());
         Msg::Recorder rec;
         type(w.get(), "Edit9", "");
@@ -434,10 +446,10 @@ private slots:
 
     void singleExport()
     {
-        const Kind k = kindOf(int(PartyKindId::Customer));
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(int(PartyKindId::Customer));
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runSingle(w.get(), k);
         const QString file = fx.dir.filePath("statement.xls");
         Msg::Recorder rec;
@@ -508,10 +520,10 @@ private slots:
         if (!PdfText::available())
             QSKIP("pdftotext is not installed");
         QFETCH(int, kind);
-        const Kind k = kindOf(kind);
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(kind);
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runBatch(w.get());
         type(w.get(), "Edit8", "2020-01-01");   // edited after the run: not printed
         clickRow(w->DBGridEh4, 1);
@@ -537,10 +549,10 @@ private slots:
 
     void missingTemplate()
     {
-        const Kind k = kindOf(int(PartyKindId::Supplier));
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(int(PartyKindId::Supplier));
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runSingle(w.get(), k);
         TReport::setTemplateFolder(fx.dir.path());
         Msg::Recorder rec;
@@ -554,10 +566,10 @@ private slots:
     // A print that fails while it writes the buffers leaves the buffers as they were.
     void failedPrintWritesNothing()
     {
-        const Kind k = kindOf(int(PartyKindId::Customer));
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(int(PartyKindId::Customer));
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runSingle(w.get(), k);
         fx.execLocal("insert into tb_mxb(spmc) values('上一张单据')");
         fx.execLocal("drop table tb_khb");
@@ -572,10 +584,10 @@ private slots:
 
     void printNeedsACode()
     {
-        const Kind k = kindOf(int(PartyKindId::Driver));
-        DbFixture fx;
-        seed(fx, k);
-        auto w = openWindow(k);
+        Opened o(int(PartyKindId::Driver));
+        const Kind &k = o.k;
+        DbFixture &fx = o.fx;
+        auto &w = o.w;
         runSingle(w.get(), k);
         type(w.get(), "Edit1", "");
         Msg::Recorder rec;
