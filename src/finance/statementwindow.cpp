@@ -16,6 +16,7 @@
 #include "platform/report.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -71,13 +73,21 @@ QProgressBar *progressBar(QWidget *parent, const QString &name)
     return p;
 }
 
-// Moves the bar and repaints it at once; no other event is let through meanwhile.
+// Moves the bar, which repaints itself at once; no other event is let through meanwhile.
+// A long run shows its progress some 25 times a second, its first and last steps always:
+// a repaint for each of thousands of parties would cost the run a fifth of its time.
 std::function<void(int, int)> progressOf(QProgressBar *bar)
 {
-    return [bar](int position, int maximum) {
-        bar->setRange(0, qMax(1, maximum));
-        bar->setValue(qBound(0, position, qMax(1, maximum)));
-        bar->repaint();
+    auto shown = std::make_shared<QElapsedTimer>();
+    return [bar, shown](int position, int maximum) {
+        maximum = qMax(1, maximum);
+        const bool newRange = bar->maximum() != maximum || bar->minimum() != 0;
+        if (newRange)
+            bar->setRange(0, maximum);
+        else if (position != 0 && position != maximum && shown->isValid() && shown->elapsed() < 40)
+            return;
+        bar->setValue(qBound(0, position, maximum));
+        shown->start();
     };
 }
 
