@@ -243,9 +243,7 @@ private slots:
     {
         QFETCH(int, kind);
         Opened o(kind);
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         Msg::Recorder rec;
         runSingle(w.get(), k);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join('|')));
@@ -293,9 +291,7 @@ private slots:
     {
         QFETCH(int, kind);
         Opened o(kind);
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         Msg::Recorder rec;
         type(w.get(), "Edit1", "");
         click(w.get(), "BitBtn1");
@@ -314,9 +310,7 @@ private slots:
     void pageChangeClosesTheStatement()
     {
         Opened o(int(PartyKindId::Supplier));
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         QVERIFY(w->DBGridEh2->dataSet()->recordCount() > 0);
         runBatch(w.get());
@@ -337,9 +331,7 @@ private slots:
     {
         QFETCH(int, kind);
         Opened o(kind);
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         Msg::Recorder rec;
         // One match still opens the pick-list; its chosen row fills code and name.
         type(w.get(), "Edit1", k.codeB);
@@ -366,9 +358,7 @@ private slots:
     {
         QFETCH(int, kind);
         Opened o(kind);
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         QList<QPair<int, int>> steps;
         connect(w->pgg2, &QProgressBar::valueChanged, w.get(), [&](int v) { steps << qMakePair(v, w->pgg2->maximum()); });
         Msg::Recorder rec;
@@ -433,9 +423,7 @@ private slots:
     void batchChecks()
     {
         Opened o(int(PartyKindId::Driver));
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runBatch(w.get());
         Msg::Recorder rec;
         type(w.get(), "Edit9", "");
@@ -447,9 +435,7 @@ private slots:
     void singleExport()
     {
         Opened o(int(PartyKindId::Customer));
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         const QString file = fx.dir.filePath("statement.xls");
         Msg::Recorder rec;
@@ -521,9 +507,7 @@ private slots:
             QSKIP("pdftotext is not installed");
         QFETCH(int, kind);
         Opened o(kind);
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runBatch(w.get());
         type(w.get(), "Edit8", "2020-01-01");   // edited after the run: not printed
         clickRow(w->DBGridEh4, 1);
@@ -550,9 +534,7 @@ private slots:
     void missingTemplate()
     {
         Opened o(int(PartyKindId::Supplier));
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         TReport::setTemplateFolder(fx.dir.path());
         Msg::Recorder rec;
@@ -567,9 +549,7 @@ private slots:
     void failedPrintWritesNothing()
     {
         Opened o(int(PartyKindId::Customer));
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         fx.execLocal("insert into tb_mxb(spmc) values('上一张单据')");
         fx.execLocal("drop table tb_khb");
@@ -585,9 +565,7 @@ private slots:
     void printNeedsACode()
     {
         Opened o(int(PartyKindId::Driver));
-        const Kind &k = o.k;
-        DbFixture &fx = o.fx;
-        auto &w = o.w;
+        auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         type(w.get(), "Edit1", "");
         Msg::Recorder rec;
