@@ -21,6 +21,7 @@
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 #include "platform/report.h"
+#include "platform/reportdesigner.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -560,6 +561,33 @@ private slots:
         QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
         QCOMPARE(rows(fx.local(), "select spmc from tb_mxb"), QStringList{"上一张单据"});
         QCOMPARE(fx.scalarLocal("select count(*) from x_cwmxb where zdjh is not null").toInt(), 0);
+    }
+
+    // Both design buttons open the designer on the kind's template.
+    void designButtons_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("customers") << int(PartyKindId::Customer) << "sdgck2w_dz.rmf";
+        QTest::newRow("suppliers") << int(PartyKindId::Supplier) << "sdgck2w_dzc.rmf";
+        QTest::newRow("drivers") << int(PartyKindId::Driver) << "sdgck2w_dzcsj.rmf";
+    }
+    void designButtons()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        Opened o(kind);
+        for (const char *button : {"BitBtn2", "BitBtn26"}) {
+            QString opened, status;
+            onNextModal<TReportDesigner>([&](TReportDesigner *d) {
+                opened = d->fileName();
+                status = d->status();
+                d->reject();
+            });
+            click(o.w.get(), button);
+            QCOMPARE(QFileInfo(opened).fileName(), file);
+            QVERIFY2(status.startsWith("共"), qPrintable(status));   // the template reads without a fault
+        }
     }
 
     void printNeedsACode()
