@@ -649,9 +649,15 @@ void saveReceipt(Bench &b, Engine &e)
                  .arg(literal(zddh), day(QDate::currentDate()));
         s += QStringLiteral("commit;\n");
         s += QStringLiteral("select count(*) as expr1001 from x_zyb where zymc= '收砖款';\n");
+        // The journal behind the dialog reopened (its opening period, the current month),
+        // then the reset: the next number and the settlement methods.
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        s += QStringLiteral("select * from dd_hkb where khmc like '%%' %1 and bz='应收款' order by zddh;\n")
+                 .arg(period(day(first), day(first.addMonths(1).addDays(-1)), QStringLiteral("djrq")));
         s += QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh >= %1 and substr(zddh, 1, %2) = %1 "
                             "and length(zddh) = %3;\n")
                  .arg(literal(stem)).arg(stem.size()).arg(stem.size() + 5);
+        s += QStringLiteral("select * from s_fzb where bz= '结账方式' order by nr;\n");
         return s;
     };
     // The click: the save, the journal behind the dialog reopened, the reset with the next number.
