@@ -395,8 +395,9 @@ QString period(const QString &from, const QString &to, const QString &column = Q
     QString s;
     if (!from.isEmpty())
         s += QStringLiteral(" and %1>= '%2' ").arg(column, from);
+    // The program's period ends with the whole end day, also on rows that carry a time.
     if (!to.isEmpty())
-        s += QStringLiteral(" and %1<= '%2' ").arg(column, to);
+        s += QStringLiteral(" and %1< '%2' ").arg(column, QDate::fromString(to, Qt::ISODate).addDays(1).toString(Qt::ISODate));
     return s;
 }
 
