@@ -474,7 +474,8 @@ void statements(Bench &b, Engine &e)
 // query, the lines of the same first header and the list's total (when it has one).
 template <typename W>
 void documentList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
-                  const QString &headerTable, const QString &lineTable, const QString &totalColumn)
+                  const QString &headerTable, const QString &lineTable, const QString &totalColumn,
+                  const QString &customer = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "))
 {
     e.activate();
     auto w = openWindow<W>();
@@ -488,7 +489,7 @@ void documentList(Bench &b, Engine &e, const QString &name, const QString &from,
         o.bareLines = (totalColumn.isEmpty() ? 0 : 1) + o.rows + dbhouse->qrkmxcx->recordCount();
         return o;
     }, [&] {
-        const QString where = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) ") + period(from, to);
+        const QString where = customer + period(from, to);
         const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
         QString sql;
         if (!totalColumn.isEmpty())
@@ -507,7 +508,9 @@ void orderList(Bench &b, Engine &e, const QString &name, const QString &from, co
 
 void salesList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
 {
-    documentList<TFormckglyhp>(b, e, name, from, to, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), QString());
+    // An empty customer text: the sales list's condition without a pattern (saleslist.cpp).
+    documentList<TFormckglyhp>(b, e, name, from, to, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), QString(),
+                               QStringLiteral(" (khbh is not null or khmc is not null ) "));
 }
 
 void titleSort(Bench &b, Engine &e)
@@ -592,7 +595,7 @@ void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, 
 void salesDetailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
 {
     lineQuery<TFormyhpckmx>(b, e, name, from, to, QStringLiteral("s_yhpckmxb"),
-                            QStringLiteral("(yhpmc like '%%' or yhpgg like '%%' )"), QStringLiteral("sum(sl) as expr1001"));
+                            QStringLiteral(" (yhpmc is not null or yhpgg is not null ) "), QStringLiteral("sum(sl) as expr1001"));
 }
 
 void detailEveryRow(Bench &b, Engine &e)

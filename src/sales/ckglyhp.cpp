@@ -45,14 +45,16 @@ TFormckglyhp::TFormckglyhp(QWidget *parent) : TWindowVariable(parent)
     Edit3 = period.to;
     BitBtn2 = period.fromButton;
     BitBtn3 = period.toButton;
-    spSkinButton5 = addButton(QStringLiteral("spSkinButton5"), QStringLiteral("查询"), [this] { BitBtn1->click(); });
-    spSkinButton2 = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("新增"), [this] { spSkinButton2Click(); });
-    spSkinButton6 = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("修改"), [this] { spSkinButton6Click(); });
-    spSkinButton3 = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("导出Excel"), [this] { spSkinButton3Click(); });
-    spSkinButton4 = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("返回"), [this] { closeWindow(); });
-    Label9 = addHint(QStringLiteral("提示：请先点击“新增”按钮"), QStringLiteral("Label9"),
-                     QStringLiteral("color: red; font-size: 12px;"));
-    Label9->setWordWrap(true);
+    // No delete: a sale is changed, never deleted.
+    const TListDocumentButtons buttons = addDocumentButtons({.add = [this] { spSkinButton2Click(); },
+                                                             .modify = [this] { spSkinButton6Click(); },
+                                                             .exportXls = [this] { spSkinButton3Click(); }});
+    spSkinButton5 = buttons.query;
+    spSkinButton2 = buttons.add;
+    spSkinButton6 = buttons.modify;
+    spSkinButton3 = buttons.exportXls;
+    spSkinButton4 = buttons.close;
+    Label9 = buttons.hint;
 
     dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qrkhzcx,
                         {{"djh", "销售单号", 130}, {"drq", "销售日期", 90}, {"khbh", "客户编号", 70},

@@ -2,7 +2,8 @@
 //
 // Plain functions over the database module (dbhouse); the list windows call them with the
 // filters on screen. A typed search text is a like pattern between "%" signs, so that "%"
-// and "_" typed by the operator act as wildcards; the period reads the whole last day, also
+// and "_" typed by the operator act as wildcards (an empty one keeps the rows whose searched
+// columns are not both NULL, as the pattern "%%" does); the period reads the whole last day, also
 // for a document stored with a time of day (common/period.h). A period text that is not a
 // date throws ConvertError after the query was closed.
 #pragma once

@@ -76,9 +76,11 @@ void storeSale(const QString &djh, const QString &drq, const QString &khbh, cons
 }
 
 // The four documents of the list's cases: the day before the default period, its first
-// day, its last day with a time of day, and one of another customer today.
-void listFixture()
+// day, its last day with a time of day, and one of another customer today; and a header
+// without customer code and name, which no search shows (not even an empty one).
+void listFixture(DbFixture &fx)
 {
+    fx.execBusiness("insert into s_yhpckhzb(djh,drq,sl) values('CK0','" + dayText(1) + "',1)");
     storeSale("CK1", dayText(16), "K0001", "宏达", {{"A", 100, 3}});
     storeSale("CK2", dayText(15), "K0001", "宏达建材", {{"A", 1, 1}, {"B", 1, 2}});
     storeSale("CK3", dayText(0) + " 15:30:00", "K0002", "利民", {{"C", 10, 3}});
@@ -146,7 +148,7 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QStringList, documents);
         DbFixture fx;
-        listFixture();
+        listFixture(fx);
         TFormckglyhp list;
         list.show();
         QCOMPARE(list.windowTitle(), QString("产品销售登记管理"));
@@ -173,7 +175,7 @@ private slots:
     void listLinesAndEmptyList()
     {
         DbFixture fx;
-        listFixture();
+        listFixture(fx);
         dbhouse->SelectedRowKey = "";
         TFormckglyhp list;
         list.show();
@@ -267,7 +269,7 @@ private slots:
         DbFixture fx;
         fx.settings->setValue("str_savedy", "否");
         dbhouse->CurrentOperatorName = "张三";
-        listFixture();
+        listFixture(fx);
         TFormckglyhp list;
         list.show();
         clickRow(list.dbgrid3, 2);   // CK4
@@ -333,7 +335,7 @@ private slots:
     void listChangeOfADeletedDocument()
     {
         DbFixture fx;
-        listFixture();
+        listFixture(fx);
         TFormckglyhp list;
         list.show();
         clickRow(list.dbgrid3, 1);   // CK3
@@ -354,7 +356,7 @@ private slots:
     void listExport()
     {
         DbFixture fx;
-        listFixture();
+        listFixture(fx);
         const QString file = fx.dir.filePath("sales.xls");
         SetSaveDialogHook([&](const QString &, int, const QString &) { return SaveChoice{file, 1}; });
         Shell::setHook([](const QString &) {});
@@ -413,6 +415,8 @@ private slots:
         storeSale("CK2", dayText(30), "K0001", "宏达建材", {{"B", 1, 2}, {"B", 4, 2}});
         storeSale("CK3", dayText(0) + " 15:30:00", "K0002", "利民", {{"C", 2, 1.5}});
         storeSale("CK4", dayText(0), "K0003", "", {{"A", 4, 1}});   // a customer without a name
+        // A line without product name and size, which no search shows (not even an empty one).
+        fx.execBusiness("insert into s_yhpckmxb(djh,drq,sl,khmc) values('CK5','" + dayText(1) + "',1000,'宏达')");
         TFormyhpckmx q;
         q.show();
         QCOMPARE(q.windowTitle(), QString("产品销售明细查询"));
