@@ -16,10 +16,10 @@
 #include "masterdata/stores/registers.h"
 #include "operators/operatorstore.h"
 #include "operators/rightsstore.h"
-#include "production/brickreceipt.h"
-#include "production/materialstore.h"
-#include "production/productionorder.h"
-#include "production/stockstore.h"
+#include "production/bricks/brickreceipt.h"
+#include "production/materials/materialstore.h"
+#include "production/orders/productionorder.h"
+#include "production/stock/stockstore.h"
 #include "sales/salesout.h"
 
 #include <QtTest>
