@@ -29,7 +29,8 @@ TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : T
     const TListDocumentButtons buttons = addDocumentButtons({.add = [this] { spSkinButton2Click(); },
                                                              .modify = [this] { spSkinButton6Click(); },
                                                              .exportXls = [this] { spSkinButton3Click(); },
-                                                             .remove = [this] { spSkinButton1Click(); }});
+                                                             .remove = spec.deleteDocument ? std::function<void()>([this] { spSkinButton1Click(); })
+                                                                                           : std::function<void()>()});
     spSkinButton5 = buttons.query;
     spSkinButton2 = buttons.add;
     spSkinButton6 = buttons.modify;
@@ -39,7 +40,8 @@ TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : T
     Label9 = buttons.hint;
 
     dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qrkhzcx, spec.headerColumns, spec.headerPlace);
-    addTotalPanel(spec.totalCaption);
+    if (!spec.totalCaption.isEmpty())
+        addTotalPanel(spec.totalCaption);
     DBGrid2 = setupLineGrid(QStringLiteral("DBGrid2"), dbhouse->qrkmxcx, spec.lineColumns, spec.lines);
     connect(dbgrid3, &TDBGrid::cellClicked, this, [this](int) { guarded([this] { dbgrid3CellClick(); }); });
 }
@@ -73,12 +75,17 @@ void TDocumentList::spSkinButton6Click()
     if (!hasRows())
         return;
     const QString djh = currentKey();
-    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
     auto refresh = [this] {
         BitBtn1->click();
         Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
         showLines();
     };
+    if (m_spec.isStored && !m_spec.isStored(djh)) {
+        Msg::show(m_spec.goneMessage);
+        refresh();
+        return;
+    }
+    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
     try {
         w->loadDocument(djh);
         w->exec();
