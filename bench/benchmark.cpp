@@ -21,7 +21,11 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
+#include "finance/cwszgl.h"
+#include "finance/cwzcgl.h"
+#include "finance/cwzcgl_sj.h"
 #include "finance/rczcgl.h"
+#include "finance/xzsr.h"
 #include "finance/sjyfcx.h"
 #include "finance/sjyftj.h"
 #include "masterdata/registers/khzlcx.h"
@@ -327,7 +331,8 @@ public:
     void install()
     {
         // The boxes that end an operation well; any other box tells of a failure.
-        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done(), QStringLiteral("新增保存成功！")};
+        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done(), QStringLiteral("新增保存成功！"),
+                                      QStringLiteral("数据保存成功！")};
         Msg::setHook([this](const Msg::Record &r) {
             if (r.kind != Msg::Kind::Question && !done.contains(r.text))
                 m_errors << r.text;
@@ -648,6 +653,96 @@ void incomeExpenseJournal(Bench &b, Engine &e, const QString &name, const QStrin
         return QStringLiteral("select * from s_rczcb where  1=1 %1 order by djh ;\n"
                               "select sum(je) as expr1001 from s_rczcb where  1=1 %1 ;\n").arg(p);
     }, 1);
+}
+
+// A money journal over a period: the list of its kind and the total in the status bar.
+template <typename W>
+void moneyJournal(Bench &b, Engine &e, const QString &name, const QString &kindLines, const QString &from, const QString &to)
+{
+    periodQuery<W>(b, e, name, from, to, [=](const QString &) {
+        const QString where = QStringLiteral("khmc like '%%' %1 %2").arg(period(from, to, QStringLiteral("djrq")), kindLines);
+        return QStringLiteral("select * from dd_hkb where %1 order by zddh;\n"
+                              "select sum(hkje) as expr1001 from dd_hkb where %1 ;\n").arg(where);
+    }, 1);
+}
+
+// A receipt typed into its dialog and saved (the number checked, the row, the summary
+// text learnt), then the same receipts deleted from the journal.
+void saveReceipt(Bench &b, Engine &e)
+{
+    e.activate();
+    auto list = openWindow<TFormcwszgl>();
+    auto w = std::make_unique<TFormxzsr>(list.get());
+    w->show();
+    w->iniClick();
+    QStringList saved;
+    int run = 0;
+    const QString stem = QStringLiteral("CW") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + dbhouse->CurrentOperatorId;
+    auto bare = [&] {
+        const QString zddh = QStringLiteral("CWBENCH%1").arg(++run, 5, 10, QLatin1Char('0'));
+        QString s = e.pg() ? QStringLiteral("begin;\n") : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= %1;\n").arg(literal(zddh));
+        s += QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs) "
+                            "values(%1,'','','收砖款',1200,'%2','admin','','基准客户','应收款','','K0001','');\n")
+                 .arg(literal(zddh), day(QDate::currentDate()));
+        s += QStringLiteral("commit;\n");
+        s += QStringLiteral("select count(*) as expr1001 from x_zyb where zymc= '收砖款';\n");
+        // The journal behind the dialog reopened (its opening period, the current month),
+        // then the reset: the next number and the settlement methods.
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        s += QStringLiteral("select * from dd_hkb where khmc like '%%' %1 and bz='应收款' order by zddh;\n")
+                 .arg(period(day(first), day(first.addMonths(1).addDays(-1)), QStringLiteral("djrq")));
+        s += QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh >= %1 and substr(zddh, 1, %2) = %1 "
+                            "and length(zddh) = %3;\n")
+                 .arg(literal(stem)).arg(stem.size()).arg(stem.size() + 5);
+        s += QStringLiteral("select * from s_fzb where bz= '结账方式' order by nr;\n");
+        return s;
+    };
+    // The click: the save, the journal behind the dialog reopened, the reset with the next number.
+    b.measure(QStringLiteral("save a receipt: the click"), e, [&] {
+        w->Edit1->setText(QString::fromUtf8("收砖款"));
+        w->Edit2->setText(QStringLiteral("1200"));
+        w->Edit4->setText(QString::fromUtf8("基准客户"));
+        w->Edit7->setText(QStringLiteral("K0001"));
+        saved << w->edjh->text();
+        Outcome o;
+        o.ms = clickAndPaint(w->findChild<QPushButton *>(QStringLiteral("BitBtn1")), w.get());
+        o.rows = 1;
+        return o;
+    }, bare);
+    w.reset();
+    // The journal's delete of each saved receipt (question answered Yes), then the journal again.
+    e.activate();
+    list->setPeriod(QDate::currentDate(), QDate::currentDate());
+    list->BitBtn1->click();
+    int deleted = 0;
+    b.measure(QStringLiteral("delete a receipt from the journal"), e, [&] {
+        if (deleted >= saved.size())
+            throw std::runtime_error("no saved receipt left to delete");
+        list->dataSet()->locate(QStringLiteral("zddh"), saved[deleted++]);
+        Outcome o;
+        o.ms = clickAndPaint(list->BitBtn4, list.get());
+        o.rows = 1;
+        return o;
+    }, [&] {
+        const QString zddh = QStringLiteral("CWBENCH%1").arg(run--, 5, 10, QLatin1Char('0'));
+        const QString today = day(QDate::currentDate());
+        QString s = QStringLiteral("delete from dd_hkb where zddh= %1;\n").arg(literal(zddh));
+        const QString where = QStringLiteral("khmc like '%%' %1 and bz='应收款'").arg(period(today, today, QStringLiteral("djrq")));
+        s += QStringLiteral("select * from dd_hkb where %1 order by zddh;\n"
+                            "select sum(hkje) as expr1001 from dd_hkb where %1 ;\n").arg(where);
+        return s;
+    });
+    // The database as it was: what the client and the program inserted goes again.
+    e.activate();
+    TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+    q.setSql(QStringLiteral("delete from dd_hkb where zddh like 'CWBENCH%'"));
+    q.execSql();
+    for (const QString &zddh : saved) {
+        q.setSql(QStringLiteral("delete from dd_hkb where zddh= :z"));
+        q.setParam(QStringLiteral("z"), zddh);
+        q.execSql();
+    }
 }
 
 void freightDetail(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
@@ -1470,6 +1565,25 @@ int main(int argc, char *argv[])
         incomeExpenseJournal(bench, e, QStringLiteral("daily income and expense, one year"),
                              day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
     });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwszgl>(bench, e, QStringLiteral("receipts journal, one year"), QStringLiteral(" and bz='应收款' "),
+                                  day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwzcgl>(bench, e, QStringLiteral("supplier payments journal, one year"),
+                                  QStringLiteral(" and bz='应付款' and sjlx='' "), day(e.lastDay.addYears(-1).addDays(1)),
+                                  day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwzcgl_sj>(bench, e, QStringLiteral("driver payments journal, one year"),
+                                     QStringLiteral(" and bz='应付款' and sjlx<>'' "), day(e.lastDay.addYears(-1).addDays(1)),
+                                     day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwszgl>(bench, e, QStringLiteral("receipts journal, dates cleared"), QStringLiteral(" and bz='应收款' "),
+                                  QString(), QString());
+    });
+    each([&](Engine &e) { saveReceipt(bench, e); });
     each([&](Engine &e) {
         freightDetail(bench, e, QStringLiteral("driver freight detail, one year"), day(e.lastDay.addYears(-1).addDays(1)),
                       day(e.lastDay));

@@ -69,6 +69,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 class TDataSet;
 class TPanelStatusBar;
@@ -90,7 +91,7 @@ struct TListColumn {
     TListFooter footer = {};
 };
 
-// Where a grid stands: straight in the window, or in a titled group box; a grid in a box
+// Where a grid stands: straight in the window, or in a titled group box; either way it
 // may stand on the single page of a page control.
 struct TGridPlace {
     QString box = {};                   // objectName of the group box; empty: no box
@@ -115,10 +116,16 @@ struct TListPeriodFields {
     QString fromButton;   // objectName of the ">>>" button; empty: no date button
     QString toButton;
     int daysBack = 30;    // on opening: from today minus this many days to today
+    // Optional choices before the boxes, "按月" and "按年": a click fills the boxes with
+    // the current month or the current year and does not query. With them the period
+    // opens on the current month, "按月" chosen, instead of the days back.
+    QString monthChoice = {};   // objectName of the "按月" radio button; empty: no choices
+    QString yearChoice = {};
 };
 struct TListPeriod {
     QLineEdit *from = nullptr, *to = nullptr;
     QPushButton *fromButton = nullptr, *toButton = nullptr;
+    QRadioButton *month = nullptr, *year = nullptr;
 };
 
 // The print of a query window: its title and orientation ("s" portrait, "h" landscape);
@@ -164,6 +171,9 @@ public:
     QString periodTo() const;
     // Writes the period into its boxes as yyyy-MM-dd (an invalid date empties the box).
     void setPeriod(const QDate &from, const QDate &to);
+    // The current month or the current year into the period's boxes.
+    void setCurrentMonth();
+    void setCurrentYear();
 
 protected:
     virtual void requery() = 0;
