@@ -51,7 +51,9 @@
 #include "finance/partykinds.h"
 #include "finance/statement.h"
 #include "platform/query.h"
+#include "sales/ckglyhp.h"
 #include "sales/salesout.h"
+#include "sales/yhpckmx.h"
 #include "sales/xzckyhp.h"
 #include "masterdata/stores/stockposting.h"
 
@@ -508,10 +510,16 @@ void statements(Bench &b, Engine &e)
     w->close();
 }
 
-void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+// A list of documents (Edit1 the customer, Edit2 and Edit3 the period, 查询 spSkinButton5):
+// the click shows the headers and the lines of the first; the client runs the header
+// query, the lines of the same first header and the list's total (when it has one).
+template <typename W>
+void documentList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
+                  const QString &headerTable, const QString &lineTable, const QString &totalColumn,
+                  const QString &customer = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "))
 {
     e.activate();
-    auto w = openWindow<TFormrkglyhp>();
+    auto w = openWindow<W>();
     b.measure(name, e, [&] {
         w->Edit1->setText(QString());
         w->Edit2->setText(from);
@@ -519,16 +527,31 @@ void orderList(Bench &b, Engine &e, const QString &name, const QString &from, co
         Outcome o;
         o.ms = clickAndPaint(w->spSkinButton5, w.get());
         o.rows = dbhouse->qrkhzcx->recordCount();
-        o.bareLines = 1 + o.rows + dbhouse->qrkmxcx->recordCount();
+        o.bareLines = (totalColumn.isEmpty() ? 0 : 1) + o.rows + dbhouse->qrkmxcx->recordCount();
         return o;
     }, [&] {
-        const QString where = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) ") + period(from, to);
+        const QString where = customer + period(from, to);
         const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
-        return QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where %1;\n"
-                              "select * from s_yhprkhzb where %1 order by djh ;\n"
-                              "select * from s_yhprkmxb where djh= %2 order by iid ;\n")
-            .arg(where, literal(first));
+        QString sql;
+        if (!totalColumn.isEmpty())
+            sql = QStringLiteral("select sum(%1) as expr1001 from %2 where %3;\n").arg(totalColumn, headerTable, where);
+        return sql + QStringLiteral("select * from %1 where %2 order by djh ;\n"
+                                    "select * from %3 where djh= %4 order by iid ;\n")
+                         .arg(headerTable, where, lineTable, literal(first));
     });
+}
+
+void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    documentList<TFormrkglyhp>(b, e, name, from, to, QStringLiteral("s_yhprkhzb"), QStringLiteral("s_yhprkmxb"),
+                               QStringLiteral("je"));
+}
+
+void salesList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    // An empty customer text: the sales list's condition without a pattern (saleslist.cpp).
+    documentList<TFormckglyhp>(b, e, name, from, to, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), QString(),
+                               QStringLiteral(" (khbh is not null or khmc is not null ) "));
 }
 
 void titleSort(Bench &b, Engine &e)
@@ -564,10 +587,15 @@ void titleSort(Bench &b, Engine &e)
     });
 }
 
-void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+// A detail query (Edit2 and Edit3 the period, 查询 BitBtn1, the quantity summed in the
+// footer): the click shows the lines; the footer's share of the same clicks is the
+// aggregate the program ran for it, beside the client's sums over the same lines.
+template <typename W>
+void lineQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to, const QString &table,
+               const QString &condition, const QString &sums)
 {
     e.activate();
-    auto w = openWindow<TFormyhprkmx>();
+    auto w = openWindow<W>();
     TDBGrid *g = w->grid();
     double footerMs = 0;
     QList<double> footers;
@@ -583,10 +611,9 @@ void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, 
             throw std::runtime_error("the footer shows no sum");
         return o;
     }, [&] {
-        return QStringLiteral("select * from s_yhprkmxb where 1=1 %1 order by djh ;\n").arg(period(from, to));
+        return QStringLiteral("select * from %1 where %2 %3 order by djh ;\n").arg(table, condition, period(from, to));
     });
     footerMs = median(footers);
-    // The footer's share of the same clicks: the aggregate the program ran for it.
     int run = 0;
     b.measure(name + QStringLiteral(": footer totals"), e, [&] {
         Outcome o;
@@ -596,9 +623,20 @@ void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, 
         o.bareLines = 1;
         return o;
     }, [&] {
-        return QStringLiteral("select sum(sl) as expr1001, sum(je) as expr1002 from s_yhprkmxb where 1=1 %1 ;\n")
-            .arg(period(from, to));
+        return QStringLiteral("select %1 from %2 where %3 %4 ;\n").arg(sums, table, condition, period(from, to));
     });
+}
+
+void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    lineQuery<TFormyhprkmx>(b, e, name, from, to, QStringLiteral("s_yhprkmxb"), QStringLiteral("1=1"),
+                            QStringLiteral("sum(sl) as expr1001, sum(je) as expr1002"));
+}
+
+void salesDetailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    lineQuery<TFormyhpckmx>(b, e, name, from, to, QStringLiteral("s_yhpckmxb"),
+                            QStringLiteral(" (yhpmc is not null or yhpgg is not null ) "), QStringLiteral("sum(sl) as expr1001"));
 }
 
 void detailEveryRow(Bench &b, Engine &e)
@@ -1546,6 +1584,19 @@ int main(int argc, char *argv[])
     });
     each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
     each([&](Engine &e) { detailEveryRow(bench, e); });
+    each([&](Engine &e) {
+        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
+        salesList(bench, e, QStringLiteral("sales list, one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
+    });
+    each([&](Engine &e) {
+        salesList(bench, e, QStringLiteral("sales list, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) { salesList(bench, e, QStringLiteral("sales list, all years"), QString(), QString()); });
+    each([&](Engine &e) {
+        salesDetailQuery(bench, e, QStringLiteral("sales detail query, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+                         day(e.lastDay));
+    });
+    each([&](Engine &e) { salesDetailQuery(bench, e, QStringLiteral("sales detail query, dates cleared"), QString(), QString()); });
     each([&](Engine &e) {
         incomeExpenseJournal(bench, e, QStringLiteral("daily income and expense, one year"),
                              day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));

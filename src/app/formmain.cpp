@@ -43,6 +43,8 @@
 #include "production/orders/yhprkmx.h"
 #include "production/stock/ypkccx.h"
 #include "platform/msgbox.h"
+#include "sales/ckglyhp.h"
+#include "sales/yhpckmx.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
 
@@ -216,6 +218,8 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormckglyhp>("N11"),
+        window<TFormyhpckmx>("N59"),
         window<TFormrczcgl>("N28"),
         window<TFormsjyfcx>("N44"),
         window<TFormsjyftj>("N45"),

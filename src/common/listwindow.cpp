@@ -247,6 +247,22 @@ TListQueryButtons TListWindow::addQueryButtons(const TListQueryPrint &print)
     return b;
 }
 
+TListDocumentButtons TListWindow::addDocumentButtons(const TListDocumentActions &a)
+{
+    TListDocumentButtons b;
+    b.query = addButton(QStringLiteral("spSkinButton5"), QStringLiteral("查询"), [this] { ini->click(); });
+    b.add = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("新增"), a.add);
+    b.modify = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("修改"), a.modify);
+    b.exportXls = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("导出Excel"), a.exportXls);
+    if (a.remove)
+        b.remove = addButton(QStringLiteral("spSkinButton1"), QStringLiteral("删除"), a.remove);
+    b.close = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("返回"), [this] { closeWindow(); });
+    b.hint = addHint(QStringLiteral("提示：请先点击“新增”按钮"), QStringLiteral("Label9"),
+                     QStringLiteral("color: red; font-size: 12px;"));
+    b.hint->setWordWrap(true);   // on a narrow screen the hint wraps instead of widening the window
+    return b;
+}
+
 void TListWindow::newLine()
 {
     if (m_line)

@@ -142,6 +142,15 @@ struct TListQueryPrint {
 struct TListQueryButtons {
     QPushButton *query = nullptr, *exportFile = nullptr, *print = nullptr, *close = nullptr;
 };
+// The document lists' button row and hint.
+struct TListDocumentActions {
+    std::function<void()> add = {}, modify = {}, exportXls = {}, remove = {};
+};
+struct TListDocumentButtons {
+    QPushButton *query = nullptr, *add = nullptr, *modify = nullptr, *exportXls = nullptr, *remove = nullptr,
+                *close = nullptr;
+    QLabel *hint = nullptr;
+};
 
 class TListWindow : public QWidget {
     Q_OBJECT
@@ -193,6 +202,10 @@ protected:
     // portrait or "h" landscape; left out without a title) and 返回 (BitBtn5). Export and
     // print do nothing while the list holds no rows.
     TListQueryButtons addQueryButtons(const TListQueryPrint &print = {});
+    // The document lists' button row: 查询 (spSkinButton5), 新增 (spSkinButton2), 修改
+    // (spSkinButton6), 导出Excel (spSkinButton3), 删除 (spSkinButton1, left out without an
+    // action) and 返回 (spSkinButton4), then the red hint Label9 "提示：请先点击“新增”按钮".
+    TListDocumentButtons addDocumentButtons(const TListDocumentActions &actions);
     // Further boxes and buttons go to a new line of the search box.
     void newLine();
     QLabel *addHint(const QString &text = QString(), const QString &name = QStringLiteral("Label2"),

@@ -22,6 +22,7 @@
 #include "production/materials/materialstore.h"
 #include "production/orders/productionorder.h"
 #include "production/stock/stockstore.h"
+#include "sales/saleslist.h"
 #include "sales/salesout.h"
 
 #include <QtTest>
@@ -91,6 +92,33 @@ void saveReceipt(const QString &drq, const QString &team, const QString &code)
 {
     fillBrickBuffer("RK1", {{code, 1, 1}});
     BrickReceipt::save({"RK1", drq, team, ""}, false, "甲");
+}
+
+// The grid posts the typed text into a field of a buffer line; a text it cannot take is
+// refused there and the line is dropped.
+void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
+{
+    TLineBuffer(spec).clear();
+    TLineBuffer(spec).reopen();
+    TDataSet *b = spec.dataSet;
+    b->append();
+    for (const auto &f : fields)
+        b->setFieldValue(f.first, f.second);
+    try {
+        b->post();
+    } catch (const ConvertError &) {
+        b->cancel();
+        throw;
+    }
+}
+
+// A sale of one line with one header text typed.
+void saleTyped(QString SalesOut::Header::*field, const QString &t)
+{
+    fillSalesBuffer({{"P1", 1, 1}});
+    SalesOut::Header h = salesHeader("CK1", "0");
+    h.*field = t;
+    SalesOut::save(h, false, "甲");
 }
 
 // A movement as an entry dialog saves it: one field typed, the others plain.
@@ -170,6 +198,24 @@ const QList<SearchPath> &searchPaths()
              Query::open(q, "select * from s_sjgzb where cphm= :c", {{"c", QStringLiteral("S0001")}});
          },
          "sjxm"},
+        {"sales list by customer name", [](const QString &t) { saleTyped(&SalesOut::Header::khmc, t); },
+         [](TDataSet *q, const QString &t) { SalesList::openHeaders(q, {t, "", ""}); }, "khmc"},
+        {"sales list by customer code", [](const QString &t) { saleTyped(&SalesOut::Header::khbh, t); },
+         [](TDataSet *q, const QString &t) { SalesList::openHeaders(q, {t, "", ""}); }, "khbh"},
+        {"sales detail by product name",
+         [](const QString &t) {
+             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"yhpmc", t}, {"dj", 1}, {"sl", 1}});
+             SalesOut::save(salesHeader("CK1", "0"), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {t, "", "", ""}); }, "yhpmc"},
+        {"sales detail by product size",
+         [](const QString &t) {
+             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"yhpgg", t}, {"dj", 1}, {"sl", 1}});
+             SalesOut::save(salesHeader("CK1", "0"), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {t, "", "", ""}); }, "yhpgg"},
+        {"sales detail by customer name", [](const QString &t) { saleTyped(&SalesOut::Header::khmc, t); },
+         [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {"", t, "", ""}); }, "khmc"},
         {"income and expense by fee name",
          [](const QString &t) { IncomeExpense::save(incomeEntry(t, "摘要", "1", "2026-03-01"), false, "甲"); },
          [](TDataSet *q, const QString &t) { IncomeExpense::openList(q, {t, "", "", IncomeExpense::All}); }, "fymc"},
@@ -244,24 +290,6 @@ struct AmountPath {
     const char *readBack;   // statement of the stored number (no row: nothing stored)
     bool zeroIsBlank = false;   // a buffer line whose quantity reads 0 is blank: not stored
 };
-
-// The grid posts the typed text into a field of a buffer line; a text it cannot take is
-// refused there and the line is dropped.
-void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
-{
-    TLineBuffer(spec).clear();
-    TLineBuffer(spec).reopen();
-    TDataSet *b = spec.dataSet;
-    b->append();
-    for (const auto &f : fields)
-        b->setFieldValue(f.first, f.second);
-    try {
-        b->post();
-    } catch (const ConvertError &) {
-        b->cancel();
-        throw;
-    }
-}
 
 void receiptTyped(const QString &field, const QString &t)
 {
@@ -392,6 +420,10 @@ const QList<DatePath> &datePaths()
         {"brick receipt list period", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", t, ""}); }},
         {"brick receipt list period end", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", "", t}); }},
         {"brick detail period", [](const QString &t) { BrickReceipt::openDetailQuery(dbhouse->qsty, "", t, ""); }},
+        {"sales list period", [](const QString &t) { SalesList::openHeaders(dbhouse->qrkhzcx, {"", t, ""}); }},
+        {"sales list period end", [](const QString &t) { SalesList::openHeaders(dbhouse->qrkhzcx, {"", "", t}); }},
+        {"sales detail period", [](const QString &t) { SalesList::openDetail(dbhouse->qsty, {"", "", t, ""}); }},
+        {"sales detail period end", [](const QString &t) { SalesList::openDetail(dbhouse->qsty, {"", "", "", t}); }},
         {"fuel-card top-up date", [](const QString &t) { HiddenRegisters::saveTopUp({t, "C01", "柴油", "10", "", ""}); }},
         {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
         {"employee entry date",
