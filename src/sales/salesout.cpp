@@ -8,7 +8,7 @@
 #include "platform/numformat.h"
 #include "platform/query.h"
 #include "masterdata/stores/stockposting.h"
-#include "production/productionorder.h"
+#include "production/orders/productionorder.h"
 
 namespace SalesOut {
 

@@ -15,7 +15,7 @@
 // between the check and the insert, and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
-#include "production/productionorder.h"
+#include "production/orders/productionorder.h"
 
 #include <QDate>
 #include <QList>

@@ -19,10 +19,10 @@
 #include "platform/report.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
-#include "production/brickreceipt.h"
-#include "production/cprkmx.h"
-#include "production/rkgl.h"
-#include "production/xzrk.h"
+#include "production/bricks/brickreceipt.h"
+#include "production/bricks/cprkmx.h"
+#include "production/bricks/rkgl.h"
+#include "production/bricks/xzrk.h"
 
 #include <QComboBox>
 #include <QLineEdit>

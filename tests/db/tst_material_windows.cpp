@@ -16,13 +16,13 @@
 #include "platform/msgbox.h"
 #include "platform/report.h"
 #include "platform/reportdesigner.h"
-#include "production/materialstore.h"
-#include "production/xzyclck.h"
-#include "production/xzyclrk.h"
-#include "production/yclckgl.h"
-#include "production/yclckmx.h"
-#include "production/yclrkgl.h"
-#include "production/yclrkmx.h"
+#include "production/materials/materialstore.h"
+#include "production/materials/xzyclck.h"
+#include "production/materials/xzyclrk.h"
+#include "production/materials/yclckgl.h"
+#include "production/materials/yclckmx.h"
+#include "production/materials/yclrkgl.h"
+#include "production/materials/yclrkmx.h"
 
 #include <QLineEdit>
 #include <QPrinter>

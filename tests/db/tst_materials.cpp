@@ -7,8 +7,8 @@
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "production/materialstore.h"
-#include "production/stockstore.h"
+#include "production/materials/materialstore.h"
+#include "production/stock/stockstore.h"
 
 #include <QtTest>
 

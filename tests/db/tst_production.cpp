@@ -9,7 +9,7 @@
 #include "data/dbware.h"
 #include "platform/dataset.h"
 #include "platform/numformat.h"
-#include "production/productionorder.h"
+#include "production/orders/productionorder.h"
 
 #include <QtTest>
 

@@ -20,10 +20,10 @@
 #include "platform/report.h"
 #include "platform/reportdesigner.h"
 #include "platform/statusbar.h"
-#include "production/productionorder.h"
-#include "production/rkglyhp.h"
-#include "production/xzrkyhp.h"
-#include "production/yhprkmx.h"
+#include "production/orders/productionorder.h"
+#include "production/orders/rkglyhp.h"
+#include "production/orders/xzrkyhp.h"
+#include "production/orders/yhprkmx.h"
 
 #include <QComboBox>
 #include <QLineEdit>

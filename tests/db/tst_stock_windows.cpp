@@ -13,11 +13,11 @@
 #include "platform/modalresult.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "production/xgqc.h"
-#include "production/xgyhpqc.h"
-#include "production/yclkccx.h"
-#include "production/yhpkccx.h"
-#include "production/ypkccx.h"
+#include "production/stock/xgqc.h"
+#include "production/stock/xgyhpqc.h"
+#include "production/stock/yclkccx.h"
+#include "production/stock/yhpkccx.h"
+#include "production/stock/ypkccx.h"
 
 #include <QAction>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "data/dbware.h"
 #include "masterdata/import/registerimport.h"
 #include "platform/biff8writer.h"
-#include "production/productionorder.h"
+#include "production/orders/productionorder.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

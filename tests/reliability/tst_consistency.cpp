@@ -6,7 +6,7 @@
 
 #include "data/dbware.h"
 #include "maintenance/consistency.h"
-#include "production/productionorder.h"
+#include "production/orders/productionorder.h"
 #include "sales/salesout.h"
 
 #include <QtTest>

@@ -8,9 +8,9 @@
 #include "finance/moneystore.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
-#include "production/brickreceipt.h"
-#include "production/materialstore.h"
-#include "production/productionorder.h"
+#include "production/bricks/brickreceipt.h"
+#include "production/materials/materialstore.h"
+#include "production/orders/productionorder.h"
 #include "sales/salesout.h"
 
 #include <QDate>

@@ -1,0 +1,156 @@
+#include "production/materials/xzyclrk.h"
+
+#include "common/codes.h"
+#include "data/dbware.h"
+#include "masterdata/picklists/picklists.h"
+#include "platform/dataset.h"
+#include "platform/numformat.h"
+#include "production/materials/materialresult.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormxzyclrk *Formxzyclrk = nullptr;
+
+namespace {
+TSingleRowSpec spec()
+{
+    TSingleRowSpec s;
+    s.objectName = QStringLiteral("Formxzyclrk");
+    s.caption = QStringLiteral("编辑原材料进货");
+    s.templateFile = QStringLiteral("report\\sttz_yclrk.rmf");
+    s.printTable = QStringLiteral("s_yclrkbdy");
+    s.printDataSet = dbhouse->qkdstycl;
+    s.list = dbhouse->qsty;
+    s.takenMessage = QStringLiteral("入库单号%1已被其他进货单使用，本单已改用新单号%2保存！");
+    return s;
+}
+
+MaterialPurchase::Fields fieldsOf(const TFormxzyclrk *w)
+{
+    MaterialPurchase::Fields f;
+    f.drq = w->Edit1->text();
+    f.djh = w->Edit2->text();
+    f.cgr = w->Edit3->text();
+    f.gysmc = w->Edit4->text();
+    f.gysbh = w->Edit5->text();
+    f.yclmc = w->Edit6->text();
+    f.yclgg = w->Edit7->text();
+    f.yclbh = w->Edit8->text();
+    f.dw = w->Edit9->text();
+    f.dj = w->Edit10->text();
+    f.je = w->Edit11->text();
+    f.cphm = w->Edit12->text();
+    f.sjxm = w->Edit13->text();
+    f.ysdj = w->Edit14->text();
+    f.ysje = w->Edit15->text();
+    f.bzsm = w->Edit16->text();
+    f.sl = w->Edit17->text();
+    return f;
+}
+} // namespace
+
+TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TSingleRowDialog(spec(), owner)
+{
+    Formxzyclrk = this;
+    Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
+    Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
+    setDateAndNumber(Edit1, Edit2);
+    Edit4 = addField(1, 0, QStringLiteral("Edit4"), QStringLiteral("供货商名称"), 200);
+    Edit5 = addField(1, 2, QStringLiteral("Edit5"), QStringLiteral("供货商编号"), 160);
+    markReadOnly(Edit5);
+    Edit6 = addField(2, 0, QStringLiteral("Edit6"), QStringLiteral("原材料名称"), 200);
+    Edit8 = addField(2, 2, QStringLiteral("Edit8"), QStringLiteral("原材料编号"), 160);
+    markReadOnly(Edit8);
+    Edit7 = addField(3, 0, QStringLiteral("Edit7"), QStringLiteral("原材料规格"), 200);
+    Edit9 = addField(3, 2, QStringLiteral("Edit9"), QStringLiteral("单位"), 160);
+    markReadOnly(Edit9);
+    Edit10 = addNumberField(4, 0, QStringLiteral("Edit10"), QStringLiteral("采购单价"), 200);
+    Edit17 = addNumberField(4, 2, QStringLiteral("Edit17"), QStringLiteral("数量"), 160);
+    Edit11 = addComputedField(5, 0, QStringLiteral("Edit11"), QStringLiteral("采购金额"), Edit17, Edit10, 200);
+    Edit16 = addField(6, 0, QStringLiteral("Edit16"), QStringLiteral("备注说明"), 0, 3);
+    // Buyer and freight: saved with the purchase, never shown.
+    Edit3 = addHiddenField(QStringLiteral("Edit3"));
+    Edit12 = addHiddenField(QStringLiteral("Edit12"));
+    Edit13 = addHiddenField(QStringLiteral("Edit13"));
+    Edit14 = addHiddenNumberField(QStringLiteral("Edit14"));
+    Edit15 = addHiddenComputedField(QStringLiteral("Edit15"), Edit17, Edit14);
+
+    BitBtn6 = addDateButton(Edit1, QStringLiteral("BitBtn6"), Edit4);
+    BitBtn7 = addFieldButton(Edit4, QStringLiteral("BitBtn7"), [this] { pickSupplier(); });
+    BitBtn8 = addFieldButton(Edit6, QStringLiteral("BitBtn8"), [this] { pickMaterial(); });
+    addStandardButtons();
+    setMinimumWidth(640);
+}
+
+TFormxzyclrk::~TFormxzyclrk()
+{
+    if (Formxzyclrk == this)
+        Formxzyclrk = nullptr;
+}
+
+QString TFormxzyclrk::nextNumber() { return NextMaterialPurchaseNo(); }
+
+void TFormxzyclrk::pickSupplier()
+{
+    dbhouse->PickListKind = QStringLiteral("供货商");
+    if (auto row = PickList::pickSupplier(this, Edit4->text())) {
+        Edit5->setText(row->value(QStringLiteral("gysbh")));
+        Edit4->setText(row->value(QStringLiteral("gysmc")));
+    }
+}
+
+void TFormxzyclrk::pickMaterial()
+{
+    if (auto row = PickList::pickMaterial(this, Edit6->text())) {
+        Edit6->setText(row->value(QStringLiteral("yclmc")));
+        Edit7->setText(row->value(QStringLiteral("yclgg")));
+        Edit8->setText(row->value(QStringLiteral("yclbh")));
+        Edit9->setText(row->value(QStringLiteral("dw")));
+        Edit10->setFocus();
+    }
+}
+
+QList<TRequiredField> TFormxzyclrk::required(bool forPrint) const
+{
+    return {{Edit1, QStringLiteral("日期不能为空！"), Edit1},
+            {Edit5, QStringLiteral("供货商不能为空！"), Edit4},
+            {Edit8, forPrint ? QStringLiteral("原材料编号或姓名不能为空！") : QStringLiteral("原材料编号或名称不能为空！"), Edit6}};
+}
+
+TSingleRowResult TFormxzyclrk::store(bool holdsLoaded)
+{
+    const MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
+    return MaterialSaveResult(MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName), p.yclbh, Edit6);
+}
+
+TRowFields TFormxzyclrk::printRow()
+{
+    const MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
+    return MaterialPurchase::printRow(p, dbhouse->CurrentOperatorName) + companyFields();
+}
+
+void TFormxzyclrk::fillFrom(TDataSet *q)
+{
+    auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
+    auto num = [q](const char *f) { return FormatGeneral(q->fieldByName(QLatin1String(f)).asFloat()); };
+    // In this order the stored amount and freight amount, written after price and
+    // quantity, are what the computed fields finally show.
+    Edit1->setText(text("drq").left(10));
+    Edit2->setText(text("djh"));
+    Edit3->setText(text("cgr"));
+    Edit4->setText(text("gysmc"));
+    Edit5->setText(text("gysbh"));
+    Edit6->setText(text("yclmc"));
+    Edit7->setText(text("yclgg"));
+    Edit8->setText(text("yclbh"));
+    Edit9->setText(text("dw"));
+    Edit10->setText(num("dj"));
+    Edit17->setText(num("sl"));
+    Edit11->setText(num("je"));
+    Edit12->setText(text("cphm"));
+    Edit13->setText(text("sjxm"));
+    Edit14->setText(num("ysdj"));
+    Edit15->setText(num("ysje"));
+    Edit16->setText(text("bzsm"));
+}

@@ -1,0 +1,115 @@
+#include "production/shared/documentlist.h"
+
+#include "common/docwindow.h"
+#include "common/xls.h"
+#include "data/dbware.h"
+#include "masterdata/stores/registers.h"
+#include "platform/dataset.h"
+#include "platform/dbgrid.h"
+#include "platform/msgbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : TListWindow(parent), m_spec(spec)
+{
+    setObjectName(spec.objectName);
+    setCaption(spec.caption);
+    BitBtn1 = ini;
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    searchBox = addSearchBox(spec.searchName, spec.searchLabel, 150);
+    const TListPeriod period = addPeriod({.fromButton = "BitBtn2", .toButton = "BitBtn3", .daysBack = 15});
+    Edit2 = period.from;
+    Edit3 = period.to;
+    BitBtn2 = period.fromButton;
+    BitBtn3 = period.toButton;
+    const TListDocumentButtons buttons = addDocumentButtons({.add = [this] { spSkinButton2Click(); },
+                                                             .modify = [this] { spSkinButton6Click(); },
+                                                             .exportXls = [this] { spSkinButton3Click(); },
+                                                             .remove = spec.deleteDocument ? std::function<void()>([this] { spSkinButton1Click(); })
+                                                                                           : std::function<void()>()});
+    spSkinButton5 = buttons.query;
+    spSkinButton2 = buttons.add;
+    spSkinButton6 = buttons.modify;
+    spSkinButton3 = buttons.exportXls;
+    spSkinButton1 = buttons.remove;
+    spSkinButton4 = buttons.close;
+    Label9 = buttons.hint;
+
+    dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qrkhzcx, spec.headerColumns, spec.headerPlace);
+    if (!spec.totalCaption.isEmpty())
+        addTotalPanel(spec.totalCaption);
+    DBGrid2 = setupLineGrid(QStringLiteral("DBGrid2"), dbhouse->qrkmxcx, spec.lineColumns, spec.lines);
+    connect(dbgrid3, &TDBGrid::cellClicked, this, [this](int) { guarded([this] { dbgrid3CellClick(); }); });
+}
+
+QString TDocumentList::currentKey() const { return dbhouse->qrkhzcx->fieldByName(QStringLiteral("djh")).asString(); }
+
+void TDocumentList::dbgrid3CellClick()
+{
+    if (!hasRows())
+        return;
+    dbhouse->SelectedRowKey = currentKey();
+}
+
+void TDocumentList::spSkinButton2Click()
+{
+    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
+    try {
+        w->ini->click();
+        w->exec();
+    } catch (...) {
+        w.reset();
+        BitBtn1->click();
+        throw;
+    }
+    w.reset();
+    BitBtn1->click();
+}
+
+void TDocumentList::spSkinButton6Click()
+{
+    if (!hasRows())
+        return;
+    const QString djh = currentKey();
+    auto refresh = [this] {
+        BitBtn1->click();
+        Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
+        showLines();
+    };
+    if (m_spec.isStored && !m_spec.isStored(djh)) {
+        Msg::show(m_spec.goneMessage);
+        refresh();
+        return;
+    }
+    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
+    try {
+        w->loadDocument(djh);
+        w->exec();
+    } catch (...) {
+        w.reset();
+        refresh();
+        throw;
+    }
+    w.reset();
+    refresh();
+}
+
+void TDocumentList::spSkinButton3Click()
+{
+    if (hasRows())
+        ExportGridToXls(dbhouse->qrkhzcx, dbgrid3);
+}
+
+void TDocumentList::spSkinButton1Click()
+{
+    if (!hasRows())
+        return;
+    if (!Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        return;
+    m_spec.deleteDocument(currentKey());
+    BitBtn1->click();
+}
