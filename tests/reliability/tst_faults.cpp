@@ -144,6 +144,8 @@ void storedHistory(DbFixture &fx)
         }
     Statement::BuildBatchStatements(PartyKind::customers(), QStringLiteral("2024-01-01"), QStringLiteral("2024-02-28"),
                                     {QDate(2024, 7, 1), QStringLiteral("甲"), {}});
+}
+
 // A movement as an entry dialog holds it, under the number it drew.
 Money::Movement movement(const QString &zddh, const QString &sjlx = QString())
 {
