@@ -1031,6 +1031,58 @@ QByteArray canonicalTimestamp(const char *v, int len)
         s.truncate(10);
     return s;
 }
+
+// A value of a PostgreSQL result by its type, handed to the sink's function for that kind:
+// integers, floating-point numbers (numeric among them), booleans, timestamps as canonical
+// text, bytea unescaped, and text.
+template <typename Sink> void decodePg(const PGresult *r, int row, int c, Sink &sink)
+{
+    if (PQgetisnull(r, row, c)) {
+        sink.null();
+        return;
+    }
+    const char *v = PQgetvalue(r, row, c);
+    const int len = PQgetlength(r, row, c);
+    switch (PQftype(r, c)) {
+    case PgInt2:
+    case PgInt4:
+    case PgOid:
+    case PgInt8: {
+        qint64 x = 0;
+        std::from_chars(v, v + len, x);
+        sink.integer(x, PQftype(r, c) == PgInt8);
+        return;
+    }
+    case PgFloat4:
+    case PgFloat8:
+    case PgNumeric: {
+        double x = 0;
+        if (std::from_chars(v, v + len, x).ec != std::errc())
+            x = QByteArray(v, len).toDouble();
+        sink.number(x);
+        return;
+    }
+    case PgBool:
+        sink.boolean(v[0] == 't');
+        return;
+    case PgTimestamp:
+    case PgTimestampTz: {
+        const QByteArray t = canonicalTimestamp(v, len);
+        sink.text(t.constData(), int(t.size()));
+        return;
+    }
+    case PgBytea: {
+        size_t n = 0;
+        unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+        sink.blob(QByteArray(reinterpret_cast<const char *>(b), qsizetype(n)));
+        PQfreemem(b);
+        return;
+    }
+    default:
+        sink.text(v, len);
+        return;
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------- cursors
@@ -1189,54 +1241,20 @@ private:
 
     static void addRow(Store &s, QVector<int> &order, const PGresult *r)
     {
+        struct Cell {
+            Store &s;
+            int row, c;
+            void null() { s.setNull(row, c); }
+            void integer(qint64 x, bool wide) { s.setInt(row, c, x, wide); }
+            void number(double x) { s.setDouble(row, c, x); }
+            void boolean(bool b) { s.setBool(row, c, b); }
+            void text(const char *v, int n) { s.setTextUtf8(row, c, v, n); }
+            void blob(const QByteArray &b) { s.setBlob(row, c, b); }
+        };
         const int row = s.addRow();
         for (int c = 0; c < s.cols; ++c) {
-            if (PQgetisnull(r, 0, c)) {
-                s.setNull(row, c);
-                continue;
-            }
-            const char *v = PQgetvalue(r, 0, c);
-            const int len = PQgetlength(r, 0, c);
-            switch (PQftype(r, c)) {
-            case PgInt2:
-            case PgInt4:
-            case PgOid:
-            case PgInt8: {
-                qint64 x = 0;
-                std::from_chars(v, v + len, x);
-                s.setInt(row, c, x, PQftype(r, c) == PgInt8);
-                break;
-            }
-            case PgFloat4:
-            case PgFloat8:
-            case PgNumeric: {
-                double x = 0;
-                const auto res = std::from_chars(v, v + len, x);
-                if (res.ec != std::errc())
-                    x = QByteArray(v, len).toDouble();
-                s.setDouble(row, c, x);
-                break;
-            }
-            case PgBool:
-                s.setBool(row, c, v[0] == 't');
-                break;
-            case PgTimestamp:
-            case PgTimestampTz: {
-                const QByteArray t = canonicalTimestamp(v, len);
-                s.setTextUtf8(row, c, t.constData(), int(t.size()));
-                break;
-            }
-            case PgBytea: {
-                size_t n = 0;
-                unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
-                s.setBlob(row, c, QByteArray(reinterpret_cast<const char *>(b), qsizetype(n)));
-                PQfreemem(b);
-                break;
-            }
-            default:
-                s.setTextUtf8(row, c, v, len);
-                break;
-            }
+            Cell cell{s, row, c};
+            decodePg(r, 0, c, cell);
         }
         order.append(row);
     }
@@ -1413,23 +1431,30 @@ void TDataSet::open()
     }
 }
 
-void TDataSet::openOnce()
+// The session a query reads on (DbError when the connection is not open). A result still
+// waiting on a PostgreSQL session blocks it: outside a transaction the read goes to the
+// reader session when the main one is busy, else the waiting rows are read to their end first.
+TSession *TDataSet::readSession() const
 {
     if (!m_conn->connected())
         throw DbError(QStringLiteral("The database connection is not open."));
     TConnection::Native &n = *m_conn->m_native;
-    const bool pg = n.main.pg != nullptr;
-    // A result still waiting on a PostgreSQL session blocks it: outside a transaction the
-    // read goes to the reader session when the main one is busy, else the waiting rows are
-    // read to their end first.
     TSession *session = &n.main;
-    if (pg) {
+    if (n.main.pg) {
         if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
             if (TSession *r = n.readerSession(m_conn->params()))
                 session = r;
         while (!session->pending.isEmpty())
             session->pending.first()->fetchAll();
     }
+    return session;
+}
+
+void TDataSet::openOnce()
+{
+    TSession *session = readSession();
+    TConnection::Native &n = *m_conn->m_native;
+    const bool pg = n.main.pg != nullptr;
     const EngineStatement st = engineStatement(m_sql, m_params, pg);
 
     // PostgreSQL: the sums a view shows, taken before the rows (outside a transaction
@@ -2448,39 +2473,17 @@ QVariant TRowView::value(int column) const
         default: return QVariant();
         }
     }
-    if (PQgetisnull(m_pg, m_row, column))
-        return QVariant();
-    const char *v = PQgetvalue(m_pg, m_row, column);
-    const int len = PQgetlength(m_pg, m_row, column);
-    switch (PQftype(m_pg, column)) {
-    case PgInt2:
-    case PgInt4:
-    case PgOid:
-    case PgInt8: {
-        qint64 x = 0;
-        std::from_chars(v, v + len, x);
-        return QVariant(qlonglong(x));
-    }
-    case PgFloat4:
-    case PgFloat8:
-    case PgNumeric: {
-        double x = 0;
-        if (std::from_chars(v, v + len, x).ec != std::errc())
-            x = QByteArray(v, len).toDouble();
-        return QVariant(x);
-    }
-    case PgBool: return QVariant(v[0] == 't');
-    case PgTimestamp:
-    case PgTimestampTz: return QVariant(QString::fromUtf8(canonicalTimestamp(v, len)));
-    case PgBytea: {
-        size_t n = 0;
-        unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
-        const QByteArray bytes(reinterpret_cast<const char *>(b), qsizetype(n));
-        PQfreemem(b);
-        return QVariant(bytes);
-    }
-    default: return QVariant(QString::fromUtf8(v, len));
-    }
+    struct Cell {
+        QVariant v;
+        void null() {}
+        void integer(qint64 x, bool) { v = QVariant(qlonglong(x)); }
+        void number(double x) { v = QVariant(x); }
+        void boolean(bool b) { v = QVariant(b); }
+        void text(const char *t, int n) { v = QVariant(QString::fromUtf8(t, n)); }
+        void blob(const QByteArray &b) { v = QVariant(b); }
+    } cell;
+    decodePg(m_pg, m_row, column, cell);
+    return cell.v;
 }
 
 int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
@@ -2492,20 +2495,9 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
     m_conn->restoreIfLost();
     bool handed = false;   // a statement whose rows were handed on does not run again
     auto once = [&]() -> int {
-        if (!m_conn->connected())
-            throw DbError(QStringLiteral("The database connection is not open."));
+        TSession *session = readSession();
         TConnection::Native &n = *m_conn->m_native;
         const bool pg = n.main.pg != nullptr;
-        // As open(): outside a transaction the reader session when the main one is busy,
-        // else the rows still waiting there are read to their end first.
-        TSession *session = &n.main;
-        if (pg) {
-            if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
-                if (TSession *r = n.readerSession(m_conn->params()))
-                    session = r;
-            while (!session->pending.isEmpty())
-                session->pending.first()->fetchAll();
-        }
         const EngineStatement st = engineStatement(m_sql, m_params, pg);
         QStringList names;
         TRowView view(&names);

@@ -307,6 +307,7 @@ private:
     class SqliteCursor;
     class PgCursor;
     void openOnce();
+    TSession *readSession() const;
     int execOnce();
     bool fetchRows(int rows) const;          // reads and signals; false when the result ended
     void ensureRow(int row) const;           // reads until row exists (or the result ends)

@@ -17,6 +17,52 @@
 
 using namespace Reliability;
 
+namespace {
+// Starts the worker with the arguments, lets it run for a random moment, kills it with
+// SIGKILL and opens the business database again, as the program starts anew. False, with
+// what went wrong, when the worker did not run until the kill.
+bool runAndKill(DbFixture &fx, const QStringList &args, QRandomGenerator &rng, QString *problem)
+{
+    QProcess w;
+    w.start(Suite::workerProgram(), Suite::businessArgs(fx) + args);
+    if (!w.waitForReadyRead(30000) || w.readLine().trimmed() != QByteArray("ready")) {
+        *problem = QStringLiteral("the worker did not start");
+        return false;
+    }
+    QThread::msleep(5 + rng.bounded(250u));
+    if (w.state() != QProcess::Running) {
+        *problem = QString::fromUtf8(w.readAllStandardError());
+        return false;
+    }
+    w.kill();   // SIGKILL
+    if (!w.waitForFinished(30000)) {
+        *problem = QStringLiteral("the killed worker did not end");
+        return false;
+    }
+    fx.business().close();
+    if (!fx.db->ConnectBusinessDb(QStringLiteral("test"))) {
+        *problem = QStringLiteral("the business database does not open again");
+        return false;
+    }
+    return true;
+}
+
+// The worker's local database opened again, and what SQLite's integrity check finds in it
+// ("ok": nothing; the reason when it does not open).
+struct WorkerLocal {
+    TConnection conn{QStringLiteral("workerlocal")};
+    QString integrity;
+    explicit WorkerLocal(const QString &file)
+    {
+        ConnectionParams lp;
+        lp.sqliteFile = file;
+        conn.setParams(lp);
+        QString error;
+        integrity = conn.open(&error) ? TestDb::scalar(conn, QStringLiteral("pragma integrity_check")).toString() : error;
+    }
+};
+} // namespace
+
 class TstKills : public QObject {
     Q_OBJECT
 private slots:
@@ -38,27 +84,14 @@ private slots:
         int done = 0, operations = 0;
         QStringList findings;
         for (int i = 0; i < kills && findings.isEmpty(); ++i) {
-            QProcess w;
-            w.start(Suite::workerProgram(), Suite::businessArgs(fx) + QStringList{
-                "--kind", kind, "--local", local, "--journal", journal, "--seed", QString::number(rng.generate()),
-                "--tag", QStringLiteral("k%1").arg(i)});
-            QVERIFY2(w.waitForReadyRead(30000), "the worker did not start");
-            QCOMPARE(w.readLine().trimmed(), QByteArray("ready"));
-            QThread::msleep(5 + rng.bounded(250u));
-            QVERIFY2(w.state() == QProcess::Running, qPrintable(QString::fromUtf8(w.readAllStandardError())));
-            w.kill();   // SIGKILL
-            QVERIFY(w.waitForFinished(30000));
+            QString problem;
+            QVERIFY2(runAndKill(fx, {"--kind", kind, "--local", local, "--journal", journal, "--seed",
+                                     QString::number(rng.generate()), "--tag", QStringLiteral("k%1").arg(i)},
+                                rng, &problem),
+                     qPrintable(problem));
             ++done;
-            // The program starts again: the databases are opened anew.
-            fx.business().close();
-            QVERIFY(fx.db->ConnectBusinessDb(QStringLiteral("test")));
             findings << Suite::findingsAfterLoop(fx.business(), k, before, {journal});
-            TConnection workerLocal(QStringLiteral("workerlocal"));
-            ConnectionParams lp;
-            lp.sqliteFile = local;
-            workerLocal.setParams(lp);
-            QVERIFY(workerLocal.open());
-            const QString ok = TestDb::scalar(workerLocal, QStringLiteral("pragma integrity_check")).toString();
+            const QString ok = WorkerLocal(local).integrity;
             if (ok != QLatin1String("ok"))
                 findings << QStringLiteral("the worker's local database: %1").arg(ok);
         }
@@ -98,28 +131,19 @@ private slots:
         int done = 0, whole = 0;
         QStringList findings;
         for (int i = 0; i < kills && findings.isEmpty(); ++i) {
-            QProcess w;
-            w.start(Suite::workerProgram(), Suite::businessArgs(fx) + QStringList{
-                "--statements", "--local", local, "--seed", QString::number(rng.generate())});
-            QVERIFY2(w.waitForReadyRead(30000), "the worker did not start");
-            QCOMPARE(w.readLine().trimmed(), QByteArray("ready"));
-            QThread::msleep(5 + rng.bounded(250u));
-            QVERIFY2(w.state() == QProcess::Running, qPrintable(QString::fromUtf8(w.readAllStandardError())));
-            w.kill();   // SIGKILL
-            QVERIFY(w.waitForFinished(30000));
+            QString problem;
+            QVERIFY2(runAndKill(fx, {"--statements", "--local", local, "--seed", QString::number(rng.generate())}, rng, &problem),
+                     qPrintable(problem));
             ++done;
-            fx.business().close();
-            QVERIFY(fx.db->ConnectBusinessDb(QStringLiteral("test")));
             for (const QString &d : Suite::differences(business, Suite::dump(fx.business())))
                 findings << QStringLiteral("kill %1: the business database changed: %2").arg(i).arg(d);
-            TConnection workerLocal(QStringLiteral("workerlocal"));
-            ConnectionParams lp;
-            lp.sqliteFile = local;
-            workerLocal.setParams(lp);
-            QVERIFY(workerLocal.open());
-            const QString ok = TestDb::scalar(workerLocal, QStringLiteral("pragma integrity_check")).toString();
-            if (ok != QLatin1String("ok"))
+            WorkerLocal opened(local);
+            TConnection &workerLocal = opened.conn;
+            const QString ok = opened.integrity;
+            if (ok != QLatin1String("ok")) {
                 findings << QStringLiteral("kill %1: the worker's local database: %2").arg(i).arg(ok);
+                continue;
+            }
             // One whole run: a summary row and a total row per party (one, or every customer),
             // all of one period, and the summaries' debits those of the total rows.
             const QString run = TestDb::scalar(workerLocal, QStringLiteral(
