@@ -275,7 +275,7 @@ public:
     // to last, keeping none: for reads of many rows that the caller sums or files away
     // itself. The dataset is closed before and stays closed; its text and values are used
     // as open() uses them, and the fields read as TField reads them. On PostgreSQL the
-    // whole result comes in one piece before the first row is handed on (so the function
+    // whole result comes at once before the first row is handed on (so the function
     // may run statements of its own); keep such a read to the rows needed. Returns the
     // number of rows.
     int forEachRow(const std::function<void(const TRowView &)> &row);
