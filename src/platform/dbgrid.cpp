@@ -63,6 +63,9 @@ double numberOf(const QVariant &v)
 
 // ---------------------------------------------------------------- model
 
+// Whether the cell's own foreground holds on the selected row (TCellStyle::foregroundWhenSelected).
+constexpr int ForegroundWhenSelectedRole = Qt::UserRole + 1;
+
 class TDBGridModel : public QAbstractTableModel {
 public:
     explicit TDBGridModel(TDBGrid *grid) : QAbstractTableModel(grid), g(grid) {}
@@ -131,11 +134,14 @@ public:
         }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole:
-        case Qt::FontRole: {
+        case Qt::FontRole:
+        case ForegroundWhenSelectedRole: {
             if (!g->onCellStyle)
                 return {};
             TCellStyle s;
             g->onCellStyle(*g->m_ds, row, col, s);
+            if (role == ForegroundWhenSelectedRole)
+                return s.foreground.isValid() && s.foregroundWhenSelected;
             if (role == Qt::BackgroundRole)
                 return s.background.isValid() ? QVariant(s.background) : QVariant();
             if (role == Qt::ForegroundRole)
@@ -364,7 +370,7 @@ public:
         if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
             QStyledItemDelegate::paint(p, option, index);
         else
-            paintText(p, opt);
+            paintText(p, opt, index.data(ForegroundWhenSelectedRole).toBool());
         if (!g->column(index.column()).editButton)
             return;
         QStyleOptionButton b;
@@ -378,7 +384,7 @@ private:
     // A text cell drawn directly: background, the elided text and the focus frame. The
     // style's own item drawing (through the style sheet) lays out every cell's text anew
     // and takes several times as long for a screen of cells.
-    void paintText(QPainter *p, const QStyleOptionViewItem &opt) const
+    void paintText(QPainter *p, const QStyleOptionViewItem &opt, bool ownForeground) const
     {
         const bool selected = opt.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
@@ -393,7 +399,7 @@ private:
             const QFontMetrics fm(opt.font);
             p->save();
             p->setFont(opt.font);
-            p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            p->setPen(opt.palette.color(group, selected && !ownForeground ? QPalette::HighlightedText : QPalette::Text));
             p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine,
                         fm.horizontalAdvance(opt.text) > r.width() ? fm.elidedText(opt.text, opt.textElideMode, r.width())
                                                                    : opt.text);
@@ -582,10 +588,12 @@ QStringList typicalTexts(const QString &field)
             out << QLatin1String(prefix) + QStringLiteral("261231010001");
         return out;
     }();
+    // money movements: a five-digit sequence
+    static const QStringList movement{QStringLiteral("CW2612310100001")};
     static const QHash<QString, QStringList> byField{
         {QStringLiteral("lxdh"), phone},    {QStringLiteral("gsdh"), phone},    {QStringLiteral("sjdh"), phone},
         {QStringLiteral("djh"), document},  {QStringLiteral("ddbh"), document}, {QStringLiteral("qkdh"), document},
-        {QStringLiteral("zddh"), document}, {QStringLiteral("sgdh"), document},
+        {QStringLiteral("zddh"), movement}, {QStringLiteral("sgdh"), document},
     };
     if (byField.contains(field))
         return byField.value(field);
@@ -612,7 +620,18 @@ int TDBGrid::typicalContentWidth(const QString &fieldName) const
 int TDBGrid::shownWidth(int column) const
 {
     const TGridColumn &c = m_columns.at(column);
-    return qMax(c.width, typicalContentWidth(c.fieldName));
+    return qMax(qMax(c.width, typicalContentWidth(c.fieldName)), footerContentWidth(column));
+}
+
+int TDBGrid::footerContentWidth(int column) const
+{
+    if (!hasFooter())
+        return 0;
+    const QString text = footerValue(column);
+    if (text.isEmpty())
+        return 0;
+    // the footer cell's margins (3 pixels on each side) and its line
+    return QFontMetrics(m_footer->font()).horizontalAdvance(text) + 7;
 }
 
 void TDBGrid::applyColumns()
@@ -730,6 +749,12 @@ void TDBGrid::recalcFooter()
             for (int i = 0; i < cols.size(); ++i)
                 m_sums[cols[i]] = t.sums.value(i);
             m_footerCount = t.count;
+        }
+        // a footer wider than its column widens the column, so that no sum is cut
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const int need = footerContentWidth(c);
+            if (!isColumnHidden(c) && need > horizontalHeader()->sectionSize(c))
+                horizontalHeader()->resizeSection(c, need);
         }
     }
     m_footer->update();
