@@ -384,12 +384,22 @@ private:
     // A text cell drawn directly: background, the elided text and the focus frame. The
     // style's own item drawing (through the style sheet) lays out every cell's text anew
     // and takes several times as long for a screen of cells.
+    static QColor paleHighlight(const QColor &highlight, const QColor &base)
+    {
+        const auto mix = [](int h, int b) { return (h * 35 + b * 65) / 100; };
+        return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                      mix(highlight.blue(), base.blue()));
+    }
+
     void paintText(QPainter *p, const QStyleOptionViewItem &opt, bool ownForeground) const
     {
         const bool selected = opt.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
             : (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
-        if (selected)
+        if (selected && ownForeground) // a pale highlight, on which the cell's own colour reads
+            p->fillRect(opt.rect, paleHighlight(opt.palette.color(group, QPalette::Highlight),
+                                                opt.palette.color(group, QPalette::Base)));
+        else if (selected)
             p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
         else if (opt.backgroundBrush.style() != Qt::NoBrush)
             p->fillRect(opt.rect, opt.backgroundBrush);
@@ -410,7 +420,9 @@ private:
             f.QStyleOption::operator=(opt);
             f.rect = opt.rect;
             f.state |= QStyle::State_KeyboardFocusChange;
-            f.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            f.backgroundColor = selected && ownForeground
+                ? paleHighlight(opt.palette.color(group, QPalette::Highlight), opt.palette.color(group, QPalette::Base))
+                : opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
             g->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, g);
         }
     }

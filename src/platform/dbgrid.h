@@ -81,8 +81,8 @@ struct TCellStyle {
     QColor background;   // invalid: the grid's own
     QColor foreground;
     bool bold = false;
-    // The foreground holds on the selected row too (drawn over the highlight), where
-    // otherwise the selected row takes the highlight's text colour.
+    // The foreground holds on the selected row too, drawn over a pale highlight on which
+    // it reads; otherwise the selected row takes the highlight and its text colour.
     bool foregroundWhenSelected = false;
 };
 
