@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -111,10 +112,45 @@ bool keepExisting(const QString &file)
     return true;
 }
 
+// A kept file receives the indexes that its SQL files declare "if not exists", which came
+// after the file was made; its rows stay as they are.
+bool addMissingIndexes(const QString &file, const QStringList &sqlFiles, const QString &sqlDir)
+{
+    static const QRegularExpression optional(QStringLiteral("^create\\s+index\\s+if\\s+not\\s+exists\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    TConnection conn(QStringLiteral("setup_indexes"));
+    ConnectionParams p;
+    p.sqliteFile = file;
+    conn.setParams(p);
+    QString e;
+    if (!conn.open(&e)) {
+        err << e << "\n";
+        return false;
+    }
+    for (const QString &name : sqlFiles) {
+        QFile f(QDir(sqlDir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << "Cannot read " << f.fileName() << ": " << f.errorString() << "\n";
+            return false;
+        }
+        for (const QString &statement : SplitSqlStatements(QString::fromUtf8(f.readAll()))) {
+            if (!optional.match(statement).hasMatch())
+                continue;
+            QSqlQuery q(conn.database());
+            if (!q.exec(statement)) {
+                err << file << ": " << q.lastError().text() << "\n";
+                return false;
+            }
+        }
+    }
+    conn.close();
+    return true;
+}
+
 bool createSqlite(const QString &file, const QStringList &sqlFiles, const QString &sqlDir, bool business)
 {
     if (QFileInfo::exists(file))
-        return keepExisting(file);
+        return keepExisting(file) && addMissingIndexes(file, sqlFiles, sqlDir);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString tmp = file + ".new";
     QFile::remove(tmp);
