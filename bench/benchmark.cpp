@@ -32,6 +32,10 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
+#include "production/bricks/brickreceipt.h"
+#include "production/bricks/cprkmx.h"
+#include "production/bricks/rkgl.h"
+#include "production/bricks/xzrk.h"
 #include "production/materials/materialstore.h"
 #include "production/orders/productionorder.h"
 #include "production/orders/rkglyhp.h"
@@ -56,6 +60,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -383,6 +388,14 @@ std::unique_ptr<W> openWindow()
     return w;
 }
 
+// The search condition "column like pattern" as the program sends it to the engine: on
+// PostgreSQL a pattern with an ASCII letter is matched without regard to its case (ilike).
+QString likeCondition(Engine &e, const QString &column, const QString &pattern)
+{
+    const bool letter = std::any_of(pattern.begin(), pattern.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; });
+    return QStringLiteral("%1 %2 %3").arg(column, e.pg() && letter ? QStringLiteral("ilike") : QStringLiteral("like"), literal(pattern));
+}
+
 // The period conditions as the windows add them.
 QString period(const QString &from, const QString &to, const QString &column = QStringLiteral("drq"))
 {
@@ -467,12 +480,16 @@ void statements(Bench &b, Engine &e)
     });
 }
 
-void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+// A document list over a period (headers, their total, the first document's lines): the
+// click of 查询 beside the three statements through the client.
+template <typename W>
+void documentList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
+                  const QString &headerTable, const QString &lineTable, const QString &search, const QString &total)
 {
     e.activate();
-    auto w = openWindow<TFormrkglyhp>();
+    auto w = openWindow<W>();
     b.measure(name, e, [&] {
-        w->Edit1->setText(QString());
+        w->searchBox->setText(QString());
         w->Edit2->setText(from);
         w->Edit3->setText(to);
         Outcome o;
@@ -481,13 +498,19 @@ void orderList(Bench &b, Engine &e, const QString &name, const QString &from, co
         o.bareLines = 1 + o.rows + dbhouse->qrkmxcx->recordCount();
         return o;
     }, [&] {
-        const QString where = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) ") + period(from, to);
+        const QString where = search + period(from, to);
         const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
-        return QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where %1;\n"
-                              "select * from s_yhprkhzb where %1 order by djh ;\n"
-                              "select * from s_yhprkmxb where djh= %2 order by iid ;\n")
-            .arg(where, literal(first));
+        return QStringLiteral("select sum(%1) as expr1001 from %2 where %3;\n"
+                              "select * from %2 where %3 order by djh ;\n"
+                              "select * from %4 where djh= %5 order by iid ;\n")
+            .arg(total, headerTable, where, lineTable, literal(first));
     });
+}
+
+void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    documentList<TFormrkglyhp>(b, e, name, from, to, QStringLiteral("s_yhprkhzb"), QStringLiteral("s_yhprkmxb"),
+                               QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "), QStringLiteral("je"));
 }
 
 void titleSort(Bench &b, Engine &e)
@@ -832,6 +855,101 @@ void saveOrder(Bench &b, Engine &e)
     q.execSql();
 }
 
+// A brick receipt of 20 lines (product, quantity, employee, position and piece rate as the
+// grid posts them) for a team: the click that saves it and the save alone, beside the
+// same statements in the client; the receipts deleted afterwards.
+void saveBrickReceipt(Bench &b, Engine &e)
+{
+    e.activate();
+    GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
+    QList<Product> bricks;
+    {
+        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select * from s_ypkcb order by spbh"));
+        q.open();
+        for (int i = 0; i < q.recordCount(); ++i)
+            bricks << Product{q.value(i, q.fieldIndex("spbh")).toString(), q.value(i, q.fieldIndex("spmc")).toString(),
+                              q.value(i, q.fieldIndex("xhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
+    }
+    if (bricks.isEmpty())
+        throw std::runtime_error("the data holds no brick products");
+    const int lines = 20;
+    const QString team = QString::fromUtf8("一班"), worker = QString::fromUtf8("基准员工"), post = QString::fromUtf8("成型");
+    auto w = std::make_unique<TFormxzrk>();
+    w->resize(1200, 800);
+    w->show();
+    w->ini->click();
+    QStringList saved;
+    int run = 0;
+    auto fill = [&] {
+        w->ComboBox4->setCurrentText(team);
+        TDataSet *q = dbhouse->qrkbd;
+        for (int i = 0; i < lines; ++i) {
+            const Product &p = bricks[i % bricks.size()];
+            q->setCurrentRow(i);
+            q->edit();
+            q->setFieldValue("spbh", p.code);
+            q->setFieldValue("spmc", p.name);
+            q->setFieldValue("xhgg", p.gg);
+            q->setFieldValue("dw", p.unit);
+            q->setFieldValue("sl", 300 + i);
+            q->setFieldValue("ygbh", QStringLiteral("Y0001"));
+            q->setFieldValue("ygxm", worker);
+            q->setFieldValue("gzgw", post);
+            q->setFieldValue("gj", 0.05);
+            q->post();
+        }
+        saved << w->Edit2->text();
+    };
+    auto bare = [&] {
+        const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
+        const QDate today = QDate::currentDate();
+        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_yprkhzb, s_ypkcb in share row exclusive mode;\n")
+                           : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select count(*) as expr1001 from s_yprkhzb where djh= %1;\n").arg(literal(djh));
+        double total = 0;
+        for (int i = 0; i < lines; ++i) {
+            const Product &p = bricks[i % bricks.size()];
+            total += 300 + i;
+            s += QStringLiteral("insert into s_yprkmxb(djh,drq,spbh,spmc,xhgg,dw,ygbh,ygxm,gzgw,bzsm,sl,gj,gzje,czy,nf,yf,bzmc) "
+                                "values(%1,'%2',%3,%4,%5,%6,'Y0001',%7,%8,'',%9,0.05,%10,'admin',%11,%12,%13);\n")
+                     .arg(literal(djh), day(today), literal(p.code), literal(p.name), literal(p.gg), literal(p.unit),
+                          literal(worker), literal(post))
+                     .arg(300 + i)
+                     .arg((300 + i) * 0.05)
+                     .arg(today.year())
+                     .arg(today.month())
+                     .arg(literal(team));
+            s += QStringLiteral("select count(*) as expr1001 from s_ypkcb where spbh= %1;\n").arg(literal(p.code));
+            s += QStringLiteral("update s_ypkcb set rksl=rksl+ %1 where  spbh= %2;\n").arg(300 + i).arg(literal(p.code));
+        }
+        s += QStringLiteral("insert into s_yprkhzb(djh,drq,bzmc,sl,bzsm) values(%1,'%2',%3,%4,'');\n")
+                 .arg(literal(djh), day(today), literal(team))
+                 .arg(total);
+        s += QStringLiteral("commit;\n");
+        return s;
+    };
+    measureSave(b, e, QStringLiteral("save a 20-line brick receipt"), lines, fill, w.get(), [&] {
+        return BrickReceipt::save(w->header(), true, dbhouse->CurrentOperatorName).kind == BrickReceipt::SaveOutcome::Stored;
+    }, bare);
+    // The database as it was: the saved receipts deleted (their quantities taken back), the
+    // client's rows too.
+    e.activate();
+    for (const QString &djh : saved)
+        BrickReceipt::deleteReceipt(djh);
+    TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+    for (int i = 0; i < lines; ++i) {
+        q.setSql(QStringLiteral("update s_ypkcb set rksl=rksl- :t0 where spbh= :spbh"));
+        q.setParam("t0", double((300 + i) * run));
+        q.setParam("spbh", bricks[i % bricks.size()].code);
+        q.execSql();
+    }
+    q.setSql(QStringLiteral("delete from s_yprkmxb where djh like 'RKBENCH%'"));
+    q.execSql();
+    q.setSql(QStringLiteral("delete from s_yprkhzb where djh like 'RKBENCH%'"));
+    q.execSql();
+}
+
 
 // ---------------------------------------------------------------- raw-material purchases, issues and stock
 
@@ -858,7 +976,9 @@ void materialList(Bench &b, Engine &e, const QString &name, const QString &table
     }, [&] {
         QString where = party + period(from, to);
         if (!material.isEmpty())
-            where += QStringLiteral(" and (yclmc like %1 or yclgg like %1 ) ").arg(literal('%' + material + '%'));
+            where += QStringLiteral(" and (%1 or %2 ) ")
+                         .arg(likeCondition(e, QStringLiteral("yclmc"), '%' + material + '%'),
+                              likeCondition(e, QStringLiteral("yclgg"), '%' + material + '%'));
         return QStringLiteral("select * from %1 where %2 order by djh ;\n").arg(table, where);
     });
 }
@@ -1454,6 +1574,18 @@ int main(int argc, char *argv[])
                                  {"yclbh", "yclmc", "yclgg", "dw"});
     });
     each([&](Engine &e) { savePurchase(bench, e); });
+    each([&](Engine &e) {
+        documentList<TFormrkgl>(bench, e, QStringLiteral("brick receipt list, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+                                day(e.lastDay), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"),
+                                QStringLiteral(" bzmc like '%%' "), QStringLiteral("sl"));
+    });
+    each([&](Engine &e) {
+        periodQuery<TFormcprkmx>(bench, e, QStringLiteral("brick receipt detail query, one year"),
+                                 day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay), [](const QString &p) {
+            return QStringLiteral("select * from s_yprkmxb where (spmc like '%%' or xhgg like '%%' ) %1 order by djh ;\n").arg(p);
+        });
+    });
+    each([&](Engine &e) { saveBrickReceipt(bench, e); });
     each([&](Engine &e) { saveSale(bench, e); });
 
     for (auto &e : list)

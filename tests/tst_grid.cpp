@@ -243,6 +243,25 @@ private slots:
         QCOMPARE(g.footerRowCount(), 0);
     }
 
+    // A total wider than its column widens the column to show it whole.
+    void footerWiderThanItsColumnWidensIt()
+    {
+        exec("delete from t");
+        for (int i = 0; i < 3; ++i)
+            exec("insert into t (code, name, je, qty) values ('A', 'n', 123456789.75, 1)");
+        auto ds = query("select * from t order by iid");
+        TDBGrid g;
+        g.addColumn("code", "编号", 80);
+        g.addColumn("je", "金额", 30).setFormat("0.00");
+        g.setFooterText("code", "合计：");
+        g.setFooterSum("je");
+        g.setDataSet(ds.get());
+        g.resize(600, 300);
+        g.show();
+        QCOMPARE(g.footerValue(1), QString("370370369.25"));
+        QVERIFY(g.horizontalHeader()->sectionSize(1) > QFontMetrics(g.font()).horizontalAdvance("370370369.25"));
+    }
+
     void editingPostsThroughTheDataSetHooks()
     {
         fillRows(2);

@@ -389,13 +389,29 @@ void putRtfText(TByteSink &out, QStringView text)
 
 bool WriteGridRtf(const GridExportSource &src, TByteSink &out)
 {
+    // The page: A4 with margins of 2 cm, turned to landscape when the table is wider than
+    // the portrait page, and the columns narrowed in proportion when it is wider still,
+    // so that a word processor shows every column on the page (in twips).
+    constexpr int a4Short = 11906, a4Long = 16838, margin = 1134;
+    int tableWidth = 0;
+    for (int w : src.widths())
+        tableWidth += w * 15;   // screen pixels to twips
+    const bool landscape = tableWidth > a4Short - 2 * margin;
+    const int textWidth = (landscape ? a4Long : a4Short) - 2 * margin;
+    const double narrow = tableWidth > textWidth ? double(textWidth) / tableWidth : 1.0;
     out.put(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 "));
     putRtfText(out, u"宋体");
-    out.put(QByteArrayLiteral(";}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20\r\n"));
+    out.put(QByteArrayLiteral(";}}\r\n"));
+    out.put(QByteArrayLiteral("\\paperw") + QByteArray::number(landscape ? a4Long : a4Short) + "\\paperh"
+            + QByteArray::number(landscape ? a4Short : a4Long) + "\\margl" + QByteArray::number(margin) + "\\margr"
+            + QByteArray::number(margin) + "\\margt" + QByteArray::number(margin) + "\\margb"
+            + QByteArray::number(margin) + (landscape ? "\\landscape" : "") + "\r\n");
+    out.put(QByteArrayLiteral("\\viewkind4\\uc1\\pard\\f0\\fs20\r\n"));
     QByteArray rowStart = QByteArrayLiteral("\\trowd\\trgaph60");
-    int right = 0;
+    int right = 0, pixels = 0;
     for (int w : src.widths()) {
-        right += w * 15; // screen pixels to twips
+        pixels += w;
+        right = int(pixels * 15 * narrow);
         rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(right);
     }
     rowStart += "\r\n";

@@ -786,15 +786,31 @@ struct Placeholder {
     bool pattern = false;
 };
 
+// True when a pattern holds an ASCII letter: the only letters whose case SQLite's like
+// ignores. A pattern without one matches alike with or without regard to case there.
+bool hasAsciiLetter(QStringView text)
+{
+    for (QChar c : text)
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return true;
+    return false;
+}
+
 // Replaces :name placeholders by the engine's positional ones ("?" on SQLite, "$1", "$2"
 // ... on PostgreSQL); quoted texts and "::" casts are left alone. On PostgreSQL "like"
-// becomes "ilike", so that searches ignore letter case there as SQLite's like does.
-QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
+// becomes "ilike" when its pattern (a parameter of params, or a quoted text) holds an
+// ASCII letter, so that searches ignore letter case there as SQLite's like does, which
+// ignores the case of ASCII letters only; any other pattern keeps the plain "like" that
+// matches exactly as SQLite does, and costs a fraction of "ilike" on a long table (every
+// row's text is folded to lower case for "ilike"). A pattern that is an expression keeps "ilike".
+QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders,
+                   const QHash<QString, QVariant> &params = {})
 {
     QString out;
     out.reserve(sql.size() + 8);
     QChar quote;
     bool afterLike = false;   // only blanks since the last "like"
+    int likeAt = -1;          // where the last "like" stands in out (PostgreSQL)
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
@@ -809,7 +825,19 @@ QString positional(const QString &sql, bool postgresql, QList<Placeholder> *plac
         }
         const bool pattern = afterLike;
         afterLike = false;
+        // The pattern after a "like" decides whether it ignores letter case.
+        auto caseOfPattern = [&](bool ignoreCase) {
+            if (pattern && likeAt >= 0 && !ignoreCase)
+                out.replace(likeAt, 5, QStringLiteral("like"));
+            likeAt = -1;
+        };
         if (c == '\'' || c == '"') {
+            if (c == '\'') {
+                const qsizetype end = sql.indexOf(QLatin1Char('\''), i + 1);
+                caseOfPattern(end < 0 || hasAsciiLetter(QStringView(sql).mid(i + 1, end - i - 1)));
+            } else {
+                caseOfPattern(true);
+            }
             quote = c;
             out += c;
             continue;
@@ -823,7 +851,10 @@ QString positional(const QString &sql, bool postgresql, QList<Placeholder> *plac
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
-            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
+            const QString name = sql.mid(i + 1, j - i - 1).toLower();
+            const QVariant value = params.value(name);
+            caseOfPattern(value.typeId() != QMetaType::QString || hasAsciiLetter(value.toString()));
+            placeholders->append({name, pattern});
             out += postgresql ? QStringLiteral("$%1").arg(placeholders->size()) : QStringLiteral("?");
             i = j - 1;
             continue;
@@ -832,12 +863,16 @@ QString positional(const QString &sql, bool postgresql, QList<Placeholder> *plac
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
+            caseOfPattern(true);
             const QString word = sql.mid(i, j - i);
             afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+            if (afterLike && postgresql)
+                likeAt = int(out.size());
             out += afterLike && postgresql ? QStringLiteral("ilike") : word;
             i = j - 1;
             continue;
         }
+        caseOfPattern(true);
         out += c;
     }
     return out;
@@ -1284,7 +1319,7 @@ EngineStatement engineStatement(const QString &sql, const QHash<QString, QVarian
 {
     QList<Placeholder> placeholders;
     EngineStatement st;
-    st.text = positional(sql, postgresql, &placeholders).toUtf8();
+    st.text = positional(sql, postgresql, &placeholders, params).toUtf8();
     st.values.reserve(placeholders.size());
     for (const Placeholder &p : placeholders) {
         auto it = params.constFind(p.name);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -730,6 +731,17 @@ void TDBGrid::recalcFooter()
             for (int i = 0; i < cols.size(); ++i)
                 m_sums[cols[i]] = t.sums.value(i);
             m_footerCount = t.count;
+        }
+        // A footer wider than its column widens the column: a total is never cut off nor
+        // drawn over the cell beside it.
+        const QFontMetrics fm(m_footer->font());
+        QHeaderView *h = horizontalHeader();
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (m_columns[c].footerKind == TFooterKind::None || h->isSectionHidden(c))
+                continue;
+            const int need = fm.horizontalAdvance(footerValue(c)) + 8;
+            if (need > h->sectionSize(c))
+                h->resizeSection(c, need);
         }
     }
     m_footer->update();
