@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,7 +68,8 @@ GridExportSource::GridExportSource(TDBGrid *grid)
             continue;
         visible << c;
         m_titles << col.title;
-        m_widths << col.width;
+        // As wide as the column shows: the grid widens a column to its content and its total.
+        m_widths << qMax(col.width, grid->horizontalHeader()->sectionSize(c));
         const int field = open ? m_ds->fieldIndex(col.fieldName) : -1;
         m_columns.append({field, field < 0 ? int(QMetaType::UnknownType) : int(m_ds->fieldType(field)), decimalsOf(col.format)});
     }
@@ -406,8 +408,11 @@ bool WriteGridRtf(const GridExportSource &src, TByteSink &out)
             + QByteArray::number(landscape ? a4Short : a4Long) + "\\margl" + QByteArray::number(margin) + "\\margr"
             + QByteArray::number(margin) + "\\margt" + QByteArray::number(margin) + "\\margb"
             + QByteArray::number(margin) + (landscape ? "\\landscape" : "") + "\r\n");
-    out.put(QByteArrayLiteral("\\viewkind4\\uc1\\pard\\f0\\fs20\r\n"));
-    QByteArray rowStart = QByteArrayLiteral("\\trowd\\trgaph60");
+    // Narrowed columns take a smaller type, a little more than in proportion so that what
+    // fitted its column on the screen still fits (10 points when not narrowed, 6 at least).
+    const int halfPoints = narrow < 1.0 ? qMax(12, int(18 * narrow)) : 20;
+    out.put(QByteArrayLiteral("\\viewkind4\\uc1\\pard\\f0\\fs") + QByteArray::number(halfPoints) + "\r\n");
+    QByteArray rowStart = QByteArrayLiteral("\\trowd\\trgaph") + QByteArray::number(int(60 * narrow));
     int right = 0, pixels = 0;
     for (int w : src.widths()) {
         pixels += w;
