@@ -396,6 +396,14 @@ QString likeCondition(Engine &e, const QString &column, const QString &pattern)
     return QStringLiteral("%1 %2 %3").arg(column, e.pg() && letter ? QStringLiteral("ilike") : QStringLiteral("like"), literal(pattern));
 }
 
+// The start of a stock posting's transaction as the client writes it: on PostgreSQL the
+// posting's tables are locked against other writers, as the program's posting does.
+QString beginPosting(Engine &e, const QString &tables)
+{
+    return e.pg() ? QStringLiteral("begin;\nlock table %1 in share row exclusive mode;\n").arg(tables)
+                  : QStringLiteral("begin immediate;\n");
+}
+
 // The period conditions as the windows add them.
 QString period(const QString &from, const QString &to, const QString &column = QStringLiteral("drq"))
 {
@@ -815,8 +823,7 @@ void saveOrder(Bench &b, Engine &e)
     auto bare = [&] {
         const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_yhprkhzb, s_yhpkcb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_yhprkhzb, s_yhpkcb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= %1;\n").arg(literal(djh));
         for (int i = 0; i < products.size(); ++i) {
             const Product &p = products[i];
@@ -904,8 +911,7 @@ void saveBrickReceipt(Bench &b, Engine &e)
     auto bare = [&] {
         const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
         const QDate today = QDate::currentDate();
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_yprkhzb, s_ypkcb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_yprkhzb, s_ypkcb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yprkhzb where djh= %1;\n").arg(literal(djh));
         double total = 0;
         for (int i = 0; i < lines; ++i) {
@@ -1040,8 +1046,7 @@ void savePurchase(Bench &b, Engine &e)
     auto bare = [&] {
         const QString djh = QStringLiteral("YRBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_sjgzb, s_yclkcb, s_yclrkb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_sjgzb, s_yclkcb, s_yclrkb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
         s += QStringLiteral("select count(*) as expr1001 from s_yclrkb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
@@ -1079,8 +1084,7 @@ void savePurchase(Bench &b, Engine &e)
         return o;
     }, [&] {
         const QString djh = QStringLiteral("YRBENCH%1").arg(run--, 4, 10, QLatin1Char('0'));
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_sjgzb, s_yclkcb, s_yclrkb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_sjgzb, s_yclkcb, s_yclrkb"));
         s += QStringLiteral("select djh from s_yclrkb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("delete from dd_hkb where qkdh= %1;\n").arg(literal(djh));
         s += QStringLiteral("select yclbh,sl from s_yclrkb where djh= %1 order by iid;\n").arg(literal(djh));
@@ -1170,8 +1174,7 @@ void saveSale(Bench &b, Engine &e)
         const QString djh = QStringLiteral("CKBENCH%1").arg(run, 4, 10, QLatin1Char('0'));
         const QString zddh = QStringLiteral("CWBENCH%1").arg(run, 5, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table dd_hkb, s_sjgzb, s_yhpckhzb, s_yhpckmxb, s_yhpkcb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("dd_hkb, s_sjgzb, s_yhpckhzb, s_yhpckmxb, s_yhpkcb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("select * from dd_hkb where qkdh= %1 and xh= 1 and bz= '应收款' order by zddh,iid;\n").arg(literal(djh));
         QString names;
