@@ -1428,21 +1428,20 @@ void TDataSet::openOnce()
     }
     const EngineStatement st = engineStatement(m_sql, m_params, pg);
 
-    // PostgreSQL: the sums a view shows, taken before the rows (outside a transaction
-    // only, where a statement that fails spoils nothing; then the view falls back to the rows).
+    // PostgreSQL: the sums a view shows, taken by one aggregate beside the rows (outside a
+    // transaction only, where a statement that fails spoils nothing; then the view falls
+    // back to the rows). When the connection's other session is free the aggregate runs
+    // there while the query starts on this one, so that the server scans for both at once;
+    // otherwise it runs on this session before the query.
     QHash<QString, double> sumsBefore;
     int countBefore = -1;
+    double totalsMs = 0.0;       // what the footer cost beside the rows: its send and its wait
     QElapsedTimer totalsTime;
     totalsTime.start();
-    const QString aggregateOf = withoutOuterOrder(m_sql);
-    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()) {
-        QString sql = QStringLiteral("select count(*)");
-        for (const QString &f : m_totalsFields)
-            sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
-        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
-        const EngineStatement agg = engineStatement(sql, m_params, true);
-        pgSend(*session, agg, false);
-        while (PGresult *r = PQgetResult(session->pg)) {
+    TSession *aside = nullptr;   // the session the aggregate still runs on
+    auto takeTotals = [&](TSession &on) {
+        totalsTime.restart();
+        while (PGresult *r = PQgetResult(on.pg)) {
             if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
                 countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
                 for (int i = 0; i < m_totalsFields.size(); ++i)
@@ -1450,8 +1449,28 @@ void TDataSet::openOnce()
             }
             PQclear(r);
         }
+        if (countBefore >= 0)
+            totalsMs += totalsTime.nsecsElapsed() / 1e6;
+    };
+    const QString aggregateOf = withoutOuterOrder(m_sql);
+    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()) {
+        QString sql = QStringLiteral("select count(*)");
+        for (const QString &f : m_totalsFields)
+            sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
+        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
+        const EngineStatement agg = engineStatement(sql, m_params, true);
+        TSession *other = session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
+        if (other && other->pending.isEmpty()) {
+            pgSend(*other, agg, false);
+            totalsMs = totalsTime.nsecsElapsed() / 1e6;
+            aside = other;
+        } else {
+            pgSend(*session, agg, false);
+            const double sent = totalsTime.nsecsElapsed() / 1e6;
+            takeTotals(*session);
+            totalsMs += sent;
+        }
     }
-    const double totalsMs = countBefore >= 0 ? totalsTime.nsecsElapsed() / 1e6 : 0.0;
 
     std::unique_ptr<Cursor> cursor;
     bool hasRows = false;
@@ -1459,13 +1478,23 @@ void TDataSet::openOnce()
     QVector<QMetaType::Type> types;
     QVector<QMetaType> nullTypes;
     if (pg) {
-        pgSend(*session, st, true);
+        try {
+            pgSend(*session, st, true);
+        } catch (const DbError &) {
+            if (aside)
+                takeTotals(*aside);
+            throw;
+        }
         auto c = std::make_unique<PgCursor>(session->pg, session != &n.main || !m_conn->inTransaction());
         try {
             hasRows = c->start();
         } catch (const DbError &e) {
+            if (aside)
+                takeTotals(*aside);
             throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
         }
+        if (aside)
+            takeTotals(*aside);
         if (const PGresult *d = c->description()) {
             for (int i = 0; i < PQnfields(d); ++i) {
                 names << QString::fromUtf8(PQfname(d, i));
@@ -1527,7 +1556,7 @@ void TDataSet::openOnce()
     m_sums.clear();
     m_sumsValid = false;
     m_aggregateCount = countBefore;
-    m_totalsMs = totalsMs;
+    m_totalsMs = countBefore >= 0 ? totalsMs : 0.0;
     for (auto it = sumsBefore.constBegin(); it != sumsBefore.constEnd(); ++it) {
         const int c = int(m_fields.indexOf(it.key().toLower()));
         if (c >= 0) {
