@@ -21,7 +21,12 @@
 #include "data/dbware.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
+#include "finance/cwskgl.h"
+#include "finance/cwszgl.h"
+#include "finance/cwzcgl.h"
+#include "finance/cwzcgl_sj.h"
 #include "finance/rczcgl.h"
+#include "finance/xzsr.h"
 #include "finance/sjyfcx.h"
 #include "finance/sjyftj.h"
 #include "masterdata/registers/khzlcx.h"
@@ -50,7 +55,9 @@
 #include "finance/partykinds.h"
 #include "finance/statement.h"
 #include "platform/query.h"
+#include "sales/ckglyhp.h"
 #include "sales/salesout.h"
+#include "sales/yhpckmx.h"
 #include "sales/xzckyhp.h"
 #include "masterdata/stores/stockposting.h"
 
@@ -330,7 +337,8 @@ public:
     void install()
     {
         // The boxes that end an operation well; any other box tells of a failure.
-        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done(), QStringLiteral("新增保存成功！")};
+        static const QStringList done{QStringLiteral("导出成功  "), XlsText::done(), QStringLiteral("新增保存成功！"),
+                                      QStringLiteral("数据保存成功！")};
         Msg::setHook([this](const Msg::Record &r) {
             if (r.kind != Msg::Kind::Question && !done.contains(r.text))
                 m_errors << r.text;
@@ -410,8 +418,9 @@ QString period(const QString &from, const QString &to, const QString &column = Q
     QString s;
     if (!from.isEmpty())
         s += QStringLiteral(" and %1>= '%2' ").arg(column, from);
+    // The program's period ends with the whole end day, also on rows that carry a time.
     if (!to.isEmpty())
-        s += QStringLiteral(" and %1<= '%2' ").arg(column, to);
+        s += QStringLiteral(" and %1< '%2' ").arg(column, QDate::fromString(to, Qt::ISODate).addDays(1).toString(Qt::ISODate));
     return s;
 }
 
@@ -440,6 +449,8 @@ QString firstDayFor(Engine &e, const QString &table, int rows)
 
 // Statements of customers: the busiest customer's for a year and for ten years, and every
 // customer's for a year, beside the SQL that sums the same documents, lines and movements.
+// Each is timed twice: the click of 查询统计 in the customer statement window (the run, its
+// progress bar and the grids shown) and the builder alone as the window calls it.
 void statements(Bench &b, Engine &e)
 {
     e.activate();
@@ -447,52 +458,86 @@ void statements(Bench &b, Engine &e)
                                                                        "order by n desc, khbh")).toString();
     const Statement::RunContext context{QDate::currentDate(), QStringLiteral("bench"), {}};
     auto rowsWritten = [] { return int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt()); };
-    auto single = [&](const QString &name, const QDate &from) {
-        const QString to = day(e.lastDay), after = day(e.lastDay.addDays(1)), start = day(from);
-        b.measure(name, e, [&] {
+    auto w = openWindow<TFormcwskgl>();
+    auto *code = w->findChild<QLineEdit *>("Edit1");
+    auto *name = w->findChild<QLineEdit *>("Edit4");
+    auto *from = w->findChild<QLineEdit *>("Edit2");
+    auto *to = w->findChild<QLineEdit *>("Edit3");
+    auto *run = w->findChild<QPushButton *>("BitBtn1");
+    auto *batchFrom = w->findChild<QLineEdit *>("Edit8");
+    auto *batchTo = w->findChild<QLineEdit *>("Edit9");
+    auto *batchRun = w->findChild<QPushButton *>("BitBtn18");
+    auto singleSql = [&](const QString &start, const QString &after) {
+        const QString k = literal(busiest), s0 = literal(start), s1 = literal(after);
+        return QStringLiteral("select sum(ysje) from s_yhpckhzb where khbh=%1 and drq< %2;\n"
+                              "select sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq< %2;\n"
+                              "select count(*), sum(ysje) from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3;\n"
+                              "select count(*) from s_yhpckmxb where djh in (select djh from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3);\n"
+                              "select count(*), sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq>= %2 and djrq< %3;\n")
+            .arg(k, s0, s1);
+    };
+    auto single = [&](const QString &operation, const QDate &first) {
+        const QString end = day(e.lastDay), after = day(e.lastDay.addDays(1)), start = day(first);
+        w->pgc->setCurrentWidget(w->TabSheet1);
+        b.measure(operation, e, [&] {
+            code->setText(busiest);
+            name->setText(QStringLiteral("客户"));
+            from->setText(start);
+            to->setText(end);
+            Outcome o;
+            o.ms = clickAndPaint(run, w.get());
+            o.rows = dbhouse->qcwhzbd->recordCount();
+            return o;
+        }, [&] { return singleSql(start, after); });
+        b.measure(operation + QStringLiteral(": the builder"), e, [&] {
             QElapsedTimer t;
             t.start();
-            Statement::BuildPartyStatement(PartyKind::customers(), {busiest, QStringLiteral("客户"), start, to}, context);
+            Statement::BuildPartyStatement(PartyKind::customers(), {busiest, QStringLiteral("客户"), start, end}, context);
             Outcome o;
             o.ms = t.nsecsElapsed() / 1e6;
             o.rows = rowsWritten();
             return o;
-        }, [&] {
-            const QString k = literal(busiest), s0 = literal(start), s1 = literal(after);
-            return QStringLiteral("select sum(ysje) from s_yhpckhzb where khbh=%1 and drq< %2;\n"
-                                  "select sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq< %2;\n"
-                                  "select count(*), sum(ysje) from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3;\n"
-                                  "select count(*) from s_yhpckmxb where djh in (select djh from s_yhpckhzb where khbh=%1 and drq>= %2 and drq< %3);\n"
-                                  "select count(*), sum(hkje) from dd_hkb where khbh=%1 and bz='应收款' and djrq>= %2 and djrq< %3;\n")
-                .arg(k, s0, s1);
-        });
+        }, [&] { return singleSql(start, after); });
     };
     single(QStringLiteral("statement of the busiest customer, one year"), e.lastDay.addYears(-1).addDays(1));
     single(QStringLiteral("statement of the busiest customer, ten years"), e.lastDay.addYears(-10).addDays(1));
-    const QString start = day(e.lastDay.addYears(-1).addDays(1)), to = day(e.lastDay), after = day(e.lastDay.addDays(1));
-    b.measure(QStringLiteral("statements of every customer, one year"), e, [&] {
-        QElapsedTimer t;
-        t.start();
-        Statement::BuildBatchStatements(PartyKind::customers(), start, to, context);
-        Outcome o;
-        o.ms = t.nsecsElapsed() / 1e6;
-        o.rows = rowsWritten();
-        return o;
-    }, [&] {
+    const QString start = day(e.lastDay.addYears(-1).addDays(1)), end = day(e.lastDay), after = day(e.lastDay.addDays(1));
+    auto batchSql = [&] {
         const QString s0 = literal(start), s1 = literal(after);
         return QStringLiteral("select khbh, sum(d), sum(m), count(*) from ("
                               "select khbh, ysje as d, 0 as m from s_yhpckhzb where drq< %2 "
                               "union all select khbh, 0, hkje from dd_hkb where bz='应收款' and djrq< %2 "
                               "union all select khbh, 0, 0 from s_yhpckmxb where drq>= %1 and drq< %2) t group by khbh;\n")
             .arg(s0, s1);
-    });
+    };
+    w->pgc->setCurrentWidget(w->TabSheet3);
+    b.measure(QStringLiteral("statements of every customer, one year"), e, [&] {
+        batchFrom->setText(start);
+        batchTo->setText(end);
+        Outcome o;
+        o.ms = clickAndPaint(batchRun, w.get());
+        o.rows = rowsWritten();
+        return o;
+    }, batchSql);
+    b.measure(QStringLiteral("statements of every customer, one year: the builder"), e, [&] {
+        QElapsedTimer t;
+        t.start();
+        Statement::BuildBatchStatements(PartyKind::customers(), start, end, context);
+        Outcome o;
+        o.ms = t.nsecsElapsed() / 1e6;
+        o.rows = rowsWritten();
+        return o;
+    }, batchSql);
+    w->close();
 }
 
-// A document list over a period (headers, their total, the first document's lines): the
-// click of 查询 beside the three statements through the client.
+// A list of documents (Edit1 the customer, Edit2 and Edit3 the period, 查询 spSkinButton5):
+// the click shows the headers and the lines of the first; the client runs the header
+// query, the lines of the same first header and the list's total (when it has one).
 template <typename W>
 void documentList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
-                  const QString &headerTable, const QString &lineTable, const QString &search, const QString &total)
+                  const QString &headerTable, const QString &lineTable, const QString &totalColumn,
+                  const QString &customer = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "))
 {
     e.activate();
     auto w = openWindow<W>();
@@ -503,22 +548,31 @@ void documentList(Bench &b, Engine &e, const QString &name, const QString &from,
         Outcome o;
         o.ms = clickAndPaint(w->spSkinButton5, w.get());
         o.rows = dbhouse->qrkhzcx->recordCount();
-        o.bareLines = 1 + o.rows + dbhouse->qrkmxcx->recordCount();
+        o.bareLines = (totalColumn.isEmpty() ? 0 : 1) + o.rows + dbhouse->qrkmxcx->recordCount();
         return o;
     }, [&] {
-        const QString where = search + period(from, to);
+        const QString where = customer + period(from, to);
         const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
-        return QStringLiteral("select sum(%1) as expr1001 from %2 where %3;\n"
-                              "select * from %2 where %3 order by djh ;\n"
-                              "select * from %4 where djh= %5 order by iid ;\n")
-            .arg(total, headerTable, where, lineTable, literal(first));
+        QString sql;
+        if (!totalColumn.isEmpty())
+            sql = QStringLiteral("select sum(%1) as expr1001 from %2 where %3;\n").arg(totalColumn, headerTable, where);
+        return sql + QStringLiteral("select * from %1 where %2 order by djh ;\n"
+                                    "select * from %3 where djh= %4 order by iid ;\n")
+                         .arg(headerTable, where, lineTable, literal(first));
     });
 }
 
 void orderList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
 {
     documentList<TFormrkglyhp>(b, e, name, from, to, QStringLiteral("s_yhprkhzb"), QStringLiteral("s_yhprkmxb"),
-                               QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "), QStringLiteral("je"));
+                               QStringLiteral("je"));
+}
+
+void salesList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    // An empty customer text: the sales list's condition without a pattern (saleslist.cpp).
+    documentList<TFormckglyhp>(b, e, name, from, to, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), QString(),
+                               QStringLiteral(" (khbh is not null or khmc is not null ) "));
 }
 
 void titleSort(Bench &b, Engine &e)
@@ -554,10 +608,15 @@ void titleSort(Bench &b, Engine &e)
     });
 }
 
-void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+// A detail query (Edit2 and Edit3 the period, 查询 BitBtn1, the quantity summed in the
+// footer): the click shows the lines; the footer's share of the same clicks is the
+// aggregate the program ran for it, beside the client's sums over the same lines.
+template <typename W>
+void lineQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to, const QString &table,
+               const QString &condition, const QString &sums)
 {
     e.activate();
-    auto w = openWindow<TFormyhprkmx>();
+    auto w = openWindow<W>();
     TDBGrid *g = w->grid();
     double footerMs = 0;
     QList<double> footers;
@@ -573,10 +632,9 @@ void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, 
             throw std::runtime_error("the footer shows no sum");
         return o;
     }, [&] {
-        return QStringLiteral("select * from s_yhprkmxb where 1=1 %1 order by djh ;\n").arg(period(from, to));
+        return QStringLiteral("select * from %1 where %2 %3 order by djh ;\n").arg(table, condition, period(from, to));
     });
     footerMs = median(footers);
-    // The footer's share of the same clicks: the aggregate the program ran for it.
     int run = 0;
     b.measure(name + QStringLiteral(": footer totals"), e, [&] {
         Outcome o;
@@ -586,9 +644,20 @@ void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, 
         o.bareLines = 1;
         return o;
     }, [&] {
-        return QStringLiteral("select sum(sl) as expr1001, sum(je) as expr1002 from s_yhprkmxb where 1=1 %1 ;\n")
-            .arg(period(from, to));
+        return QStringLiteral("select %1 from %2 where %3 %4 ;\n").arg(sums, table, condition, period(from, to));
     });
+}
+
+void detailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    lineQuery<TFormyhprkmx>(b, e, name, from, to, QStringLiteral("s_yhprkmxb"), QStringLiteral("1=1"),
+                            QStringLiteral("sum(sl) as expr1001, sum(je) as expr1002"));
+}
+
+void salesDetailQuery(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+{
+    lineQuery<TFormyhpckmx>(b, e, name, from, to, QStringLiteral("s_yhpckmxb"),
+                            QStringLiteral(" (yhpmc is not null or yhpgg is not null ) "), QStringLiteral("sum(sl) as expr1001"));
 }
 
 void detailEveryRow(Bench &b, Engine &e)
@@ -641,6 +710,96 @@ void incomeExpenseJournal(Bench &b, Engine &e, const QString &name, const QStrin
         return QStringLiteral("select * from s_rczcb where  1=1 %1 order by djh ;\n"
                               "select sum(je) as expr1001 from s_rczcb where  1=1 %1 ;\n").arg(p);
     }, 1);
+}
+
+// A money journal over a period: the list of its kind and the total in the status bar.
+template <typename W>
+void moneyJournal(Bench &b, Engine &e, const QString &name, const QString &kindLines, const QString &from, const QString &to)
+{
+    periodQuery<W>(b, e, name, from, to, [=](const QString &) {
+        const QString where = QStringLiteral("khmc like '%%' %1 %2").arg(period(from, to, QStringLiteral("djrq")), kindLines);
+        return QStringLiteral("select * from dd_hkb where %1 order by zddh;\n"
+                              "select sum(hkje) as expr1001 from dd_hkb where %1 ;\n").arg(where);
+    }, 1);
+}
+
+// A receipt typed into its dialog and saved (the number checked, the row, the summary
+// text learnt), then the same receipts deleted from the journal.
+void saveReceipt(Bench &b, Engine &e)
+{
+    e.activate();
+    auto list = openWindow<TFormcwszgl>();
+    auto w = std::make_unique<TFormxzsr>(list.get());
+    w->show();
+    w->iniClick();
+    QStringList saved;
+    int run = 0;
+    const QString stem = QStringLiteral("CW") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + dbhouse->CurrentOperatorId;
+    auto bare = [&] {
+        const QString zddh = QStringLiteral("CWBENCH%1").arg(++run, 5, 10, QLatin1Char('0'));
+        QString s = e.pg() ? QStringLiteral("begin;\n") : QStringLiteral("begin immediate;\n");
+        s += QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= %1;\n").arg(literal(zddh));
+        s += QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs) "
+                            "values(%1,'','','收砖款',1200,'%2','admin','','基准客户','应收款','','K0001','');\n")
+                 .arg(literal(zddh), day(QDate::currentDate()));
+        s += QStringLiteral("commit;\n");
+        s += QStringLiteral("select count(*) as expr1001 from x_zyb where zymc= '收砖款';\n");
+        // The journal behind the dialog reopened (its opening period, the current month),
+        // then the reset: the next number and the settlement methods.
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        s += QStringLiteral("select * from dd_hkb where khmc like '%%' %1 and bz='应收款' order by zddh;\n")
+                 .arg(period(day(first), day(first.addMonths(1).addDays(-1)), QStringLiteral("djrq")));
+        s += QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh >= %1 and substr(zddh, 1, %2) = %1 "
+                            "and length(zddh) = %3;\n")
+                 .arg(literal(stem)).arg(stem.size()).arg(stem.size() + 5);
+        s += QStringLiteral("select * from s_fzb where bz= '结账方式' order by nr;\n");
+        return s;
+    };
+    // The click: the save, the journal behind the dialog reopened, the reset with the next number.
+    b.measure(QStringLiteral("save a receipt: the click"), e, [&] {
+        w->Edit1->setText(QString::fromUtf8("收砖款"));
+        w->Edit2->setText(QStringLiteral("1200"));
+        w->Edit4->setText(QString::fromUtf8("基准客户"));
+        w->Edit7->setText(QStringLiteral("K0001"));
+        saved << w->edjh->text();
+        Outcome o;
+        o.ms = clickAndPaint(w->findChild<QPushButton *>(QStringLiteral("BitBtn1")), w.get());
+        o.rows = 1;
+        return o;
+    }, bare);
+    w.reset();
+    // The journal's delete of each saved receipt (question answered Yes), then the journal again.
+    e.activate();
+    list->setPeriod(QDate::currentDate(), QDate::currentDate());
+    list->BitBtn1->click();
+    int deleted = 0;
+    b.measure(QStringLiteral("delete a receipt from the journal"), e, [&] {
+        if (deleted >= saved.size())
+            throw std::runtime_error("no saved receipt left to delete");
+        list->dataSet()->locate(QStringLiteral("zddh"), saved[deleted++]);
+        Outcome o;
+        o.ms = clickAndPaint(list->BitBtn4, list.get());
+        o.rows = 1;
+        return o;
+    }, [&] {
+        const QString zddh = QStringLiteral("CWBENCH%1").arg(run--, 5, 10, QLatin1Char('0'));
+        const QString today = day(QDate::currentDate());
+        QString s = QStringLiteral("delete from dd_hkb where zddh= %1;\n").arg(literal(zddh));
+        const QString where = QStringLiteral("khmc like '%%' %1 and bz='应收款'").arg(period(today, today, QStringLiteral("djrq")));
+        s += QStringLiteral("select * from dd_hkb where %1 order by zddh;\n"
+                            "select sum(hkje) as expr1001 from dd_hkb where %1 ;\n").arg(where);
+        return s;
+    });
+    // The database as it was: what the client and the program inserted goes again.
+    e.activate();
+    TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+    q.setSql(QStringLiteral("delete from dd_hkb where zddh like 'CWBENCH%'"));
+    q.execSql();
+    for (const QString &zddh : saved) {
+        q.setSql(QStringLiteral("delete from dd_hkb where zddh= :z"));
+        q.setParam(QStringLiteral("z"), zddh);
+        q.execSql();
+    }
 }
 
 void freightDetail(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
@@ -1539,9 +1698,41 @@ int main(int argc, char *argv[])
     each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
     each([&](Engine &e) { detailEveryRow(bench, e); });
     each([&](Engine &e) {
+        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
+        salesList(bench, e, QStringLiteral("sales list, one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
+    });
+    each([&](Engine &e) {
+        salesList(bench, e, QStringLiteral("sales list, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) { salesList(bench, e, QStringLiteral("sales list, all years"), QString(), QString()); });
+    each([&](Engine &e) {
+        salesDetailQuery(bench, e, QStringLiteral("sales detail query, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+                         day(e.lastDay));
+    });
+    each([&](Engine &e) { salesDetailQuery(bench, e, QStringLiteral("sales detail query, dates cleared"), QString(), QString()); });
+    each([&](Engine &e) {
         incomeExpenseJournal(bench, e, QStringLiteral("daily income and expense, one year"),
                              day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
     });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwszgl>(bench, e, QStringLiteral("receipts journal, one year"), QStringLiteral(" and bz='应收款' "),
+                                  day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwzcgl>(bench, e, QStringLiteral("supplier payments journal, one year"),
+                                  QStringLiteral(" and bz='应付款' and sjlx='' "), day(e.lastDay.addYears(-1).addDays(1)),
+                                  day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwzcgl_sj>(bench, e, QStringLiteral("driver payments journal, one year"),
+                                     QStringLiteral(" and bz='应付款' and sjlx<>'' "), day(e.lastDay.addYears(-1).addDays(1)),
+                                     day(e.lastDay));
+    });
+    each([&](Engine &e) {
+        moneyJournal<TFormcwszgl>(bench, e, QStringLiteral("receipts journal, dates cleared"), QStringLiteral(" and bz='应收款' "),
+                                  QString(), QString());
+    });
+    each([&](Engine &e) { saveReceipt(bench, e); });
     each([&](Engine &e) {
         freightDetail(bench, e, QStringLiteral("driver freight detail, one year"), day(e.lastDay.addYears(-1).addDays(1)),
                       day(e.lastDay));
@@ -1579,8 +1770,8 @@ int main(int argc, char *argv[])
     each([&](Engine &e) { savePurchase(bench, e); });
     each([&](Engine &e) {
         documentList<TFormrkgl>(bench, e, QStringLiteral("brick receipt list, one year"), day(e.lastDay.addYears(-1).addDays(1)),
-                                day(e.lastDay), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"),
-                                QStringLiteral(" bzmc like '%%' "), QStringLiteral("sl"));
+                                day(e.lastDay), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"), QStringLiteral("sl"),
+                                QStringLiteral(" bzmc like '%%' "));
     });
     each([&](Engine &e) {
         periodQuery<TFormcprkmx>(bench, e, QStringLiteral("brick receipt detail query, one year"),

@@ -567,6 +567,7 @@ CREATE INDEX ix_s_yhpckhzb_drq ON s_yhpckhzb (drq);
 CREATE INDEX ix_s_yhpckmxb_drq ON s_yhpckmxb (drq);
 CREATE INDEX ix_s_sjgzb_drq ON s_sjgzb (drq);
 CREATE INDEX ix_dd_hkb_djrq ON dd_hkb (djrq);
+CREATE INDEX ix_dd_hkb_bz_djrq ON dd_hkb (bz, djrq);
 CREATE INDEX ix_s_rczcb_drq ON s_rczcb (drq);
 CREATE INDEX ix_s_yhpckhzb_khbh_drq ON s_yhpckhzb (khbh, drq);
 CREATE INDEX ix_s_yclrkb_gysbh_drq ON s_yclrkb (gysbh, drq);

@@ -325,13 +325,8 @@ private slots:
     {
         QTest::addColumn<QString>("item");     // the menu item
         QTest::addColumn<QString>("button");   // the navigation button, or empty for the menu item
-        for (const char *item : {"N11", "N59", "N60", "N16", "N61", "N62", "N63", "N25", "N57", "N12"})
+        for (const char *item : {"N60", "N16", "N61", "N62", "N63"})
             QTest::newRow(item) << item << QString();
-        const QList<QPair<const char *, const char *>> buttons = {
-            {"spSkinButton3", "N11"}, {"spSkinButton6", "N59"}, {"spSkinButton15", "N25"},
-            {"spSkinButton5", "N57"}, {"spSkinButton1", "N12"}};
-        for (const auto &b : buttons)
-            QTest::newRow(b.first) << b.second << b.first;
     }
     void commandWithoutWindowSaysSo()
     {

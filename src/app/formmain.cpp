@@ -32,14 +32,19 @@
 #include "production/materials/yclckmx.h"
 #include "production/stock/yclkccx.h"
 #include "production/materials/yclrkgl.h"
+#include "finance/cwskgl.h"
 #include "finance/cwszgl.h"
 #include "finance/cwzcgl.h"
 #include "finance/cwzcgl_sj.h"
+#include "finance/cwzcdzgl.h"
+#include "finance/cwzcdzgl_sj.h"
 #include "production/materials/yclrkmx.h"
 #include "production/stock/yhpkccx.h"
 #include "production/orders/yhprkmx.h"
 #include "production/stock/ypkccx.h"
 #include "platform/msgbox.h"
+#include "sales/ckglyhp.h"
+#include "sales/yhpckmx.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
 
@@ -213,6 +218,8 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormspxxcx>("N18"),
         window<TFormrkglyhp>("N8"),
         window<TFormyhprkmx>("N58"),
+        window<TFormckglyhp>("N11"),
+        window<TFormyhpckmx>("N59"),
         window<TFormrczcgl>("N28"),
         window<TFormsjyfcx>("N44"),
         window<TFormsjyftj>("N45"),
@@ -232,6 +239,9 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormcwszgl>("N24"),
         window<TFormcwzcgl>("N56"),
         window<TFormcwzcgl_sj>("N6"),
+        window<TFormcwskgl>("N25"),
+        window<TFormcwzcdzgl>("N57"),
+        window<TFormcwzcdzgl_sj>("N12"),
         window<TFormjyzgl>("spSkinButton9"),
         window<TFormkjygl>("spSkinButton11"),
     };

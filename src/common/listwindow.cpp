@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -101,9 +102,24 @@ void TListWindow::setPeriod(const QDate &from, const QDate &to)
         m_period.to->setText(to.isValid() ? to.toString(format) : QString());
 }
 
+void TListWindow::setCurrentMonth()
+{
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    setPeriod(first, first.addMonths(1).addDays(-1));
+}
+
+void TListWindow::setCurrentYear()
+{
+    const int year = QDate::currentDate().year();
+    setPeriod(QDate(year, 1, 1), QDate(year, 12, 31));
+}
+
 void TListWindow::formShow()
 {
-    if (m_period.from) {
+    if (m_period.month) {
+        setCurrentMonth();
+    } else if (m_period.from) {
         const QDate today = QDate::currentDate();
         setPeriod(today.addDays(-m_daysBack), today);
     }
@@ -166,6 +182,18 @@ TListPeriod TListWindow::addPeriod(const TListPeriodFields &f)
         m_line->addWidget(b);
         return b;
     };
+    if (!f.monthChoice.isEmpty()) {
+        auto choice = [this](const QString &name, const QString &text, void (TListWindow::*fill)()) {
+            auto *r = new QRadioButton(text, m_box);
+            r->setObjectName(name);
+            connect(r, &QRadioButton::clicked, this, fill);
+            m_line->addWidget(r);
+            return r;
+        };
+        m_period.month = choice(f.monthChoice, QStringLiteral("按月"), &TListWindow::setCurrentMonth);
+        m_period.year = choice(f.yearChoice, QStringLiteral("按年"), &TListWindow::setCurrentYear);
+        m_period.month->setChecked(true);
+    }
     m_period.from = addSearchBox(f.from, QStringLiteral("日期从"), 100);
     m_period.fromButton = dateButton(f.fromButton);
     m_period.to = addSearchBox(f.to, QStringLiteral("到"), 100);
@@ -219,6 +247,22 @@ TListQueryButtons TListWindow::addQueryButtons(const TListQueryPrint &print)
     return b;
 }
 
+TListDocumentButtons TListWindow::addDocumentButtons(const TListDocumentActions &a)
+{
+    TListDocumentButtons b;
+    b.query = addButton(QStringLiteral("spSkinButton5"), QStringLiteral("查询"), [this] { ini->click(); });
+    b.add = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("新增"), a.add);
+    b.modify = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("修改"), a.modify);
+    b.exportXls = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("导出Excel"), a.exportXls);
+    if (a.remove)
+        b.remove = addButton(QStringLiteral("spSkinButton1"), QStringLiteral("删除"), a.remove);
+    b.close = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("返回"), [this] { closeWindow(); });
+    b.hint = addHint(QStringLiteral("提示：请先点击“新增”按钮"), QStringLiteral("Label9"),
+                     QStringLiteral("color: red; font-size: 12px;"));
+    b.hint->setWordWrap(true);   // on a narrow screen the hint wraps instead of widening the window
+    return b;
+}
+
 void TListWindow::newLine()
 {
     if (m_line)
@@ -238,21 +282,23 @@ QLabel *TListWindow::addHint(const QString &text, const QString &name, const QSt
 
 QVBoxLayout *TListWindow::place(QWidget *grid, const TGridPlace &where, int stretch)
 {
-    if (where.box.isEmpty()) {
-        grid->setParent(this);
-        m_main->addWidget(grid, stretch);
-        return m_main;
+    QWidget *host = this;
+    QVBoxLayout *hostLayout = m_main;
+    int hostStretch = stretch;
+    if (!where.box.isEmpty()) {
+        auto *box = new QGroupBox(where.boxTitle, this);
+        box->setObjectName(where.box);
+        hostLayout = new QVBoxLayout(box);
+        m_main->addWidget(box, stretch);
+        host = box;
+        hostStretch = 1;
     }
-    auto *box = new QGroupBox(where.boxTitle, this);
-    box->setObjectName(where.box);
-    auto *inBox = new QVBoxLayout(box);
-    m_main->addWidget(box, stretch);
     if (where.page.isEmpty()) {
-        grid->setParent(box);
-        inBox->addWidget(grid, 1);
-        return inBox;
+        grid->setParent(host);
+        hostLayout->addWidget(grid, hostStretch);
+        return hostLayout;
     }
-    auto *pages = new QTabWidget(box);
+    auto *pages = new QTabWidget(host);
     pages->setObjectName(where.pages);
     auto *sheet = new QWidget(pages);
     sheet->setObjectName(where.sheet);
@@ -261,17 +307,16 @@ QVBoxLayout *TListWindow::place(QWidget *grid, const TGridPlace &where, int stre
     grid->setParent(sheet);
     onSheet->addWidget(grid, 1);
     pages->addTab(sheet, where.page);
-    inBox->addWidget(pages, 1);
+    hostLayout->addWidget(pages, hostStretch);
     return onSheet;
 }
 
-namespace {
-TDBGrid *listGrid(const QString &name, const QList<TListColumn> &columns)
+TDBGrid *MakeListGrid(const QString &name, const QList<TListColumn> &columns)
 {
     auto *g = new TDBGrid;
     g->setObjectName(name);
     for (const TListColumn &c : columns) {
-        g->addColumn(c.field, c.title, c.width).setReadOnly(true);
+        g->addColumn(c.field, c.title, c.width).setReadOnly(true).setFormat(c.format);
         switch (c.footer.kind) {
         case TFooterKind::Text:
             g->setFooterText(c.field, c.footer.text);
@@ -291,13 +336,12 @@ TDBGrid *listGrid(const QString &name, const QList<TListColumn> &columns)
     g->setEnterAsTab(true);
     return g;
 }
-} // namespace
 
 TDBGrid *TListWindow::setupGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
                                 const TGridPlace &where)
 {
     m_line->addStretch(1);
-    m_grid = listGrid(name, columns);
+    m_grid = MakeListGrid(name, columns);
     m_gridArea = place(m_grid, where, 3);
     m_ds = ds;
     hold(ds);
@@ -308,7 +352,7 @@ TDBGrid *TListWindow::setupGrid(const QString &name, TDataSet *ds, const QList<T
 TDBGrid *TListWindow::setupLineGrid(const QString &name, TDataSet *ds, const QList<TListColumn> &columns,
                                     const TListLines &lines)
 {
-    m_lineGrid = listGrid(name, columns);
+    m_lineGrid = MakeListGrid(name, columns);
     place(m_lineGrid, lines.place, 2);
     m_lineDs = ds;
     m_lines = lines;

@@ -69,6 +69,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 class TDataSet;
 class TPanelStatusBar;
@@ -88,9 +89,14 @@ struct TListColumn {
     QString title;
     int width = 80;
     TListFooter footer = {};
+    QString format = {};   // number format of the cells ("0.00"); empty: general
 };
 
-// Where a grid stands: straight in the window, or in a titled group box; a grid in a box
+// A list grid as every list window has it: read-only, whole rows, record numbers, title
+// sorting, Enter as Tab, the columns with their footers and formats.
+TDBGrid *MakeListGrid(const QString &name, const QList<TListColumn> &columns);
+
+// Where a grid stands: straight in the window, or in a titled group box; either way it
 // may stand on the single page of a page control.
 struct TGridPlace {
     QString box = {};                   // objectName of the group box; empty: no box
@@ -115,10 +121,16 @@ struct TListPeriodFields {
     QString fromButton;   // objectName of the ">>>" button; empty: no date button
     QString toButton;
     int daysBack = 30;    // on opening: from today minus this many days to today
+    // Optional choices before the boxes, "按月" and "按年": a click fills the boxes with
+    // the current month or the current year and does not query. With them the period
+    // opens on the current month, "按月" chosen, instead of the days back.
+    QString monthChoice = {};   // objectName of the "按月" radio button; empty: no choices
+    QString yearChoice = {};
 };
 struct TListPeriod {
     QLineEdit *from = nullptr, *to = nullptr;
     QPushButton *fromButton = nullptr, *toButton = nullptr;
+    QRadioButton *month = nullptr, *year = nullptr;
 };
 
 // The print of a query window: its title and orientation ("s" portrait, "h" landscape);
@@ -129,6 +141,15 @@ struct TListQueryPrint {
 };
 struct TListQueryButtons {
     QPushButton *query = nullptr, *exportFile = nullptr, *print = nullptr, *close = nullptr;
+};
+// The document lists' button row and hint.
+struct TListDocumentActions {
+    std::function<void()> add = {}, modify = {}, exportXls = {}, remove = {};
+};
+struct TListDocumentButtons {
+    QPushButton *query = nullptr, *add = nullptr, *modify = nullptr, *exportXls = nullptr, *remove = nullptr,
+                *close = nullptr;
+    QLabel *hint = nullptr;
 };
 
 class TListWindow : public QWidget {
@@ -155,6 +176,9 @@ public:
     QString periodTo() const;
     // Writes the period into its boxes as yyyy-MM-dd (an invalid date empties the box).
     void setPeriod(const QDate &from, const QDate &to);
+    // The current month or the current year into the period's boxes.
+    void setCurrentMonth();
+    void setCurrentYear();
 
 protected:
     virtual void requery() = 0;
@@ -178,6 +202,10 @@ protected:
     // portrait or "h" landscape; left out without a title) and 返回 (BitBtn5). Export and
     // print do nothing while the list holds no rows.
     TListQueryButtons addQueryButtons(const TListQueryPrint &print = {});
+    // The document lists' button row: 查询 (spSkinButton5), 新增 (spSkinButton2), 修改
+    // (spSkinButton6), 导出Excel (spSkinButton3), 删除 (spSkinButton1, left out without an
+    // action) and 返回 (spSkinButton4), then the red hint Label9 "提示：请先点击“新增”按钮".
+    TListDocumentButtons addDocumentButtons(const TListDocumentActions &actions);
     // Further boxes and buttons go to a new line of the search box.
     void newLine();
     QLabel *addHint(const QString &text = QString(), const QString &name = QStringLiteral("Label2"),

@@ -20,6 +20,8 @@ public:
     {
         *Variable = static_cast<W *>(this);
     }
+    // A base without configuration.
+    explicit TWindowVariable(QWidget *parent) : Base(parent) { *Variable = static_cast<W *>(this); }
     ~TWindowVariable() override { release(); }
 
 protected:

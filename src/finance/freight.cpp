@@ -12,9 +12,15 @@ void open(TDataSet *q, const QString &select, const Filter &f, const QString &ta
 {
     // The dates are read before the query is touched.
     const TPeriod period = PeriodOfTexts(f.from, f.to);
-    const QString like = Query::contains(f.driver);
-    Query::prepare(q, select + QStringLiteral(" from s_sjgzb where (cphm like :cphm or sjxm like :sjxm ) "),
-                   {{"cphm", like}, {"sjxm", like}});
+    if (f.driver.isEmpty()) {
+        // "%%" matches every plate or name that is there: the same rows without a pattern
+        // to match (PostgreSQL's case-blind like cannot tell that from a bound pattern).
+        Query::prepare(q, select + QStringLiteral(" from s_sjgzb where (cphm is not null or sjxm is not null ) "));
+    } else {
+        const QString like = Query::contains(f.driver);
+        Query::prepare(q, select + QStringLiteral(" from s_sjgzb where (cphm like :cphm or sjxm like :sjxm ) "),
+                       {{"cphm", like}, {"sjxm", like}});
+    }
     AddPeriodCondition(q, period);
     q->addSql(tail);
     q->open();

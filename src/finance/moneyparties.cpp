@@ -1,5 +1,6 @@
 #include "finance/moneyparties.h"
 
+#include "finance/partykinds.h"
 #include "finance/xzcwzc.h"
 #include "finance/xzcwzc_sj.h"
 #include "finance/xzsr.h"
@@ -17,8 +18,6 @@ TMoneyPartySpec payments()
     s.addCaption = QStringLiteral("新增付款");
     s.deleteCaption = QStringLiteral("删除付款");
     s.totalCaption = QStringLiteral("合计付款");
-    s.nameColumn = QStringLiteral("gysmc");
-    s.codeColumn = QStringLiteral("gysbh");
     return s;
 }
 } // namespace
@@ -45,15 +44,15 @@ const TMoneyPartySpec &receipts()
         s.entry = [](QWidget *o) -> TMoneyEntryDialog * { return new TFormxzsr(o); };
         s.dialogName = QStringLiteral("Formxzsr");
         s.dialogCaption = QStringLiteral("新增应收款(卖砖收款)");
+        s.summaryHint = QStringLiteral("(可以直接输入，输过一次会自动保存)");
+        s.partyGroup = QStringLiteral("客户名称(不能为空)");
         s.nameField = QStringLiteral("客户名称");
         s.codeField = QStringLiteral("客户编号");
-        s.codeMissing = QStringLiteral("客户编号不能为空！");
+        s.codeMissing = PartyKind::customers().emptyCodeMessage;
         s.amountFilter = true;
         s.dialogVoucher = true;
         s.focusNameWhenNotFound = true;
         s.pick = [](QWidget *owner, const QString &text) { return PickList::pickCustomer(owner, text, false); };
-        s.nameColumn = QStringLiteral("khmc");
-        s.codeColumn = QStringLiteral("khbh");
         return s;
     }();
     return s;
@@ -73,9 +72,10 @@ const TMoneyPartySpec &supplierPayments()
         s.entry = [](QWidget *o) -> TMoneyEntryDialog * { return new TFormxzcwzc(o); };
         s.dialogName = QStringLiteral("Formxzcwzc");
         s.dialogCaption = QStringLiteral("新增付款管理");
+        s.partyGroup = QStringLiteral("供货商名称(不能为空)");
         s.nameField = QStringLiteral("供货商名称");
         s.codeField = QStringLiteral("供货商编号");
-        s.codeMissing = QStringLiteral("供货商编号不能为空！");
+        s.codeMissing = PartyKind::suppliers().emptyCodeMessage;
         s.pick = [](QWidget *owner, const QString &text) { return PickList::pickSupplier(owner, text); };
         return s;
     }();
@@ -99,13 +99,13 @@ const TMoneyPartySpec &driverPayments()
         s.entry = [](QWidget *o) -> TMoneyEntryDialog * { return new TFormxzcwzc_sj(o); };
         s.dialogName = QStringLiteral("Formxzcwzc_sj");
         s.dialogCaption = QStringLiteral("新增付款管理(付司机款)");
+        s.partyGroup = QStringLiteral("司机姓名和车牌号(不能为空)");
         s.nameField = QStringLiteral("司机名称");
         s.codeField = QStringLiteral("车号");
         s.categoryField = QStringLiteral("司机类别");
-        s.codeMissing = QStringLiteral("车号不能为空！");
+        s.codeMissing = QStringLiteral("车号不能为空！");   // the payment dialog names the plate
         s.categoryMissing = QStringLiteral("司机类别不能为空！");
         s.pick = [](QWidget *owner, const QString &text) { return PickList::pickPaymentDriver(owner, text); };
-        s.categoryColumn = QStringLiteral("lx");
         return s;
     }();
     return s;

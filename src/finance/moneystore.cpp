@@ -5,23 +5,21 @@
 #include "common/period.h"
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "finance/partykinds.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/query.h"
 
 namespace Money {
 
-const KindRule &rule(Kind kind)
+const PartyKind &partyOf(Kind kind)
 {
-    static const KindRule receipts{Kind::Receipt, QStringLiteral("应收款"), QString(), false};
-    static const KindRule suppliers{Kind::SupplierPayment, QStringLiteral("应付款"), QStringLiteral(" and sjlx= :sjlx "), true};
-    static const KindRule drivers{Kind::DriverPayment, QStringLiteral("应付款"), QStringLiteral(" and sjlx<> :sjlx "), true};
     switch (kind) {
-    case Kind::SupplierPayment: return suppliers;
-    case Kind::DriverPayment: return drivers;
+    case Kind::SupplierPayment: return PartyKind::suppliers();
+    case Kind::DriverPayment: return PartyKind::drivers();
     case Kind::Receipt: break;
     }
-    return receipts;
+    return PartyKind::customers();
 }
 
 QString amountRefusal(const QString &text)
@@ -32,13 +30,13 @@ QString amountRefusal(const QString &text)
 }
 
 namespace {
-void addConditions(TDataSet *q, const KindRule &r, const TPeriod &period)
+void addConditions(TDataSet *q, const PartyKind &r, const TPeriod &period)
 {
     AddPeriodCondition(q, period, QStringLiteral("djrq"));
     q->addSql(QStringLiteral(" and bz= :bz "));
-    q->setParam(QStringLiteral("bz"), r.bz);
-    if (!r.categoryCondition.isEmpty()) {
-        q->addSql(r.categoryCondition);
+    q->setParam(QStringLiteral("bz"), r.movementKind);
+    if (!r.movementCategoryCondition.isEmpty()) {
+        q->addSql(r.movementCategoryCondition);
         q->setParam(QStringLiteral("sjlx"), QStringLiteral(""));
     }
 }
@@ -48,7 +46,7 @@ double openJournal(TDataSet *list, TDataSet *sum, Kind kind, const QString &name
                    const QString &to)
 {
     const TPeriod period = PeriodOfTexts(from, to);
-    const KindRule &r = rule(kind);
+    const PartyKind &r = partyOf(kind);
     const Query::Params party{{QStringLiteral("khmc"), Query::contains(name)}};
     Query::prepare(list, QStringLiteral("select * from dd_hkb where khmc like :khmc "), party);
     addConditions(list, r, period);
@@ -64,7 +62,7 @@ double openJournal(TDataSet *list, TDataSet *sum, Kind kind, const QString &name
 
 Recorded record(Kind kind, const Movement &m, const QString &operatorName, const std::function<QString()> &next)
 {
-    const KindRule &r = rule(kind);
+    const PartyKind &r = partyOf(kind);
     const double amount = NumberText::convert(m.hkje, QStringLiteral("金额"));
     const QDate day = ParseDateText(m.djrq, DateUse::Save);
     Recorded out;
@@ -86,7 +84,7 @@ Recorded record(Kind kind, const Movement &m, const QString &operatorName, const
         }
         QString sql = QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs%1) "
                                      "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,:khbh,:skfs%2)");
-        sql = r.writesCategory ? sql.arg(QStringLiteral(",sjlx"), QStringLiteral(",:sjlx")) : sql.arg(QString(), QString());
+        sql = r.movementWritesCategory ? sql.arg(QStringLiteral(",sjlx"), QStringLiteral(",:sjlx")) : sql.arg(QString(), QString());
         Query::Params p{{QStringLiteral("zddh"), out.zddh},
                         {QStringLiteral("sgdh"), QString(m.sgdh + "")},
                         {QStringLiteral("qkdh"), QStringLiteral("")},
@@ -96,17 +94,23 @@ Recorded record(Kind kind, const Movement &m, const QString &operatorName, const
                         {QStringLiteral("czy"), QString(operatorName + "")},
                         {QStringLiteral("lxdh"), QStringLiteral("")},
                         {QStringLiteral("khmc"), QString(m.khmc + "")},
-                        {QStringLiteral("bz"), r.bz},
+                        {QStringLiteral("bz"), r.movementKind},
                         {QStringLiteral("bzsm"), QStringLiteral("")},
                         {QStringLiteral("khbh"), QString(m.khbh + "")},
                         {QStringLiteral("skfs"), QStringLiteral("")}};
-        if (r.writesCategory)
+        if (r.movementWritesCategory)
             p << qMakePair(QStringLiteral("sjlx"), QVariant(QString(m.sjlx + "")));
         Query::exec(dbhouse->qins, sql, p);
         tx.commit();
     }
     learnSummary(m.zy);
     return out;
+}
+
+QStringList settlementMethods()
+{
+    return Query::column(dbhouse->qcx, QStringLiteral("select * from s_fzb where bz= :bz order by nr "), QStringLiteral("nr"),
+                         {{QStringLiteral("bz"), QStringLiteral("结账方式")}});
 }
 
 void remove(int iid)

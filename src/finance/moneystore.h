@@ -6,24 +6,24 @@
 #pragma once
 #include <QString>
 #include <QList>
+#include <QStringList>
 #include <QPair>
 #include <QVariant>
 #include <functional>
+
+struct PartyKind;
 
 class TDataSet;
 
 namespace Money {
 
+// The three kinds of movement, one per party kind: receipts from customers, payments to
+// suppliers, payments to drivers.
 enum class Kind { Receipt, SupplierPayment, DriverPayment };
 
-// What tells a kind's rows apart and how they are written.
-struct KindRule {
-    Kind kind;
-    QString bz;                 // "应收款" / "应付款"
-    QString categoryCondition;  // "" / " and sjlx= :sjlx " / " and sjlx<> :sjlx " (with the empty text)
-    bool writesCategory;        // payments write sjlx; receipts leave it NULL
-};
-const KindRule &rule(Kind kind);
+// The party kind whose movements a kind is: its movement kind bz, the category rule that
+// tells its rows apart and the register columns of its parties.
+const PartyKind &partyOf(Kind kind);
 
 // A movement as the entry dialogs hold it: texts, converted by record().
 struct Movement {
@@ -47,6 +47,10 @@ struct Recorded {
 // stored is replaced by a fresh one from `next`. Learns the summary text afterwards.
 Recorded record(Kind kind, const Movement &m, const QString &operatorName,
                 const std::function<QString()> &next);
+
+// The entries of the lookup list "结账方式" of s_fzb, by entry: the entry dialogs' settlement
+// methods.
+QStringList settlementMethods();
 
 // Deletes one movement by its row identity.
 void remove(int iid);

@@ -1,8 +1,10 @@
 #include "finance/moneywindows.h"
 
 #include "common/codes.h"
+#include "common/fieldgrid.h"
 #include "common/keyfilters.h"
 #include "data/dbware.h"
+#include "finance/partykinds.h"
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
@@ -12,7 +14,9 @@
 #include "platform/report.h"
 #include "platform/statusbar.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -43,22 +47,35 @@ TMoneyEntryDialog::TMoneyEntryDialog(const TMoneyPartySpec &party, QWidget *owne
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("摘要"), 0, 2);
     BitBtn4Pick = addFieldButton(Edit1, QStringLiteral("BitBtn4"), [this] { pickSummary(); });
     BitBtn4Pick->setText(QStringLiteral("选择"));
-    Edit2 = addField(1, 0, QStringLiteral("Edit2"), QStringLiteral("收款金额"), 160);
+    int row = 1;
+    auto note = [this, &row](const QString &text, const QString &name, const QString &style, int column) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setStyleSheet(style);
+        m_grid->addWidget(l, row++, column, 1, 4 - column);
+    };
+    if (!party.summaryHint.isEmpty())
+        note(party.summaryHint, QStringLiteral("Label7"), QStringLiteral("color: blue;"), 1);
+    Edit2 = addField(row, 0, QStringLiteral("Edit2"), QStringLiteral("收款金额"), 160);
     if (party.amountFilter)
         InstallNumericKeyFilter(Edit2);
-    Edit3 = addField(1, 2, QStringLiteral("Edit3"), QStringLiteral("登记日期"), 120);
-    Edit6 = addField(2, 0, QStringLiteral("Edit6"), QStringLiteral("手工单据号"), 160);
-    Edit4 = addField(3, 0, QStringLiteral("Edit4"), party.nameField, 200);
-    Edit7 = addField(3, 2, QStringLiteral("Edit7"), party.codeField, 120);
+    Edit3 = addField(row++, 2, QStringLiteral("Edit3"), QStringLiteral("登记日期"), 120);
+    Edit6 = addField(row++, 0, QStringLiteral("Edit6"), QStringLiteral("手工单据号"), 160);
+    note(party.partyGroup, QStringLiteral("Label8"), QStringLiteral("font-weight: bold; margin-top: 6px;"), 0);
+    Edit4 = addField(row, 0, QStringLiteral("Edit4"), party.nameField, 200);
+    Edit7 = addField(row++, 2, QStringLiteral("Edit7"), party.codeField, 120);
     markReadOnly(Edit7);
     if (!party.categoryField.isEmpty()) {
-        Edit5 = addField(4, 0, QStringLiteral("Edit5"), party.categoryField, 160);
+        Edit5 = addField(row, 0, QStringLiteral("Edit5"), party.categoryField, 160);
         markReadOnly(Edit5);
     }
     setDateAndNumber(Edit3, edjh);
     BitBtn3Date = addDateButton(Edit3, QStringLiteral("BitBtn3"), Edit6);
     BitBtn5Party = addFieldButton(Edit4, QStringLiteral("BitBtn5"), [this] { pickParty(); });
-    ComboBox5 = addHiddenField(QStringLiteral("ComboBox5"));   // the settlement method, printed only
+    ComboBox5 = new QComboBox(this);
+    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+    ComboBox5->setEditable(true);
+    ComboBox5->hide();
     addButton(QStringLiteral("BitBtn1"), QStringLiteral("保存"), [this] { saveClick(); });
     addButton(QStringLiteral("BitBtn2"), QStringLiteral("返回"), [this] { reject(); });
     if (party.dialogVoucher) {
@@ -70,7 +87,12 @@ TMoneyEntryDialog::TMoneyEntryDialog(const TMoneyPartySpec &party, QWidget *owne
 
 QString TMoneyEntryDialog::nextNumber() { return NextMoneyMovementNo(); }
 
-void TMoneyEntryDialog::afterReset() { ComboBox5->setText(QStringLiteral("现金")); }
+void TMoneyEntryDialog::afterReset()
+{
+    ComboBox5->clear();
+    ComboBox5->addItems(Money::settlementMethods());
+    ComboBox5->setCurrentText(QStringLiteral("现金"));
+}
 
 void TMoneyEntryDialog::pickSummary()
 {
@@ -87,10 +109,11 @@ void TMoneyEntryDialog::pickParty()
             Edit4->setFocus();
         return;
     }
-    Edit4->setText(row->value(m_party.nameColumn));
-    Edit7->setText(row->value(m_party.codeColumn));
+    const PartyKind &kind = Money::partyOf(m_party.kind);
+    Edit4->setText(row->value(kind.nameColumn));
+    Edit7->setText(row->value(kind.codeColumn));
     if (Edit5)
-        Edit5->setText(row->value(m_party.categoryColumn));
+        Edit5->setText(row->value(kind.categoryColumn));
 }
 
 QList<TRequiredField> TMoneyEntryDialog::required(bool) const
@@ -150,8 +173,8 @@ TRowFields TMoneyEntryDialog::printRow()
     v.hkje = Edit2->text().trimmed().toDouble();
     v.djrq = ParseDateText(Edit3->text(), DateUse::Save);
     v.khmc = Edit4->text();
-    v.bz = Money::rule(m_party.kind).bz;
-    v.skfs = ComboBox5->text();
+    v.bz = Money::partyOf(m_party.kind).movementKind;
+    v.skfs = ComboBox5->currentText();
     v.amountText = Edit2->text();
     return Money::voucherRow(v, dbhouse->CurrentOperatorName);
 }
@@ -163,7 +186,8 @@ TMoneyJournal::TMoneyJournal(const TMoneyPartySpec &party, QWidget *parent) : TL
     setObjectName(party.journalName);
     setCaption(party.journalCaption);
     Edit1 = addSearchBox(QStringLiteral("Edit1"), party.nameLabel);
-    addPeriod({.fromButton = QStringLiteral("BitBtn7"), .toButton = QStringLiteral("BitBtn8")});
+    addPeriod({.fromButton = QStringLiteral("BitBtn7"), .toButton = QStringLiteral("BitBtn8"),
+               .monthChoice = QStringLiteral("rbsr1"), .yearChoice = QStringLiteral("rbsr2")});
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询统计"), [this] { ini->click(); });
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), party.addCaption, [this] { addClick(); });
     BitBtn4 = addButton(QStringLiteral("BitBtn4"), party.deleteCaption, [this] { deleteClick(); });
@@ -188,10 +212,7 @@ TMoneyJournal::TMoneyJournal(const TMoneyPartySpec &party, QWidget *parent) : TL
 void TMoneyJournal::formShow()
 {
     Edit1->clear();
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    setPeriod(first, first.addMonths(1).addDays(-1));
-    ini->click();
+    TListWindow::formShow();   // the current month, then the query
 }
 
 void TMoneyJournal::requery()
@@ -237,7 +258,7 @@ void TMoneyJournal::voucherClick()
     v.hkje = q->fieldByName(QStringLiteral("hkje")).asFloat();
     v.djrq = DateFromText(text("djrq").left(10));
     v.khmc = text("khmc");
-    v.bz = Money::rule(m_party.kind).bz;
+    v.bz = Money::partyOf(m_party.kind).movementKind;
     v.amountText = FormatGeneral(v.hkje);
     Money::fillVoucher(v, dbhouse->CurrentOperatorName);
     TSingleRowDialog::previewTemplate(TReport::templatePath(m_party.voucherTemplate), this);

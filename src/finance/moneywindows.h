@@ -14,6 +14,9 @@
 
 class TMoneyEntryDialog;
 
+// What the journal and the entry dialog of one kind show. What the kind's movements and
+// parties are (the movement kind, the category rule, the register columns of a picked
+// party) comes from its party kind, Money::partyOf(kind).
 struct TMoneyPartySpec {
     Money::Kind kind = Money::Kind::Receipt;
     // ---- the journal
@@ -28,13 +31,14 @@ struct TMoneyPartySpec {
     std::function<TMoneyEntryDialog *(QWidget *owner)> entry;   // the journal's entry dialog
     // ---- the entry dialog
     QString dialogName, dialogCaption;
+    QString summaryHint;                // under the summary; empty: none
+    QString partyGroup;                 // title over the party's fields
     QString nameField, codeField, categoryField;   // labels of Edit4, Edit7, Edit5 (none: no Edit5)
     QString codeMissing, categoryMissing;
     bool amountFilter = false;          // the key filter on the amount
     bool dialogVoucher = false;         // 打印预览 and 报表设计 in the dialog
     bool focusNameWhenNotFound = false; // the pick puts the focus on the name when nothing is found
     std::function<std::optional<PickList::PickedRow>(QWidget *, const QString &)> pick;
-    QString nameColumn, codeColumn, categoryColumn;   // columns of the picked row
 };
 
 class TMoneyEntryDialog : public TSingleRowDialog {
@@ -42,7 +46,8 @@ class TMoneyEntryDialog : public TSingleRowDialog {
 public:
     TMoneyEntryDialog(const TMoneyPartySpec &party, QWidget *owner = nullptr);
 
-    QLineEdit *edjh, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5 = nullptr, *Edit6, *Edit7, *ComboBox5;
+    QLineEdit *edjh, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5 = nullptr, *Edit6, *Edit7;
+    QComboBox *ComboBox5;   // the settlement method "结账方式": never shown, printed on the voucher
     QPushButton *BitBtn4Pick, *BitBtn3Date, *BitBtn5Party;   // 选择, the date and the party pick
     QPushButton *BitBtn6 = nullptr, *BitBtn8 = nullptr;      // 打印预览, 报表设计
 

@@ -41,6 +41,7 @@ PartyKind makeGysRegister(PartyKindId id)
     k.itemColumn = QStringLiteral("yclmc");
     k.unitColumn = QStringLiteral("dw");
     k.movementKind = QStringLiteral("应付款");
+    k.movementWritesCategory = true;
     k.emptyCodeMessage = QStringLiteral("供货商编号不能为空！");
     return k;
 }
@@ -49,6 +50,7 @@ PartyKind makeSuppliers()
 {
     PartyKind k = makeGysRegister(PartyKindId::Supplier);
     k.registerCondition = QStringLiteral("lx= :lx");
+    k.movementCategoryCondition = QStringLiteral(" and sjlx= :sjlx ");
     k.debitTable = QStringLiteral("s_yclrkb");
     k.debitPartyColumn = QStringLiteral("gysbh");
     k.debitAmountColumn = QStringLiteral("je");
@@ -70,6 +72,7 @@ PartyKind makeDrivers()
 {
     PartyKind k = makeGysRegister(PartyKindId::Driver);
     k.registerCondition = QStringLiteral("lx<> :lx");
+    k.movementCategoryCondition = QStringLiteral(" and sjlx<> :sjlx ");
     k.categoryColumn = QStringLiteral("lx");
     k.debitTable = QStringLiteral("s_sjgzb");
     k.debitPartyColumn = QStringLiteral("cphm");

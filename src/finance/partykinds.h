@@ -57,6 +57,14 @@ struct PartyKind {
     QString paymentLabel;      // spmc of a payment row
     QString lateLabel;         // spmc of a late payment row: the payment label and a full stop
     QString lateNote;          // appended to the summary of a late payment row in parentheses
+    // The party's own movements among the rows of movementKind, as its journal selects
+    // them: "" (customers: every receipt), " and sjlx= :sjlx " (suppliers) or
+    // " and sjlx<> :sjlx " (drivers), both with the empty text; a payment whose sjlx is
+    // null belongs to neither.
+    QString movementCategoryCondition;
+    // The movement stores the driver category sjlx (payments: the empty text for a
+    // supplier); receipts leave it null.
+    bool movementWritesCategory = false;
 
     // ---- texts of the statement windows
     QString emptyCodeMessage;  // the code field is empty

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -888,14 +889,11 @@ QVariant literalPattern(const QVariant &v)
     return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
 }
 
-// The statement without a trailing "order by" of its outer level (an aggregate over the
-// rows does not need their order); empty when the text is no plain select.
-QString withoutOuterOrder(const QString &sql)
+// Calls `word` at each place of the statement's outer level (outside quotes and
+// brackets) where a word begins, with the text from there on; stops when it returns false.
+void forEachOuterWord(const QString &t, const std::function<bool(int, QStringView)> &word)
 {
-    const QString t = sql.trimmed();
-    if (!t.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
-        return QString();
-    int depth = 0, orderAt = -1;
+    int depth = 0;
     QChar quote;
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
@@ -911,17 +909,49 @@ QString withoutOuterOrder(const QString &sql)
         } else if (c == ')') {
             --depth;
         } else if (depth == 0 && (i == 0 || !isIdentChar(t[i - 1]))) {
-            const QStringView rest = QStringView(t).mid(i);
-            if (rest.startsWith(QLatin1String("order"), Qt::CaseInsensitive) && rest.size() > 5 && !isIdentChar(rest[5]))
-                orderAt = i;
-            else if ((rest.startsWith(QLatin1String("limit"), Qt::CaseInsensitive)
-                      || rest.startsWith(QLatin1String("offset"), Qt::CaseInsensitive)
-                      || rest.startsWith(QLatin1String("union"), Qt::CaseInsensitive))
-                     && (rest.size() == 5 || !isIdentChar(rest[rest.startsWith(QLatin1String("offset"), Qt::CaseInsensitive) ? 6 : 5])))
-                return QString();
+            if (!word(i, QStringView(t).mid(i)))
+                return;
         }
     }
+}
+
+bool startsWithWord(QStringView rest, QLatin1String w)
+{
+    return rest.startsWith(w, Qt::CaseInsensitive) && (rest.size() == w.size() || !isIdentChar(rest[w.size()]));
+}
+
+// The statement without a trailing "order by" of its outer level (an aggregate over the
+// rows does not need their order); empty when the text is no plain select.
+QString withoutOuterOrder(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    if (!t.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return QString();
+    int orderAt = -1;
+    bool plain = true;
+    forEachOuterWord(t, [&](int i, QStringView rest) {
+        if (startsWithWord(rest, QLatin1String("order")))
+            orderAt = i;
+        else if (startsWithWord(rest, QLatin1String("limit")) || startsWithWord(rest, QLatin1String("offset"))
+                 || startsWithWord(rest, QLatin1String("union")))
+            plain = false;
+        return plain;
+    });
+    if (!plain)
+        return QString();
     return orderAt < 0 ? t : t.left(orderAt);
+}
+
+// True when the statement groups its rows at its outer level: its result is one row per
+// group, computed whole before the first row comes.
+bool groupsOuterLevel(const QString &sql)
+{
+    bool grouped = false;
+    forEachOuterWord(sql, [&](int, QStringView rest) {
+        grouped = startsWithWord(rest, QLatin1String("group"));
+        return !grouped;
+    });
+    return grouped;
 }
 
 QString quoted(const QString &identifier)
@@ -1433,6 +1463,9 @@ void TDataSet::openOnce()
     // back to the rows). When the connection's other session is free the aggregate runs
     // there while the query starts on this one, so that the server scans for both at once;
     // otherwise it runs on this session before the query.
+    // A grouped statement is left alone: the engine computes all its groups before the
+    // first row anyway, so an aggregate over it would run the grouping twice, while its
+    // rows (one per group) give the sums.
     QHash<QString, double> sumsBefore;
     int countBefore = -1;
     double totalsMs = 0.0;       // what the footer cost beside the rows: its send and its wait
@@ -1453,7 +1486,8 @@ void TDataSet::openOnce()
             totalsMs += totalsTime.nsecsElapsed() / 1e6;
     };
     const QString aggregateOf = withoutOuterOrder(m_sql);
-    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()) {
+    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()
+        && !groupsOuterLevel(aggregateOf)) {
         QString sql = QStringLiteral("select count(*)");
         for (const QString &f : m_totalsFields)
             sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));

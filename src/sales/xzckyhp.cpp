@@ -98,6 +98,9 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSpec(), owner
                 {4, TEnterStep::to(5)},
                 {5, TEnterStep::nextLine(0)}});
 
+    // The lines on screen can be sorted by a title click; the buffer keeps its order.
+    DBGrid1->setSortingEnabledByTitle(true);
+
     connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn10Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn7Click(); }); });

@@ -168,6 +168,41 @@ private slots:
         QCOMPARE(ds.totals({sl, je}).sums, QVector<double>({sumSl, sumJe}));
     }
 
+    // A grouped result under a footer: the sums of its rows, whether all its groups come at
+    // once or some still wait.
+    void footerOfAGroupedResult_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a few groups") << "yhpbh" << 37;
+        QTest::newRow("more groups than come at once") << "drq,yhpbh" << Lines;
+    }
+    void footerOfAGroupedResult()
+    {
+        QFETCH(QString, groups);
+        QFETCH(int, count);
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("qsty"), &fx.business());
+        TDBGrid g;
+        g.addColumn("yhpbh", QString::fromUtf8("编号"));
+        g.addColumn("sl", QString::fromUtf8("数量"));
+        g.setFooterText("yhpbh", QString::fromUtf8("合计："));
+        g.setFooterSum("sl");
+        g.setDataSet(&ds);
+        ds.setSql(QStringLiteral("select %1,sum(sl) as sl from s_yhprkmxb where (yhpbh like :b or yhpmc like :m ) "
+                                 " group by %1 order by %1 ").arg(groups));
+        ds.setParam("b", QStringLiteral("%%"));
+        ds.setParam("m", QStringLiteral("%%"));
+        ds.open();
+        double sumSl = 0;
+        for (int i = 0; i < Lines; ++i)
+            sumSl += quantity(i);
+        QCOMPARE(ds.totals({ds.fieldIndex("sl")}).count, count);
+        QCOMPARE(g.footerSum(1), sumSl);
+        QCOMPARE(ds.recordCount(), count);
+    }
+
     void theConnectionIsFreeForOtherWorkWhileRowsWait_data()
     {
         QTest::addColumn<QString>("work");

@@ -163,6 +163,32 @@ private slots:
         QCOMPARE(plates, inOrder);
     }
 
+    // An empty search text finds the rows whose plate or name is there, as a typed "%" does;
+    // a row with neither stays out of both windows.
+    void emptyTextNeedsAPlateOrAName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("a typed %") << "%";
+    }
+    void emptyTextNeedsAPlateOrAName()
+    {
+        QFETCH(QString, text);
+        DbFixture fx;
+        fixture(fx);
+        fx.execBusiness("insert into s_sjgzb(djh,drq,ysje) values('YR8','" + day(3) + "',7)");
+        fx.execBusiness("insert into s_sjgzb(djh,drq,sjxm,ysje) values('YR9','" + day(3) + "','孙七',9)");
+        fx.execBusiness("insert into s_sjgzb(djh,drq,cphm,ysje) values('YR7','" + day(3) + "','浙D1',4)");
+        Freight::openDetail(dbhouse->qsty, {text, day(30), day(0)});
+        QCOMPARE(detailRows(dbhouse->qsty),
+                 (QStringList{"YR1  20", "CK1 运输司机 100", "CK1 吊车司机 50", "YR3  0", "YR2  15", "CK2 运输司机 80",
+                              "CK2 吊车司机 30", "YR9  9", "YR7  4", "CK3 运输司机 60.5"}));
+        Freight::openStatistics(dbhouse->qsty, {text, day(30), day(0)});
+        QCOMPARE(statisticsRows(dbhouse->qsty).value(groupKey(QVariant(), "孙七", QVariant())), 9.0);
+        QCOMPARE(statisticsRows(dbhouse->qsty).value(groupKey("浙D1", QVariant(), QVariant())), 4.0);
+        QCOMPARE(dbhouse->qsty->recordCount(), 9);
+    }
+
     // One plate and driver with transport and crane freight stands in two rows, and his
     // purchase freight in a third row without a kind.
     void purchaseFreightFormsItsOwnGroup()

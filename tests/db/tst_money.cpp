@@ -24,7 +24,9 @@
 #include "platform/report.h"
 #include "platform/statusbar.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QtTest>
 
@@ -307,6 +309,71 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from dd_hkb").toInt(), 0);
         QCOMPARE(rows(fx, "select djh,khmc from s_yhpckhzb"), QStringList{"CK2612200100001|张三建材"});
         QCOMPARE(w.sb1->panelText(1), QString("0"));
+    }
+
+    // ---- 按月 / 按年: the bounds of the current month or year, without a query
+    void monthAndYearChoices()
+    {
+        DbFixture fx;
+        const QDate today = QDate::currentDate();
+        const QDate otherMonth = today.month() == 1 ? QDate(today.year(), 12, 31) : QDate(today.year(), 1, 1);
+        fx.execBusiness("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs) values"
+                        "('CW1','','','收砖款',10,'" + today.toString("yyyy-MM-dd") + "','admin','','甲','应收款','','K1',''),"
+                        "('CW2','','','收砖款',20,'" + otherMonth.toString("yyyy-MM-dd") + "','admin','','甲','应收款','','K1','')");
+        Msg::Recorder rec;
+        TFormcwszgl w;
+        w.show();
+        auto *month = w.findChild<QRadioButton *>("rbsr1");
+        auto *year = w.findChild<QRadioButton *>("rbsr2");
+        QVERIFY(month && year);
+        QCOMPARE(month->text(), QString("按月"));
+        QCOMPARE(year->text(), QString("按年"));
+        QVERIFY(month->isChecked());
+        auto *from = w.findChild<QLineEdit *>("Edit2");
+        auto *to = w.findChild<QLineEdit *>("Edit3");
+        const QDate first(today.year(), today.month(), 1);
+        QCOMPARE(from->text(), first.toString("yyyy-MM-dd"));
+        QCOMPARE(to->text(), first.addMonths(1).addDays(-1).toString("yyyy-MM-dd"));
+        QCOMPARE(column(w.dataSet(), "zddh"), QStringList{"CW1"});
+        QTest::mouseClick(year, Qt::LeftButton);
+        QCOMPARE(from->text(), QString("%1-01-01").arg(today.year()));
+        QCOMPARE(to->text(), QString("%1-12-31").arg(today.year()));
+        QCOMPARE(column(w.dataSet(), "zddh"), QStringList{"CW1"});   // no query yet
+        click(&w, "BitBtn1");
+        QCOMPARE(column(w.dataSet(), "zddh"), (QStringList{"CW1", "CW2"}));
+        QCOMPARE(w.sb1->panelText(1), QString("30"));
+        QTest::mouseClick(month, Qt::LeftButton);
+        QCOMPARE(from->text(), first.toString("yyyy-MM-dd"));
+        QCOMPARE(column(w.dataSet(), "zddh"), (QStringList{"CW1", "CW2"}));
+    }
+
+    // ---- the hidden settlement method: the lookup list's entries, "现金", on the voucher
+    void settlementMethodsLoadedAtReset()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into s_fzb(bz,nr) values('结账方式','转账'),('其它','赊账'),('结账方式','现金'),('结账方式','承兑')");
+        dbhouse->CurrentOperatorName = "张会计";
+        Msg::Recorder rec;
+        TFormxzsr d;
+        d.show();
+        d.iniClick();
+        auto *combo = d.findChild<QComboBox *>("ComboBox5");
+        QVERIFY(combo && !combo->isVisible());
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{"承兑", "现金", "转账"}));
+        QCOMPARE(combo->currentText(), QString("现金"));
+        fx.execBusiness("insert into s_fzb(bz,nr) values('结账方式','支票')");
+        fillReceipt(d, "收砖款", "10");
+        TSingleRowDialog::previewHook = [](TReport &) {};
+        click(&d, "BitBtn6");
+        TSingleRowDialog::previewHook = {};
+        QCOMPARE(rows(fx.local(), "select skfs,khbh from dd_hkbdy"), QStringList{"现金|"});
+        click(&d, "BitBtn1");   // the save writes no settlement method; the reset reloads the list
+        QCOMPARE(fx.scalarBusiness("select skfs from dd_hkb").toString(), QString(""));
+        QCOMPARE(combo->count(), 4);   // 支票 added meanwhile
+        QCOMPARE(combo->currentText(), QString("现金"));
     }
 
     // ---- a query that fails leaves no total beside the empty list

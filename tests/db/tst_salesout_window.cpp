@@ -23,6 +23,7 @@
 #include "sales/xzckyhp.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -242,6 +243,33 @@ private slots:
             QTest::keyClick(g, Qt::Key_Return);
             QCOMPARE(g->currentColumn(), col);
         }
+    }
+
+    // A title click sorts the lines on screen; what is typed then goes into the line shown,
+    // and the save keeps the buffer's order.
+    void titleClickSortsTheLines()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        win.customer();
+        win.line(0, "A", "2", "1");
+        win.line(1, "B", "5", "1");
+        QHeaderView *h = g->horizontalHeader();
+        for (int i = 0; i < 2; ++i)   // 数量, then turned round: the largest first
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 10, 5));
+        QCOMPARE(cell(g, 0, "yhpbh"), QString("B"));
+        QCOMPARE(cell(g, 1, "yhpbh"), QString("A"));
+        typeCell(g, 0, 5, "3");
+        QCOMPARE(fx.scalarLocal("select je from s_yhpckmxb where yhpbh='B'").toDouble(), 15.0);
+        QCOMPARE(fx.scalarLocal("select je from s_yhpckmxb where yhpbh='A'").toDouble(), 2.0);
+        QCOMPARE(win.w.Edit31->text(), QString("17"));
+        const QString djh = win.w.Edit2->text();
+        Msg::Recorder rec;
+        win.w.BitBtn6->click();
+        QCOMPARE(rows(fx, "select yhpbh,sl,dj,je from s_yhpckmxb where djh='" + djh + "' order by iid"),
+                 (QStringList{"A|2|1|2", "B|5|3|15"}));
     }
 
     // ---- the picks

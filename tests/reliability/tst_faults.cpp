@@ -8,7 +8,9 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
+#include "common/codes.h"
 #include "finance/incomeexpense.h"
+#include "finance/moneystore.h"
 #include "maintenance/consistency.h"
 #include "maintenance/xtcsh.h"
 #include "masterdata/import/dryhpxx.h"
@@ -37,6 +39,10 @@ struct FaultCase {
     // Tables compared; empty: all. Printing writes the page keys into the edit buffer as a
     // step of its own before it fills the print buffers, which are all or nothing.
     QStringList tables = {};
+    // Statements on this table may fail without failing the action: it ignores their
+    // failure by design (what it stored before them stays, whole).
+    QString tolerated = {};
+    int leastStatements = 2;   // a single-statement delete is run as well
 };
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -118,6 +124,31 @@ IncomeExpense::Entry incomeEntry(const QString &djh, const QString &je)
 }
 
 void storedEntry() { IncomeExpense::save(incomeEntry(QStringLiteral("ZC1"), QStringLiteral("10")), false, QStringLiteral("甲")); }
+
+// A movement as an entry dialog holds it, under the number it drew.
+Money::Movement movement(const QString &zddh, const QString &sjlx = QString())
+{
+    return {zddh, QStringLiteral("SG1"), QStringLiteral("收砖款"), QStringLiteral("125.5"), today(), QStringLiteral("客户"),
+            QStringLiteral("K0001"), sjlx};
+}
+
+void storedMovement()
+{
+    Money::record(Money::Kind::Receipt, movement(QStringLiteral("CW1")), QStringLiteral("甲"), [] { return NextMoneyMovementNo(); });
+}
+
+Money::Voucher voucher()
+{
+    Money::Voucher v;
+    v.zddh = QStringLiteral("CW1");
+    v.zy = QStringLiteral("收砖款");
+    v.khmc = QStringLiteral("客户");
+    v.bz = QStringLiteral("应收款");
+    v.hkje = 10;
+    v.djrq = QDate::currentDate();
+    v.amountText = QStringLiteral("10");
+    return v;
+}
 
 const QList<FaultCase> &cases()
 {
@@ -277,6 +308,28 @@ const QList<FaultCase> &cases()
         {"brick receipt, loaded into the buffer", [](DbFixture &) { storedReceipt(); },
          [] { fillBrickBuffer(QStringLiteral("RK9"), {{QStringLiteral("C5"), 1, 1}}); },
          [] { BrickReceipt::loadReceiptIntoBuffer(QStringLiteral("RK1"), QStringLiteral("甲")); }, true},
+        {"receipt, new", [](DbFixture &) { storedMovement(); }, {},
+         [] { Money::record(Money::Kind::Receipt, movement(QStringLiteral("CW2")), QStringLiteral("甲"), [] { return NextMoneyMovementNo(); }); },
+         false, {}, QStringLiteral("x_zyb")},
+        {"receipt, new under a number taken meanwhile", [](DbFixture &) { storedMovement(); }, {},
+         [] { Money::record(Money::Kind::Receipt, movement(QStringLiteral("CW1")), QStringLiteral("甲"), [] { return NextMoneyMovementNo(); }); },
+         false, {}, QStringLiteral("x_zyb")},
+        {"driver payment, new with a new summary", [](DbFixture &) { storedMovement(); }, {},
+         [] {
+             Money::Movement m = movement(QStringLiteral("CW2"), QStringLiteral("运输司机"));
+             m.zy = QStringLiteral("付运费");
+             Money::record(Money::Kind::DriverPayment, m, QStringLiteral("甲"), [] { return NextMoneyMovementNo(); });
+         },
+         false, {}, QStringLiteral("x_zyb")},
+        {"money movement, delete from its journal", [](DbFixture &) { storedMovement(); }, {},
+         [] { Money::remove(iidOf("select iid from dd_hkb")); }, false, {}, {}, 1},
+        {"receipt voucher, print buffer", [](DbFixture &) { Money::fillVoucher(voucher(), QStringLiteral("甲")); }, {},
+         [] {
+             Money::Voucher v = voucher();
+             v.zddh = QStringLiteral("CW2");
+             Money::fillVoucher(v, QStringLiteral("乙"));
+         },
+         true, {"dd_hkbdy"}},
         {"system initialisation", [](DbFixture &) { storedOrder(); storedProduct(Registers::products(), QStringLiteral("L0001")); }, {},
          [] { SystemInit::run(); }},
     };
@@ -379,11 +432,14 @@ private slots:
                 break;
             }
             ++injected;
+            const bool tolerated = !threw && !c.tolerated.isEmpty() && faultedSql.contains(c.tolerated);
             if (fault == int(Fault::ConnectionLost)) {
                 fx->business().close();
                 QVERIFY(fx->db->ConnectBusinessDb(QStringLiteral("test")));
             }
-            if (!threw && fault == int(Fault::ConnectionLost)) {
+            if (tolerated && Suite::differences(before, dump()).isEmpty())
+                findings << QStringLiteral("statement %1 (%2) failed, was ignored, and nothing was stored").arg(n).arg(faultedSql);
+            if (tolerated || (!threw && fault == int(Fault::ConnectionLost))) {
                 // The connection was opened again before a statement outside a transaction,
                 // which then ran: the action is whole. Start afresh for the next statement.
                 findings << Consistency::check(fx->business());
@@ -399,7 +455,7 @@ private slots:
                 break;
         }
         Suite::addFigure(QStringLiteral("faults"), injected);
-        QVERIFY2(injected >= 2, "not a multi-statement action");
+        QVERIFY2(injected >= c.leastStatements, "not a multi-statement action");
         QCOMPARE(Suite::report(QString::fromLatin1(c.name), findings), 0);
     }
 };

@@ -11,7 +11,10 @@
 #include "common/linebuffer.h"
 #include "data/dbware.h"
 #include "finance/freight.h"
+#include "common/codes.h"
 #include "finance/incomeexpense.h"
+#include "finance/moneystore.h"
+#include "masterdata/picklists/picklists.h"
 #include "masterdata/stores/hiddenregisters.h"
 #include "masterdata/stores/registers.h"
 #include "platform/query.h"
@@ -19,6 +22,7 @@
 #include "production/materials/materialstore.h"
 #include "production/orders/productionorder.h"
 #include "production/stock/stockstore.h"
+#include "sales/saleslist.h"
 #include "sales/salesout.h"
 
 #include <QtTest>
@@ -90,6 +94,51 @@ void saveReceipt(const QString &drq, const QString &team, const QString &code)
     BrickReceipt::save({"RK1", drq, team, ""}, false, "甲");
 }
 
+// The grid posts the typed text into a field of a buffer line; a text it cannot take is
+// refused there and the line is dropped.
+void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
+{
+    TLineBuffer(spec).clear();
+    TLineBuffer(spec).reopen();
+    TDataSet *b = spec.dataSet;
+    b->append();
+    for (const auto &f : fields)
+        b->setFieldValue(f.first, f.second);
+    try {
+        b->post();
+    } catch (const ConvertError &) {
+        b->cancel();
+        throw;
+    }
+}
+
+// A sale of one line with one header text typed.
+void saleTyped(QString SalesOut::Header::*field, const QString &t)
+{
+    fillSalesBuffer({{"P1", 1, 1}});
+    SalesOut::Header h = salesHeader("CK1", "0");
+    h.*field = t;
+    SalesOut::save(h, false, "甲");
+}
+
+// A movement as an entry dialog saves it: one field typed, the others plain.
+Money::Recorded saveMovement(Money::Kind kind, const QString &field, const QString &t)
+{
+    Money::Movement m{NextMoneyMovementNo(), "SG1", "收砖款", "10", "2026-03-01", "甲方", "K0001",
+                      kind == Money::Kind::DriverPayment ? "运输司机" : ""};
+    const std::pair<const char *, QString *> fields[] = {{"sgdh", &m.sgdh}, {"zy", &m.zy},     {"hkje", &m.hkje},
+                                                         {"djrq", &m.djrq}, {"khmc", &m.khmc}, {"khbh", &m.khbh}};
+    for (const auto &[name, into] : fields)
+        if (field == QLatin1String(name))
+            *into = t;
+    return Money::record(kind, m, "甲", [] { return NextMoneyMovementNo(); });
+}
+
+void openMovements(TDataSet *q, Money::Kind kind, const QString &name, const QString &from = "", const QString &to = "")
+{
+    Money::openJournal(q, dbhouse->qsum, kind, name, from, to);
+}
+
 // One search path: stores a row whose searched text is t, then searches for t.
 struct SearchPath {
     const char *name;
@@ -149,6 +198,24 @@ const QList<SearchPath> &searchPaths()
              Query::open(q, "select * from s_sjgzb where cphm= :c", {{"c", QStringLiteral("S0001")}});
          },
          "sjxm"},
+        {"sales list by customer name", [](const QString &t) { saleTyped(&SalesOut::Header::khmc, t); },
+         [](TDataSet *q, const QString &t) { SalesList::openHeaders(q, {t, "", ""}); }, "khmc"},
+        {"sales list by customer code", [](const QString &t) { saleTyped(&SalesOut::Header::khbh, t); },
+         [](TDataSet *q, const QString &t) { SalesList::openHeaders(q, {t, "", ""}); }, "khbh"},
+        {"sales detail by product name",
+         [](const QString &t) {
+             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"yhpmc", t}, {"dj", 1}, {"sl", 1}});
+             SalesOut::save(salesHeader("CK1", "0"), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {t, "", "", ""}); }, "yhpmc"},
+        {"sales detail by product size",
+         [](const QString &t) {
+             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"yhpgg", t}, {"dj", 1}, {"sl", 1}});
+             SalesOut::save(salesHeader("CK1", "0"), false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {t, "", "", ""}); }, "yhpgg"},
+        {"sales detail by customer name", [](const QString &t) { saleTyped(&SalesOut::Header::khmc, t); },
+         [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {"", t, "", ""}); }, "khmc"},
         {"income and expense by fee name",
          [](const QString &t) { IncomeExpense::save(incomeEntry(t, "摘要", "1", "2026-03-01"), false, "甲"); },
          [](TDataSet *q, const QString &t) { IncomeExpense::openList(q, {t, "", "", IncomeExpense::All}); }, "fymc"},
@@ -203,6 +270,18 @@ const QList<SearchPath> &searchPaths()
          [](TDataSet *q, const QString &t) { BrickReceipt::openDetailQuery(q, t, "", ""); }, "spmc"},
         {"brick receipt stock codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
          [](TDataSet *q, const QString &) { StockQuery::open(StockQuery::Kind::Bricks, q, ""); }, "spbh"},
+        {"receipts by customer name", [](const QString &t) { saveMovement(Money::Kind::Receipt, "khmc", t); },
+         [](TDataSet *q, const QString &t) { openMovements(q, Money::Kind::Receipt, t); }, "khmc"},
+        {"supplier payments by name", [](const QString &t) { saveMovement(Money::Kind::SupplierPayment, "khmc", t); },
+         [](TDataSet *q, const QString &t) { openMovements(q, Money::Kind::SupplierPayment, t); }, "khmc"},
+        {"driver payments by name", [](const QString &t) { saveMovement(Money::Kind::DriverPayment, "khmc", t); },
+         [](TDataSet *q, const QString &t) { openMovements(q, Money::Kind::DriverPayment, t); }, "khmc"},
+        {"movement party codes", [](const QString &t) { saveMovement(Money::Kind::DriverPayment, "khbh", t); },
+         [](TDataSet *q, const QString &) { openMovements(q, Money::Kind::DriverPayment, ""); }, "khbh"},
+        {"movement manual numbers", [](const QString &t) { saveMovement(Money::Kind::Receipt, "sgdh", t); },
+         [](TDataSet *q, const QString &) { openMovements(q, Money::Kind::Receipt, ""); }, "sgdh"},
+        {"remembered summary texts", [](const QString &t) { saveMovement(Money::Kind::SupplierPayment, "zy", t); },
+         [](TDataSet *q, const QString &t) { PickList::fillSummaries(q, t); }, "zymc"},
         {"raw-material stock",
          [](const QString &t) { Registers::addStocked(Registers::materials(), {"L0001", t, "", "", ""}); },
          [](TDataSet *q, const QString &t) { StockQuery::open(StockQuery::Kind::Materials, q, t); }, "yclmc"},
@@ -214,7 +293,7 @@ const QList<SearchPath> &searchPaths()
 const QStringList WrittenTables{"s_yhpmcb", "s_yhpkcb", "s_yclmcb", "s_yclkcb", "s_khmcb", "w_gysmcb", "w_sfxmb",
                                 "s_spmcb",  "s_ypkcb",  "jf_ygb",   "w_clxxb",  "s_gwdjb", "w_jyzmcb", "s_yhprkhzb",
                                 "s_yhprkmxb", "w_kczb", "w_kxxb", "s_yclrkb", "s_yclckb", "s_sjgzb", "s_yprkhzb", "s_yprkmxb",
-                                "s_yhpckhzb", "s_yhpckmxb", "dd_hkb", "s_rczcb"};
+                                "s_yhpckhzb", "s_yhpckmxb", "dd_hkb", "s_rczcb", "x_zyb"};
 
 // An amount path: the typed text reaches the store; what it stored is read back.
 struct AmountPath {
@@ -223,24 +302,6 @@ struct AmountPath {
     const char *readBack;   // statement of the stored number (no row: nothing stored)
     bool zeroIsBlank = false;   // a buffer line whose quantity reads 0 is blank: not stored
 };
-
-// The grid posts the typed text into a field of a buffer line; a text it cannot take is
-// refused there and the line is dropped.
-void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
-{
-    TLineBuffer(spec).clear();
-    TLineBuffer(spec).reopen();
-    TDataSet *b = spec.dataSet;
-    b->append();
-    for (const auto &f : fields)
-        b->setFieldValue(f.first, f.second);
-    try {
-        b->post();
-    } catch (const ConvertError &) {
-        b->cancel();
-        throw;
-    }
-}
 
 void receiptTyped(const QString &field, const QString &t)
 {
@@ -318,6 +379,11 @@ const QList<AmountPath> &amountPaths()
              SalesOut::save(h, false, "甲");
          },
          "select dzje from s_yhpckhzb"},
+        {"receipt amount", [](const QString &t) { saveMovement(Money::Kind::Receipt, "hkje", t); }, "select hkje from dd_hkb"},
+        {"supplier payment amount", [](const QString &t) { saveMovement(Money::Kind::SupplierPayment, "hkje", t); },
+         "select hkje from dd_hkb"},
+        {"driver payment amount", [](const QString &t) { saveMovement(Money::Kind::DriverPayment, "hkje", t); },
+         "select hkje from dd_hkb"},
         {"income or expense amount",
          [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", t, "2026-03-01"), false, "甲"); },
          "select je from s_rczcb"},
@@ -366,6 +432,10 @@ const QList<DatePath> &datePaths()
         {"brick receipt list period", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", t, ""}); }},
         {"brick receipt list period end", [](const QString &t) { BrickReceipt::openReceiptList(dbhouse->qsty, {"", "", t}); }},
         {"brick detail period", [](const QString &t) { BrickReceipt::openDetailQuery(dbhouse->qsty, "", t, ""); }},
+        {"sales list period", [](const QString &t) { SalesList::openHeaders(dbhouse->qrkhzcx, {"", t, ""}); }},
+        {"sales list period end", [](const QString &t) { SalesList::openHeaders(dbhouse->qrkhzcx, {"", "", t}); }},
+        {"sales detail period", [](const QString &t) { SalesList::openDetail(dbhouse->qsty, {"", "", t, ""}); }},
+        {"sales detail period end", [](const QString &t) { SalesList::openDetail(dbhouse->qsty, {"", "", "", t}); }},
         {"fuel-card top-up date", [](const QString &t) { HiddenRegisters::saveTopUp({t, "C01", "柴油", "10", "", ""}); }},
         {"top-up list period", [](const QString &t) { HiddenRegisters::openTopUps(dbhouse->qczcx, "", t, ""); }},
         {"employee entry date",
@@ -374,6 +444,11 @@ const QList<DatePath> &datePaths()
          [](const QString &t) { IncomeExpense::save(incomeEntry("运费", "摘要", "1", t), false, "甲"); }},
         {"income and expense period",
          [](const QString &t) { IncomeExpense::openList(dbhouse->qsty, {IncomeExpense::All, t, "", IncomeExpense::All}); }},
+        {"receipt date", [](const QString &t) { saveMovement(Money::Kind::Receipt, "djrq", t); }},
+        {"driver payment date", [](const QString &t) { saveMovement(Money::Kind::DriverPayment, "djrq", t); }},
+        {"receipts journal period", [](const QString &t) { openMovements(dbhouse->qsrcx, Money::Kind::Receipt, "", t, ""); }},
+        {"supplier payments journal period end",
+         [](const QString &t) { openMovements(dbhouse->qsrcx, Money::Kind::SupplierPayment, "", "", t); }},
         {"freight detail period", [](const QString &t) { Freight::openDetail(dbhouse->qsty, {"", "", t}); }},
         {"freight statistics period", [](const QString &t) { Freight::openStatistics(dbhouse->qsty, {"", t, ""}); }},
     };

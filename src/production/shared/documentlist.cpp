@@ -26,18 +26,22 @@ TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : T
     Edit3 = period.to;
     BitBtn2 = period.fromButton;
     BitBtn3 = period.toButton;
-    spSkinButton5 = addButton(QStringLiteral("spSkinButton5"), QStringLiteral("查询"), [this] { BitBtn1->click(); });
-    spSkinButton2 = addButton(QStringLiteral("spSkinButton2"), QStringLiteral("新增"), [this] { spSkinButton2Click(); });
-    spSkinButton6 = addButton(QStringLiteral("spSkinButton6"), QStringLiteral("修改"), [this] { spSkinButton6Click(); });
-    spSkinButton3 = addButton(QStringLiteral("spSkinButton3"), QStringLiteral("导出Excel"), [this] { spSkinButton3Click(); });
-    spSkinButton1 = addButton(QStringLiteral("spSkinButton1"), QStringLiteral("删除"), [this] { spSkinButton1Click(); });
-    spSkinButton4 = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("返回"), [this] { closeWindow(); });
-    Label9 = addHint(QStringLiteral("提示：请先点击“新增”按钮"), QStringLiteral("Label9"),
-                     QStringLiteral("color: red; font-size: 12px;"));
-    Label9->setWordWrap(true);   // on a narrow screen the hint wraps instead of widening the window
+    const TListDocumentButtons buttons = addDocumentButtons({.add = [this] { spSkinButton2Click(); },
+                                                             .modify = [this] { spSkinButton6Click(); },
+                                                             .exportXls = [this] { spSkinButton3Click(); },
+                                                             .remove = spec.deleteDocument ? std::function<void()>([this] { spSkinButton1Click(); })
+                                                                                           : std::function<void()>()});
+    spSkinButton5 = buttons.query;
+    spSkinButton2 = buttons.add;
+    spSkinButton6 = buttons.modify;
+    spSkinButton3 = buttons.exportXls;
+    spSkinButton1 = buttons.remove;
+    spSkinButton4 = buttons.close;
+    Label9 = buttons.hint;
 
     dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qrkhzcx, spec.headerColumns, spec.headerPlace);
-    addTotalPanel(spec.totalCaption);
+    if (!spec.totalCaption.isEmpty())
+        addTotalPanel(spec.totalCaption);
     DBGrid2 = setupLineGrid(QStringLiteral("DBGrid2"), dbhouse->qrkmxcx, spec.lineColumns, spec.lines);
     connect(dbgrid3, &TDBGrid::cellClicked, this, [this](int) { guarded([this] { dbgrid3CellClick(); }); });
 }
@@ -71,12 +75,17 @@ void TDocumentList::spSkinButton6Click()
     if (!hasRows())
         return;
     const QString djh = currentKey();
-    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
     auto refresh = [this] {
         BitBtn1->click();
         Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
         showLines();
     };
+    if (m_spec.isStored && !m_spec.isStored(djh)) {
+        Msg::show(m_spec.goneMessage);
+        refresh();
+        return;
+    }
+    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
     try {
         w->loadDocument(djh);
         w->exec();

@@ -1,10 +1,13 @@
 // Document list base: headers of a period and a search text, the lines of the current one, new, change, delete, export.
 //
-// The production order list and the brick receipt list are configurations of this base:
-// the search box, the two grids, the total panel, the document window the list opens
-// (modally, for "新增" through its ini and for "修改" through its load-from-key) and the
-// store's delete. After every add, change and delete the list is queried again (the
-// hidden BitBtn1); a change finds the header again by SelectedRowKey.
+// The production order list, the brick receipt list and the sales list are configurations
+// of this base: the search box, the two grids, the total panel, the document window the
+// list opens (modally, for "新增" through its ini and for "修改" through its load-from-key)
+// and the store's delete. After every add, change and delete the list is queried again (the
+// hidden BitBtn1); a change finds the header again by SelectedRowKey. A list without a
+// total caption has no total panel, one without a delete no "删除" button; a list that
+// asks whether the document is still stored tells the operator instead of opening a
+// document another workstation deleted meanwhile.
 #pragma once
 #include "common/listwindow.h"
 
@@ -21,11 +24,15 @@ struct TDocumentListSpec {
     QString searchName, searchLabel;        // "Edit4", "班组名称"
     QList<TListColumn> headerColumns;
     TGridPlace headerPlace;                 // {"GroupBox2", "产品入库单汇总列表"}
-    QString totalCaption;                   // "总数量"
+    QString totalCaption;                   // "总数量"; empty: no total panel
     QList<TListColumn> lineColumns;
     TListLines lines;
     std::function<TDocumentWindow *(QWidget *owner)> makeWindow;
-    std::function<void(const QString &djh)> deleteDocument;
+    std::function<void(const QString &djh)> deleteDocument;   // empty: no 删除
+    // Whether the document is stored now; empty: not asked. 修改 on a document that is not
+    // shows goneMessage and queries again.
+    std::function<bool(const QString &djh)> isStored = {};
+    QString goneMessage = {};
 };
 
 class TDocumentList : public TListWindow {
@@ -35,7 +42,7 @@ public:
 
     QLineEdit *searchBox, *Edit2, *Edit3;
     QPushButton *BitBtn2, *BitBtn3, *BitBtn1;
-    QPushButton *spSkinButton5, *spSkinButton2, *spSkinButton6, *spSkinButton3, *spSkinButton1, *spSkinButton4;
+    QPushButton *spSkinButton5, *spSkinButton2, *spSkinButton6, *spSkinButton3, *spSkinButton1, *spSkinButton4;   // spSkinButton1 (删除) null without a delete
     QLabel *Label9;
     TDBGrid *dbgrid3, *DBGrid2;
 
