@@ -1,7 +1,7 @@
 // Data generator: fills a business database made by tarvex-setup with years of a works' data.
 #include "datagen.h"
 
-#include "platform/dataset.h"
+#include "platform/connectionoptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,7 +14,7 @@ QTextStream err(stderr);
 void usage()
 {
     out << "usage: tarvex-benchgen --sqlite FILE [--scale S] [--seed N] [--last-day yyyy-MM-dd]\n"
-           "       tarvex-benchgen --postgresql --host HOST [--port PORT] [--database NAME] [--user USER] [...]\n"
+           "       tarvex-benchgen --postgresql " << ConnectionOptions::Usage << " [...]\n"
            "Fills a business database fresh from tarvex-setup. Scale 1 is ten years of a works with about\n"
            "100,000 production orders (500,000 lines) and 500,000 sales (1,000,000 lines).\n";
 }
@@ -25,16 +25,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     ConnectionParams p;
+    ConnectionOptions::setDefaults(p);
     BenchData::Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == "--sqlite") { p.engine = DbEngine::SQLite; p.sqliteFile = next(); }
         else if (a == "--postgresql") p.engine = DbEngine::PostgreSQL;
-        else if (a == "--host") p.host = next();
-        else if (a == "--port") p.port = next().toInt();
-        else if (a == "--database") p.database = next();
-        else if (a == "--user") p.user = next();
+        else if (ConnectionOptions::take(args, i, p)) continue;
         else if (a == "--scale") o.scale = next().toDouble();
         else if (a == "--seed") o.seed = next().toULongLong();
         else if (a == "--last-day") o.lastDay = QDate::fromString(next(), QStringLiteral("yyyy-MM-dd"));
@@ -45,10 +43,6 @@ int main(int argc, char *argv[])
         usage();
         return 2;
     }
-    if (p.database.isEmpty())
-        p.database = QStringLiteral("khjfdb");
-    if (p.user.isEmpty())
-        p.user = QStringLiteral("tarvex");
     TConnection conn(QStringLiteral("benchgen"));
     conn.setParams(p);
     QString e;

@@ -37,6 +37,10 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
+#include "production/bricks/brickreceipt.h"
+#include "production/bricks/cprkmx.h"
+#include "production/bricks/rkgl.h"
+#include "production/bricks/xzrk.h"
 #include "production/materials/materialstore.h"
 #include "production/orders/productionorder.h"
 #include "production/orders/rkglyhp.h"
@@ -63,6 +67,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -391,6 +396,22 @@ std::unique_ptr<W> openWindow()
     return w;
 }
 
+// The search condition "column like pattern" as the program sends it to the engine: on
+// PostgreSQL a pattern with an ASCII letter is matched without regard to its case (ilike).
+QString likeCondition(Engine &e, const QString &column, const QString &pattern)
+{
+    const bool letter = std::any_of(pattern.begin(), pattern.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; });
+    return QStringLiteral("%1 %2 %3").arg(column, e.pg() && letter ? QStringLiteral("ilike") : QStringLiteral("like"), literal(pattern));
+}
+
+// The start of a stock posting's transaction as the client writes it: on PostgreSQL the
+// posting's tables are locked against other writers, as the program's posting does.
+QString beginPosting(Engine &e, const QString &tables)
+{
+    return e.pg() ? QStringLiteral("begin;\nlock table %1 in share row exclusive mode;\n").arg(tables)
+                  : QStringLiteral("begin immediate;\n");
+}
+
 // The period conditions as the windows add them.
 QString period(const QString &from, const QString &to, const QString &column = QStringLiteral("drq"))
 {
@@ -521,7 +542,7 @@ void documentList(Bench &b, Engine &e, const QString &name, const QString &from,
     e.activate();
     auto w = openWindow<W>();
     b.measure(name, e, [&] {
-        w->Edit1->setText(QString());
+        w->searchBox->setText(QString());
         w->Edit2->setText(from);
         w->Edit3->setText(to);
         Outcome o;
@@ -961,8 +982,7 @@ void saveOrder(Bench &b, Engine &e)
     auto bare = [&] {
         const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_yhprkhzb, s_yhpkcb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_yhprkhzb, s_yhpkcb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yhprkhzb where djh= %1;\n").arg(literal(djh));
         for (int i = 0; i < products.size(); ++i) {
             const Product &p = products[i];
@@ -1001,6 +1021,100 @@ void saveOrder(Bench &b, Engine &e)
     q.execSql();
 }
 
+// A brick receipt of 20 lines (product, quantity, employee, position and piece rate as the
+// grid posts them) for a team: the click that saves it and the save alone, beside the
+// same statements in the client; the receipts deleted afterwards.
+void saveBrickReceipt(Bench &b, Engine &e)
+{
+    e.activate();
+    GlobalSettings->setValue("str_savedy", QString::fromUtf8("否"));
+    QList<Product> bricks;
+    {
+        TDataSet q(QStringLiteral("probe"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select * from s_ypkcb order by spbh"));
+        q.open();
+        for (int i = 0; i < q.recordCount(); ++i)
+            bricks << Product{q.value(i, q.fieldIndex("spbh")).toString(), q.value(i, q.fieldIndex("spmc")).toString(),
+                              q.value(i, q.fieldIndex("xhgg")).toString(), q.value(i, q.fieldIndex("dw")).toString()};
+    }
+    if (bricks.isEmpty())
+        throw std::runtime_error("the data holds no brick products");
+    const int lines = 20;
+    const QString team = QString::fromUtf8("一班"), worker = QString::fromUtf8("基准员工"), post = QString::fromUtf8("成型");
+    auto w = std::make_unique<TFormxzrk>();
+    w->resize(1200, 800);
+    w->show();
+    w->ini->click();
+    QStringList saved;
+    int run = 0;
+    auto fill = [&] {
+        w->ComboBox4->setCurrentText(team);
+        TDataSet *q = dbhouse->qrkbd;
+        for (int i = 0; i < lines; ++i) {
+            const Product &p = bricks[i % bricks.size()];
+            q->setCurrentRow(i);
+            q->edit();
+            q->setFieldValue("spbh", p.code);
+            q->setFieldValue("spmc", p.name);
+            q->setFieldValue("xhgg", p.gg);
+            q->setFieldValue("dw", p.unit);
+            q->setFieldValue("sl", 300 + i);
+            q->setFieldValue("ygbh", QStringLiteral("Y0001"));
+            q->setFieldValue("ygxm", worker);
+            q->setFieldValue("gzgw", post);
+            q->setFieldValue("gj", 0.05);
+            q->post();
+        }
+        saved << w->Edit2->text();
+    };
+    auto bare = [&] {
+        const QString djh = QStringLiteral("RKBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
+        const QDate today = QDate::currentDate();
+        QString s = beginPosting(e, QStringLiteral("s_yprkhzb, s_ypkcb"));
+        s += QStringLiteral("select count(*) as expr1001 from s_yprkhzb where djh= %1;\n").arg(literal(djh));
+        double total = 0;
+        for (int i = 0; i < lines; ++i) {
+            const Product &p = bricks[i % bricks.size()];
+            total += 300 + i;
+            s += QStringLiteral("insert into s_yprkmxb(djh,drq,spbh,spmc,xhgg,dw,ygbh,ygxm,gzgw,bzsm,sl,gj,gzje,czy,nf,yf,bzmc) "
+                                "values(%1,'%2',%3,%4,%5,%6,'Y0001',%7,%8,'',%9,0.05,%10,'admin',%11,%12,%13);\n")
+                     .arg(literal(djh), day(today), literal(p.code), literal(p.name), literal(p.gg), literal(p.unit),
+                          literal(worker), literal(post))
+                     .arg(300 + i)
+                     .arg((300 + i) * 0.05)
+                     .arg(today.year())
+                     .arg(today.month())
+                     .arg(literal(team));
+            s += QStringLiteral("select count(*) as expr1001 from s_ypkcb where spbh= %1;\n").arg(literal(p.code));
+            s += QStringLiteral("update s_ypkcb set rksl=rksl+ %1 where  spbh= %2;\n").arg(300 + i).arg(literal(p.code));
+        }
+        s += QStringLiteral("insert into s_yprkhzb(djh,drq,bzmc,sl,bzsm) values(%1,'%2',%3,%4,'');\n")
+                 .arg(literal(djh), day(today), literal(team))
+                 .arg(total);
+        s += QStringLiteral("commit;\n");
+        return s;
+    };
+    measureSave(b, e, QStringLiteral("save a 20-line brick receipt"), lines, fill, w.get(), [&] {
+        return BrickReceipt::save(w->header(), true, dbhouse->CurrentOperatorName).kind == BrickReceipt::SaveOutcome::Stored;
+    }, bare);
+    // The database as it was: the saved receipts deleted (their quantities taken back), the
+    // client's rows too.
+    e.activate();
+    for (const QString &djh : saved)
+        BrickReceipt::deleteReceipt(djh);
+    TDataSet q(QStringLiteral("cleanup"), &dbhouse->adoacccon);
+    for (int i = 0; i < lines; ++i) {
+        q.setSql(QStringLiteral("update s_ypkcb set rksl=rksl- :t0 where spbh= :spbh"));
+        q.setParam("t0", double((300 + i) * run));
+        q.setParam("spbh", bricks[i % bricks.size()].code);
+        q.execSql();
+    }
+    q.setSql(QStringLiteral("delete from s_yprkmxb where djh like 'RKBENCH%'"));
+    q.execSql();
+    q.setSql(QStringLiteral("delete from s_yprkhzb where djh like 'RKBENCH%'"));
+    q.execSql();
+}
+
 
 // ---------------------------------------------------------------- raw-material purchases, issues and stock
 
@@ -1027,7 +1141,9 @@ void materialList(Bench &b, Engine &e, const QString &name, const QString &table
     }, [&] {
         QString where = party + period(from, to);
         if (!material.isEmpty())
-            where += QStringLiteral(" and (yclmc like %1 or yclgg like %1 ) ").arg(literal('%' + material + '%'));
+            where += QStringLiteral(" and (%1 or %2 ) ")
+                         .arg(likeCondition(e, QStringLiteral("yclmc"), '%' + material + '%'),
+                              likeCondition(e, QStringLiteral("yclgg"), '%' + material + '%'));
         return QStringLiteral("select * from %1 where %2 order by djh ;\n").arg(table, where);
     });
 }
@@ -1089,8 +1205,7 @@ void savePurchase(Bench &b, Engine &e)
     auto bare = [&] {
         const QString djh = QStringLiteral("YRBENCH%1").arg(++run, 4, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_sjgzb, s_yclkcb, s_yclrkb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_sjgzb, s_yclkcb, s_yclrkb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
         s += QStringLiteral("select count(*) as expr1001 from s_yclrkb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("select count(*) as expr1001 from s_yclkcb where yclbh= %1;\n").arg(literal(code));
@@ -1128,8 +1243,7 @@ void savePurchase(Bench &b, Engine &e)
         return o;
     }, [&] {
         const QString djh = QStringLiteral("YRBENCH%1").arg(run--, 4, 10, QLatin1Char('0'));
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table s_sjgzb, s_yclkcb, s_yclrkb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("s_sjgzb, s_yclkcb, s_yclrkb"));
         s += QStringLiteral("select djh from s_yclrkb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("delete from dd_hkb where qkdh= %1;\n").arg(literal(djh));
         s += QStringLiteral("select yclbh,sl from s_yclrkb where djh= %1 order by iid;\n").arg(literal(djh));
@@ -1219,8 +1333,7 @@ void saveSale(Bench &b, Engine &e)
         const QString djh = QStringLiteral("CKBENCH%1").arg(run, 4, 10, QLatin1Char('0'));
         const QString zddh = QStringLiteral("CWBENCH%1").arg(run, 5, 10, QLatin1Char('0'));
         const QString today = day(QDate::currentDate());
-        QString s = e.pg() ? QStringLiteral("begin;\nlock table dd_hkb, s_sjgzb, s_yhpckhzb, s_yhpckmxb, s_yhpkcb in share row exclusive mode;\n")
-                           : QStringLiteral("begin immediate;\n");
+        QString s = beginPosting(e, QStringLiteral("dd_hkb, s_sjgzb, s_yhpckhzb, s_yhpckmxb, s_yhpkcb"));
         s += QStringLiteral("select count(*) as expr1001 from s_yhpckhzb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("select * from dd_hkb where qkdh= %1 and xh= 1 and bz= '应收款' order by zddh,iid;\n").arg(literal(djh));
         QString names;
@@ -1655,6 +1768,18 @@ int main(int argc, char *argv[])
                                  {"yclbh", "yclmc", "yclgg", "dw"});
     });
     each([&](Engine &e) { savePurchase(bench, e); });
+    each([&](Engine &e) {
+        documentList<TFormrkgl>(bench, e, QStringLiteral("brick receipt list, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+                                day(e.lastDay), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"), QStringLiteral("sl"),
+                                QStringLiteral(" bzmc like '%%' "));
+    });
+    each([&](Engine &e) {
+        periodQuery<TFormcprkmx>(bench, e, QStringLiteral("brick receipt detail query, one year"),
+                                 day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay), [](const QString &p) {
+            return QStringLiteral("select * from s_yprkmxb where (spmc like '%%' or xhgg like '%%' ) %1 order by djh ;\n").arg(p);
+        });
+    });
+    each([&](Engine &e) { saveBrickReceipt(bench, e); });
     each([&](Engine &e) { saveSale(bench, e); });
 
     for (auto &e : list)

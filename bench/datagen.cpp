@@ -149,7 +149,7 @@ int perDay(qint64 total, int days, int d) { return int(total * (d + 1) / days - 
 
 void checkEmpty(TConnection &conn)
 {
-    for (const char *t : {"s_yhpmcb", "s_khmcb", "s_yhprkhzb", "s_yhpckhzb", "s_yclrkb", "s_yclckb", "dd_hkb"}) {
+    for (const char *t : {"s_yhpmcb", "s_khmcb", "s_yhprkhzb", "s_yhpckhzb", "s_yclrkb", "s_yclckb", "dd_hkb", "s_yprkhzb"}) {
         QSqlQuery q(conn.database());
         if (!q.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))) || !q.next())
             throw DbError(q.lastError().text());
@@ -310,6 +310,40 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
         }
     }
 
+    // Brick products with their stock rows, the teams and the positions of the brick works.
+    struct Brick {
+        QString code, name, gg, unit;
+        double received = 0;
+    };
+    QList<Brick> bricks;
+    QStringList teams;
+    QList<QPair<QString, double>> positions;
+    {
+        BulkTable *t = w->table("s_spmcb", {"spbh", "spmc", "xhgg", "dw", "pyzjh", "jhdj", "bzsm"});
+        const QStringList names = words("标准砖 多孔砖 空心砖 路面砖 植草砖 透水砖 盲道砖 护坡砖");
+        const QStringList sizes = words("240x115x53 240x115x90 390x190x190 200x100x60 250x250x60 300x300x80");
+        const int n = scaled(s, 60, 6);
+        for (int i = 0; i < n; ++i) {
+            Brick b{code("C", i + 1), names[i % names.size()], sizes[(i / names.size() + i) % sizes.size()],
+                    QString::fromUtf8("块")};
+            bricks << b;
+            t->text(b.code); t->text(b.name); t->text(b.gg); t->text(b.unit); t->text(PinyinInitials(b.name));
+            t->real(r.cents(30, 300)); t->text("");
+            t->endRow();
+        }
+        BulkTable *f = w->table("s_fzbz", {"bz", "nr"});
+        for (const QString &team : words("一班 二班 三班 夜班")) {
+            teams << team;
+            f->text(QString::fromUtf8("班组名称")); f->text(team); f->endRow();
+        }
+        BulkTable *g = w->table("s_gwdjb", {"gwmc", "dj"});
+        const QStringList posts = words("成型 码垛 搬运 养护");
+        for (int i = 0; i < posts.size(); ++i) {
+            positions << qMakePair(posts[i], 0.02 + 0.01 * i);
+            g->text(posts[i]); g->real(positions.last().second); g->endRow();
+        }
+    }
+
     // ---- documents, day by day
     BulkTable *rkhz = w->table("s_yhprkhzb", {"djh", "drq", "cgfs", "je", "bzsm", "czy", "khbh", "khmc"});
     BulkTable *rkmx = w->table("s_yhprkmxb", {"djh", "drq", "yhpmc", "yhpgg", "yhpbh", "dw", "dj", "sl", "je", "bzsm",
@@ -327,6 +361,9 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
                                                 "sl", "dj", "je", "cphm", "sjxm", "ysdj", "ysje", "czy", "bzsm"});
     BulkTable *issue = w->table("s_yclckb", {"djh", "drq", "syr", "yclbh", "yclmc", "yclgg", "dw", "sl", "czy", "bzsm"});
     BulkTable *daily = w->table("s_rczcb", {"djh", "drq", "fymc", "zy", "je", "jbr", "czy", "bzsm", "lx"});
+    BulkTable *yprkhz = w->table("s_yprkhzb", {"djh", "drq", "bzmc", "sl", "bzsm"});
+    BulkTable *yprkmx = w->table("s_yprkmxb", {"djh", "drq", "spbh", "spmc", "xhgg", "dw", "sl", "ygbh", "ygxm", "gzgw",
+                                               "gj", "gzje", "bzsm", "czy", "nf", "yf", "bzmc"});
 
     const qint64 nOrders = qMax<qint64>(10, std::llround(100000 * s));
     const qint64 nSales = qMax<qint64>(10, std::llround(500000 * s));
@@ -336,6 +373,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
     const qint64 nPayments = qMax<qint64>(5, std::llround(30000 * s));
     const qint64 nDriverPayments = qMax<qint64>(5, std::llround(20000 * s));
     const qint64 nDaily = qMax<qint64>(5, std::llround(36500 * s));
+    const qint64 nBrickReceipts = qMax<qint64>(5, std::llround(20000 * s));
 
     // One money movement: the thirteen columns, the driver category (dash: null) and xh.
     auto movement = [&](const QString &zddh, const QString &qkdh, const QString &zy, double hkje, const QDate &day,
@@ -477,6 +515,33 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             freight->real(sl); freight->real(ysdj); freight->real(ysje); freight->null(); freight->null();
             freight->endRow();
         }
+        // Brick receipts: a team's lines (product, employee, position and piece rate), then
+        // the header with the quantity the window totals; the stock rows take each line.
+        for (int k = perDay(nBrickReceipts, days, d); k > 0; --k) {
+            const Operator &op = r.pick(Operators());
+            const QString djh = numbers.next("RK", op.id, 4);
+            const QString team = r.pick(teams);
+            const int lines = r.uniform(1, 8);
+            double sum = 0;
+            for (int l = 0; l < lines; ++l) {
+                Brick &b = bricks[r.uniform(0, int(bricks.size()) - 1)];
+                const int e = r.uniform(0, int(staff.size()) - 1);
+                const QPair<QString, double> &post = r.pick(positions);
+                const double sl = r.uniform(100, 5000);
+                sum += sl;
+                b.received += sl;
+                yprkmx->text(djh); yprkmx->date(day); yprkmx->text(b.code); yprkmx->text(b.name); yprkmx->text(b.gg);
+                yprkmx->text(b.unit); yprkmx->real(sl); yprkmx->text(code("Y", e + 1)); yprkmx->text(staff[e]);
+                yprkmx->text(post.first); yprkmx->real(post.second); yprkmx->real(sl * post.second);
+                yprkmx->text(empty); yprkmx->text(op.name); yprkmx->integer(day.year()); yprkmx->integer(day.month());
+                yprkmx->text(team);
+                yprkmx->endRow();
+            }
+            yprkhz->text(djh); yprkhz->date(day); yprkhz->text(team); yprkhz->real(shown(sum));
+            yprkhz->text(r.chance(0.05) ? r.pick(Remarks) : empty);
+            yprkhz->endRow();
+        }
+
         // Raw materials handed out to the staff.
         for (int k = perDay(nIssues, days, d); k > 0; --k) {
             const Operator &op = r.pick(Operators());
@@ -532,6 +597,12 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             t->text(p.code); t->text(p.name); t->text(p.gg); t->text(p.unit); t->real(p.produced); t->real(p.sold);
             t->real(0);
             t->endRow();
+        }
+        BulkTable *b = w->table("s_ypkcb", {"spbh", "spmc", "xhgg", "dw", "rksl", "kpsl", "cksl", "kcsl"});
+        for (const Brick &x : bricks) {
+            b->text(x.code); b->text(x.name); b->text(x.gg); b->text(x.unit); b->real(x.received); b->real(0);
+            b->real(0); b->real(0);
+            b->endRow();
         }
         BulkTable *m = w->table("s_yclkcb", {"yclbh", "yclmc", "yclgg", "dw", "rksl", "cksl", "kcsl"});
         for (const Material &x : materials) {

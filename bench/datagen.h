@@ -1,5 +1,6 @@
 // Generator of a works' business data over years: registers, production orders, sales,
-// purchases, raw-material issues, freight rows, money movements and daily income and expense.
+// purchases, raw-material issues, brick receipts, freight rows, money movements and daily
+// income and expense.
 //
 // Fills a business database made by the project's setup (schema and seed rows, nothing
 // else) on SQLite or PostgreSQL. Rows are written the way the program's saves write them:

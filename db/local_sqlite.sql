@@ -209,6 +209,9 @@ CREATE TABLE x_cwmxb (
   pxdrq TEXT,
   zdjh TEXT
 );
+-- the detail grid of a batch statement reads one party's lines (in iid order, which the
+-- index keeps within a code); "if not exists": the setup adds it to a file made before it
+CREATE INDEX IF NOT EXISTS ix_x_cwmxb_khbh ON x_cwmxb (khbh);
 CREATE TABLE x_cwhzb (
   iid INTEGER PRIMARY KEY AUTOINCREMENT,
   khbh TEXT,

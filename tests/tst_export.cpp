@@ -110,6 +110,38 @@ private slots:
         QTest::newRow("htm") << 4 << "export_fixture.htm";
         QTest::newRow("rtf") << 5 << "export_fixture.rtf";
     }
+    // The RTF page: portrait A4 for a table that fits it, landscape for a wider one, and a
+    // table wider than landscape narrowed to the page, never beyond its margins.
+    void rtfPageFitsTheTable_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("two columns") << 2 << false;
+        QTest::newRow("eight columns") << 8 << true;
+        QTest::newRow("twenty columns") << 20 << true;
+    }
+    void rtfPageFitsTheTable()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, landscape);
+        auto ds = db.query("select * from t order by iid");
+        TDBGrid g;
+        for (int i = 0; i < columns; ++i)
+            g.addColumn(i % 2 ? "name" : "code", QString("列%1").arg(i), 120);
+        g.setDataSet(ds.get());
+        const QString path = db.dir.filePath("wide.rtf");
+        QVERIFY(WriteGridFile(GridExportSource(&g), GridFileFormat::Rtf, path, nullptr));
+        const QString rtf = QString::fromLatin1(readFile(path));
+        QCOMPARE(rtf.contains("\\landscape"), landscape);
+        QVERIFY(rtf.contains(landscape ? "\\paperw16838\\paperh11906" : "\\paperw11906\\paperh16838"));
+        int last = 0;
+        const QRegularExpression cell("\\\\cellx(\\d+)");
+        for (auto it = cell.globalMatch(rtf); it.hasNext();)
+            last = qMax(last, it.next().captured(1).toInt());
+        QVERIFY2(last <= (landscape ? 16838 : 11906) - 2 * 1134, qPrintable(QString::number(last)));
+        QVERIFY(last > 0);
+    }
+
     // A name the file system would cut at a NUL is refused, and no other file is written.
     void aFileNameWithNulIsRefused()
     {

@@ -2,6 +2,7 @@
 #include "platform/dataset.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "gridinput.h"
 #include "tst_gridfixture.h"
 
 #include <QElapsedTimer>
@@ -81,10 +82,11 @@ private slots:
     void columnsOfKnownKindsFitTheirContent()
     {
         QFETCH(int, pixelSize);
-        exec("create table if not exists p (lxdh text, djh text, drq text, gsdh text, khmc text)");
+        exec("create table if not exists p (lxdh text, djh text, drq text, gsdh text, khmc text, zddh text)");
         exec("delete from p");
-        exec("insert into p values ('0571-88886666', 'RK261221010001', '2026-12-21', '13800000001', '恒达建筑工程有限公司')");
-        exec("insert into p values ('13800000001', 'CK261221010002', '2026-12-22', '0571-88886666', '青山')");
+        exec("insert into p values ('0571-88886666', 'RK261221010001', '2026-12-21', '13800000001', '恒达建筑工程有限公司', "
+             "'CW2612210100001')");
+        exec("insert into p values ('13800000001', 'CK261221010002', '2026-12-22', '0571-88886666', '青山', 'CW2612210199999')");
         auto ds = query("select * from p");
         TDBGrid g;
         if (pixelSize > 0) {
@@ -97,11 +99,12 @@ private slots:
         g.addColumn("drq", "日期", 40);
         g.addColumn("gsdh", "电话", 400);
         g.addColumn("khmc", "客户名称", 50);
+        g.addColumn("zddh", "自动编号", 70);   // money movement numbers: one digit more
         g.setDataSet(ds.get());
         g.resize(900, 300);
         g.show();
         const QFontMetrics fm(g.font());
-        for (int c = 0; c < 3; ++c)
+        for (int c : {0, 1, 2, 5})
             for (int r = 0; r < 2; ++r) {
                 const QString text = g.cellText(r, c);
                 QVERIFY2(g.horizontalHeader()->sectionSize(c) >= fm.horizontalAdvance(text) + 6,
@@ -243,6 +246,34 @@ private slots:
         QCOMPARE(g.footerRowCount(), 0);
     }
 
+    // A sum wider than its column widens the column instead of being cut; a column whose
+    // footer fits keeps its declared width.
+    void footerWiderThanItsColumnWidensIt()
+    {
+        exec("delete from t");
+        exec("insert into t (code, name, je, qty) values ('0001', 'a', 987654321.25, 1)");
+        exec("insert into t (code, name, je, qty) values ('0002', 'b', 1234567.5, 2)");
+        auto ds = query("select * from t order by iid");
+        TDBGrid g;
+        g.addColumn("code", "编号", 79);
+        g.addColumn("je", "金额", 79);
+        g.addColumn("qty", "数量", 79);
+        g.setFooterText("code", "合计：");
+        g.setFooterSum("je");
+        g.setFooterSum("qty");
+        g.setDataSet(ds.get());
+        g.resize(500, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QString sum = g.footerValue(1);
+        QCOMPARE(sum, QString("988888888.75"));
+        const int text = QFontMetrics(g.font()).horizontalAdvance(sum);
+        QVERIFY2(g.horizontalHeader()->sectionSize(1) >= text + 6, qPrintable(QString::number(text)));
+        QCOMPARE(g.shownWidth(1), g.horizontalHeader()->sectionSize(1));
+        QCOMPARE(g.horizontalHeader()->sectionSize(2), 79);
+        QCOMPARE(g.column(1).width, 79);   // the declaration stays as it was
+    }
+
     void editingPostsThroughTheDataSetHooks()
     {
         fillRows(2);
@@ -356,6 +387,36 @@ private slots:
         QCOMPARE(buttons.count(), 1);
         QCOMPARE(buttons.first().first().toInt(), 1);
         QCOMPARE(ds->currentRow(), 0);
+    }
+
+    // The selected row takes the highlight's text colour, unless the cell style asks that
+    // its own foreground holds there too.
+    void selectedRowKeepsItsOwnForegroundWhenAsked_data()
+    {
+        QTest::addColumn<bool>("whenSelected");
+        QTest::newRow("highlight's text colour") << false;
+        QTest::newRow("own colour") << true;
+    }
+    void selectedRowKeepsItsOwnForegroundWhenAsked()
+    {
+        QFETCH(bool, whenSelected);
+        fillRows(3);
+        auto ds = query("select * from t order by iid");
+        TDBGrid g;
+        g.addColumn("code", "编号", 120);
+        g.onCellStyle = [whenSelected](const TDataSet &, int, int, TCellStyle &s) {
+            s.foreground = QColor(0xFF, 0x00, 0xFF);
+            s.foregroundWhenSelected = whenSelected;
+        };
+        g.setDataSet(ds.get());
+        g.resize(300, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setCurrentCell(1, 0);
+        QTRY_VERIFY(g.selectionModel()->isRowSelected(1, {}));
+        const QColor fuchsia(0xFF, 0x00, 0xFF);
+        QVERIFY(pixelsOfColour(&g, 0, fuchsia) > 0);   // a row not selected
+        QCOMPARE(pixelsOfColour(&g, 1, fuchsia) > 0, whenSelected);
     }
 
     void busyGridKeepsItsWindowOpen()

@@ -1,5 +1,5 @@
-// The setup tool: the first password of admin as the password dialogs take it, and existing
-// files that are not sound databases refused.
+// The setup tool: the first password of admin as the password dialogs take it, existing
+// files that are not sound databases refused, and kept files given the indexes added since.
 #include "testfiles.h"
 #include "testdb.h"
 
@@ -124,6 +124,44 @@ private slots:
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(again.output.contains("Kept the existing " + dir.filePath("dat/khjfdb.db")), qPrintable(again.output));
         QCOMPARE(adminHash(dir.filePath("dat/khjfdb.db")), hash);
+    }
+
+    // A local file made before an index was declared receives it when the setup keeps it.
+    void keptLocalFileReceivesNewIndexes()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(setup(dir.path(), "1234").exitCode, 0);
+        const QString local = dir.filePath("dat/dpnvfwv.afq");
+        const auto localScalar = [&](const char *sql) {
+            TConnection c(QStringLiteral("setup_local"));
+            ConnectionParams p;
+            p.sqliteFile = local;
+            c.setParams(p);
+            c.open();
+            const QVariant v = TestDb::scalar(c, sql);
+            c.close();
+            return v.toInt();
+        };
+        const auto indexes = [&] {
+            return localScalar("select count(*) from sqlite_master where type='index' and name='ix_x_cwmxb_khbh'");
+        };
+        QCOMPARE(indexes(), 1);
+        {
+            TConnection c(QStringLiteral("setup_local_old"));
+            ConnectionParams p;
+            p.sqliteFile = local;
+            c.setParams(p);
+            QVERIFY(c.open());
+            TestDb::exec(c, "insert into x_cwmxb(khbh) values('K0001')");
+            TestDb::exec(c, "drop index ix_x_cwmxb_khbh");
+            c.close();
+        }
+        QCOMPARE(indexes(), 0);
+        const Run again = setup(dir.path(), "5678");
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.output.contains("Kept the existing " + local), qPrintable(again.output));
+        QCOMPARE(indexes(), 1);
+        QCOMPARE(localScalar("select count(*) from x_cwmxb"), 1);   // the rows stay
     }
 };
 

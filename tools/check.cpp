@@ -6,7 +6,7 @@
 // Prints every inconsistency found, one a line, and exits 1 when there is any (0 when the
 // database is consistent, 2 when it cannot be opened or the command is wrong).
 #include "maintenance/consistency.h"
-#include "platform/dataset.h"
+#include "platform/connectionoptions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,7 +19,7 @@ QTextStream err(stderr);
 void usage()
 {
     out << "usage: tarvex-check DATABASE_FILE\n"
-           "       tarvex-check --postgresql --host HOST [--port PORT] [--database NAME] [--user USER]\n"
+           "       tarvex-check --postgresql " << ConnectionOptions::Usage << "\n"
            "Checks that every document line has its header, every production or receipt header has lines,\n"
            "no two headers share a number, no stock code has two rows, header totals equal their lines,\n"
            "every sale has the freight rows its save writes and at most one receipt, of the amount received,\n"
@@ -35,16 +35,12 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments().mid(1);
     ConnectionParams p;
     bool pg = false;
-    p.database = QStringLiteral("khjfdb");
-    p.user = QStringLiteral("tarvex");
+    ConnectionOptions::setDefaults(p);
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == "--postgresql") pg = true;
-        else if (a == "--host") p.host = next();
-        else if (a == "--port") p.port = next().toInt();
-        else if (a == "--database") p.database = next();
-        else if (a == "--user") p.user = next();
+        else if (ConnectionOptions::take(args, i, p)) continue;
         else if (a == "--help") { usage(); return 0; }
         else if (!a.startsWith("--") && p.sqliteFile.isEmpty()) p.sqliteFile = a;
         else { usage(); return 2; }

@@ -3,12 +3,13 @@
 #include "data/Global.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
-#include "platform/dataset.h"
+#include "platform/connectionoptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -111,10 +112,45 @@ bool keepExisting(const QString &file)
     return true;
 }
 
+// A kept file receives the indexes that its SQL files declare "if not exists", which came
+// after the file was made; its rows stay as they are.
+bool addMissingIndexes(const QString &file, const QStringList &sqlFiles, const QString &sqlDir)
+{
+    static const QRegularExpression optional(QStringLiteral("^create\\s+index\\s+if\\s+not\\s+exists\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    TConnection conn(QStringLiteral("setup_indexes"));
+    ConnectionParams p;
+    p.sqliteFile = file;
+    conn.setParams(p);
+    QString e;
+    if (!conn.open(&e)) {
+        err << e << "\n";
+        return false;
+    }
+    for (const QString &name : sqlFiles) {
+        QFile f(QDir(sqlDir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << "Cannot read " << f.fileName() << ": " << f.errorString() << "\n";
+            return false;
+        }
+        for (const QString &statement : SplitSqlStatements(QString::fromUtf8(f.readAll()))) {
+            if (!optional.match(statement).hasMatch())
+                continue;
+            QSqlQuery q(conn.database());
+            if (!q.exec(statement)) {
+                err << file << ": " << q.lastError().text() << "\n";
+                return false;
+            }
+        }
+    }
+    conn.close();
+    return true;
+}
+
 bool createSqlite(const QString &file, const QStringList &sqlFiles, const QString &sqlDir, bool business)
 {
     if (QFileInfo::exists(file))
-        return keepExisting(file);
+        return keepExisting(file) && addMissingIndexes(file, sqlFiles, sqlDir);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString tmp = file + ".new";
     QFile::remove(tmp);
@@ -155,7 +191,7 @@ bool createSqlite(const QString &file, const QStringList &sqlFiles, const QStrin
 void usage()
 {
     out << "usage: tarvex-setup [--dir PROGRAM_DIR] [--sql SQL_DIR]\n"
-           "       tarvex-setup --postgresql --host HOST [--port PORT] [--database NAME] [--user USER] [--sql SQL_DIR]\n"
+           "       tarvex-setup --postgresql " << ConnectionOptions::Usage << " [--sql SQL_DIR]\n"
            "       tarvex-setup --admin-password (sets the password of admin on the configured business database)\n"
            "The built-in operator's first password is read from TARVEX_ADMIN_PASSWORD or asked in the terminal.\n"
            "The PostgreSQL password comes from libpq's password file (~/.pgpass) or PGPASSWORD.\n";
@@ -171,18 +207,14 @@ int main(int argc, char *argv[])
     bool pg = false, onlyPassword = false;
     ConnectionParams p;
     p.engine = DbEngine::PostgreSQL;
-    p.database = QStringLiteral("khjfdb");
-    p.user = QStringLiteral("tarvex");
+    ConnectionOptions::setDefaults(p);
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == "--dir") dir = next();
         else if (a == "--sql") sqlDir = next();
         else if (a == "--postgresql") pg = true;
-        else if (a == "--host") p.host = next();
-        else if (a == "--port") p.port = next().toInt();
-        else if (a == "--database") p.database = next();
-        else if (a == "--user") p.user = next();
+        else if (ConnectionOptions::take(args, i, p)) continue;
         else if (a == "--admin-password") onlyPassword = true;
         else { usage(); return a == "--help" ? 0 : 2; }
     }

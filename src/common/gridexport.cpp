@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,7 +68,8 @@ GridExportSource::GridExportSource(TDBGrid *grid)
             continue;
         visible << c;
         m_titles << col.title;
-        m_widths << col.width;
+        // As wide as the column shows: the grid widens a column to its content and its total.
+        m_widths << qMax(col.width, grid->horizontalHeader()->sectionSize(c));
         const int field = open ? m_ds->fieldIndex(col.fieldName) : -1;
         m_columns.append({field, field < 0 ? int(QMetaType::UnknownType) : int(m_ds->fieldType(field)), decimalsOf(col.format)});
     }
@@ -389,13 +391,32 @@ void putRtfText(TByteSink &out, QStringView text)
 
 bool WriteGridRtf(const GridExportSource &src, TByteSink &out)
 {
+    // The page: A4 with margins of 2 cm, turned to landscape when the table is wider than
+    // the portrait page, and the columns narrowed in proportion when it is wider still,
+    // so that a word processor shows every column on the page (in twips).
+    constexpr int a4Short = 11906, a4Long = 16838, margin = 1134;
+    int tableWidth = 0;
+    for (int w : src.widths())
+        tableWidth += w * 15;   // screen pixels to twips
+    const bool landscape = tableWidth > a4Short - 2 * margin;
+    const int textWidth = (landscape ? a4Long : a4Short) - 2 * margin;
+    const double narrow = tableWidth > textWidth ? double(textWidth) / tableWidth : 1.0;
     out.put(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 "));
     putRtfText(out, u"宋体");
-    out.put(QByteArrayLiteral(";}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20\r\n"));
-    QByteArray rowStart = QByteArrayLiteral("\\trowd\\trgaph60");
-    int right = 0;
+    out.put(QByteArrayLiteral(";}}\r\n"));
+    out.put(QByteArrayLiteral("\\paperw") + QByteArray::number(landscape ? a4Long : a4Short) + "\\paperh"
+            + QByteArray::number(landscape ? a4Short : a4Long) + "\\margl" + QByteArray::number(margin) + "\\margr"
+            + QByteArray::number(margin) + "\\margt" + QByteArray::number(margin) + "\\margb"
+            + QByteArray::number(margin) + (landscape ? "\\landscape" : "") + "\r\n");
+    // Narrowed columns take a smaller type, a little more than in proportion so that what
+    // fitted its column on the screen still fits (10 points when not narrowed, 6 at least).
+    const int halfPoints = narrow < 1.0 ? qMax(12, int(18 * narrow)) : 20;
+    out.put(QByteArrayLiteral("\\viewkind4\\uc1\\pard\\f0\\fs") + QByteArray::number(halfPoints) + "\r\n");
+    QByteArray rowStart = QByteArrayLiteral("\\trowd\\trgaph") + QByteArray::number(int(60 * narrow));
+    int right = 0, pixels = 0;
     for (int w : src.widths()) {
-        right += w * 15; // screen pixels to twips
+        pixels += w;
+        right = int(pixels * 15 * narrow);
         rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(right);
     }
     rowStart += "\r\n";

@@ -6,7 +6,8 @@
 // in memory first. Texts stay texts (codes with leading zeros keep them), numbers stay
 // numbers. Encodings: .xls labels in GBK, named by the file's code-page record; .txt and
 // .csv in UTF-8 with a byte-order mark; .htm in UTF-8 with its charset declared; .rtf in
-// 7-bit with \uN escapes.
+// 7-bit with \uN escapes, on an A4 page that is turned to landscape when the table is wider
+// than portrait and narrows the columns in proportion when it is wider still.
 // Spreadsheet programs read formulas out of .txt and .csv files: a text that begins with
 // =, +, -, @, a tab or a carriage return is written there with a leading apostrophe, so
 // that it is shown and never run. In .csv a text that a spreadsheet program would take

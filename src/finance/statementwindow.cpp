@@ -167,12 +167,14 @@ TDBGrid *TStatementWindow::grid(const QString &name, TDataSet *ds, const QList<T
     TDBGrid *g = MakeListGrid(name, columns);
     g->setSortingEnabledByTitle(sorts);
     if (coloured) {
-        // Month subtotal rows in fuchsia, total rows in red, every other row in black.
+        // Month subtotal rows in fuchsia, total rows in red, every other row in black,
+        // the selected row too.
         g->onCellStyle = [](const TDataSet &d, int row, int, TCellStyle &s) {
             const QString mark = d.value(row, d.fieldIndex(QStringLiteral("strdrq"))).toString();
             s.foreground = mark == WorkingTables::SubtotalMark ? QColor(0xFF, 0x00, 0xFF)
                 : mark == WorkingTables::TotalMark             ? QColor(0xFF, 0x00, 0x00)
                                                                : QColor(Qt::black);
+            s.foregroundWhenSelected = true;
         };
     }
     g->setDataSet(ds);

@@ -787,15 +787,31 @@ struct Placeholder {
     bool pattern = false;
 };
 
+// True when a pattern holds an ASCII letter: the only letters whose case SQLite's like
+// ignores. A pattern without one matches alike with or without regard to case there.
+bool hasAsciiLetter(QStringView text)
+{
+    for (QChar c : text)
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return true;
+    return false;
+}
+
 // Replaces :name placeholders by the engine's positional ones ("?" on SQLite, "$1", "$2"
 // ... on PostgreSQL); quoted texts and "::" casts are left alone. On PostgreSQL "like"
-// becomes "ilike", so that searches ignore letter case there as SQLite's like does.
-QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders)
+// becomes "ilike" when its pattern (a parameter of params, or a quoted text) holds an
+// ASCII letter, so that searches ignore letter case there as SQLite's like does, which
+// ignores the case of ASCII letters only; any other pattern keeps the plain "like" that
+// matches exactly as SQLite does, and costs a fraction of "ilike" on a long table (every
+// row's text is folded to lower case for "ilike"). A pattern that is an expression keeps "ilike".
+QString positional(const QString &sql, bool postgresql, QList<Placeholder> *placeholders,
+                   const QHash<QString, QVariant> &params = {})
 {
     QString out;
     out.reserve(sql.size() + 8);
     QChar quote;
     bool afterLike = false;   // only blanks since the last "like"
+    int likeAt = -1;          // where the last "like" stands in out (PostgreSQL)
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
@@ -810,7 +826,19 @@ QString positional(const QString &sql, bool postgresql, QList<Placeholder> *plac
         }
         const bool pattern = afterLike;
         afterLike = false;
+        // The pattern after a "like" decides whether it ignores letter case.
+        auto caseOfPattern = [&](bool ignoreCase) {
+            if (pattern && likeAt >= 0 && !ignoreCase)
+                out.replace(likeAt, 5, QStringLiteral("like"));
+            likeAt = -1;
+        };
         if (c == '\'' || c == '"') {
+            if (c == '\'') {
+                const qsizetype end = sql.indexOf(QLatin1Char('\''), i + 1);
+                caseOfPattern(end < 0 || hasAsciiLetter(QStringView(sql).mid(i + 1, end - i - 1)));
+            } else {
+                caseOfPattern(true);
+            }
             quote = c;
             out += c;
             continue;
@@ -824,7 +852,10 @@ QString positional(const QString &sql, bool postgresql, QList<Placeholder> *plac
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
-            placeholders->append({sql.mid(i + 1, j - i - 1).toLower(), pattern});
+            const QString name = sql.mid(i + 1, j - i - 1).toLower();
+            const QVariant value = params.value(name);
+            caseOfPattern(value.typeId() != QMetaType::QString || hasAsciiLetter(value.toString()));
+            placeholders->append({name, pattern});
             out += postgresql ? QStringLiteral("$%1").arg(placeholders->size()) : QStringLiteral("?");
             i = j - 1;
             continue;
@@ -833,12 +864,16 @@ QString positional(const QString &sql, bool postgresql, QList<Placeholder> *plac
             int j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]))
                 ++j;
+            caseOfPattern(true);
             const QString word = sql.mid(i, j - i);
             afterLike = word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
+            if (afterLike && postgresql)
+                likeAt = int(out.size());
             out += afterLike && postgresql ? QStringLiteral("ilike") : word;
             i = j - 1;
             continue;
         }
+        caseOfPattern(true);
         out += c;
     }
     return out;
@@ -1314,7 +1349,7 @@ EngineStatement engineStatement(const QString &sql, const QHash<QString, QVarian
 {
     QList<Placeholder> placeholders;
     EngineStatement st;
-    st.text = positional(sql, postgresql, &placeholders).toUtf8();
+    st.text = positional(sql, postgresql, &placeholders, params).toUtf8();
     st.values.reserve(placeholders.size());
     for (const Placeholder &p : placeholders) {
         auto it = params.constFind(p.name);
@@ -1423,15 +1458,33 @@ void TDataSet::openOnce()
     }
     const EngineStatement st = engineStatement(m_sql, m_params, pg);
 
-    // PostgreSQL: the sums a view shows, taken before the rows (outside a transaction
-    // only, where a statement that fails spoils nothing; then the view falls back to the rows).
+    // PostgreSQL: the sums a view shows, taken by one aggregate beside the rows (outside a
+    // transaction only, where a statement that fails spoils nothing; then the view falls
+    // back to the rows). When the connection's other session is free the aggregate runs
+    // there while the query starts on this one, so that the server scans for both at once;
+    // otherwise it runs on this session before the query.
     // A grouped statement is left alone: the engine computes all its groups before the
     // first row anyway, so an aggregate over it would run the grouping twice, while its
     // rows (one per group) give the sums.
     QHash<QString, double> sumsBefore;
     int countBefore = -1;
+    double totalsMs = 0.0;       // what the footer cost beside the rows: its send and its wait
     QElapsedTimer totalsTime;
     totalsTime.start();
+    TSession *aside = nullptr;   // the session the aggregate still runs on
+    auto takeTotals = [&](TSession &on) {
+        totalsTime.restart();
+        while (PGresult *r = PQgetResult(on.pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+                countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+                for (int i = 0; i < m_totalsFields.size(); ++i)
+                    sumsBefore.insert(m_totalsFields[i], QByteArray(PQgetvalue(r, 0, i + 1)).toDouble());
+            }
+            PQclear(r);
+        }
+        if (countBefore >= 0)
+            totalsMs += totalsTime.nsecsElapsed() / 1e6;
+    };
     const QString aggregateOf = withoutOuterOrder(m_sql);
     if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()
         && !groupsOuterLevel(aggregateOf)) {
@@ -1440,17 +1493,18 @@ void TDataSet::openOnce()
             sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
         sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
         const EngineStatement agg = engineStatement(sql, m_params, true);
-        pgSend(*session, agg, false);
-        while (PGresult *r = PQgetResult(session->pg)) {
-            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-                countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-                for (int i = 0; i < m_totalsFields.size(); ++i)
-                    sumsBefore.insert(m_totalsFields[i], QByteArray(PQgetvalue(r, 0, i + 1)).toDouble());
-            }
-            PQclear(r);
+        TSession *other = session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
+        if (other && other->pending.isEmpty()) {
+            pgSend(*other, agg, false);
+            totalsMs = totalsTime.nsecsElapsed() / 1e6;
+            aside = other;
+        } else {
+            pgSend(*session, agg, false);
+            const double sent = totalsTime.nsecsElapsed() / 1e6;
+            takeTotals(*session);
+            totalsMs += sent;
         }
     }
-    const double totalsMs = countBefore >= 0 ? totalsTime.nsecsElapsed() / 1e6 : 0.0;
 
     std::unique_ptr<Cursor> cursor;
     bool hasRows = false;
@@ -1458,13 +1512,23 @@ void TDataSet::openOnce()
     QVector<QMetaType::Type> types;
     QVector<QMetaType> nullTypes;
     if (pg) {
-        pgSend(*session, st, true);
+        try {
+            pgSend(*session, st, true);
+        } catch (const DbError &) {
+            if (aside)
+                takeTotals(*aside);
+            throw;
+        }
         auto c = std::make_unique<PgCursor>(session->pg, session != &n.main || !m_conn->inTransaction());
         try {
             hasRows = c->start();
         } catch (const DbError &e) {
+            if (aside)
+                takeTotals(*aside);
             throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
         }
+        if (aside)
+            takeTotals(*aside);
         if (const PGresult *d = c->description()) {
             for (int i = 0; i < PQnfields(d); ++i) {
                 names << QString::fromUtf8(PQfname(d, i));
@@ -1526,7 +1590,7 @@ void TDataSet::openOnce()
     m_sums.clear();
     m_sumsValid = false;
     m_aggregateCount = countBefore;
-    m_totalsMs = totalsMs;
+    m_totalsMs = countBefore >= 0 ? totalsMs : 0.0;
     for (auto it = sumsBefore.constBegin(); it != sumsBefore.constEnd(); ++it) {
         const int c = int(m_fields.indexOf(it.key().toLower()));
         if (c >= 0) {

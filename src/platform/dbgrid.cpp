@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -62,6 +63,9 @@ double numberOf(const QVariant &v)
 } // namespace
 
 // ---------------------------------------------------------------- model
+
+// Whether the cell's own foreground holds on the selected row (TCellStyle::foregroundWhenSelected).
+constexpr int ForegroundWhenSelectedRole = Qt::UserRole + 1;
 
 class TDBGridModel : public QAbstractTableModel {
 public:
@@ -131,11 +135,14 @@ public:
         }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole:
-        case Qt::FontRole: {
+        case Qt::FontRole:
+        case ForegroundWhenSelectedRole: {
             if (!g->onCellStyle)
                 return {};
             TCellStyle s;
             g->onCellStyle(*g->m_ds, row, col, s);
+            if (role == ForegroundWhenSelectedRole)
+                return s.foreground.isValid() && s.foregroundWhenSelected;
             if (role == Qt::BackgroundRole)
                 return s.background.isValid() ? QVariant(s.background) : QVariant();
             if (role == Qt::ForegroundRole)
@@ -364,7 +371,7 @@ public:
         if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
             QStyledItemDelegate::paint(p, option, index);
         else
-            paintText(p, opt);
+            paintText(p, opt, index.data(ForegroundWhenSelectedRole).toBool());
         if (!g->column(index.column()).editButton)
             return;
         QStyleOptionButton b;
@@ -378,12 +385,22 @@ private:
     // A text cell drawn directly: background, the elided text and the focus frame. The
     // style's own item drawing (through the style sheet) lays out every cell's text anew
     // and takes several times as long for a screen of cells.
-    void paintText(QPainter *p, const QStyleOptionViewItem &opt) const
+    static QColor paleHighlight(const QColor &highlight, const QColor &base)
+    {
+        const auto mix = [](int h, int b) { return (h * 35 + b * 65) / 100; };
+        return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                      mix(highlight.blue(), base.blue()));
+    }
+
+    void paintText(QPainter *p, const QStyleOptionViewItem &opt, bool ownForeground) const
     {
         const bool selected = opt.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
             : (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
-        if (selected)
+        if (selected && ownForeground) // a pale highlight, on which the cell's own colour reads
+            p->fillRect(opt.rect, paleHighlight(opt.palette.color(group, QPalette::Highlight),
+                                                opt.palette.color(group, QPalette::Base)));
+        else if (selected)
             p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
         else if (opt.backgroundBrush.style() != Qt::NoBrush)
             p->fillRect(opt.rect, opt.backgroundBrush);
@@ -393,7 +410,7 @@ private:
             const QFontMetrics fm(opt.font);
             p->save();
             p->setFont(opt.font);
-            p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            p->setPen(opt.palette.color(group, selected && !ownForeground ? QPalette::HighlightedText : QPalette::Text));
             p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine,
                         fm.horizontalAdvance(opt.text) > r.width() ? fm.elidedText(opt.text, opt.textElideMode, r.width())
                                                                    : opt.text);
@@ -404,7 +421,9 @@ private:
             f.QStyleOption::operator=(opt);
             f.rect = opt.rect;
             f.state |= QStyle::State_KeyboardFocusChange;
-            f.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            f.backgroundColor = selected && ownForeground
+                ? paleHighlight(opt.palette.color(group, QPalette::Highlight), opt.palette.color(group, QPalette::Base))
+                : opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
             g->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, g);
         }
     }
@@ -582,10 +601,12 @@ QStringList typicalTexts(const QString &field)
             out << QLatin1String(prefix) + QStringLiteral("261231010001");
         return out;
     }();
+    // money movements: a five-digit sequence
+    static const QStringList movement{QStringLiteral("CW2612310100001")};
     static const QHash<QString, QStringList> byField{
         {QStringLiteral("lxdh"), phone},    {QStringLiteral("gsdh"), phone},    {QStringLiteral("sjdh"), phone},
         {QStringLiteral("djh"), document},  {QStringLiteral("ddbh"), document}, {QStringLiteral("qkdh"), document},
-        {QStringLiteral("zddh"), document}, {QStringLiteral("sgdh"), document},
+        {QStringLiteral("zddh"), movement}, {QStringLiteral("sgdh"), document},
     };
     if (byField.contains(field))
         return byField.value(field);
@@ -612,7 +633,18 @@ int TDBGrid::typicalContentWidth(const QString &fieldName) const
 int TDBGrid::shownWidth(int column) const
 {
     const TGridColumn &c = m_columns.at(column);
-    return qMax(c.width, typicalContentWidth(c.fieldName));
+    return qMax(qMax(c.width, typicalContentWidth(c.fieldName)), footerContentWidth(column));
+}
+
+int TDBGrid::footerContentWidth(int column) const
+{
+    if (!hasFooter())
+        return 0;
+    const QString text = footerValue(column);
+    if (text.isEmpty())
+        return 0;
+    // the footer cell's margins (3 pixels on each side) and its line
+    return QFontMetrics(m_footer->font()).horizontalAdvance(text) + 7;
 }
 
 void TDBGrid::applyColumns()
@@ -730,6 +762,12 @@ void TDBGrid::recalcFooter()
             for (int i = 0; i < cols.size(); ++i)
                 m_sums[cols[i]] = t.sums.value(i);
             m_footerCount = t.count;
+        }
+        // a footer wider than its column widens the column, so that no sum is cut
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const int need = footerContentWidth(c);
+            if (!isColumnHidden(c) && need > horizontalHeader()->sectionSize(c))
+                horizontalHeader()->resizeSection(c, need);
         }
     }
     m_footer->update();

@@ -3,9 +3,10 @@
 // TDBGrid shows the rows of one TDataSet (all rows are in memory) through a model of
 // its own. It offers what the list windows need and nothing more:
 //  - columns with field, title, width, visibility, read-only, alignment and number format;
-//    a column of a known kind (telephone numbers, document numbers, dates, told by its
-//    field name) is at least as wide as typical content of its kind in the grid's font,
-//    so that a width given in pixels for another font does not cut it;
+//    a column of a known kind (telephone numbers, document and movement numbers, dates,
+//    told by its field name) is at least as wide as typical content of its kind in the
+//    grid's font, so that a width given in pixels for another font does not cut it; a
+//    column is at least as wide as its footer text;
 //  - whole-row selection; the current row of the view is the dataset's current row;
 //  - the serial-number indicator column (ShowSerialNo): the record number of each row,
 //    the column as wide as the text of the record count plus 11 pixels;
@@ -80,6 +81,9 @@ struct TCellStyle {
     QColor background;   // invalid: the grid's own
     QColor foreground;
     bool bold = false;
+    // The foreground holds on the selected row too, drawn over a pale highlight on which
+    // it reads; otherwise the selected row takes the highlight and its text colour.
+    bool foregroundWhenSelected = false;
 };
 
 // Number text by a small format picture: "" general text, "0" no decimals, "0.00"
@@ -109,8 +113,11 @@ public:
     // Call after changing columns through column(i) so that the view takes the change.
     void columnsChanged();
     // Width the column is shown with: its declared width, or more for a column of a known
-    // kind whose typical content is wider in the grid's font (grid print follows it).
+    // kind whose typical content is wider in the grid's font, or for a footer text that is
+    // wider (grid print follows it). A footer that grows wider widens its column.
     int shownWidth(int column) const;
+    // Width the column's footer text takes with its margins; 0 without a footer.
+    int footerContentWidth(int column) const;
     // Width typical content of the field's kind takes in the grid's font, cell margins
     // included: telephone numbers (an 11-digit mobile or a landline with its area code),
     // document numbers, dates; 0 for a field of no known kind.

@@ -102,7 +102,7 @@ int PrintGridTo(TDBGrid *grid, QPrinter *printer, const QString &title, int line
     const QFont titleFont = pixelFont(PrintFont::font(), kTitlePx, true);
     const double tableW = std::accumulate(g.widths.begin(), g.widths.end(), 0.0);
     auto cellAlign = [&](int c) {
-        return grid->model()->index(0, c).data(Qt::TextAlignmentRole).toInt() & ~int(Qt::AlignVertical_Mask)
+        return (grid->model()->index(0, c).data(Qt::TextAlignmentRole).toInt() & ~int(Qt::AlignVertical_Mask))
             | Qt::AlignVCenter;
     };
     for (int page = 0; page < g.pages; ++page) {

@@ -1,6 +1,7 @@
 #include "msgbox.h"
 #include "modalresult.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -25,6 +26,13 @@ void fitCaption(QMessageBox &box)
                       grid->columnCount());
 }
 
+// The buttons carry the program's own texts, whatever the language of Qt's translations.
+void labelButton(QMessageBox &box, QMessageBox::StandardButton button, const QString &text)
+{
+    if (QAbstractButton *b = box.button(button))
+        b->setText(text);
+}
+
 int exec(QMessageBox &box)
 {
     fitCaption(box);
@@ -42,16 +50,16 @@ int run(Kind kind, const QString &caption, const QString &text)
     if (kind == Kind::OkCancel) {
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+        labelButton(box, QMessageBox::Ok, QStringLiteral("确定"));
+        labelButton(box, QMessageBox::Cancel, QStringLiteral("取消"));
         return exec(box) == QMessageBox::Ok ? mrOk : mrCancel;
     }
     switch (kind) {
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        labelButton(box, QMessageBox::Yes, QStringLiteral("是(&Y)"));
+        labelButton(box, QMessageBox::No, QStringLiteral("否(&N)"));
         return exec(box) == QMessageBox::Yes ? mrYes : mrNo;
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -63,7 +71,7 @@ int run(Kind kind, const QString &caption, const QString &text)
         break;
     }
     box.setStandardButtons(QMessageBox::Ok);
-    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+    labelButton(box, QMessageBox::Ok, QStringLiteral("确定"));
     exec(box);
     return mrOk;
 }

@@ -104,6 +104,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, c->open());
     }
 
+    // A search matches alike on both engines: the case of ASCII letters is ignored, the
+    // case of any other letter is not (as SQLite's like does), for a bound pattern and for
+    // a quoted one.
+    void likeMatchesAlikeOnBothEngines_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ASCII, other case") << "%abc%" << true;
+        QTest::newRow("ASCII, same case") << "%Abc%" << true;
+        QTest::newRow("Chinese") << "%水泥%" << true;
+        QTest::newRow("wildcards only") << "%%" << true;
+        QTest::newRow("umlaut, same case") << "%Ä%" << true;
+        QTest::newRow("umlaut, other case") << "%ä%" << false;
+        QTest::newRow("Cyrillic, other case") << "%б%" << false;
+        QTest::newRow("ASCII beside an umlaut of the other case") << "%ABCä%" << false;
+        QTest::newRow("ASCII and Chinese") << "%C水%" << true;
+        QTest::newRow("not there") << "%水泥厂%" << false;
+    }
+    void likeMatchesAlikeOnBothEngines()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, found);
+        DbFixture fx;
+        fx.execBusiness(QString::fromUtf8("insert into s_khmcb (khbh, khmc) values ('K1', 'AbC水泥ÄБ')"));
+        TDataSet *c = fx.db->qcx;
+        c->setSql("select khbh from s_khmcb where khmc like :t0 order by khbh");
+        c->setParam("t0", pattern);
+        c->open();
+        QCOMPARE(c->recordCount(), found ? 1 : 0);
+        QString quotedPattern = pattern;
+        c->setSql("select khbh from s_khmcb where khmc like '" + quotedPattern.replace("'", "''") + "'");
+        c->open();
+        QCOMPARE(c->recordCount(), found ? 1 : 0);
+        c->close();
+    }
+
     void datesBindAndReadAsCanonicalText()
     {
         DbFixture fx;

@@ -5,6 +5,7 @@
 // template, a print that fails half-way).
 #include "capture.h"
 #include "financerows.h"
+#include "gridinput.h"
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
@@ -162,9 +163,6 @@ void runBatch(TStatementWindow *w)
     click(w, "BitBtn18");
 }
 
-// A cell of a grid by its field, as the grid shows it.
-QString cell(TDBGrid *g, int row, const QString &field) { return g->cellText(row, g->columnIndex(field)); }
-
 void clickRow(TDBGrid *g, int row)
 {
     const QRect r = g->visualRect(g->model()->index(row, 1));
@@ -269,6 +267,13 @@ private slots:
         QCOMPARE(colour(subtotal), QColor(255, 0, 255));
         QCOMPARE(colour(n - 1), QColor(255, 0, 0));
         QCOMPARE(colour(0), QColor(0, 0, 0));
+        // and keep them on the selected row
+        g->setCurrentCell(subtotal, 0);
+        QTRY_VERIFY(g->selectionModel()->isRowSelected(subtotal, {}));
+        QVERIFY(pixelsOfColour(g, subtotal, QColor(255, 0, 255)) > 0);
+        g->setCurrentCell(n - 1, 0);
+        QTRY_VERIFY(g->selectionModel()->isRowSelected(n - 1, {}));
+        QVERIFY(pixelsOfColour(g, n - 1, QColor(255, 0, 0)) > 0);
 
         // Delete answered No, then Yes.
         rec.answer(false);

@@ -13,6 +13,7 @@
 #include "platform/numformat.h"
 
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
 
@@ -198,6 +199,7 @@ private slots:
     void batchParties();
     void batchFilters();
     void emptyTextsNeverNull();
+    void partyLinesAreReadThroughAnIndex();
     void reconciliation_data();
     void reconciliation();
 };
@@ -682,6 +684,20 @@ void TestStatements::emptyTextsNeverNull()
 // Generated histories: for each kind, parties with documents and movements over three
 // years, some documents with a time of day; a period from the middle of one month to the
 // middle of another.
+// A batch over every customer leaves some hundred thousand lines; the detail grid reads
+// one party's lines at each summary click, without scanning or sorting the whole table.
+void TestStatements::partyLinesAreReadThroughAnIndex()
+{
+    DbFixture fx;
+    QSqlQuery q(fx.local().database());
+    QVERIFY(q.exec(QStringLiteral("explain query plan select * from x_cwmxb where khbh= 'K0001'  order by iid ")));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    QVERIFY2(plan.size() == 1 && plan[0].startsWith(QLatin1String("SEARCH x_cwmxb USING INDEX")),
+             qPrintable(plan.join(QLatin1String("; "))));
+}
+
 void TestStatements::reconciliation_data()
 {
     QTest::addColumn<int>("kind");

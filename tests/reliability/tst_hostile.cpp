@@ -256,6 +256,18 @@ const QList<SearchPath> &searchPaths()
          [](TDataSet *q, const QString &t) { BrickReceipt::openReceiptList(q, {t, "", ""}); }, "bzmc"},
         {"brick receipt product codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
          [](TDataSet *q, const QString &) { BrickReceipt::openReceiptLines(q, "RK1"); }, "spbh"},
+        {"brick receipt lines by product", [](const QString &t) {
+             fillBrickBuffer("RK1", {{"C1", 1, 1}});
+             TDataSet *b = dbhouse->qrkbd;
+             b->open();
+             b->first();
+             b->edit();
+             b->setFieldValue("spmc", t);
+             b->post();
+             b->close();
+             BrickReceipt::save({"RK1", "2026-03-01", "一班", ""}, false, "甲");
+         },
+         [](TDataSet *q, const QString &t) { BrickReceipt::openDetailQuery(q, t, "", ""); }, "spmc"},
         {"brick receipt stock codes", [](const QString &t) { saveReceipt("2026-03-01", "一班", t); },
          [](TDataSet *q, const QString &) { StockQuery::open(StockQuery::Kind::Bricks, q, ""); }, "spbh"},
         {"receipts by customer name", [](const QString &t) { saveMovement(Money::Kind::Receipt, "khmc", t); },

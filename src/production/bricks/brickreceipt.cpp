@@ -11,12 +11,12 @@
 #include "platform/numformat.h"
 #include "platform/query.h"
 #include "production/orders/productionorder.h"
+#include "production/shared/documentsave.h"
 
 namespace BrickReceipt {
 
 namespace {
 
-using Query::exec;
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {})
 {
     return Query::prepare(q, sql, params);
@@ -120,41 +120,31 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     out.totals = buffer.totals();
     const double sl = NumberText::convert(ShownNumber(out.totals.quantity), QStringLiteral("总数量"));
 
-    StockPosting::Posting post(StockPosting::brickReceipts());
-    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextWarehousingNo(); }, &out.takenNo);
-    out.renumbered = !out.takenNo.isEmpty();
-    const bool replaced = post.isStored(djh);
-    if (replaced)
-        post.remove(djh, StockPosting::TakeBack::Exact);
-
-    for (const TBufferLine &l : lines) {
-        // A code typed rather than picked may carry blanks: it names the same stock row.
-        const QString spbh = l.text(QStringLiteral("spbh")).trimmed();
-        StockPosting::Line line;
-        line.code = spbh;
-        line.name = l.text(QStringLiteral("spmc"));
-        line.spec = l.text(QStringLiteral("xhgg"));
-        line.unit = l.text(QStringLiteral("dw"));
-        line.quantity = l.number(QStringLiteral("sl"));
-        line.values = {{"djh", djh}, {"drq", drq}};
-        for (const QString &c : TextColumns)
-            line.values.append({c, c == QStringLiteral("spbh") ? spbh : l.text(c)});
-        line.values.append({{"sl", line.quantity},
-                            {"gj", l.number(QStringLiteral("gj"))},
-                            {"gzje", l.number(QStringLiteral("gzje"))},
-                            {"czy", operatorName},
-                            {"nf", drq.year()},
-                            {"yf", drq.month()},
-                            {"bzmc", h.bzmc}});
-        post.insertLine(line, StockPosting::MissingRow::Create);
-    }
-    post.insert(QStringLiteral("s_yprkhzb"),
-                {{"djh", djh}, {"drq", drq}, {"bzmc", h.bzmc}, {"sl", sl}, {"bzsm", h.bzsm}});
-    post.commit();
-    buffer.dropBlankLines();
-
-    out.kind = replaced ? SaveOutcome::Replaced : SaveOutcome::Stored;
-    out.djh = djh;
+    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, [] { return NextWarehousingNo(); },
+                        [&](StockPosting::Posting &post, const QString &djh) {
+        for (const TBufferLine &l : lines) {
+            // A code typed rather than picked may carry blanks: it names the same stock row.
+            const QString spbh = l.text(QStringLiteral("spbh")).trimmed();
+            StockPosting::Line line;
+            line.code = spbh;
+            line.name = l.text(QStringLiteral("spmc"));
+            line.spec = l.text(QStringLiteral("xhgg"));
+            line.unit = l.text(QStringLiteral("dw"));
+            line.quantity = l.number(QStringLiteral("sl"));
+            line.values = {{"djh", djh}, {"drq", drq}};
+            for (const QString &c : TextColumns)
+                line.values.append({c, c == QStringLiteral("spbh") ? spbh : l.text(c)});
+            line.values.append({{"sl", line.quantity},
+                                {"gj", l.number(QStringLiteral("gj"))},
+                                {"gzje", l.number(QStringLiteral("gzje"))},
+                                {"czy", operatorName},
+                                {"nf", drq.year()},
+                                {"yf", drq.month()},
+                                {"bzmc", h.bzmc}});
+            post.insertLine(line, StockPosting::MissingRow::Create);
+        }
+        post.insert(QStringLiteral("s_yprkhzb"), {{"djh", djh}, {"drq", drq}, {"bzmc", h.bzmc}, {"sl", sl}, {"bzsm", h.bzsm}});
+    });
     return out;
 }
 

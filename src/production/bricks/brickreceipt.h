@@ -9,6 +9,7 @@
 // the stored receipt, its lines and the stock totals untouched.
 #pragma once
 #include "common/linebuffer.h"
+#include "production/shared/documentsave.h"
 
 #include <QDate>
 #include <QString>
@@ -48,12 +49,7 @@ QStringList teamNames();
 // total shown in the window. Converts the date first.
 TPrintMap printMap(const Header &h, double quantity, const QString &operatorName);
 
-struct SaveOutcome : TSaveResult {
-    QString djh;            // the number the receipt was stored under
-    QString takenNo;        // when renumbered: the number another save had taken
-    bool renumbered = false;
-    TLineTotals totals;
-};
+using SaveOutcome = TDocumentSaveOutcome;
 
 // Saves the receipt in the edit buffer. isNew: the window holds a new receipt; one whose
 // number is stored meanwhile is stored under a fresh number. Nothing but blank lines:

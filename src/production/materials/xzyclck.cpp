@@ -84,13 +84,7 @@ void TFormxzyclck::pickReceiver()
 
 void TFormxzyclck::pickMaterial()
 {
-    if (auto row = PickList::pickMaterial(this, Edit6->text(), true)) {
-        Edit6->setText(row->value(QStringLiteral("yclmc")));
-        Edit7->setText(row->value(QStringLiteral("yclgg")));
-        Edit8->setText(row->value(QStringLiteral("yclbh")));
-        Edit9->setText(row->value(QStringLiteral("dw")));
-        Edit17->setFocus();
-    }
+    PickMaterialInto(this, {Edit6, Edit7, Edit8, Edit9}, true, Edit17);
 }
 
 QList<TRequiredField> TFormxzyclck::required(bool) const

@@ -102,13 +102,7 @@ void TFormxzyclrk::pickSupplier()
 
 void TFormxzyclrk::pickMaterial()
 {
-    if (auto row = PickList::pickMaterial(this, Edit6->text())) {
-        Edit6->setText(row->value(QStringLiteral("yclmc")));
-        Edit7->setText(row->value(QStringLiteral("yclgg")));
-        Edit8->setText(row->value(QStringLiteral("yclbh")));
-        Edit9->setText(row->value(QStringLiteral("dw")));
-        Edit10->setFocus();
-    }
+    PickMaterialInto(this, {Edit6, Edit7, Edit8, Edit9}, false, Edit10);
 }
 
 QList<TRequiredField> TFormxzyclrk::required(bool forPrint) const

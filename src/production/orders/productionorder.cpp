@@ -11,20 +11,14 @@
 #include "platform/numformat.h"
 #include "platform/report.h"
 #include "masterdata/stores/stockposting.h"
+#include "production/shared/documentsave.h"
 
 
 namespace ProductionOrder {
 
 namespace {
 
-using Query::exec;
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
-// The number of a one-row result (a count or a sum; NULL reads 0).
-double single(TDataSet *q, const QString &sql, const Query::Params &params = {})
-{
-    return Query::scalar(q, sql, params).toDouble();
-}
-
 Line lineOf(const TBufferLine &b)
 {
     Line l;
@@ -172,25 +166,17 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     out.totals = buffer.totals();
     const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
 
-    StockPosting::Posting post(StockPosting::productionOrders());
-    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextProductionOrderNo(); }, &out.takenNo);
-    out.renumbered = !out.takenNo.isEmpty();
-    const bool stored = post.isStored(djh);
-    if (stored)
-        post.remove(djh, StockPosting::TakeBack::Exact);
-    for (const Line &l : lines)
-        post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
-                         {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
-                          {"dw", l.dw}, {"dj", l.dj}, {"sl", l.sl}, {"je", l.je}, {"bzsm", l.bzsm},
-                          {"khbh", h.khbh}, {"khmc", h.khmc}}},
-                        StockPosting::MissingRow::Create);
-    post.insert(QStringLiteral("s_yhprkhzb"), {{"djh", djh}, {"drq", drq}, {"cgfs", h.cgfs}, {"je", je}, {"bzsm", h.bzsm},
-                                              {"czy", operatorName}, {"khbh", h.khbh}, {"khmc", h.khmc}});
-    post.commit();
-    buffer.dropBlankLines();
-
-    out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
-    out.djh = djh;
+    DocumentSave::Store(out, buffer, StockPosting::productionOrders(), h.djh, isNew, [] { return NextProductionOrderNo(); },
+                        [&](StockPosting::Posting &post, const QString &djh) {
+        for (const Line &l : lines)
+            post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
+                             {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
+                              {"dw", l.dw}, {"dj", l.dj}, {"sl", l.sl}, {"je", l.je}, {"bzsm", l.bzsm},
+                              {"khbh", h.khbh}, {"khmc", h.khmc}}},
+                            StockPosting::MissingRow::Create);
+        post.insert(QStringLiteral("s_yhprkhzb"), {{"djh", djh}, {"drq", drq}, {"cgfs", h.cgfs}, {"je", je}, {"bzsm", h.bzsm},
+                                                  {"czy", operatorName}, {"khbh", h.khbh}, {"khmc", h.khmc}});
+    });
     return out;
 }
 

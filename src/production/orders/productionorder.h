@@ -11,6 +11,7 @@
 // cannot be taken between the check and the insert and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
+#include "production/shared/documentsave.h"
 
 #include <QDate>
 #include <QList>
@@ -85,12 +86,7 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
 
 // ---- saving and deleting (business database)
 
-struct SaveOutcome : TSaveResult {
-    QString djh;            // the number the order was stored under
-    QString takenNo;        // when renumbered: the number another save had taken
-    bool renumbered = false;
-    Totals totals;          // the totals of the stored lines
-};
+using SaveOutcome = TDocumentSaveOutcome;
 
 // Saves the order in the edit buffer. isNew: the window holds a new order (drawn by its
 // reset), not a stored one it loaded; a new order whose number is stored meanwhile is

@@ -1,0 +1,36 @@
+// Saving a document of a line buffer (a production order, a brick receipt) as one stock posting.
+//
+// The store converts the header and reads the buffer's filled lines first (nothing is
+// written when a field does not convert or no line is filled), then hands the writing of
+// its lines and header to Store, which runs what both documents share in one transaction:
+// the number is claimed (a new document whose number another save took meanwhile is stored
+// under a fresh one), a stored document of the number is taken back exactly and deleted,
+// the document is written, and once committed the buffer's blank lines are dropped.
+#pragma once
+#include "common/linebuffer.h"
+
+#include <QString>
+#include <functional>
+
+namespace StockPosting {
+struct DocumentKind;
+class Posting;
+} // namespace StockPosting
+
+// How the save of a buffered document ended.
+struct TDocumentSaveOutcome : TSaveResult {
+    QString djh;            // the number the document was stored under
+    QString takenNo;        // when renumbered: the number another save had taken
+    bool renumbered = false;
+    TLineTotals totals;     // the totals of the stored lines
+};
+
+namespace DocumentSave {
+
+// write inserts the document's lines and header under the number it is given. Throws
+// DbError with everything rolled back; the buffer is then untouched.
+void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::DocumentKind &kind,
+           const QString &number, bool isNew, const std::function<QString()> &next,
+           const std::function<void(StockPosting::Posting &post, const QString &djh)> &write);
+
+} // namespace DocumentSave
