@@ -365,6 +365,9 @@ private:
 
 QString day(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The first day of the year of data that ends on the engine's last day.
+QString yearStart(const Engine &e) { return day(e.lastDay.addYears(-1).addDays(1)); }
+
 QString literal(const QString &s)
 {
     QString t = s;
@@ -501,7 +504,7 @@ void statements(Bench &b, Engine &e)
     };
     single(QStringLiteral("statement of the busiest customer, one year"), e.lastDay.addYears(-1).addDays(1));
     single(QStringLiteral("statement of the busiest customer, ten years"), e.lastDay.addYears(-10).addDays(1));
-    const QString start = day(e.lastDay.addYears(-1).addDays(1)), end = day(e.lastDay), after = day(e.lastDay.addDays(1));
+    const QString start = yearStart(e), end = day(e.lastDay), after = day(e.lastDay.addDays(1));
     auto batchSql = [&] {
         const QString s0 = literal(start), s1 = literal(after);
         return QStringLiteral("select khbh, sum(d), sum(m), count(*) from ("
@@ -1148,7 +1151,7 @@ void materialList(Bench &b, Engine &e, const QString &name, const QString &table
     });
 }
 
-// A stock query: every stock row summed per code, name, specification and unit.
+// A stock query: every stock row summed per code, name, size and unit.
 template <typename W>
 void stockQuery(Bench &b, Engine &e, const QString &name, const QString &table, const QStringList &columns)
 {
@@ -1684,48 +1687,48 @@ int main(int argc, char *argv[])
     };
     each([&](Engine &e) { startUp(bench, e); });
     each([&](Engine &e) { statements(bench, e); });
-    each([&](Engine &e) {
-        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
-        orderList(bench, e, QStringLiteral("order list, one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
+    // A list over the last whole month, the last year and all years of data.
+    using ListRun = std::function<void(Engine &, const QString &name, const QString &from, const QString &to)>;
+    auto monthYearAll = [&](const QString &what, const ListRun &run) {
+        each([&](Engine &e) {
+            const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
+            run(e, what + QStringLiteral(", one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
+        });
+        each([&](Engine &e) { run(e, what + QStringLiteral(", one year"), yearStart(e), day(e.lastDay)); });
+        each([&](Engine &e) { run(e, what + QStringLiteral(", all years"), QString(), QString()); });
+    };
+    monthYearAll(QStringLiteral("order list"), [&](Engine &e, const QString &name, const QString &from, const QString &to) {
+        orderList(bench, e, name, from, to);
     });
     each([&](Engine &e) {
-        orderList(bench, e, QStringLiteral("order list, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
-    });
-    each([&](Engine &e) { orderList(bench, e, QStringLiteral("order list, all years"), QString(), QString()); });
-    each([&](Engine &e) {
-        detailQuery(bench, e, QStringLiteral("detail query, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+        detailQuery(bench, e, QStringLiteral("detail query, one year"), yearStart(e), day(e.lastDay));
     });
     each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
     each([&](Engine &e) { detailEveryRow(bench, e); });
-    each([&](Engine &e) {
-        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
-        salesList(bench, e, QStringLiteral("sales list, one month"), day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
+    monthYearAll(QStringLiteral("sales list"), [&](Engine &e, const QString &name, const QString &from, const QString &to) {
+        salesList(bench, e, name, from, to);
     });
     each([&](Engine &e) {
-        salesList(bench, e, QStringLiteral("sales list, one year"), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
-    });
-    each([&](Engine &e) { salesList(bench, e, QStringLiteral("sales list, all years"), QString(), QString()); });
-    each([&](Engine &e) {
-        salesDetailQuery(bench, e, QStringLiteral("sales detail query, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+        salesDetailQuery(bench, e, QStringLiteral("sales detail query, one year"), yearStart(e),
                          day(e.lastDay));
     });
     each([&](Engine &e) { salesDetailQuery(bench, e, QStringLiteral("sales detail query, dates cleared"), QString(), QString()); });
     each([&](Engine &e) {
         incomeExpenseJournal(bench, e, QStringLiteral("daily income and expense, one year"),
-                             day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+                             yearStart(e), day(e.lastDay));
     });
     each([&](Engine &e) {
         moneyJournal<TFormcwszgl>(bench, e, QStringLiteral("receipts journal, one year"), QStringLiteral(" and bz='应收款' "),
-                                  day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+                                  yearStart(e), day(e.lastDay));
     });
     each([&](Engine &e) {
         moneyJournal<TFormcwzcgl>(bench, e, QStringLiteral("supplier payments journal, one year"),
-                                  QStringLiteral(" and bz='应付款' and sjlx='' "), day(e.lastDay.addYears(-1).addDays(1)),
+                                  QStringLiteral(" and bz='应付款' and sjlx='' "), yearStart(e),
                                   day(e.lastDay));
     });
     each([&](Engine &e) {
         moneyJournal<TFormcwzcgl_sj>(bench, e, QStringLiteral("driver payments journal, one year"),
-                                     QStringLiteral(" and bz='应付款' and sjlx<>'' "), day(e.lastDay.addYears(-1).addDays(1)),
+                                     QStringLiteral(" and bz='应付款' and sjlx<>'' "), yearStart(e),
                                      day(e.lastDay));
     });
     each([&](Engine &e) {
@@ -1734,7 +1737,7 @@ int main(int argc, char *argv[])
     });
     each([&](Engine &e) { saveReceipt(bench, e); });
     each([&](Engine &e) {
-        freightDetail(bench, e, QStringLiteral("driver freight detail, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+        freightDetail(bench, e, QStringLiteral("driver freight detail, one year"), yearStart(e),
                       day(e.lastDay));
     });
     each([&](Engine &e) { freightStatistics(bench, e, QStringLiteral("driver freight statistics, all years"), QString(), QString()); });
@@ -1749,7 +1752,7 @@ int main(int argc, char *argv[])
     const QString purchaseParty = QStringLiteral(" (gysmc like '%%' or gysbh like '%%' ) ");
     each([&](Engine &e) {
         materialList<TFormyclrkgl>(bench, e, QStringLiteral("purchase list, one year"), QStringLiteral("s_yclrkb"),
-                                   purchaseParty, day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+                                   purchaseParty, yearStart(e), day(e.lastDay));
     });
     each([&](Engine &e) {
         materialList<TFormyclrkmx>(bench, e, QStringLiteral("purchase detail query, all years, cement grades"),
@@ -1757,7 +1760,7 @@ int main(int argc, char *argv[])
     });
     each([&](Engine &e) {
         materialList<TFormyclckgl>(bench, e, QStringLiteral("issue list, one year"), QStringLiteral("s_yclckb"),
-                                   QStringLiteral(" (syr like '%%'  ) "), day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay));
+                                   QStringLiteral(" (syr like '%%'  ) "), yearStart(e), day(e.lastDay));
     });
     each([&](Engine &e) {
         stockQuery<TFormyhpkccx>(bench, e, QStringLiteral("product stock query"), QStringLiteral("s_yhpkcb"),
@@ -1769,13 +1772,13 @@ int main(int argc, char *argv[])
     });
     each([&](Engine &e) { savePurchase(bench, e); });
     each([&](Engine &e) {
-        documentList<TFormrkgl>(bench, e, QStringLiteral("brick receipt list, one year"), day(e.lastDay.addYears(-1).addDays(1)),
+        documentList<TFormrkgl>(bench, e, QStringLiteral("brick receipt list, one year"), yearStart(e),
                                 day(e.lastDay), QStringLiteral("s_yprkhzb"), QStringLiteral("s_yprkmxb"), QStringLiteral("sl"),
                                 QStringLiteral(" bzmc like '%%' "));
     });
     each([&](Engine &e) {
         periodQuery<TFormcprkmx>(bench, e, QStringLiteral("brick receipt detail query, one year"),
-                                 day(e.lastDay.addYears(-1).addDays(1)), day(e.lastDay), [](const QString &p) {
+                                 yearStart(e), day(e.lastDay), [](const QString &p) {
             return QStringLiteral("select * from s_yprkmxb where (spmc like '%%' or xhgg like '%%' ) %1 order by djh ;\n").arg(p);
         });
     });

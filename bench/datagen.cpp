@@ -43,14 +43,14 @@ const QStringList ProductBases = words(
     "标准砖 多孔砖 空心砌块 透水砖 植草砖 路沿石 护坡砖 水泥管 检查井盖 盲道砖 彩色地砖 挡土砖 仿古砖 广场砖 "
     "侧石 平石 排水沟盖板 预制板 水泥瓦 混凝土砌块");
 const QStringList ProductVariants = words("红色 灰色 黄色 黑色 白色 彩色 普通 加厚 重型 轻型");
-const QStringList ProductSpecs = QStringList{
+const QStringList ProductSizes = QStringList{
     "240*115*53", "240*115*90", "390*190*190", "390*240*190", "200*100*60", "200*100*80", "250*250*60",
     "300*300*60", "500*300*150", "1000*150*300", QString::fromUtf8("Φ300*2000"), QString::fromUtf8("Φ400*2000"),
     QString::fromUtf8("Φ600*2000"), QString::fromUtf8("Φ800*2000"), "600*600*50", "400*400*80"};
 const QStringList ProductUnits = words("块 块 块 根 米 套 个 平方米 立方米 吨");
 const QStringList MaterialBases = words(
     "水泥 河砂 机制砂 石子 粉煤灰 矿粉 减水剂 早强剂 氧化铁红 氧化铁黄 氧化铁黑 钢筋 石粉 脱模剂 煤渣");
-const QStringList MaterialSpecs = QStringList{
+const QStringList MaterialSizes = QStringList{
     "P.O42.5", "P.C32.5", "P.O52.5", "5-10mm", "10-20mm", "10-31.5mm", QString::fromUtf8("Ⅰ级"),
     QString::fromUtf8("Ⅱ级"), "S95", QString::fromUtf8("Φ6"), QString::fromUtf8("Φ8"), QString::fromUtf8("Φ12"), ""};
 const QStringList MaterialUnits = words("吨 吨 吨 方 公斤");
@@ -209,7 +209,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             Product &p = products[i];
             p.code = code("L", i + 1);
             p.name = r.pick(ProductVariants) + r.pick(ProductBases);
-            p.gg = r.pick(ProductSpecs);
+            p.gg = r.pick(ProductSizes);
             p.unit = r.pick(ProductUnits);
             p.priceLo = r.uniform(30, 2000);
             p.priceHi = p.priceLo + r.uniform(0, 3000);
@@ -240,7 +240,7 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
             Material &m = materials[i];
             m.code = code("L", i + 1);
             m.name = r.pick(MaterialBases);
-            m.gg = r.pick(MaterialSpecs);
+            m.gg = r.pick(MaterialSizes);
             m.unit = r.pick(MaterialUnits);
             m.priceLo = r.uniform(5000, 40000);
             m.priceHi = m.priceLo + r.uniform(0, 20000);

@@ -62,16 +62,16 @@ private:
 
 } // namespace
 
-TDocumentWindow::TDocumentWindow(const TDocumentSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
+TDocumentWindow::TDocumentWindow(const TDocumentSetup &setup, QWidget *owner) : QDialog(owner), m_setup(setup)
 {
-    setObjectName(spec.objectName);
-    setWindowTitle(spec.caption);
+    setObjectName(setup.objectName);
+    setWindowTitle(setup.caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
     setFont(f);
-    resize(spec.clientSize);
-    reportFile = TReport::templatePath(spec.templateFile);
+    resize(setup.clientSize);
+    reportFile = TReport::templatePath(setup.templateFile);
 
     auto *main = new QVBoxLayout(this);
     m_header = new TFieldGrid(this);
@@ -84,9 +84,9 @@ TDocumentWindow::TDocumentWindow(const TDocumentSpec &spec, QWidget *owner) : QD
     middle->addWidget(DBGrid1, 1);
     m_side = new QVBoxLayout;
     middle->addLayout(m_side);
-    BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), spec.newCaption);
+    BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), setup.newCaption);
     BitBtn5 = namedButton(this, QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
-    BitBtn6 = namedButton(this, QStringLiteral("BitBtn6"), spec.saveCaption);
+    BitBtn6 = namedButton(this, QStringLiteral("BitBtn6"), setup.saveCaption);
     BitBtn8 = namedButton(this, QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
     BitBtn9 = namedButton(this, QStringLiteral("BitBtn9"), QStringLiteral("返回"));
     for (QPushButton *b : {BitBtn4, BitBtn5, BitBtn6, BitBtn8, BitBtn9}) {
@@ -102,11 +102,11 @@ TDocumentWindow::TDocumentWindow(const TDocumentSpec &spec, QWidget *owner) : QD
 
     sb1 = new TPanelStatusBar(this);
     sb1->setObjectName(QStringLiteral("sb1"));
-    sb1->setPanels(QVector<int>(2 * spec.totalCaptions.size(), 150));
-    for (int i = 0; i < spec.totalCaptions.size(); ++i)
-        sb1->setPanelText(2 * i, spec.totalCaptions[i]);
+    sb1->setPanels(QVector<int>(2 * setup.totalCaptions.size(), 150));
+    for (int i = 0; i < setup.totalCaptions.size(); ++i)
+        sb1->setPanelText(2 * i, setup.totalCaptions[i]);
     for (QLabel *l : sb1->findChildren<QLabel *>())
-        if (spec.totalCaptions.contains(l->text()))
+        if (setup.totalCaptions.contains(l->text()))
             l->setAlignment(Qt::AlignCenter);
     main->addWidget(sb1);
 
@@ -162,10 +162,10 @@ QPushButton *TDocumentWindow::addHiddenButton(const QString &name, std::function
     return b;
 }
 
-void TDocumentWindow::setupLines(const TLineBufferSpec &spec, const QList<TLineColumn> &columns,
+void TDocumentWindow::setupLines(const TLineBufferSetup &setup, const QList<TLineColumn> &columns,
                                  const QMap<int, TEnterStep> &walk)
 {
-    m_buffer = new TLineBuffer(spec, this);
+    m_buffer = new TLineBuffer(setup, this);
     connect(m_buffer, &TLineBuffer::totalsChanged, this, [this](const TLineTotals &t) { showTotals(t); });
     DBGrid1->setLineColumns(columns);
     DBGrid1->setEnterWalk(walk);
@@ -205,7 +205,7 @@ void TDocumentWindow::newBuffer(const QString &djh)
 {
     m_buffer->dataSet()->close();
     m_buffer->clear();
-    m_buffer->appendBlankLines(djh, m_spec.blankLines);
+    m_buffer->appendBlankLines(djh, m_setup.blankLines);
     reopenBuffer();
 }
 
@@ -271,9 +271,9 @@ void TDocumentWindow::BitBtn6Click()
         throw;
     }
     if (r.kind == TSaveResult::NoLines) {
-        if (!m_spec.noLinesMessage.isEmpty())
-            Msg::show(m_spec.noLinesMessage);
-        if (m_spec.noLinesKeepsDocument)
+        if (!m_setup.noLinesMessage.isEmpty())
+            Msg::show(m_setup.noLinesMessage);
+        if (m_setup.noLinesKeepsDocument)
             reopenQuietly(true);
         else
             iniClick();
@@ -337,8 +337,8 @@ void TDocumentWindow::BitBtn5Click()
         reopenQuietly(false);
         throw;
     }
-    if (!m_spec.noLinesMessage.isEmpty() && m_buffer->lineCount() == 0) {
-        Msg::show(m_spec.noLinesMessage);
+    if (!m_setup.noLinesMessage.isEmpty() && m_buffer->lineCount() == 0) {
+        Msg::show(m_setup.noLinesMessage);
         iniClick();
         return;
     }
@@ -353,7 +353,7 @@ void TDocumentWindow::BitBtn5Click()
                 rep.showPreview(this);
         }
     }
-    appendBlankLinesAndReopen(blankLineNo(), m_spec.previewBlankLines);
+    appendBlankLinesAndReopen(blankLineNo(), m_setup.previewBlankLines);
 }
 
 void TDocumentWindow::prtClick()

@@ -21,11 +21,11 @@
 //
 // A window declares itself in its constructor:
 //
-//     TFormxzrkyhp(QWidget *owner) : TDocumentWindow(spec(), owner) {
+//     TFormxzrkyhp(QWidget *owner) : TDocumentWindow(setup(), owner) {
 //         Edit1 = addField(0, 0, "Edit1", "日期", 110);
 //         BitBtn12 = addDateButton(Edit1, "BitBtn12", Edit21);
 //         …
-//         setupLines(bufferSpec(), {{"yhpmc", "产品名称", 187, true}, …},
+//         setupLines(bufferSetup(), {{"yhpmc", "产品名称", 187, true}, …},
 //                    {{0, TEnterStep::run([this] { pickProduct(); })}, {1, TEnterStep::to(2)}, …});
 //     }
 //
@@ -52,7 +52,7 @@ class TPanelStatusBar;
 class TReport;
 
 // What differs between the document windows besides their fields, lines and store.
-struct TDocumentSpec {
+struct TDocumentSetup {
     QString objectName;          // "Formxzrkyhp"
     QString caption;             // "产品生产单管理"
     QSize clientSize;            // 1121 × 585
@@ -75,10 +75,10 @@ struct TDocumentSpec {
 class TDocumentWindow : public QDialog {
     Q_OBJECT
 public:
-    TDocumentWindow(const TDocumentSpec &spec, QWidget *owner = nullptr);
+    TDocumentWindow(const TDocumentSetup &setup, QWidget *owner = nullptr);
     ~TDocumentWindow() override;
 
-    const TDocumentSpec &documentSpec() const { return m_spec; }
+    const TDocumentSetup &documentSetup() const { return m_setup; }
     TLineBuffer *buffer() const { return m_buffer; }
 
     TPanelStatusBar *sb1 = nullptr;
@@ -86,7 +86,7 @@ public:
     QPushButton *BitBtn4 = nullptr, *BitBtn5 = nullptr, *BitBtn6 = nullptr, *BitBtn8 = nullptr, *BitBtn9 = nullptr;
     QPushButton *ini = nullptr, *ini2 = nullptr, *btnfh = nullptr, *prt = nullptr;
 
-    // The template the window prints; by default the spec's template beside the program.
+    // The template the window prints; by default the setup's template beside the program.
     QString reportFile;
     // Test hook: called with the prepared report instead of showing the preview.
     static std::function<void(TReport &)> previewHook;
@@ -151,13 +151,13 @@ protected:
     // A hidden button that only code clicks, running the action guarded.
     QPushButton *addHiddenButton(const QString &name, std::function<void()> action);
     // ---- the lines
-    void setupLines(const TLineBufferSpec &buffer, const QList<TLineColumn> &columns,
+    void setupLines(const TLineBufferSetup &buffer, const QList<TLineColumn> &columns,
                     const QMap<int, TEnterStep> &walk);
     // Puts picked values into a line (edit state; the line is posted later) and selects a
     // column of it.
     void takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column);
     // ---- the window's own resets
-    // Empties the buffer, adds the spec's blank lines for the number, reopens, totals.
+    // Empties the buffer, adds the setup's blank lines for the number, reopens, totals.
     void newBuffer(const QString &djh);
     // Reopens the buffer over what it holds and shows its totals.
     void reopenBuffer();
@@ -179,7 +179,7 @@ private:
     void fillPrintBuffers();
     bool holdsLines() const { return m_buffer && m_buffer->holdsLines(); }
 
-    TDocumentSpec m_spec;
+    TDocumentSetup m_setup;
     TLineBuffer *m_buffer = nullptr;
     QVBoxLayout *m_side = nullptr;
 };

@@ -85,24 +85,24 @@ double TBufferLine::number(const QString &field) const { return m_numbers.value(
 
 // ---------------------------------------------------------------- buffer
 
-TLineBuffer::TLineBuffer(const TLineBufferSpec &spec, QObject *parent) : QObject(parent), m_spec(spec)
+TLineBuffer::TLineBuffer(const TLineBufferSetup &setup, QObject *parent) : QObject(parent), m_setup(setup)
 {
     if (dbhouse)
         connect(dbhouse, &Tdbhouse::lineTotalsChanged, this, [this](TDataSet *buffer, const TLineTotals &t) {
-            if (buffer == m_spec.dataSet)
+            if (buffer == m_setup.dataSet)
                 emit totalsChanged(t);
         });
 }
 
 bool TLineBuffer::holdsLines() const { return dataSet() && dataSet()->active() && !dataSet()->isEmpty(); }
 
-void TLineBuffer::clear() { statement(dbhouse->qupbd, QStringLiteral("delete from %1 ").arg(m_spec.table))->execSql(); }
+void TLineBuffer::clear() { statement(dbhouse->qupbd, QStringLiteral("delete from %1 ").arg(m_setup.table))->execSql(); }
 
 void TLineBuffer::appendBlankLines(const QString &djh, int count)
 {
     TTransaction tx(dbhouse->bdado);
     for (int i = 0; i < count; ++i)
-        m_spec.blankLine(djh).insertInto(dbhouse->qinsbd, m_spec.table);
+        m_setup.blankLine(djh).insertInto(dbhouse->qinsbd, m_setup.table);
     tx.commit();
 }
 
@@ -111,28 +111,28 @@ void TLineBuffer::replaceLines(const QList<TRowValues> &lines)
     TTransaction tx(dbhouse->bdado);
     clear();
     for (const TRowValues &l : lines)
-        l.insertInto(dbhouse->qinsbd, m_spec.table);
+        l.insertInto(dbhouse->qinsbd, m_setup.table);
     tx.commit();
 }
 
 void TLineBuffer::dropBlankLines()
 {
-    TDataSet *q = statement(dbhouse->qupbd, QStringLiteral("delete from %1 where %2= :%2 ").arg(m_spec.table, m_spec.quantityField));
-    q->setParam(m_spec.quantityField, 0);
+    TDataSet *q = statement(dbhouse->qupbd, QStringLiteral("delete from %1 where %2= :%2 ").arg(m_setup.table, m_setup.quantityField));
+    q->setParam(m_setup.quantityField, 0);
     q->execSql();
-    statement(dbhouse->qupbd, QStringLiteral("delete from %1 where  %2 is null ").arg(m_spec.table, m_spec.quantityField))->execSql();
+    statement(dbhouse->qupbd, QStringLiteral("delete from %1 where  %2 is null ").arg(m_setup.table, m_setup.quantityField))->execSql();
 }
 
 int TLineBuffer::lineCount() const
 {
-    TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select count(*) as expr1001 from %1 ").arg(m_spec.table));
+    TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select count(*) as expr1001 from %1 ").arg(m_setup.table));
     q->open();
     const int n = int(q->fieldByName(QStringLiteral("expr1001")).asInteger());
     q->close();
     return n;
 }
 
-void TLineBuffer::reopen() { statement(dataSet(), QStringLiteral("select * from %1 order by iid ").arg(m_spec.table))->open(); }
+void TLineBuffer::reopen() { statement(dataSet(), QStringLiteral("select * from %1 order by iid ").arg(m_setup.table))->open(); }
 
 void TLineBuffer::reopenAtSameLine()
 {
@@ -153,13 +153,13 @@ bool TLineBuffer::isBlank(const QVariant &quantity) const
 
 QList<TBufferLine> TLineBuffer::read(bool filledOnly) const
 {
-    TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select * from %1  order by iid ").arg(m_spec.table));
+    TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select * from %1  order by iid ").arg(m_setup.table));
     q->open();
     QList<TBufferLine> out;
     int no = 0;
     for (q->first(); !q->eof(); q->next()) {
         ++no;
-        if (filledOnly && isBlank(q->fieldByName(m_spec.quantityField).value()))
+        if (filledOnly && isBlank(q->fieldByName(m_setup.quantityField).value()))
             continue;
         TBufferLine l;
         l.lineNo = no;
@@ -172,7 +172,7 @@ QList<TBufferLine> TLineBuffer::read(bool filledOnly) const
     }
     q->close();
     for (TBufferLine &l : out)
-        for (const TNumberField &f : m_spec.numberFields)
+        for (const TNumberField &f : m_setup.numberFields)
             l.m_numbers.insert(f.field.toLower(),
                                NumberText::convert(l.value(f.field), QStringLiteral("第 %1 行的%2").arg(l.lineNo).arg(f.title)));
     return out;
@@ -187,10 +187,10 @@ QList<TBufferLine> TLineBuffer::filledLines() const { return read(true); }
 QStringList TLineBuffer::writePageKeys(const QString &stem, int linesPerPage)
 {
     TTransaction tx(dbhouse->bdado);
-    TDataSet *q = statement(dbhouse->qupbd, QStringLiteral("update %1 set zdjh= :zdjh ").arg(m_spec.table));
+    TDataSet *q = statement(dbhouse->qupbd, QStringLiteral("update %1 set zdjh= :zdjh ").arg(m_setup.table));
     q->setParam(QStringLiteral("zdjh"), QStringLiteral(""));
     q->execSql();
-    TDataSet *r = statement(dbhouse->qcxbd, QStringLiteral("select iid from %1 order by iid ").arg(m_spec.table));
+    TDataSet *r = statement(dbhouse->qcxbd, QStringLiteral("select iid from %1 order by iid ").arg(m_setup.table));
     r->open();
     QList<qint64> iids;
     for (r->first(); !r->eof(); r->next())
@@ -203,7 +203,7 @@ QStringList TLineBuffer::writePageKeys(const QString &stem, int linesPerPage)
         const QString key = stem + QLatin1Char('_') + QString::number(page);
         if (keys.isEmpty() || keys.last() != key)
             keys << key;
-        q = statement(dbhouse->qupbd, QStringLiteral("update %1 set zdjh= :zdjh where iid= :iid ").arg(m_spec.table));
+        q = statement(dbhouse->qupbd, QStringLiteral("update %1 set zdjh= :zdjh where iid= :iid ").arg(m_setup.table));
         q->setParam(QStringLiteral("zdjh"), key);
         q->setParam(QStringLiteral("iid"), iid);
         q->execSql();

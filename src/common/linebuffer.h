@@ -11,7 +11,7 @@
 //
 // A window describes its buffer once:
 //
-//     TLineBufferSpec s;
+//     TLineBufferSetup s;
 //     s.table = "s_yhprkmxb";
 //     s.dataSet = dbhouse->qrkbdyhp;
 //     s.numberFields = {{"sl", "数量"}, {"dj", "单价"}, {"je", "金额"}};
@@ -75,7 +75,7 @@ private:
     QHash<QString, double> m_numbers;
 };
 
-struct TLineBufferSpec {
+struct TLineBufferSetup {
     QString table;                                   // the buffer table in the local database
     TDataSet *dataSet = nullptr;                     // the module's dataset that edits it
     QString quantityField = QStringLiteral("sl");    // NULL or 0: a blank line
@@ -100,10 +100,10 @@ TRowValues PrintPageDefaults(const QString &ddbh, const QDate &drq, const QStrin
 class TLineBuffer : public QObject {
     Q_OBJECT
 public:
-    explicit TLineBuffer(const TLineBufferSpec &spec, QObject *parent = nullptr);
+    explicit TLineBuffer(const TLineBufferSetup &setup, QObject *parent = nullptr);
 
-    const TLineBufferSpec &spec() const { return m_spec; }
-    TDataSet *dataSet() const { return m_spec.dataSet; }
+    const TLineBufferSetup &setup() const { return m_setup; }
+    TDataSet *dataSet() const { return m_setup.dataSet; }
     // The dataset is open and holds lines (what every action of the window asks first).
     bool holdsLines() const;
 
@@ -169,7 +169,7 @@ signals:
 private:
     QList<TBufferLine> read(bool filledOnly) const;
     void post(bool throwEveryError);
-    TLineBufferSpec m_spec;
+    TLineBufferSetup m_setup;
 };
 
 // How the store of a document ended (what a document window's save goes on with).

@@ -60,7 +60,7 @@ QString TDocumentLineGrid::numberTitle(int column) const
     if (!m_buffer || column < 0 || column >= columnCount())
         return QString();
     const QString field = this->column(column).fieldName;
-    for (const TNumberField &f : m_buffer->spec().numberFields)
+    for (const TNumberField &f : m_buffer->setup().numberFields)
         if (f.field.compare(field, Qt::CaseInsensitive) == 0)
             return f.title;
     return QString();

@@ -36,13 +36,13 @@ QString ProductText(const QString &a, const QString &b, const QString &current)
     return FormatGeneral(x * y);
 }
 
-TSingleRowDialog::TSingleRowDialog(const TSingleRowSpec &spec, QWidget *owner) : QDialog(owner), m_spec(spec)
+TSingleRowDialog::TSingleRowDialog(const TSingleRowSetup &setup, QWidget *owner) : QDialog(owner), m_setup(setup)
 {
-    setObjectName(spec.objectName);
-    setWindowTitle(spec.caption);
+    setObjectName(setup.objectName);
+    setWindowTitle(setup.caption);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    reportFile = TReport::templatePath(spec.templateFile);
+    reportFile = TReport::templatePath(setup.templateFile);
 
     auto *main = new QVBoxLayout(this);
     m_grid = new TFieldGrid(this);
@@ -244,10 +244,10 @@ bool TSingleRowDialog::checkRequired(bool forPrint)
 void TSingleRowDialog::refreshList()
 {
     // Only the list that opened the dialog has given the query its statement.
-    if (!m_spec.list || m_spec.list->sql().isEmpty())
+    if (!m_setup.list || m_setup.list->sql().isEmpty())
         return;
-    m_spec.list->close();
-    m_spec.list->open();
+    m_setup.list->close();
+    m_setup.list->open();
 }
 
 void TSingleRowDialog::saveClick()
@@ -266,24 +266,24 @@ void TSingleRowDialog::saveClick()
     if (m_number && !r.number.isEmpty())
         m_number->setText(r.number);
     if (!r.takenNumber.isEmpty())
-        Msg::show(m_spec.takenMessage.arg(r.takenNumber, r.number));
-    const bool print = m_spec.printAfterSave && GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
+        Msg::show(m_setup.takenMessage.arg(r.takenNumber, r.number));
+    const bool print = m_setup.printAfterSave && GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
     // A failed print or refresh is reported in the error box; the save's message follows.
-    if (!m_spec.printBeforeListRefresh)
+    if (!m_setup.printBeforeListRefresh)
         guarded([this] { refreshList(); });
     if (print)
         guarded([this] { prtClick(); });
-    if (m_spec.printBeforeListRefresh)
+    if (m_setup.printBeforeListRefresh)
         guarded([this] { refreshList(); });
     if (r.kind == TSingleRowResult::Replaced) {
-        Msg::show(m_spec.replacedMessage);
+        Msg::show(m_setup.replacedMessage);
         done(mrOk);
         return;
     }
     reset();
-    if (m_spec.list && m_spec.list->active())
-        m_spec.list->last();
-    Msg::show(m_spec.storedMessage);
+    if (m_setup.list && m_setup.list->active())
+        m_setup.list->last();
+    Msg::show(m_setup.storedMessage);
 }
 
 // ---------------------------------------------------------------- printing
@@ -296,12 +296,12 @@ void TSingleRowDialog::fillPrintBuffer()
         row.set(f.first, f.second);
     {
         TTransaction tx(dbhouse->bdado);
-        Query::exec(dbhouse->qupbd, QStringLiteral("delete from %1").arg(m_spec.printTable));
-        row.insertInto(dbhouse->qinsbd, m_spec.printTable);
+        Query::exec(dbhouse->qupbd, QStringLiteral("delete from %1").arg(m_setup.printTable));
+        row.insertInto(dbhouse->qinsbd, m_setup.printTable);
         tx.commit();
     }
-    if (m_spec.printDataSet)
-        m_spec.printDataSet->close();
+    if (m_setup.printDataSet)
+        m_setup.printDataSet->close();
 }
 
 bool TSingleRowDialog::loadTemplate(TReport &rep, const QString &file)

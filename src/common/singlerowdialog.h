@@ -23,7 +23,7 @@
 //
 // A dialog declares itself in its constructor:
 //
-//     TFormxzyclrk(QWidget *owner) : TSingleRowDialog(spec(), owner) {
+//     TFormxzyclrk(QWidget *owner) : TSingleRowDialog(setup(), owner) {
 //         Edit1 = addField(0, 0, "Edit1", "日期", 110);
 //         BitBtn6 = addDateButton(Edit1, "BitBtn6", Edit4);
 //         Edit2 = addField(0, 2, "Edit2", "入库单号", 150);
@@ -64,7 +64,7 @@ struct TRequiredField {
     QWidget *focus = nullptr;
 };
 
-struct TSingleRowSpec {
+struct TSingleRowSetup {
     QString objectName;          // "Formxzyclrk"
     QString caption;             // "编辑原材料进货"
     QString templateFile;        // "report\\sttz_yclrk.rmf", beside the program
@@ -98,16 +98,16 @@ using TRowFields = QList<QPair<QString, QVariant>>;
 class TSingleRowDialog : public QDialog {
     Q_OBJECT
 public:
-    TSingleRowDialog(const TSingleRowSpec &spec, QWidget *owner = nullptr);
+    TSingleRowDialog(const TSingleRowSetup &setup, QWidget *owner = nullptr);
     ~TSingleRowDialog() override;
 
-    const TSingleRowSpec &singleRowSpec() const { return m_spec; }
+    const TSingleRowSetup &singleRowSetup() const { return m_setup; }
 
     // The buttons of addStandardButtons (null when the window does not have them).
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr;
     QPushButton *prt = nullptr;
 
-    // The template the window prints; by default the spec's template beside the program.
+    // The template the window prints; by default the setup's template beside the program.
     QString reportFile;
     // Test hook: called with the prepared report instead of showing the preview.
     static std::function<void(TReport &)> previewHook;
@@ -192,7 +192,7 @@ private:
     bool prepareReport(TReport &rep);
     void refreshList();
 
-    TSingleRowSpec m_spec;
+    TSingleRowSetup m_setup;
     QHBoxLayout *m_buttons = nullptr;
     QLineEdit *m_date = nullptr, *m_number = nullptr;
     QList<QLineEdit *> m_fields;     // every field but date and number: cleared by the reset

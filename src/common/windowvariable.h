@@ -15,8 +15,8 @@ template <class W, W **Variable, class Base>
 class TWindowVariable : public Base {
 public:
     // The base's own constructor: its configuration and the parent.
-    template <class Spec>
-    TWindowVariable(const Spec &spec, QWidget *parent) : Base(spec, parent)
+    template <class Setup>
+    TWindowVariable(const Setup &setup, QWidget *parent) : Base(setup, parent)
     {
         *Variable = static_cast<W *>(this);
     }

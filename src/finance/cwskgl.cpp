@@ -7,10 +7,10 @@
 
 TFormcwskgl *Formcwskgl = nullptr;
 
-TStatementWindowSpec TFormcwskgl::spec()
+TStatementWindowSetup TFormcwskgl::setup()
 {
     const PartyKind &k = PartyKind::customers();
-    TStatementWindowSpec s;
+    TStatementWindowSetup s;
     s.kind = &k;
     s.objectName = QStringLiteral("Formcwskgl");
     s.singlePage = QStringLiteral("单个客户应收款对账管理");
@@ -35,4 +35,4 @@ TStatementWindowSpec TFormcwskgl::spec()
     return s;
 }
 
-TFormcwskgl::TFormcwskgl(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormcwskgl::TFormcwskgl(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -10,5 +10,5 @@ class TFormcwskgl : public TWindowVariable<TFormcwskgl, &Formcwskgl, TStatementW
     Q_OBJECT
 public:
     explicit TFormcwskgl(QWidget *parent = nullptr);
-    static TStatementWindowSpec spec();
+    static TStatementWindowSetup setup();
 };

@@ -7,10 +7,10 @@
 
 TFormcwzcdzgl *Formcwzcdzgl = nullptr;
 
-TStatementWindowSpec TFormcwzcdzgl::spec()
+TStatementWindowSetup TFormcwzcdzgl::setup()
 {
     const PartyKind &k = PartyKind::suppliers();
-    TStatementWindowSpec s;
+    TStatementWindowSetup s;
     s.kind = &k;
     s.objectName = QStringLiteral("Formcwzcdzgl");
     s.singlePage = QStringLiteral("单个供货商应付款对账管理");
@@ -35,4 +35,4 @@ TStatementWindowSpec TFormcwzcdzgl::spec()
     return s;
 }
 
-TFormcwzcdzgl::TFormcwzcdzgl(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormcwzcdzgl::TFormcwzcdzgl(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -10,5 +10,5 @@ class TFormcwzcdzgl : public TWindowVariable<TFormcwzcdzgl, &Formcwzcdzgl, TStat
     Q_OBJECT
 public:
     explicit TFormcwzcdzgl(QWidget *parent = nullptr);
-    static TStatementWindowSpec spec();
+    static TStatementWindowSetup setup();
 };

@@ -7,10 +7,10 @@
 
 TFormcwzcdzgl_sj *Formcwzcdzgl_sj = nullptr;
 
-TStatementWindowSpec TFormcwzcdzgl_sj::spec()
+TStatementWindowSetup TFormcwzcdzgl_sj::setup()
 {
     const PartyKind &k = PartyKind::drivers();
-    TStatementWindowSpec s;
+    TStatementWindowSetup s;
     s.kind = &k;
     s.objectName = QStringLiteral("Formcwzcdzgl_sj");
     s.singlePage = QStringLiteral("单个司机应付款对账管理");
@@ -34,4 +34,4 @@ TStatementWindowSpec TFormcwzcdzgl_sj::spec()
     return s;
 }
 
-TFormcwzcdzgl_sj::TFormcwzcdzgl_sj(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormcwzcdzgl_sj::TFormcwzcdzgl_sj(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -10,5 +10,5 @@ class TFormcwzcdzgl_sj : public TWindowVariable<TFormcwzcdzgl_sj, &Formcwzcdzgl_
     Q_OBJECT
 public:
     explicit TFormcwzcdzgl_sj(QWidget *parent = nullptr);
-    static TStatementWindowSpec spec();
+    static TStatementWindowSetup setup();
 };

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-struct TFreightQuerySpec {
+struct TFreightQuerySetup {
     QString objectName, caption;
     QList<TListColumn> columns;
     TListQueryPrint print;
@@ -23,11 +23,11 @@ public:
     TDBGrid *dbgrid1;
 
 protected:
-    TFreightQuery(const TFreightQuerySpec &spec, QWidget *parent);
+    TFreightQuery(const TFreightQuerySetup &setup, QWidget *parent);
 
     void formShow() override;   // an empty search, the last 30 days, then the query
     void requery() override;
 
 private:
-    TFreightQuerySpec m_spec;
+    TFreightQuerySetup m_setup;
 };

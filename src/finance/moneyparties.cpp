@@ -9,9 +9,9 @@
 namespace MoneyParty {
 namespace {
 // What the two payments windows share.
-TMoneyPartySpec payments()
+TMoneyPartySetup payments()
 {
-    TMoneyPartySpec s;
+    TMoneyPartySetup s;
     s.pageCaption = QStringLiteral("付款管理");
     s.addedHint = QStringLiteral("(如果新增付款后，没有查询到记录，这个日期段改一下)");
     s.buttonsHint = QStringLiteral("提示：收款录入请先点击“新增付款”按钮！");
@@ -22,10 +22,10 @@ TMoneyPartySpec payments()
 }
 } // namespace
 
-const TMoneyPartySpec &receipts()
+const TMoneyPartySetup &receipts()
 {
-    static const TMoneyPartySpec s = [] {
-        TMoneyPartySpec s;
+    static const TMoneyPartySetup s = [] {
+        TMoneyPartySetup s;
         s.kind = Money::Kind::Receipt;
         s.journalName = QStringLiteral("Formcwszgl");
         s.journalCaption = QStringLiteral("财务收款管理(销售收款管理)");
@@ -58,10 +58,10 @@ const TMoneyPartySpec &receipts()
     return s;
 }
 
-const TMoneyPartySpec &supplierPayments()
+const TMoneyPartySetup &supplierPayments()
 {
-    static const TMoneyPartySpec s = [] {
-        TMoneyPartySpec s = payments();
+    static const TMoneyPartySetup s = [] {
+        TMoneyPartySetup s = payments();
         s.kind = Money::Kind::SupplierPayment;
         s.journalName = QStringLiteral("Formcwzcgl");
         s.journalCaption = QStringLiteral("付款管理 (付进货原材料款)");
@@ -82,10 +82,10 @@ const TMoneyPartySpec &supplierPayments()
     return s;
 }
 
-const TMoneyPartySpec &driverPayments()
+const TMoneyPartySetup &driverPayments()
 {
-    static const TMoneyPartySpec s = [] {
-        TMoneyPartySpec s = payments();
+    static const TMoneyPartySetup s = [] {
+        TMoneyPartySetup s = payments();
         s.kind = Money::Kind::DriverPayment;
         s.journalName = QStringLiteral("Formcwzcgl_sj");
         s.journalCaption = QStringLiteral("付款管理 (付司机款)");

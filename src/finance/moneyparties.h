@@ -3,7 +3,7 @@
 #include "finance/moneywindows.h"
 
 namespace MoneyParty {
-const TMoneyPartySpec &receipts();
-const TMoneyPartySpec &supplierPayments();
-const TMoneyPartySpec &driverPayments();
+const TMoneyPartySetup &receipts();
+const TMoneyPartySetup &supplierPayments();
+const TMoneyPartySetup &driverPayments();
 } // namespace MoneyParty

@@ -22,9 +22,9 @@
 #include <memory>
 
 namespace {
-TSingleRowSpec entrySpec(const TMoneyPartySpec &p)
+TSingleRowSetup entrySetup(const TMoneyPartySetup &p)
 {
-    TSingleRowSpec s;
+    TSingleRowSetup s;
     s.objectName = p.dialogName;
     s.caption = p.dialogCaption;
     s.templateFile = p.voucherTemplate;
@@ -40,8 +40,8 @@ TSingleRowSpec entrySpec(const TMoneyPartySpec &p)
 
 // ---------------------------------------------------------------- entry dialog
 
-TMoneyEntryDialog::TMoneyEntryDialog(const TMoneyPartySpec &party, QWidget *owner)
-    : TSingleRowDialog(entrySpec(party), owner), m_party(party)
+TMoneyEntryDialog::TMoneyEntryDialog(const TMoneyPartySetup &party, QWidget *owner)
+    : TSingleRowDialog(entrySetup(party), owner), m_party(party)
 {
     edjh = addHiddenField(QStringLiteral("edjh"));
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("摘要"), 0, 2);
@@ -181,7 +181,7 @@ TRowFields TMoneyEntryDialog::printRow()
 
 // ---------------------------------------------------------------- journal
 
-TMoneyJournal::TMoneyJournal(const TMoneyPartySpec &party, QWidget *parent) : TListWindow(parent), m_party(party)
+TMoneyJournal::TMoneyJournal(const TMoneyPartySetup &party, QWidget *parent) : TListWindow(parent), m_party(party)
 {
     setObjectName(party.journalName);
     setCaption(party.journalCaption);

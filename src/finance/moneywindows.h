@@ -17,7 +17,7 @@ class TMoneyEntryDialog;
 // What the journal and the entry dialog of one kind show. What the kind's movements and
 // parties are (the movement kind, the category rule, the register columns of a picked
 // party) comes from its party kind, Money::partyOf(kind).
-struct TMoneyPartySpec {
+struct TMoneyPartySetup {
     Money::Kind kind = Money::Kind::Receipt;
     // ---- the journal
     QString journalName, journalCaption, pageCaption;
@@ -44,7 +44,7 @@ struct TMoneyPartySpec {
 class TMoneyEntryDialog : public TSingleRowDialog {
     Q_OBJECT
 public:
-    TMoneyEntryDialog(const TMoneyPartySpec &party, QWidget *owner = nullptr);
+    TMoneyEntryDialog(const TMoneyPartySetup &party, QWidget *owner = nullptr);
 
     QLineEdit *edjh, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5 = nullptr, *Edit6, *Edit7;
     QComboBox *ComboBox5;   // the settlement method "结账方式": never shown, printed on the voucher
@@ -65,13 +65,13 @@ protected:
     void afterReset() override;
 
 private:
-    TMoneyPartySpec m_party;
+    TMoneyPartySetup m_party;
 };
 
 class TMoneyJournal : public TListWindow {
     Q_OBJECT
 public:
-    TMoneyJournal(const TMoneyPartySpec &party, QWidget *parent = nullptr);
+    TMoneyJournal(const TMoneyPartySetup &party, QWidget *parent = nullptr);
 
     QLineEdit *Edit1 = nullptr;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn23;
@@ -89,5 +89,5 @@ protected:
     void formShow() override;
 
 private:
-    TMoneyPartySpec m_party;
+    TMoneyPartySetup m_party;
 };

@@ -54,7 +54,7 @@ PartyKind makeSuppliers()
     k.debitTable = QStringLiteral("s_yclrkb");
     k.debitPartyColumn = QStringLiteral("gysbh");
     k.debitAmountColumn = QStringLiteral("je");
-    k.specColumn = QStringLiteral("yclgg");
+    k.ggColumn = QStringLiteral("yclgg");
     k.quantityColumn = QStringLiteral("sl");
     k.priceColumn = QStringLiteral("dj");
     k.batchKeepsRemarks = true;
@@ -77,8 +77,8 @@ PartyKind makeDrivers()
     k.debitTable = QStringLiteral("s_sjgzb");
     k.debitPartyColumn = QStringLiteral("cphm");
     k.debitAmountColumn = QStringLiteral("ysje");
-    k.specText = QStringLiteral("运费(或吊装费)");
-    k.batchSpecText = QStringLiteral("运费款项(或吊装费)");
+    k.ggText = QStringLiteral("运费(或吊装费)");
+    k.batchGgText = QStringLiteral("运费款项(或吊装费)");
     k.batchKeepsRemarks = false;
     k.paymentLabel = QStringLiteral("付运费款项(或吊装费)");
     k.lateLabel = QStringLiteral("付运费款项(或吊装费).");

@@ -42,11 +42,11 @@ struct PartyKind {
     QString itemColumn;        // "" / yclmc / yclmc
     QString itemLinesTable;    // s_yhpckmxb for customers, else ""
     QString itemLinesColumn;   // yhpmc for customers, else ""
-    // Specification, unit, quantity and price of a document row: a column of the
-    // document, or empty for a fixed text (specText) and 0.
-    QString specColumn;        // "" / yclgg / ""
-    QString specText;          // single statement: "" / "" / "运费(或吊装费)"
-    QString batchSpecText;     // batch statements: "" / "" / "运费款项(或吊装费)"
+    // Size, unit, quantity and price of a document row: a column of the
+    // document, or empty for a fixed text (ggText) and 0.
+    QString ggColumn;        // "" / yclgg / ""
+    QString ggText;          // single statement: "" / "" / "运费(或吊装费)"
+    QString batchGgText;     // batch statements: "" / "" / "运费款项(或吊装费)"
     QString unitColumn;        // "" / dw / dw
     QString quantityColumn;    // "" / sl / ""
     QString priceColumn;       // "" / dj / ""

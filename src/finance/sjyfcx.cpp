@@ -3,7 +3,7 @@
 TFormsjyfcx *Formsjyfcx = nullptr;
 
 namespace {
-TFreightQuerySpec spec()
+TFreightQuerySetup setup()
 {
     return {QStringLiteral("Formsjyfcx"), QStringLiteral("司机运费明细查询"),
             {{"drq", "日期", 100, "合计："}, {"cphm", "车牌号", 110}, {"sjxm", "司机姓名", 100}, {"lx", "类别", 90},
@@ -12,4 +12,4 @@ TFreightQuerySpec spec()
 }
 } // namespace
 
-TFormsjyfcx::TFormsjyfcx(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormsjyfcx::TFormsjyfcx(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -3,7 +3,7 @@
 TFormsjyftj *Formsjyftj = nullptr;
 
 namespace {
-TFreightQuerySpec spec()
+TFreightQuerySetup setup()
 {
     return {QStringLiteral("Formsjyftj"), QStringLiteral("司机运费统计"),
             {{"cphm", "车牌号", 120, "合计："}, {"sjxm", "司机姓名", 120}, {"lx", "类别", 100},
@@ -12,4 +12,4 @@ TFreightQuerySpec spec()
 }
 } // namespace
 
-TFormsjyftj::TFormsjyftj(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormsjyftj::TFormsjyftj(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -90,7 +90,7 @@ struct Document {
     QString djh;
     Stamp drq;
     double amount = 0;
-    QString item, spec, unit, remarks;
+    QString item, gg, unit, remarks;
     double sl = 0, dj = 0;
 };
 
@@ -197,7 +197,7 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
     QStringList columns{QStringLiteral("iid"), QStringLiteral("djh"), QStringLiteral("drq"),
                         kind.debitPartyColumn + QStringLiteral(" as party"),
                         kind.debitAmountColumn + QStringLiteral(" as amount"), QStringLiteral("bzsm")};
-    for (const QString &c : {kind.itemColumn, kind.specColumn, kind.unitColumn, kind.quantityColumn, kind.priceColumn})
+    for (const QString &c : {kind.itemColumn, kind.ggColumn, kind.unitColumn, kind.quantityColumn, kind.priceColumn})
         if (!c.isEmpty())
             columns << c;
     TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select %1 from %2 where 1=1 ")
@@ -206,7 +206,7 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
     AddPeriodCondition(q, period);
     // Columns by their place in the select list.
     auto col = [&columns](const QString &name) { return name.isEmpty() ? -1 : int(columns.indexOf(name)); };
-    const int cItem = col(kind.itemColumn), cSpec = col(kind.specColumn), cUnit = col(kind.unitColumn);
+    const int cItem = col(kind.itemColumn), cGg = col(kind.ggColumn), cUnit = col(kind.unitColumn);
     const int cSl = col(kind.quantityColumn), cDj = col(kind.priceColumn);
     const int cParty = 3, cAmount = 4, cRemarks = 5;
     const bool remarks = !batch || kind.batchKeepsRemarks;
@@ -220,7 +220,7 @@ void readDocuments(QHash<QString, PartyData> &data, const PartyKind &kind, const
         d.drq = Stamp::of(row.value(2));
         d.amount = row.asFloat(cAmount);
         d.item = cItem >= 0 ? row.asString(cItem) : items.value(d.djh, QStringLiteral(""));
-        d.spec = cSpec >= 0 ? row.asString(cSpec) : (batch ? kind.batchSpecText : kind.specText);
+        d.gg = cGg >= 0 ? row.asString(cGg) : (batch ? kind.batchGgText : kind.ggText);
         d.unit = cUnit >= 0 ? row.asString(cUnit) : QStringLiteral("");
         d.sl = cSl >= 0 ? row.asFloat(cSl) : 0;
         d.dj = cDj >= 0 ? row.asFloat(cDj) : 0;
@@ -403,7 +403,7 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         r.strdrq = d.drq.shown();
         r.djh = d.djh;
         r.spmc = d.item;
-        r.xhgg = d.spec;
+        r.xhgg = d.gg;
         r.dw = d.unit;
         r.sl = d.sl;
         r.dj = d.dj;

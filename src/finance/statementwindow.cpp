@@ -130,10 +130,10 @@ QList<TListColumn> StatementSummaryColumns(const TSummaryTitles &t)
     return c;
 }
 
-TStatementWindow::TStatementWindow(const TStatementWindowSpec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+TStatementWindow::TStatementWindow(const TStatementWindowSetup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
 {
-    setObjectName(spec.objectName);
-    setWindowTitle(spec.kind->windowCaption);
+    setObjectName(setup.objectName);
+    setWindowTitle(setup.kind->windowCaption);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
     pgc = new QTabWidget(this);
@@ -141,15 +141,15 @@ TStatementWindow::TStatementWindow(const TStatementWindowSpec &spec, QWidget *pa
     v->addWidget(pgc);
     TabSheet1 = buildSinglePage();
     TabSheet3 = buildBatchPage();
-    pgc->addTab(TabSheet1, spec.singlePage);
-    pgc->addTab(TabSheet3, spec.batchPage);
+    pgc->addTab(TabSheet1, setup.singlePage);
+    pgc->addTab(TabSheet3, setup.batchPage);
     pgc->setCurrentWidget(TabSheet1);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int i) { guarded([this, i] { pgcChange(i); }); });
 }
 
 TStatementWindow::~TStatementWindow() = default;
 
-QString TStatementWindow::templateFile() const { return TReport::templatePath(m_spec.kind->reportTemplate); }
+QString TStatementWindow::templateFile() const { return TReport::templatePath(m_setup.kind->reportTemplate); }
 
 QPushButton *TStatementWindow::button(QWidget *parent, const QString &name, const QString &caption,
                                       void (TStatementWindow::*slot)())
@@ -202,10 +202,10 @@ QWidget *TStatementWindow::buildSinglePage()
     BindDateButton(Edit2, BitBtn7, true, Edit3);
     BindDateButton(Edit3, BitBtn8, true);
 
-    g->addWidget(label(GroupBox1, m_spec.codeLabel), 0, 0);
+    g->addWidget(label(GroupBox1, m_setup.codeLabel), 0, 0);
     g->addWidget(Edit1, 0, 1);
     g->addWidget(BitBtn9, 0, 2);
-    g->addWidget(label(GroupBox1, m_spec.nameLabel), 0, 3);
+    g->addWidget(label(GroupBox1, m_setup.nameLabel), 0, 3);
     g->addWidget(Edit4, 0, 4);
     g->addWidget(label(GroupBox1, QStringLiteral("账期开始日期")), 0, 5);
     g->addWidget(Edit2, 0, 6);
@@ -213,7 +213,7 @@ QWidget *TStatementWindow::buildSinglePage()
     g->addWidget(label(GroupBox1, QStringLiteral("截止日期")), 0, 8);
     g->addWidget(Edit3, 0, 9);
     g->addWidget(BitBtn8, 0, 10);
-    Label4 = redHint(GroupBox1, QStringLiteral("Label4"), m_spec.pickHint);
+    Label4 = redHint(GroupBox1, QStringLiteral("Label4"), m_setup.pickHint);
     g->addWidget(Label4, 1, 1, 1, 2);
     pgg1 = progressBar(GroupBox1, QStringLiteral("pgg1"));
     g->addWidget(pgg1, 1, 5, 1, 6);
@@ -230,14 +230,14 @@ QWidget *TStatementWindow::buildSinglePage()
     btnfh->setVisible(false);
     for (QPushButton *b : {BitBtn1, BitBtn5, BitBtn17, BitBtn6, BitBtn2, BitBtn4})
         buttons->addWidget(b);
-    Label9 = redHint(GroupBox1, QStringLiteral("Label9"), m_spec.balanceHint);
+    Label9 = redHint(GroupBox1, QStringLiteral("Label9"), m_setup.balanceHint);
     buttons->addSpacing(16);
     buttons->addWidget(Label9);
     buttons->addStretch(1);
     g->addLayout(buttons, 2, 0, 1, 12);
     v->addWidget(GroupBox1);
 
-    DBGridEh2 = grid(QStringLiteral("DBGridEh2"), dbhouse->qcwhzbd, m_spec.statementColumns, m_spec.sortAllGrids, true);
+    DBGridEh2 = grid(QStringLiteral("DBGridEh2"), dbhouse->qcwhzbd, m_setup.statementColumns, m_setup.sortAllGrids, true);
     v->addWidget(DBGridEh2, 1);
     return page;
 }
@@ -247,7 +247,7 @@ QWidget *TStatementWindow::buildBatchPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet3"));
     auto *v = new QVBoxLayout(page);
-    GroupBox5 = new QGroupBox(m_spec.batchBox, page);
+    GroupBox5 = new QGroupBox(m_setup.batchBox, page);
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
     auto *g = new QGridLayout(GroupBox5);
 
@@ -298,7 +298,7 @@ QWidget *TStatementWindow::buildBatchPage()
     btnfh3->setVisible(false);
     for (QPushButton *b : {BitBtn18, BitBtn22, BitBtn19, BitBtn25, BitBtn26, BitBtn29, BitBtn20})
         buttons->addWidget(b);
-    Label12 = redHint(GroupBox5, QStringLiteral("Label12"), m_spec.balanceHint);
+    Label12 = redHint(GroupBox5, QStringLiteral("Label12"), m_setup.balanceHint);
     buttons->addSpacing(16);
     buttons->addWidget(Label12);
     buttons->addStretch(1);
@@ -308,7 +308,7 @@ QWidget *TStatementWindow::buildBatchPage()
     GroupBox6 = new QGroupBox(QStringLiteral("对账汇总记录(用鼠标点击一行记录，下面有对账明细显示)"), page);
     GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
     auto *v6 = new QVBoxLayout(GroupBox6);
-    DBGridEh4 = grid(QStringLiteral("DBGridEh4"), dbhouse->qplhz, m_spec.summaryColumns, true, false);
+    DBGridEh4 = grid(QStringLiteral("DBGridEh4"), dbhouse->qplhz, m_setup.summaryColumns, true, false);
     connect(DBGridEh4, &TDBGrid::cellClicked, this, [this] { guarded([this] { DBGridEh4CellClick(); }); });
     v6->addWidget(DBGridEh4);
     v->addWidget(GroupBox6, 2);
@@ -316,7 +316,7 @@ QWidget *TStatementWindow::buildBatchPage()
     GroupBox8 = new QGroupBox(QStringLiteral("对账明细记录"), page);
     GroupBox8->setObjectName(QStringLiteral("GroupBox8"));
     auto *v8 = new QVBoxLayout(GroupBox8);
-    DBGridEh5 = grid(QStringLiteral("DBGridEh5"), dbhouse->qplmx, m_spec.detailColumns, m_spec.sortAllGrids, true);
+    DBGridEh5 = grid(QStringLiteral("DBGridEh5"), dbhouse->qplmx, m_setup.detailColumns, m_setup.sortAllGrids, true);
     v8->addWidget(DBGridEh5);
     v->addWidget(GroupBox8, 3);
     return page;
@@ -381,26 +381,26 @@ bool TStatementWindow::hasRows(TDataSet *ds) { return ds->active() && !ds->isEmp
 
 void TStatementWindow::BitBtn9Click()
 {
-    TDataSet *q = m_spec.pickQuery();
-    m_spec.fillPick(q, Edit1->text());
+    TDataSet *q = m_setup.pickQuery();
+    m_setup.fillPick(q, Edit1->text());
     if (!hasRows(q)) {
         q->close();
         Msg::show(NotFound);
-        if (m_spec.focusStartWhenNotFound)
+        if (m_setup.focusStartWhenNotFound)
             Edit2->setFocus();
         return;
     }
-    std::unique_ptr<TPickList> pick(m_spec.makePick(this));
+    std::unique_ptr<TPickList> pick(m_setup.makePick(this));
     if (const std::optional<PickList::PickedRow> row = PickList::choose(pick.get(), QString())) {
-        Edit1->setText(row->value(m_spec.pickCode));
-        Edit4->setText(row->value(m_spec.pickName));
+        Edit1->setText(row->value(m_setup.pickCode));
+        Edit4->setText(row->value(m_setup.pickName));
     }
 }
 
 void TStatementWindow::BitBtn1Click()
 {
     try {
-        Statement::BuildPartyStatement(*m_spec.kind, {Edit1->text(), Edit4->text(), Edit2->text(), Edit3->text()},
+        Statement::BuildPartyStatement(*m_setup.kind, {Edit1->text(), Edit4->text(), Edit2->text(), Edit3->text()},
                                        runContext(pgg1));
     } catch (const Statement::InputError &e) {
         Msg::show(e.message());
@@ -425,12 +425,12 @@ void TStatementWindow::BitBtn17Click()
     if (!hasRows(dbhouse->qcwhzbd))
         return;
     if (Edit1->text().isEmpty()) {
-        Msg::show(m_spec.kind->emptyCodeMessage);
+        Msg::show(m_setup.kind->emptyCodeMessage);
         Edit1->setFocus();
         return;
     }
     // The header comes from the run's summary row, not from what the fields hold now.
-    if (!StatementPrint::FillPartyPrint(*m_spec.kind, printContext()))
+    if (!StatementPrint::FillPartyPrint(*m_setup.kind, printContext()))
         return;
     WorkingTables::OpenStatement(dbhouse->qcwhzbd);
     TSingleRowDialog::previewTemplate(templateFile(), this);
@@ -479,7 +479,7 @@ void TStatementWindow::showDetail()
 void TStatementWindow::BitBtn18Click()
 {
     try {
-        Statement::BuildBatchStatements(*m_spec.kind, Edit8->text(), Edit9->text(), runContext(pgg2));
+        Statement::BuildBatchStatements(*m_setup.kind, Edit8->text(), Edit9->text(), runContext(pgg2));
     } catch (const Statement::InputError &e) {
         Msg::show(e.message());
         return;
@@ -503,7 +503,7 @@ void TStatementWindow::BitBtn22Click()
     // The party of the current summary row, header and lines alike; the detail grid then
     // shows the lines that were printed.
     const QString code = s->fieldByName(QStringLiteral("khbh")).asString();
-    if (!StatementPrint::FillBatchPrint(*m_spec.kind, code, printContext()))
+    if (!StatementPrint::FillBatchPrint(*m_setup.kind, code, printContext()))
         return;
     WorkingTables::OpenPartyRows(dbhouse->qplmx, code);
     dbhouse->qplmx->first();

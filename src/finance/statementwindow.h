@@ -1,7 +1,7 @@
 // Statement window base: the single-party and batch statements of one party kind, built, viewed, filtered, printed, exported and discarded.
 //
 // One design for customers, suppliers and drivers: the same components under the same
-// names, configured by a TStatementWindowSpec (captions, grid columns, the party pick,
+// names, configured by a TStatementWindowSetup (captions, grid columns, the party pick,
 // which grids sort on a title click) and by the party kind (finance/partykinds.h). The
 // page TabSheet1 runs one party's statement (BuildPartyStatement) into the statement grid
 // DBGridEh2; the page TabSheet3 runs every party's (BuildBatchStatements) into the summary
@@ -32,7 +32,7 @@ class TDataSet;
 class TPickList;
 struct PartyKind;
 
-struct TStatementWindowSpec {
+struct TStatementWindowSetup {
     const PartyKind *kind = nullptr;
     QString objectName;                  // "Formcwskgl"
     QString singlePage, batchPage;       // captions of TabSheet1 and TabSheet3
@@ -67,10 +67,10 @@ QList<TListColumn> StatementSummaryColumns(const TSummaryTitles &titles);
 class TStatementWindow : public QWidget {
     Q_OBJECT
 public:
-    TStatementWindow(const TStatementWindowSpec &spec, QWidget *parent = nullptr);
+    TStatementWindow(const TStatementWindowSetup &setup, QWidget *parent = nullptr);
     ~TStatementWindow() override;
 
-    const TStatementWindowSpec &spec() const { return m_spec; }
+    const TStatementWindowSetup &setup() const { return m_setup; }
 
     QTabWidget *pgc;
     QWidget *TabSheet1, *TabSheet3;
@@ -122,6 +122,6 @@ private:
     static void exportGrid(TDBGrid *grid);
     static bool hasRows(TDataSet *ds);
 
-    TStatementWindowSpec m_spec;
+    TStatementWindowSetup m_setup;
     bool m_shown = false;
 };

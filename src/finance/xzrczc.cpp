@@ -14,9 +14,9 @@
 TFormxzrczc *Formxzrczc = nullptr;
 
 namespace {
-TSingleRowSpec spec()
+TSingleRowSetup setup()
 {
-    TSingleRowSpec s;
+    TSingleRowSetup s;
     s.objectName = QStringLiteral("Formxzrczc");
     s.caption = QStringLiteral("编辑收支管理");
     s.list = dbhouse->qsty;
@@ -28,7 +28,7 @@ TSingleRowSpec spec()
 
 } // namespace
 
-TFormxzrczc::TFormxzrczc(QWidget *owner) : TSingleRowDialog(spec(), owner)
+TFormxzrczc::TFormxzrczc(QWidget *owner) : TSingleRowDialog(setup(), owner)
 {
     Formxzrczc = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 120);

@@ -10,9 +10,9 @@ TFormckglyhp *Formckglyhp = nullptr;
 
 namespace {
 
-TDocumentListSpec listSpec()
+TDocumentListSetup listSetup()
 {
-    TDocumentListSpec s;
+    TDocumentListSetup s;
     s.objectName = QStringLiteral("Formckglyhp");
     s.caption = QStringLiteral("产品销售登记管理");
     s.searchName = QStringLiteral("Edit1");
@@ -41,7 +41,7 @@ TDocumentListSpec listSpec()
 
 } // namespace
 
-TFormckglyhp::TFormckglyhp(QWidget *parent) : TWindowVariable(listSpec(), parent) { Edit1 = searchBox; }
+TFormckglyhp::TFormckglyhp(QWidget *parent) : TWindowVariable(listSetup(), parent) { Edit1 = searchBox; }
 
 QString TFormckglyhp::goneMessage() { return QStringLiteral("该销售单已不存在，可能已被其他用户删除！"); }
 

@@ -95,11 +95,11 @@ QString numberText(const TDataSet *q, const char *field)
 
 // ---------------------------------------------------------------- fields
 
-TLineBufferSpec bufferSpec()
+TLineBufferSetup bufferSetup()
 {
     // The lines of a sale are product lines as those of a production order, in a buffer
     // of their own.
-    TLineBufferSpec s = ProductionOrder::bufferSpec();
+    TLineBufferSetup s = ProductionOrder::bufferSetup();
     s.table = QStringLiteral("s_yhpckmxb");
     s.dataSet = dbhouse->qckbdyhp;
     s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
@@ -260,7 +260,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     const QVariant drq = documentDate(h.drq);
     const QDate receiptDay = dayOf(drq);
     const Amounts a = convertAmounts(h);
-    TLineBuffer buffer(bufferSpec());
+    TLineBuffer buffer(bufferSetup());
     QList<Line> lines;
     QStringList names;
     for (const TBufferLine &b : buffer.filledLines()) {
@@ -393,10 +393,10 @@ Header loadIntoBuffer(const QString &djh)
     q->close();
 
     // The lines and the blank lines after them replace the buffer in one transaction.
-    const TLineBufferSpec spec = bufferSpec();
+    const TLineBufferSetup setup = bufferSetup();
     for (int i = 0; i < BlankLines; ++i)
-        rows << spec.blankLine(djh);
-    TLineBuffer(spec).replaceLines(rows);
+        rows << setup.blankLine(djh);
+    TLineBuffer(setup).replaceLines(rows);
     return h;
 }
 

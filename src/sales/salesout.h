@@ -37,7 +37,7 @@ inline const QString ReceiptKind = QStringLiteral("应收款");
 
 // ---- the edit buffer (local database, s_yhpckmxb, edited through qckbdyhp)
 
-TLineBufferSpec bufferSpec();
+TLineBufferSetup bufferSetup();
 
 // ---- the document as the window holds it: the texts of its fields
 

@@ -18,9 +18,9 @@ TFormxzckyhp *Formxzckyhp = nullptr;
 
 namespace {
 
-TDocumentSpec windowSpec()
+TDocumentSetup windowSetup()
 {
-    TDocumentSpec s;
+    TDocumentSetup s;
     s.objectName = QStringLiteral("Formxzckyhp");
     s.caption = QStringLiteral("编辑产品销售出库管理");
     s.clientSize = QSize(1116, 630);
@@ -38,7 +38,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 } // namespace
 
-TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSpec(), owner)
+TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
 {
     // Six rows of label and field pairs, five pairs wide.
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"));
@@ -82,7 +82,7 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSpec(), owner
     comje = addHiddenButton(QStringLiteral("comje"), [this] { comjeClick(); });
     comje->setText(QStringLiteral("计算金额"));
 
-    setupLines(SalesOut::bufferSpec(),
+    setupLines(SalesOut::bufferSetup(),
                {{QStringLiteral("yhpmc"), QStringLiteral("产品名称"), 187, true},
                 {QStringLiteral("yhpgg"), QStringLiteral("规格型号"), 128},
                 {QStringLiteral("yhpbh"), QStringLiteral("产品编号"), 100},

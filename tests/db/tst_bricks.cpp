@@ -57,7 +57,7 @@ void fillBuffer(const QString &djh, const QList<Line> &lines)
                     .empty({"ygbh", "ygxm", "gzgw", "bzsm"})
                     .set("gj", 0.0)
                     .set("gzje", 0.0);
-    TLineBuffer(bufferSpec()).replaceLines(rows);
+    TLineBuffer(bufferSetup()).replaceLines(rows);
 }
 
 SaveOutcome storeReceipt(const QString &djh, const QString &drq, const QString &team, const QList<Line> &lines)
@@ -210,7 +210,7 @@ private slots:
         QTest::addColumn<int>("columnAfter");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::newRow("product found by its specification") << 0 << "390x" << "" << 4 << "spbh" << "Z01";
+        QTest::newRow("product found by its size") << 0 << "390x" << "" << 4 << "spbh" << "Z01";
         QTest::newRow("no product") << 0 << "木头" << "没有查询到您需要的记录！" << 1 << "spbh" << "";
         QTest::newRow("employee") << 5 << "王" << "" << 7 << "ygbh" << "Y07";
         QTest::newRow("no employee") << 5 << "赵" << "没有查询到您需要的记录" << 5 << "ygbh" << "";
@@ -559,7 +559,7 @@ private slots:
         QCOMPARE(q.Edit2->text(), today.addDays(-30).toString("yyyy-MM-dd"));
         QCOMPARE(column(dbhouse->qrkmxcx, "djh"), QStringList({"RK2", "RK2"}));
         QCOMPARE(column(dbhouse->qrkmxcx, "bzmc"), QStringList({"二班", "二班"}));
-        q.Edit4->setText("390");   // the specification
+        q.Edit4->setText("390");   // the size
         q.BitBtn1->click();
         QCOMPARE(column(dbhouse->qrkmxcx, "spbh"), QStringList{"C"});
         q.Edit4->clear();

@@ -15,9 +15,9 @@
 namespace {
 
 // A receipt buffer: quantity sl, piece rate gj, wage gzje = sl × gj (qrkbd's post handlers).
-TLineBufferSpec receiptSpec()
+TLineBufferSetup receiptSetup()
 {
-    TLineBufferSpec s;
+    TLineBufferSetup s;
     s.table = "s_yprkmxb";
     s.dataSet = dbhouse->qrkbd;
     s.numberFields = {{"sl", "入库数量"}, {"gj", "工价"}, {"gzje", "工资金额"}};
@@ -76,7 +76,7 @@ private slots:
     void blankLinesAndFilledLines()
     {
         DbFixture fx(false, true);
-        TLineBuffer b(receiptSpec());
+        TLineBuffer b(receiptSetup());
         b.clear();
         b.appendBlankLines("RK7", 50);
         b.reopen();
@@ -102,7 +102,7 @@ private slots:
     void totalsToldBySignal()
     {
         DbFixture fx(false, true);
-        TLineBuffer b(receiptSpec());
+        TLineBuffer b(receiptSetup());
         fill(b, {2, qQNaN()});
         QSignalSpy told(&b, &TLineBuffer::totalsChanged);
         TDataSet *q = b.dataSet();
@@ -135,7 +135,7 @@ private slots:
     void lineTheTableNoLongerHolds()
     {
         DbFixture fx(false, true);
-        TLineBuffer b(receiptSpec());
+        TLineBuffer b(receiptSetup());
         fill(b, {1, qQNaN(), qQNaN()});
         fx.execLocal("delete from s_yprkmxb where sl is null");
         TDataSet *q = b.dataSet();
@@ -172,7 +172,7 @@ private slots:
         QFETCH(int, perPage);
         QFETCH(QStringList, keys);
         DbFixture fx(false, true);
-        TLineBuffer b(receiptSpec());
+        TLineBuffer b(receiptSetup());
         fill(b, QList<double>(lines, 1.0));
         const QStringList pages = b.writePageKeys("RK9", perPage);
         QStringList expected;
@@ -188,7 +188,7 @@ private slots:
     void printBuffersFromTheValueMap()
     {
         DbFixture fx(false, true);
-        TLineBuffer b(receiptSpec());
+        TLineBuffer b(receiptSetup());
         QList<double> qty;
         for (int i = 1; i <= 12; ++i)
             qty << (i % 3 == 0 ? qQNaN() : double(i * 100));   // every third line blank

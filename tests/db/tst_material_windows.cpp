@@ -565,7 +565,7 @@ private slots:
         q.show();
         QCOMPARE(q.windowTitle(), QString("原材料进货查询"));
         QCOMPARE(column(dbhouse->qsty, "djh"), QStringList({"YR1", "YR2"}));
-        q.Edit4->setText("中砂");   // only a specification
+        q.Edit4->setText("中砂");   // only a size
         fx.execBusiness("update s_yclrkb set yclgg='中砂' where djh='YR2'");
         q.BitBtn1->click();
         QCOMPARE(column(dbhouse->qsty, "djh"), QStringList{"YR2"});

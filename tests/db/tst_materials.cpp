@@ -295,7 +295,7 @@ private slots:
         QTest::newRow("period with its whole last day") << "" << "2026-12-01" << "2026-12-20" << ""
                                                         << QStringList({"YR1", "YR2"});
         QTest::newRow("from only") << "" << "2026-12-21" << "" << "" << QStringList{"YR3"};
-        QTest::newRow("material by specification") << "" << "" << "" << "42.5" << QStringList({"YR1", "YR3"});
+        QTest::newRow("material by size") << "" << "" << "" << "42.5" << QStringList({"YR1", "YR3"});
         QTest::newRow("material by name") << "" << "" << "" << "料L0002" << QStringList{"YR2"};
     }
     void purchaseList()
@@ -345,7 +345,7 @@ private slots:
         seedMaterial(fx, "L0001", 10, 4, "粗");
         fx.execBusiness("insert into s_yclkcb(yclbh,yclmc,yclgg,dw,rksl,cksl,kcsl) values('L0003',null,null,'吨',1,0,0)");
         StockQuery::open(StockQuery::Kind::Materials, dbhouse->qsty, "");
-        // Ordered by code; a row without name and specification is never listed.
+        // Ordered by code; a row without name and size is never listed.
         QCOMPARE(column(dbhouse->qsty, "yclbh"), QStringList({"L0001", "L0002"}));
         QCOMPARE(column(dbhouse->qsty, "kcslz"), QStringList({"6", "4"}));
         StockQuery::open(StockQuery::Kind::Materials, dbhouse->qsty, "细");

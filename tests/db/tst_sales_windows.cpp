@@ -41,7 +41,7 @@ QString dayText(int daysBack) { return QDate::currentDate().addDays(-daysBack).t
 // the header with a transport driver's freight and an amount received.
 void storeSale(const QString &djh, const QString &drq, const QString &khbh, const QString &khmc, const QList<Line> &lines)
 {
-    const TLineBufferSpec spec = SalesOut::bufferSpec();
+    const TLineBufferSetup setup = SalesOut::bufferSetup();
     QList<TRowValues> rows;
     for (const Line &l : lines) {
         TRowValues r;
@@ -49,7 +49,7 @@ void storeSale(const QString &djh, const QString &drq, const QString &khbh, cons
         r.set("sl", l.sl).set("dj", l.dj).set("je", l.sl * l.dj).set("bzsm", "备" + l.code);
         rows << r;
     }
-    TLineBuffer(spec).replaceLines(rows);
+    TLineBuffer(setup).replaceLines(rows);
     double amount = 0;
     for (const Line &l : lines)
         amount += l.sl * l.dj;

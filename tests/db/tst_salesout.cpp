@@ -53,7 +53,7 @@ void fillBuffer(DbFixture &fx, const QList<L> &lines, int blanks = 3)
         q.execSql();
     }
     tx.commit();
-    TLineBuffer(bufferSpec()).appendBlankLines("", blanks);
+    TLineBuffer(bufferSetup()).appendBlankLines("", blanks);
 }
 
 int bufferLines(DbFixture &fx) { return fx.scalarLocal("select count(*) from s_yhpckmxb").toInt(); }
@@ -602,7 +602,7 @@ private slots:
         fillBuffer(fx, l, 2);
         fx.settings->setValue("s_gsmc", "东方水泥制品厂");
         const Header h = with(header(), {"cphm=苏B1", "sjxm=张师傅", "sjyfje=60", "khyfje=10", "hjje=135", "ssje=50"});
-        TLineBuffer buffer(bufferSpec());
+        TLineBuffer buffer(bufferSetup());
         QCOMPARE(buffer.fillPrintBuffers(Djh, LinesPerPage, printMap(h, 9.5, "张三", companyFromSettings())), keys);
 
         // A page row per key in page order, each with the whole document's total quantity.

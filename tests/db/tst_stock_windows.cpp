@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(cells(w.dbgrid3, "kcslz"), QStringList({"74.5", "30", "8"}));
         QCOMPARE(w.N1->text(), QString("修改期初数据"));
         QVERIFY(!w.dbgrid3->hasFooter());   // only the brick window has a footer
-        w.Edit1->setText("x190");   // a specification
+        w.Edit1->setText("x190");   // a size
         w.BitBtn1->click();
         QCOMPARE(cells(w.dbgrid3, "yhpbh"), QStringList{"L0002"});
     }

@@ -202,7 +202,7 @@ const QList<FaultCase> &cases()
              fillSalesBuffer(lines);
          },
          [] {
-             TLineBuffer(SalesOut::bufferSpec())
+             TLineBuffer(SalesOut::bufferSetup())
                  .fillPrintBuffers(QStringLiteral("CK1"), SalesOut::LinesPerPage,
                                    SalesOut::printMap(salesHeader(QStringLiteral("CK1")), 120, QStringLiteral("甲"), {}));
          },

@@ -99,11 +99,11 @@ void saveReceipt(const QString &drq, const QString &team, const QString &code)
 
 // The grid posts the typed text into a field of a buffer line; a text it cannot take is
 // refused there and the line is dropped.
-void postTyped(const TLineBufferSpec &spec, const QList<QPair<QString, QVariant>> &fields)
+void postTyped(const TLineBufferSetup &setup, const QList<QPair<QString, QVariant>> &fields)
 {
-    TLineBuffer(spec).clear();
-    TLineBuffer(spec).reopen();
-    TDataSet *b = spec.dataSet;
+    TLineBuffer(setup).clear();
+    TLineBuffer(setup).reopen();
+    TDataSet *b = setup.dataSet;
     b->append();
     for (const auto &f : fields)
         b->setFieldValue(f.first, f.second);
@@ -207,13 +207,13 @@ const QList<SearchPath> &searchPaths()
          [](TDataSet *q, const QString &t) { SalesList::openHeaders(q, {t, "", ""}); }, "khbh"},
         {"sales detail by product name",
          [](const QString &t) {
-             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"yhpmc", t}, {"dj", 1}, {"sl", 1}});
+             postTyped(SalesOut::bufferSetup(), {{"yhpbh", "P1"}, {"yhpmc", t}, {"dj", 1}, {"sl", 1}});
              SalesOut::save(salesHeader("CK1", "0"), false, "甲");
          },
          [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {t, "", "", ""}); }, "yhpmc"},
         {"sales detail by product size",
          [](const QString &t) {
-             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"yhpgg", t}, {"dj", 1}, {"sl", 1}});
+             postTyped(SalesOut::bufferSetup(), {{"yhpbh", "P1"}, {"yhpgg", t}, {"dj", 1}, {"sl", 1}});
              SalesOut::save(salesHeader("CK1", "0"), false, "甲");
          },
          [](TDataSet *q, const QString &t) { SalesList::openDetail(q, {t, "", "", ""}); }, "yhpgg"},
@@ -312,7 +312,7 @@ void receiptTyped(const QString &field, const QString &t)
     for (auto &f : fields)
         if (f.first == field)
             f.second = t;
-    postTyped(BrickReceipt::bufferSpec(), fields);
+    postTyped(BrickReceipt::bufferSetup(), fields);
     BrickReceipt::save({"RK1", "2026-03-01", "一班", ""}, false, "甲");
 }
 
@@ -351,7 +351,7 @@ const QList<AmountPath> &amountPaths()
          "select sl from s_yclckb"},
         {"production order quantity",
          [](const QString &t) {
-             postTyped(ProductionOrder::bufferSpec(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
+             postTyped(ProductionOrder::bufferSetup(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
              ProductionOrder::Header h;
              h.djh = "RK1";
              h.drq = "2026-03-01";
@@ -364,7 +364,7 @@ const QList<AmountPath> &amountPaths()
         {"brick receipt stock total", [](const QString &t) { receiptTyped("sl", t); }, "select rksl from s_ypkcb", true},
         {"sales-out quantity",
          [](const QString &t) {
-             postTyped(SalesOut::bufferSpec(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
+             postTyped(SalesOut::bufferSetup(), {{"yhpbh", "P1"}, {"dj", 1}, {"sl", t}});
              SalesOut::save(salesHeader("CK1", "0"), false, "甲");
          },
          "select sl from s_yhpckmxb", true},

@@ -4,7 +4,7 @@
 #include "masterdata/picklists/hiddenpicklists.h"
 
 TFormdcgzgw::TFormdcgzgw(QWidget *owner)
-    : TPickList(PickList::memberSpec(QStringLiteral("岗位工价查询"), dbhouse->qdcsp, QStringLiteral("输入岗位名称"),
+    : TPickList(PickList::memberSetup(QStringLiteral("岗位工价查询"), dbhouse->qdcsp, QStringLiteral("输入岗位名称"),
                                      {{"gwmc", QStringLiteral("岗位"), 180}, {"dj", QStringLiteral("工价"), 100}}, true, &TFormdcgzgw::search),
                 owner)
 {

@@ -4,7 +4,7 @@
 #include "masterdata/picklists/hiddenpicklists.h"
 
 TFormdcjyzxx::TFormdcjyzxx(QWidget *owner)
-    : TPickList(PickList::memberSpec(QStringLiteral("加油站信息查询"), dbhouse->qty, QStringLiteral("请输入加油站名称"),
+    : TPickList(PickList::memberSetup(QStringLiteral("加油站信息查询"), dbhouse->qty, QStringLiteral("请输入加油站名称"),
                                      {{"jyzmc", QStringLiteral("加油站名称"), 260}}, false, &TFormdcjyzxx::search),
                 owner)
 {

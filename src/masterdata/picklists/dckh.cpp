@@ -7,7 +7,7 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListDef memberSpec()
+static TPickListDef memberSetup()
 {
     TPickListDef s = pickListDef(QStringLiteral("客户信息查询"), dbhouse->qdckh, QStringLiteral("请输入客户名称"),
                                    {{"khbh", QStringLiteral("客户编号"), 100}, {"khmc", QStringLiteral("客户名称"), 220}, {"lxdh", QStringLiteral("联系电话"), 140}},
@@ -16,7 +16,7 @@ static TPickListDef memberSpec()
     return s;
 }
 
-TFormdckh::TFormdckh(QWidget *owner) : TPickList(memberSpec(), owner) {}
+TFormdckh::TFormdckh(QWidget *owner) : TPickList(memberSetup(), owner) {}
 
 void TFormdckh::search(TDataSet *q, const QString &text)
 {

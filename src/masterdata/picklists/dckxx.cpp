@@ -4,7 +4,7 @@
 #include "masterdata/picklists/hiddenpicklists.h"
 
 TFormdckxx::TFormdckxx(QWidget *owner)
-    : TPickList(PickList::memberSpec(QStringLiteral("卡记录查询"), dbhouse->qdckh, QStringLiteral("请输入卡号"),
+    : TPickList(PickList::memberSetup(QStringLiteral("卡记录查询"), dbhouse->qdckh, QStringLiteral("请输入卡号"),
                                      {{"kh", QStringLiteral("卡号"), 180}, {"klb", QStringLiteral("卡类别"), 100}, {"ye", QStringLiteral("卡中余额"), 100}}, false, &TFormdckxx::search),
                 owner)
 {

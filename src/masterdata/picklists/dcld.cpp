@@ -5,9 +5,9 @@
 
 
 namespace {
-TPickListDef vehicleSpec()
+TPickListDef vehicleSetup()
 {
-    TPickListDef s = PickList::memberSpec(QStringLiteral("车辆查询"), dbhouse->qty, QStringLiteral("请输入车牌号"),
+    TPickListDef s = PickList::memberSetup(QStringLiteral("车辆查询"), dbhouse->qty, QStringLiteral("请输入车牌号"),
                                            {{"cphm", QStringLiteral("车牌号"), 160}, {"pz", QStringLiteral("皮重"), 100}},
                                            true, &TFormdcld::search);
     s.searchButton = "BitBtn3";
@@ -18,7 +18,7 @@ TPickListDef vehicleSpec()
 }
 } // namespace
 
-TFormdcld::TFormdcld(QWidget *owner) : TPickList(vehicleSpec(), owner)
+TFormdcld::TFormdcld(QWidget *owner) : TPickList(vehicleSetup(), owner)
 {
     BitBtn3 = searchButton;
     BitBtn1 = chooseButton;

@@ -4,7 +4,7 @@
 #include "masterdata/picklists/hiddenpicklists.h"
 
 TFormdcryxx::TFormdcryxx(QWidget *owner)
-    : TPickList(PickList::memberSpec(QStringLiteral("员工信息查询"), dbhouse->qty, QStringLiteral("请输入员工姓名或编号"),
+    : TPickList(PickList::memberSetup(QStringLiteral("员工信息查询"), dbhouse->qty, QStringLiteral("请输入员工姓名或编号"),
                                      {{"ygbh", QStringLiteral("员工编号"), 100}, {"ygxm", QStringLiteral("姓名"), 160}}, true, &TFormdcryxx::search),
                 owner)
 {

@@ -4,7 +4,7 @@
 #include "masterdata/picklists/hiddenpicklists.h"
 
 TFormdcspkcxx::TFormdcspkcxx(QWidget *owner)
-    : TPickList(PickList::memberSpec(QStringLiteral("产品信息查询"), dbhouse->qdcsp, QStringLiteral("输入产品名称或规格"),
+    : TPickList(PickList::memberSetup(QStringLiteral("产品信息查询"), dbhouse->qdcsp, QStringLiteral("输入产品名称或规格"),
                                      {{"spbh", QStringLiteral("产品编号"), 100}, {"spmc", QStringLiteral("产品名称"), 180}, {"xhgg", QStringLiteral("规格型号"), 140}, {"dw", QStringLiteral("单位"), 60}, {"kcslz", QStringLiteral("余砖数量"), 90}}, true, &TFormdcspkcxx::search),
                 owner)
 {

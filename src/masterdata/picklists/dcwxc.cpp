@@ -4,7 +4,7 @@
 #include "masterdata/picklists/hiddenpicklists.h"
 
 TFormdcwxc::TFormdcwxc(QWidget *owner)
-    : TPickList(PickList::memberSpec(QStringLiteral("维修厂查询"), dbhouse->qty, QStringLiteral("请输入维修厂名"),
+    : TPickList(PickList::memberSetup(QStringLiteral("维修厂查询"), dbhouse->qty, QStringLiteral("请输入维修厂名"),
                                      {{"wxcmc", QStringLiteral("维修厂名称"), 260}}, true, &TFormdcwxc::search),
                 owner)
 {

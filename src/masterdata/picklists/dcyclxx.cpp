@@ -7,7 +7,7 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListDef memberSpec()
+static TPickListDef memberSetup()
 {
     TPickListDef s = pickListDef(QStringLiteral("原材料查询"), dbhouse->qdcsp, QStringLiteral("请输入原料编号或名称"),
                                    {{"yclbh", QStringLiteral("原材料编号"), 100}, {"yclmc", QStringLiteral("原材料名称"), 200}, {"yclgg", QStringLiteral("规格型号"), 140}, {"dw", QStringLiteral("单位"), 60}},
@@ -16,7 +16,7 @@ static TPickListDef memberSpec()
     return s;
 }
 
-TFormdcyclxx::TFormdcyclxx(QWidget *owner) : TPickList(memberSpec(), owner) {}
+TFormdcyclxx::TFormdcyclxx(QWidget *owner) : TPickList(memberSetup(), owner) {}
 
 void TFormdcyclxx::search(TDataSet *q, const QString &text)
 {

@@ -7,7 +7,7 @@
 using PickList::contains;
 using PickList::setSearch;
 
-static TPickListDef memberSpec()
+static TPickListDef memberSetup()
 {
     TPickListDef s = pickListDef(QStringLiteral("易耗品查询"), dbhouse->qdcsp, QStringLiteral("请输入易耗品名称或规格"),
                                    {{"yhpbh", QStringLiteral("编号"), 90}, {"yhpmc", QStringLiteral("名称"), 200}, {"yhpgg", QStringLiteral("规格型号"), 140}, {"dw", QStringLiteral("单位"), 60}, {"kcsl2", QStringLiteral("库存数量"), 90}},
@@ -17,7 +17,7 @@ static TPickListDef memberSpec()
     return s;
 }
 
-TFormdcyhpxx::TFormdcyhpxx(QWidget *owner) : TPickList(memberSpec(), owner) {}
+TFormdcyhpxx::TFormdcyhpxx(QWidget *owner) : TPickList(memberSetup(), owner) {}
 
 void TFormdcyhpxx::search(TDataSet *q, const QString &text)
 {

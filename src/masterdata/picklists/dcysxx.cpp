@@ -23,9 +23,9 @@ using PickList::contains;
 using PickList::setSearch;
 
 namespace {
-TPickListDef billSpec()
+TPickListDef billSetup()
 {
-    TPickListDef s = PickList::memberSpec(
+    TPickListDef s = PickList::memberSetup(
         QStringLiteral("运输单信息查询"), dbhouse->qty, QStringLiteral("输入车牌号或运输单号"),
         {{"djh", QStringLiteral("运输单号"), 120},   {"cphm", QStringLiteral("车牌号"), 90},
          {"zhdd", QStringLiteral("装货地点"), 100},  {"xhdd", QStringLiteral("卸货地点"), 100},
@@ -40,7 +40,7 @@ TPickListDef billSpec()
 
 } // namespace
 
-TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSpec(), owner)
+TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSetup(), owner)
 {
     BitBtn1 = searchButton;
     BitBtn2 = chooseButton;

@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-static TPickListDef memberSpec()
+static TPickListDef memberSetup()
 {
     TPickListDef s = pickListDef(QStringLiteral("摘要信息查询"), dbhouse->qzy, QStringLiteral("摘要名称"),
                                    {{"zymc", QStringLiteral("摘要名称"), 360}},
@@ -22,7 +22,7 @@ static TPickListDef memberSpec()
     return s;
 }
 
-TFormdczyxx::TFormdczyxx(QWidget *owner) : TPickList(memberSpec(), owner)
+TFormdczyxx::TFormdczyxx(QWidget *owner) : TPickList(memberSetup(), owner)
 {
     BitBtn3 = new QPushButton(QStringLiteral("删除"), this);
     BitBtn3->setObjectName("BitBtn3");

@@ -18,7 +18,7 @@
 
 namespace PickList {
 
-TPickListDef memberSpec(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
+TPickListDef memberSetup(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
                          bool focusGrid, std::function<void(TDataSet *, const QString &)> search)
 {
     TPickListDef s;

@@ -16,7 +16,7 @@ namespace PickList {
 // The declaration most members of the hidden windows share: 查询 BitBtn1, 选择 BitBtn2,
 // 取消 BitBtn3, the mouse wheel moving one row; searchAsTyped searches on every change
 // of the search box.
-TPickListDef memberSpec(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
+TPickListDef memberSetup(const QString &caption, TDataSet *q, const QString &label, const QList<TListColumn> &columns,
                          bool focusGrid, std::function<void(TDataSet *, const QString &)> search);
 // Wires up what every hidden pick-list shares: searching as typed, a sizeable window.
 void finishMember(TPickList *pick, bool searchAsTyped, bool sizeable);

@@ -168,7 +168,7 @@ void Posting::ensureStockRow(const Line &line)
     if (hasStockRow(line.code))
         return;
     const StockTable &s = *m_kind.stock;
-    SavePattern::Values row{{s.code, line.code}, {s.name, line.name}, {s.spec, line.spec}, {s.unit, line.unit}};
+    SavePattern::Values row{{s.code, line.code}, {s.name, line.name}, {s.gg, line.gg}, {s.unit, line.unit}};
     for (const QString &t : s.totals)
         row << qMakePair(t, QVariant(0.0));
     SavePattern::insert(s.table, row);

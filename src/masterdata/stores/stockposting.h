@@ -44,7 +44,7 @@ struct StockTable {
     QString table;           // s_yclkcb
     QString code;            // yclbh
     QString name;            // yclmc
-    QString spec;            // yclgg
+    QString gg;            // yclgg
     QString unit;            // dw
     QStringList totals;      // quantity columns, zero in a new row: rksl, cksl, kcsl
 };
@@ -84,13 +84,13 @@ enum class TakeBack {
 
 // What a line does when its code has no stock row.
 enum class MissingRow {
-    Create,   // a new stock row with the line's code, name, spec and unit and zero totals
+    Create,   // a new stock row with the line's code, name, size and unit and zero totals
     Refuse,   // the caller checked with missingStockRows(); here it is an error (DbError)
 };
 
 // One line to insert: the stock row it names and the row of the line table.
 struct Line {
-    QString code, name, spec, unit;   // the stock row (name, spec, unit for a new row)
+    QString code, name, gg, unit;   // the stock row (name, size, unit for a new row)
     double quantity = 0;              // added to the document's total
     SavePattern::Values values;       // the columns of the line row
 };

@@ -29,9 +29,9 @@ const QStringList TextColumns = {QStringLiteral("spbh"), QStringLiteral("spmc"),
 
 } // namespace
 
-TLineBufferSpec bufferSpec()
+TLineBufferSetup bufferSetup()
 {
-    TLineBufferSpec s;
+    TLineBufferSetup s;
     s.table = QStringLiteral("s_yprkmxb");
     s.dataSet = dbhouse->qrkbd;
     s.numberFields = {{QStringLiteral("sl"), QStringLiteral("入库数量")},
@@ -113,7 +113,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     // Everything is converted before the first statement on the business database, and
     // the edit buffer keeps its lines until the receipt is stored.
     const QDate drq = ParseDateText(h.drq);
-    TLineBuffer buffer(bufferSpec());
+    TLineBuffer buffer(bufferSetup());
     const QList<TBufferLine> lines = buffer.filledLines();
     if (lines.isEmpty())
         return out;
@@ -128,7 +128,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
             StockPosting::Line line;
             line.code = spbh;
             line.name = l.text(QStringLiteral("spmc"));
-            line.spec = l.text(QStringLiteral("xhgg"));
+            line.gg = l.text(QStringLiteral("xhgg"));
             line.unit = l.text(QStringLiteral("dw"));
             line.quantity = l.number(QStringLiteral("sl"));
             line.values = {{"djh", djh}, {"drq", drq}};
@@ -226,7 +226,7 @@ Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName)
         h.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();
     }
     q->close();
-    TLineBuffer(bufferSpec()).replaceLines(rows);
+    TLineBuffer(bufferSetup()).replaceLines(rows);
     return h;
 }
 

@@ -26,7 +26,7 @@ constexpr int DefaultLinesPerPage = 6;
 inline const QString TemplateFile = QStringLiteral("report\\sdgrk1w.rmf");
 
 // The buffer s_yprkmxb of the local database, edited through qrkbd.
-TLineBufferSpec bufferSpec();
+TLineBufferSetup bufferSetup();
 
 // Lines per printed page from the setting ss_dyhs: a whole number is taken (1 or less: one
 // line a page); anything else gives DefaultLinesPerPage.
@@ -73,7 +73,7 @@ void openReceiptLines(TDataSet *lines, const QString &djh);
 // Loads a stored receipt for change: the stored lines in iid order into the edit buffer,
 // the stored header returned.
 Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName);
-// The detail query: stored lines whose product name or specification contains the text,
+// The detail query: stored lines whose product name or size contains the text,
 // in the date range, ordered by number.
 void openDetailQuery(TDataSet *q, const QString &text, const QString &from, const QString &to);
 

@@ -1,4 +1,4 @@
-// Brick receipt detail query: the stored receipt lines of a period whose product name or specification contains a text, with export.
+// Brick receipt detail query: the stored receipt lines of a period whose product name or size contains a text, with export.
 #pragma once
 #include "common/listwindow.h"
 

@@ -13,9 +13,9 @@ TFormrkgl *Formrkgl = nullptr;
 
 namespace {
 
-TDocumentListSpec listSpec()
+TDocumentListSetup listSetup()
 {
-    TDocumentListSpec s;
+    TDocumentListSetup s;
     s.objectName = QStringLiteral("Formrkgl");
     s.caption = QStringLiteral("产品入库管理");
     s.searchName = QStringLiteral("Edit4");
@@ -36,7 +36,7 @@ TDocumentListSpec listSpec()
 
 } // namespace
 
-TFormrkgl::TFormrkgl(QWidget *parent) : TDocumentList(listSpec(), parent)
+TFormrkgl::TFormrkgl(QWidget *parent) : TDocumentList(listSetup(), parent)
 {
     Formrkgl = this;
     Edit4 = searchBox;

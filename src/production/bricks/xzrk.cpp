@@ -23,9 +23,9 @@ TFormxzrk *Formxzrk = nullptr;
 
 namespace {
 
-TDocumentSpec windowSpec()
+TDocumentSetup windowSetup()
 {
-    TDocumentSpec s;
+    TDocumentSetup s;
     s.objectName = QStringLiteral("Formxzrk");
     s.caption = QStringLiteral("编辑成品入库管理");
     s.clientSize = QSize(1149, 585);
@@ -47,7 +47,7 @@ enum Column { ProductName = 0, ProductCode = 1, Quantity = 4, EmployeeName = 5, 
 
 } // namespace
 
-TFormxzrk::TFormxzrk(QWidget *owner) : TDocumentWindow(windowSpec(), owner)
+TFormxzrk::TFormxzrk(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
 {
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
@@ -59,7 +59,7 @@ TFormxzrk::TFormxzrk(QWidget *owner) : TDocumentWindow(windowSpec(), owner)
     Edit20 = addField(1, 0, QStringLiteral("Edit20"), QStringLiteral("备注说明"), 0, 5);
     m_header->setColumnStretch(5, 1);
 
-    setupLines(bufferSpec(),
+    setupLines(bufferSetup(),
                {{QStringLiteral("spmc"), QStringLiteral("产品名称"), 135, true},
                 {QStringLiteral("spbh"), QStringLiteral("产品编号"), 72, false, true},
                 {QStringLiteral("xhgg"), QStringLiteral("规格型号"), 106, false, true},

@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <memory>
 
-TMaterialListWindow::TMaterialListWindow(const TMaterialListSpec &spec, QWidget *parent)
-    : TListWindow(parent), m_spec(spec)
+TMaterialListWindow::TMaterialListWindow(const TMaterialListSetup &setup, QWidget *parent)
+    : TListWindow(parent), m_setup(setup)
 {
-    setObjectName(spec.objectName);
-    setCaption(spec.caption);
-    const bool list = bool(spec.editor);
-    Edit1 = addSearchBox(QStringLiteral("Edit1"), spec.partyLabel, 150);
+    setObjectName(setup.objectName);
+    setCaption(setup.caption);
+    const bool list = bool(setup.editor);
+    Edit1 = addSearchBox(QStringLiteral("Edit1"), setup.partyLabel, 150);
     if (!list)
         Edit4 = addSearchBox(QStringLiteral("Edit4"), QStringLiteral("原材料名称或型号"), 150);
     const TListPeriod period = addPeriod({.fromButton = "BitBtn7", .toButton = "BitBtn8", .daysBack = 30});
@@ -34,13 +34,13 @@ TMaterialListWindow::TMaterialListWindow(const TMaterialListSpec &spec, QWidget 
         BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
         addHint();
     } else {
-        const TListQueryButtons b = addQueryButtons({spec.printTitle, QStringLiteral("h")});
+        const TListQueryButtons b = addQueryButtons({setup.printTitle, QStringLiteral("h")});
         BitBtn1 = b.query;
         BitBtn4 = b.exportFile;
         BitBtn2 = b.print;
         BitBtn5 = b.close;
     }
-    TDBGrid *g = setupGrid(QStringLiteral("dbgrid1"), dbhouse->qsty, spec.columns);
+    TDBGrid *g = setupGrid(QStringLiteral("dbgrid1"), dbhouse->qsty, setup.columns);
     if (list)
         connect(g, &TDBGrid::cellClicked, this, [this](int) {
             if (hasRows())
@@ -58,7 +58,7 @@ void TMaterialListWindow::formShow()
 
 void TMaterialListWindow::requery()
 {
-    m_spec.open(dataSet(), {Edit1->text(), periodFrom(), periodTo(), Edit4 ? Edit4->text() : QString("")});
+    m_setup.open(dataSet(), {Edit1->text(), periodFrom(), periodTo(), Edit4 ? Edit4->text() : QString("")});
 }
 
 void TMaterialListWindow::runEditor(const std::function<void(TSingleRowDialog *)> &prepare, bool findKeyAfter)
@@ -69,7 +69,7 @@ void TMaterialListWindow::runEditor(const std::function<void(TSingleRowDialog *)
             Registers::locatePrefix(dataSet(), QStringLiteral("djh"), dbhouse->SelectedRowKey);
     };
     try {
-        std::unique_ptr<TSingleRowDialog> w(m_spec.editor(this));
+        std::unique_ptr<TSingleRowDialog> w(m_setup.editor(this));
         prepare(w.get());
         w->exec();
     } catch (...) {
@@ -95,7 +95,7 @@ void TMaterialListWindow::deleteClick()
 {
     if (!confirmDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    m_spec.remove(currentIid());
+    m_setup.remove(currentIid());
     ini->click();
 }
 

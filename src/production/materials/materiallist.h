@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class TSingleRowDialog;
 
-struct TMaterialListSpec {
+struct TMaterialListSetup {
     QString objectName, caption;
     QString partyLabel;              // "供货商名称" or "领用人"
     QList<TListColumn> columns;
@@ -29,7 +29,7 @@ struct TMaterialListSpec {
 class TMaterialListWindow : public TListWindow {
     Q_OBJECT
 public:
-    TMaterialListWindow(const TMaterialListSpec &spec, QWidget *parent);
+    TMaterialListWindow(const TMaterialListSetup &setup, QWidget *parent);
 
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
     QLineEdit *Edit4 = nullptr;                 // the detail query's material filter
@@ -50,5 +50,5 @@ private:
     // Runs the dialog modally; the list is queried again afterwards, also after an error.
     void runEditor(const std::function<void(TSingleRowDialog *)> &prepare, bool findKeyAfter);
 
-    TMaterialListSpec m_spec;
+    TMaterialListSetup m_setup;
 };

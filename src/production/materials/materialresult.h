@@ -6,9 +6,9 @@
 
 #include <QLineEdit>
 
-// The material fields of a dialog: name (the search text), specification, code and unit.
+// The material fields of a dialog: name (the search text), size, code and unit.
 struct TMaterialFields {
-    QLineEdit *name, *spec, *code, *unit;
+    QLineEdit *name, *gg, *code, *unit;
 };
 
 // The raw-material pick-list over the name field's text (withStock: with each material's
@@ -17,7 +17,7 @@ inline void PickMaterialInto(QWidget *owner, const TMaterialFields &f, bool with
 {
     if (auto row = PickList::pickMaterial(owner, f.name->text(), withStock)) {
         f.name->setText(row->value(QStringLiteral("yclmc")));
-        f.spec->setText(row->value(QStringLiteral("yclgg")));
+        f.gg->setText(row->value(QStringLiteral("yclgg")));
         f.code->setText(row->value(QStringLiteral("yclbh")));
         f.unit->setText(row->value(QStringLiteral("dw")));
         next->setFocus();

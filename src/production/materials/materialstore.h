@@ -37,7 +37,7 @@ QString noStockRowMessage(const QString &code);
 struct ListFilter {
     QString party;      // purchases: supplier name or code contains it; issues: receiver
     QString from, to;   // date texts; a text that is not a date throws ConvertError
-    QString material;   // material name or specification contains it
+    QString material;   // material name or size contains it
 };
 
 } // namespace MaterialDocs

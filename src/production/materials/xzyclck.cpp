@@ -14,9 +14,9 @@
 TFormxzyclck *Formxzyclck = nullptr;
 
 namespace {
-TSingleRowSpec spec()
+TSingleRowSetup setup()
 {
-    TSingleRowSpec s;
+    TSingleRowSetup s;
     s.objectName = QStringLiteral("Formxzyclck");
     s.caption = QStringLiteral("原材料领用出库");
     s.templateFile = QStringLiteral("report\\sttz_yclck.rmf");
@@ -44,7 +44,7 @@ MaterialIssue::Fields fieldsOf(const TFormxzyclck *w)
 }
 } // namespace
 
-TFormxzyclck::TFormxzyclck(QWidget *owner) : TSingleRowDialog(spec(), owner)
+TFormxzyclck::TFormxzyclck(QWidget *owner) : TSingleRowDialog(setup(), owner)
 {
     Formxzyclck = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);

@@ -13,9 +13,9 @@
 TFormxzyclrk *Formxzyclrk = nullptr;
 
 namespace {
-TSingleRowSpec spec()
+TSingleRowSetup setup()
 {
-    TSingleRowSpec s;
+    TSingleRowSetup s;
     s.objectName = QStringLiteral("Formxzyclrk");
     s.caption = QStringLiteral("编辑原材料进货");
     s.templateFile = QStringLiteral("report\\sttz_yclrk.rmf");
@@ -50,7 +50,7 @@ MaterialPurchase::Fields fieldsOf(const TFormxzyclrk *w)
 }
 } // namespace
 
-TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TSingleRowDialog(spec(), owner)
+TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TSingleRowDialog(setup(), owner)
 {
     Formxzyclrk = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);

@@ -5,9 +5,9 @@
 TFormyclckgl *Formyclckgl = nullptr;
 
 namespace {
-TMaterialListSpec spec()
+TMaterialListSetup setup()
 {
-    TMaterialListSpec s;
+    TMaterialListSetup s;
     s.objectName = QStringLiteral("Formyclckgl");
     s.caption = QStringLiteral("原材料领用管理");
     s.partyLabel = QStringLiteral("领用人");
@@ -21,4 +21,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclckgl::TFormyclckgl(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormyclckgl::TFormyclckgl(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -3,9 +3,9 @@
 TFormyclckmx *Formyclckmx = nullptr;
 
 namespace {
-TMaterialListSpec spec()
+TMaterialListSetup setup()
 {
-    TMaterialListSpec s;
+    TMaterialListSetup s;
     s.objectName = QStringLiteral("Formyclckmx");
     s.caption = QStringLiteral("原材料领用查询");
     s.partyLabel = QStringLiteral("领用人");
@@ -18,4 +18,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclckmx::TFormyclckmx(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormyclckmx::TFormyclckmx(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -5,9 +5,9 @@
 TFormyclrkgl *Formyclrkgl = nullptr;
 
 namespace {
-TMaterialListSpec spec()
+TMaterialListSetup setup()
 {
-    TMaterialListSpec s;
+    TMaterialListSetup s;
     s.objectName = QStringLiteral("Formyclrkgl");
     s.caption = QStringLiteral("原材料进货管理");
     s.partyLabel = QStringLiteral("供货商名称");
@@ -22,4 +22,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclrkgl::TFormyclrkgl(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormyclrkgl::TFormyclrkgl(QWidget *parent) : TWindowVariable(setup(), parent) {}

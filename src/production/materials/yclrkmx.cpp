@@ -3,9 +3,9 @@
 TFormyclrkmx *Formyclrkmx = nullptr;
 
 namespace {
-TMaterialListSpec spec()
+TMaterialListSetup setup()
 {
-    TMaterialListSpec s;
+    TMaterialListSetup s;
     s.objectName = QStringLiteral("Formyclrkmx");
     s.caption = QStringLiteral("原材料进货查询");
     s.partyLabel = QStringLiteral("供货商名称");
@@ -20,4 +20,4 @@ TMaterialListSpec spec()
 }
 } // namespace
 
-TFormyclrkmx::TFormyclrkmx(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormyclrkmx::TFormyclrkmx(QWidget *parent) : TWindowVariable(setup(), parent) {}

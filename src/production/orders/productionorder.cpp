@@ -66,9 +66,9 @@ QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
 
 // ---------------------------------------------------------------- edit buffer
 
-TLineBufferSpec bufferSpec()
+TLineBufferSetup bufferSetup()
 {
-    TLineBufferSpec s;
+    TLineBufferSetup s;
     s.table = QStringLiteral("s_yhprkmxb");
     s.dataSet = dbhouse->qrkbdyhp;
     s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
@@ -85,16 +85,16 @@ TLineBufferSpec bufferSpec()
     return s;
 }
 
-void clearBuffer() { TLineBuffer(bufferSpec()).clear(); }
-void appendBlankLines(const QString &djh, int count) { TLineBuffer(bufferSpec()).appendBlankLines(djh, count); }
-Totals bufferTotals() { return TLineBuffer(bufferSpec()).totals(); }
-void dropBlankLines() { TLineBuffer(bufferSpec()).dropBlankLines(); }
-int bufferLineCount() { return TLineBuffer(bufferSpec()).lineCount(); }
+void clearBuffer() { TLineBuffer(bufferSetup()).clear(); }
+void appendBlankLines(const QString &djh, int count) { TLineBuffer(bufferSetup()).appendBlankLines(djh, count); }
+Totals bufferTotals() { return TLineBuffer(bufferSetup()).totals(); }
+void dropBlankLines() { TLineBuffer(bufferSetup()).dropBlankLines(); }
+int bufferLineCount() { return TLineBuffer(bufferSetup()).lineCount(); }
 
 QList<Line> readBufferLines()
 {
     QList<Line> out;
-    for (const TBufferLine &b : TLineBuffer(bufferSpec()).readLines())
+    for (const TBufferLine &b : TLineBuffer(bufferSetup()).readLines())
         out << lineOf(b);
     return out;
 }
@@ -146,7 +146,7 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
                              const PrintCompany &company)
 {
     const TPrintMap map = printMap(h, totals, operatorName, company);
-    return TLineBuffer(bufferSpec()).fillPrintBuffers(h.djh, LinesPerPage, map);
+    return TLineBuffer(bufferSetup()).fillPrintBuffers(h.djh, LinesPerPage, map);
 }
 
 // ---------------------------------------------------------------- save and delete
@@ -157,7 +157,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     // Everything is converted before the first statement on the business database, and
     // the edit buffer keeps its lines until the order is stored.
     const QDate drq = ParseDateText(h.drq);
-    TLineBuffer buffer(bufferSpec());
+    TLineBuffer buffer(bufferSetup());
     QList<Line> lines;
     for (const TBufferLine &b : buffer.filledLines())
         lines << lineOf(b);
@@ -248,7 +248,7 @@ Header loadOrderIntoBuffer(const QString &djh)
                     .set(QStringLiteral("je"), l.je)
                     .set(QStringLiteral("bzsm"), l.bzsm);
     }
-    TLineBuffer(bufferSpec()).replaceLines(rows);
+    TLineBuffer(bufferSetup()).replaceLines(rows);
     return h;
 }
 

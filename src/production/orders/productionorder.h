@@ -31,7 +31,7 @@ inline const QString TemplateFile = QStringLiteral("report\\sdg_yhpr.rmf");
 // ---- the edit buffer (local database, s_yhprkmxb, edited through qrkbdyhp)
 
 // The buffer as the window and the stores use it: its number columns, its blank line.
-TLineBufferSpec bufferSpec();
+TLineBufferSetup bufferSetup();
 
 // Deletes every line of the buffer.
 void clearBuffer();

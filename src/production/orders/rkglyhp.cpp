@@ -13,9 +13,9 @@ TFormrkglyhp *Formrkglyhp = nullptr;
 
 namespace {
 
-TDocumentListSpec listSpec()
+TDocumentListSetup listSetup()
 {
-    TDocumentListSpec s;
+    TDocumentListSetup s;
     s.objectName = QStringLiteral("Formrkglyhp");
     s.caption = QStringLiteral("产品生产管理");
     s.searchName = QStringLiteral("Edit1");
@@ -35,7 +35,7 @@ TDocumentListSpec listSpec()
 
 } // namespace
 
-TFormrkglyhp::TFormrkglyhp(QWidget *parent) : TDocumentList(listSpec(), parent)
+TFormrkglyhp::TFormrkglyhp(QWidget *parent) : TDocumentList(listSetup(), parent)
 {
     Formrkglyhp = this;
     Edit1 = searchBox;

@@ -19,9 +19,9 @@ TFormxzrkyhp *Formxzrkyhp = nullptr;
 
 namespace {
 
-TDocumentSpec windowSpec()
+TDocumentSetup windowSetup()
 {
-    TDocumentSpec s;
+    TDocumentSetup s;
     s.objectName = QStringLiteral("Formxzrkyhp");
     s.caption = QStringLiteral("产品生产单管理");
     s.clientSize = QSize(1121, 585);
@@ -37,7 +37,7 @@ TDocumentSpec windowSpec()
 
 } // namespace
 
-TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : TDocumentWindow(windowSpec(), owner)
+TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
 {
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("生产单号"), 160);
@@ -56,7 +56,7 @@ TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : TDocumentWindow(windowSpec(), owner
     ComboBox4->setEditable(true);
     ComboBox4->setVisible(false);
 
-    setupLines(bufferSpec(),
+    setupLines(bufferSetup(),
                {{QStringLiteral("yhpmc"), QStringLiteral("产品名称"), 187, true},
                 {QStringLiteral("yhpgg"), QStringLiteral("规格型号"), 128},
                 {QStringLiteral("yhpbh"), QStringLiteral("产品编号"), 100},

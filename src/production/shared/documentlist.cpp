@@ -13,14 +13,14 @@
 #include <QPushButton>
 #include <memory>
 
-TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : TListWindow(parent), m_spec(spec)
+TDocumentList::TDocumentList(const TDocumentListSetup &setup, QWidget *parent) : TListWindow(parent), m_setup(setup)
 {
-    setObjectName(spec.objectName);
-    setCaption(spec.caption);
+    setObjectName(setup.objectName);
+    setCaption(setup.caption);
     BitBtn1 = ini;
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
-    searchBox = addSearchBox(spec.searchName, spec.searchLabel, 150);
+    searchBox = addSearchBox(setup.searchName, setup.searchLabel, 150);
     const TListPeriod period = addPeriod({.fromButton = "BitBtn2", .toButton = "BitBtn3", .daysBack = 15});
     Edit2 = period.from;
     Edit3 = period.to;
@@ -29,7 +29,7 @@ TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : T
     const TListDocumentButtons buttons = addDocumentButtons({.add = [this] { spSkinButton2Click(); },
                                                              .modify = [this] { spSkinButton6Click(); },
                                                              .exportXls = [this] { spSkinButton3Click(); },
-                                                             .remove = spec.deleteDocument ? std::function<void()>([this] { spSkinButton1Click(); })
+                                                             .remove = setup.deleteDocument ? std::function<void()>([this] { spSkinButton1Click(); })
                                                                                            : std::function<void()>()});
     spSkinButton5 = buttons.query;
     spSkinButton2 = buttons.add;
@@ -39,10 +39,10 @@ TDocumentList::TDocumentList(const TDocumentListSpec &spec, QWidget *parent) : T
     spSkinButton4 = buttons.close;
     Label9 = buttons.hint;
 
-    dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qrkhzcx, spec.headerColumns, spec.headerPlace);
-    if (!spec.totalCaption.isEmpty())
-        addTotalPanel(spec.totalCaption);
-    DBGrid2 = setupLineGrid(QStringLiteral("DBGrid2"), dbhouse->qrkmxcx, spec.lineColumns, spec.lines);
+    dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qrkhzcx, setup.headerColumns, setup.headerPlace);
+    if (!setup.totalCaption.isEmpty())
+        addTotalPanel(setup.totalCaption);
+    DBGrid2 = setupLineGrid(QStringLiteral("DBGrid2"), dbhouse->qrkmxcx, setup.lineColumns, setup.lines);
     connect(dbgrid3, &TDBGrid::cellClicked, this, [this](int) { guarded([this] { dbgrid3CellClick(); }); });
 }
 
@@ -57,7 +57,7 @@ void TDocumentList::dbgrid3CellClick()
 
 void TDocumentList::spSkinButton2Click()
 {
-    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
+    std::unique_ptr<TDocumentWindow> w(m_setup.makeWindow(this));
     try {
         w->ini->click();
         w->exec();
@@ -80,12 +80,12 @@ void TDocumentList::spSkinButton6Click()
         Registers::locatePrefix(dbhouse->qrkhzcx, QStringLiteral("djh"), dbhouse->SelectedRowKey);
         showLines();
     };
-    if (m_spec.isStored && !m_spec.isStored(djh)) {
-        Msg::show(m_spec.goneMessage);
+    if (m_setup.isStored && !m_setup.isStored(djh)) {
+        Msg::show(m_setup.goneMessage);
         refresh();
         return;
     }
-    std::unique_ptr<TDocumentWindow> w(m_spec.makeWindow(this));
+    std::unique_ptr<TDocumentWindow> w(m_setup.makeWindow(this));
     try {
         w->loadDocument(djh);
         w->exec();
@@ -110,6 +110,6 @@ void TDocumentList::spSkinButton1Click()
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    m_spec.deleteDocument(currentKey());
+    m_setup.deleteDocument(currentKey());
     BitBtn1->click();
 }

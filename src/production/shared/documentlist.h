@@ -18,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class TDocumentWindow;
 
-struct TDocumentListSpec {
+struct TDocumentListSetup {
     QString objectName;                     // "Formrkgl"
     QString caption;                        // "产品入库管理"
     QString searchName, searchLabel;        // "Edit4", "班组名称"
@@ -38,7 +38,7 @@ struct TDocumentListSpec {
 class TDocumentList : public TListWindow {
     Q_OBJECT
 public:
-    TDocumentList(const TDocumentListSpec &spec, QWidget *parent = nullptr);
+    TDocumentList(const TDocumentListSetup &setup, QWidget *parent = nullptr);
 
     QLineEdit *searchBox, *Edit2, *Edit3;
     QPushButton *BitBtn2, *BitBtn3, *BitBtn1;
@@ -55,5 +55,5 @@ public slots:
 
 private:
     QString currentKey() const;
-    TDocumentListSpec m_spec;
+    TDocumentListSetup m_setup;
 };

@@ -37,7 +37,7 @@ void open(Kind kind, TDataSet *q, const QString &text)
     } else {
         sql = QStringLiteral("select %1,%2,%3,%4,sum(rksl) as rksl,sum(cksl) as cksl,sum(rksl-cksl) as kcslz from %5 "
                              "where %2 like :t1 or %3 like :t2 group by %1,%2,%3,%4 order by %1,%2")
-                  .arg(t.code, t.name, t.spec, t.unit, t.table);
+                  .arg(t.code, t.name, t.gg, t.unit, t.table);
     }
     Query::open(q, sql, {{"t1", Query::contains(text)}, {"t2", Query::contains(text)}});
 }

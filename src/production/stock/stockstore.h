@@ -2,7 +2,7 @@
 //
 // The lists read the running totals (rksl in, cksl out, kpsl invoiced for bricks) with the
 // balance computed as kcslz. Products and raw materials are summed per code, name,
-// specification and unit; bricks are listed row by row with kpsl-cksl as their balance.
+// size and unit; bricks are listed row by row with kpsl-cksl as their balance.
 // The opening-quantity overwrite is the one place where totals are set rather than added to.
 #pragma once
 #include "masterdata/stores/savepatterns.h"
@@ -18,7 +18,7 @@ enum class Kind { Products, Materials, Bricks };
 // The code column of the kind (yhpbh, yclbh, spbh).
 QString codeColumn(Kind kind);
 
-// Opens the list: name or specification contains the text, ordered by code and name.
+// Opens the list: name or size contains the text, ordered by code and name.
 void open(Kind kind, TDataSet *q, const QString &text);
 
 // The typed totals of one code, as the opening-quantity dialogs give them.

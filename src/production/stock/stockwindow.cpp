@@ -18,26 +18,26 @@
 #include <QMenu>
 #include <QPushButton>
 
-TStockWindow::TStockWindow(const TStockWindowSpec &spec, QWidget *parent) : TListWindow(parent), m_spec(spec)
+TStockWindow::TStockWindow(const TStockWindowSetup &setup, QWidget *parent) : TListWindow(parent), m_setup(setup)
 {
-    setObjectName(spec.objectName);
-    setCaption(spec.caption);
-    Edit1 = addSearchBox(QStringLiteral("Edit1"), spec.searchLabel, 160);
+    setObjectName(setup.objectName);
+    setCaption(setup.caption);
+    Edit1 = addSearchBox(QStringLiteral("Edit1"), setup.searchLabel, 160);
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
     BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"), [this] { BitBtn5Click(); });
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("打印"), [this] { BitBtn2Click(); });
     BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral("返回"), [this] { closeWindow(); });
-    if (!spec.hint.isEmpty())
-        addHint(spec.hint);
-    dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qsty, spec.columns);
+    if (!setup.hint.isEmpty())
+        addHint(setup.hint);
+    dbgrid3 = setupGrid(QStringLiteral("dbgrid3"), dbhouse->qsty, setup.columns);
     connect(dbgrid3, &TDBGrid::cellClicked, this, [this](int) {
         if (hasRows())
-            dbhouse->SelectedRowKey = current(StockQuery::codeColumn(m_spec.kind));
+            dbhouse->SelectedRowKey = current(StockQuery::codeColumn(m_setup.kind));
     });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(spec.popupCaption);
+    N1 = PopupMenu1->addAction(setup.popupCaption);
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
     dbgrid3->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -51,13 +51,13 @@ void TStockWindow::formShow()
     ini->click();
 }
 
-void TStockWindow::requery() { StockQuery::open(m_spec.kind, dataSet(), Edit1->text()); }
+void TStockWindow::requery() { StockQuery::open(m_setup.kind, dataSet(), Edit1->text()); }
 
 void TStockWindow::BitBtn5Click()
 {
     if (!hasRows())
         return;
-    if (m_spec.fiveFormatExport)
+    if (m_setup.fiveFormatExport)
         SaveGridToFile(dbgrid3, this);
     else
         ExportGridToXls(dataSet(), dbgrid3);
@@ -66,7 +66,7 @@ void TStockWindow::BitBtn5Click()
 void TStockWindow::BitBtn2Click()
 {
     if (hasRows())
-        PrintGridPreview(dbgrid3, this, m_spec.printTitle, QStringLiteral("s"));
+        PrintGridPreview(dbgrid3, this, m_setup.printTitle, QStringLiteral("s"));
 }
 
 void TStockWindow::N1Click()
@@ -74,7 +74,7 @@ void TStockWindow::N1Click()
     if (!hasRows())
         return;
     TDataSet *q = dataSet();
-    const StockQuery::Kind kind = m_spec.kind;
+    const StockQuery::Kind kind = m_setup.kind;
     const QString code = current(StockQuery::codeColumn(kind));
     auto quantity = [q](const char *field) { return FormatGeneral(q->fieldByName(QLatin1String(field)).asFloat()); };
     if (kind == StockQuery::Kind::Bricks) {

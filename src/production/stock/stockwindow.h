@@ -13,7 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-struct TStockWindowSpec {
+struct TStockWindowSetup {
     QString objectName, caption;
     StockQuery::Kind kind = StockQuery::Kind::Products;
     QString searchLabel;
@@ -27,7 +27,7 @@ struct TStockWindowSpec {
 class TStockWindow : public TListWindow {
     Q_OBJECT
 public:
-    TStockWindow(const TStockWindowSpec &spec, QWidget *parent);
+    TStockWindow(const TStockWindowSetup &setup, QWidget *parent);
 
     QLineEdit *Edit1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn5 = nullptr, *BitBtn2 = nullptr, *BitBtn6 = nullptr;
@@ -45,5 +45,5 @@ protected:
     void formShow() override;
 
 private:
-    TStockWindowSpec m_spec;
+    TStockWindowSetup m_setup;
 };

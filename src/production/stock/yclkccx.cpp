@@ -3,9 +3,9 @@
 TFormyclkccx *Formyclkccx = nullptr;
 
 namespace {
-TStockWindowSpec spec()
+TStockWindowSetup setup()
 {
-    TStockWindowSpec s;
+    TStockWindowSetup s;
     s.objectName = QStringLiteral("Formyclkccx");
     s.caption = QStringLiteral("原材料出库管理");
     s.kind = StockQuery::Kind::Materials;
@@ -18,4 +18,4 @@ TStockWindowSpec spec()
 }
 } // namespace
 
-TFormyclkccx::TFormyclkccx(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormyclkccx::TFormyclkccx(QWidget *parent) : TWindowVariable(setup(), parent) {}

@@ -3,9 +3,9 @@
 TFormyhpkccx *Formyhpkccx = nullptr;
 
 namespace {
-TStockWindowSpec spec()
+TStockWindowSetup setup()
 {
-    TStockWindowSpec s;
+    TStockWindowSetup s;
     s.objectName = QStringLiteral("Formyhpkccx");
     s.caption = QStringLiteral("产品库存查询");
     s.kind = StockQuery::Kind::Products;
@@ -18,4 +18,4 @@ TStockWindowSpec spec()
 }
 } // namespace
 
-TFormyhpkccx::TFormyhpkccx(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormyhpkccx::TFormyhpkccx(QWidget *parent) : TWindowVariable(setup(), parent) {}

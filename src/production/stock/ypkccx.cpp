@@ -3,9 +3,9 @@
 TFormypkccx *Formypkccx = nullptr;
 
 namespace {
-TStockWindowSpec spec()
+TStockWindowSetup setup()
 {
-    TStockWindowSpec s;
+    TStockWindowSetup s;
     s.objectName = QStringLiteral("Formypkccx");
     s.caption = QStringLiteral("产品库存查询");
     s.kind = StockQuery::Kind::Bricks;
@@ -21,4 +21,4 @@ TStockWindowSpec spec()
 }
 } // namespace
 
-TFormypkccx::TFormypkccx(QWidget *parent) : TWindowVariable(spec(), parent) {}
+TFormypkccx::TFormypkccx(QWidget *parent) : TWindowVariable(setup(), parent) {}

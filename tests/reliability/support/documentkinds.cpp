@@ -657,24 +657,24 @@ QStringList issueCheck(TConnection &conn)
 } // namespace
 
 namespace {
-// The fields a buffer line of a kind is posted into: code, name, specification, price.
+// The fields a buffer line of a kind is posted into: code, name, size, price.
 struct BufferFields {
-    const char *code, *name, *spec, *price;
+    const char *code, *name, *gg, *price;
     const char *namePrefix;
 };
 
-void fillBuffer(const TLineBufferSpec &spec, const BufferFields &f, const QString &djh, const QList<BufferLine> &lines)
+void fillBuffer(const TLineBufferSetup &setup, const BufferFields &f, const QString &djh, const QList<BufferLine> &lines)
 {
-    TLineBuffer buffer(spec);
+    TLineBuffer buffer(setup);
     buffer.clear();
     buffer.reopen();
-    TDataSet *b = spec.dataSet;
+    TDataSet *b = setup.dataSet;
     for (const BufferLine &l : lines) {
         b->append();
         b->setFieldValue(QStringLiteral("djh"), djh);
         b->setFieldValue(QLatin1String(f.code), l.code);
         b->setFieldValue(QLatin1String(f.name), QString::fromUtf8(f.namePrefix) + l.code.trimmed());
-        b->setFieldValue(QLatin1String(f.spec), QStringLiteral("规格"));
+        b->setFieldValue(QLatin1String(f.gg), QStringLiteral("规格"));
         b->setFieldValue(QStringLiteral("dw"), QStringLiteral("块"));
         b->setFieldValue(QStringLiteral("sl"), l.quantity);
         b->setFieldValue(QLatin1String(f.price), l.price);
@@ -687,17 +687,17 @@ void fillBuffer(const TLineBufferSpec &spec, const BufferFields &f, const QStrin
 
 void fillProductionBuffer(const QString &djh, const QList<BufferLine> &lines)
 {
-    fillBuffer(ProductionOrder::bufferSpec(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, djh, lines);
+    fillBuffer(ProductionOrder::bufferSetup(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, djh, lines);
 }
 
 void fillBrickBuffer(const QString &djh, const QList<BufferLine> &lines)
 {
-    fillBuffer(BrickReceipt::bufferSpec(), {"spbh", "spmc", "xhgg", "gj", "砖"}, djh, lines);
+    fillBuffer(BrickReceipt::bufferSetup(), {"spbh", "spmc", "xhgg", "gj", "砖"}, djh, lines);
 }
 
 void fillSalesBuffer(const QList<BufferLine> &lines)
 {
-    fillBuffer(SalesOut::bufferSpec(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, QStringLiteral(""), lines);
+    fillBuffer(SalesOut::bufferSetup(), {"yhpbh", "yhpmc", "yhpgg", "dj", "产品"}, QStringLiteral(""), lines);
 }
 
 SalesOut::Header salesHeader(const QString &djh, const QString &received, const QString &remark)
