@@ -24,13 +24,8 @@ export LC_ALL=C.UTF-8
 # A PostgreSQL server of its own on loopback, stopped however the run ends: on the port
 # asked for, else on the first port from 55600 on where it starts.
 trap 'scripts/pg-test-server.sh stop "$work/pg-server"' EXIT
-port=""
-for p in ${TARVEX_BENCH_PG_PORT:-$(seq 55600 55680)}; do
-  (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null && continue
-  rm -rf "$work/pg-server"
-  if scripts/pg-test-server.sh start "$work/pg-server" "$p" 2> /dev/null; then port=$p; break; fi
-done
-[ -n "$port" ] || { echo "the PostgreSQL server did not start" >&2; exit 1; }
+first=${TARVEX_BENCH_PG_PORT:-55600}
+port=$(scripts/pg-test-server.sh start-free "$work/pg-server" "$first" "${TARVEX_BENCH_PG_PORT:-55680}")
 psql -h 127.0.0.1 -p "$port" -U tarvex -d postgres -qc "create database khjfdb" > /dev/null
 
 echo "== SQLite: setup and data (scale $scale)"

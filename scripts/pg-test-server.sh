@@ -3,6 +3,11 @@
 #   scripts/pg-test-server.sh start DIR PORT   (prints nothing; the server runs as user postgres)
 #   scripts/pg-test-server.sh stop DIR
 #   scripts/pg-test-server.sh free-port        (prints the first free port from 55432 on)
+#   scripts/pg-test-server.sh start-free DIR [FIRST [LAST]]
+#                                              (starts on the first port from FIRST, 55432 by
+#                                              default, where the server comes up, and prints it:
+#                                              a port that looks free may still be taken by the
+#                                              time the server binds it)
 set -euo pipefail
 cmd=$1 dir=${2:-}
 if [ "$cmd" = free-port ]; then
@@ -10,6 +15,15 @@ if [ "$cmd" = free-port ]; then
     if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo "$p"; exit 0; fi
   done
   echo "no free port for the PostgreSQL test server" >&2
+  exit 1
+fi
+if [ "$cmd" = start-free ]; then
+  for p in $(seq "${3:-55432}" "${4:-$(( ${3:-55432} + 80 ))}"); do
+    (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null && continue
+    rm -rf "$dir"
+    if "$0" start "$dir" "$p" 2> /dev/null; then echo "$p"; exit 0; fi
+  done
+  echo "the PostgreSQL test server did not start on any port" >&2
   exit 1
 fi
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)

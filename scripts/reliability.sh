@@ -16,8 +16,7 @@ scripts/build.sh
 if [ -z "${TARVEX_PG_HOST:-}" ]; then
   pgdir=$(mktemp -d /tmp/tarvex-pg.XXXXXX)
   trap 'scripts/pg-test-server.sh stop "$pgdir"; rm -rf "$pgdir"' EXIT
-  port=$(scripts/pg-test-server.sh free-port)
-  scripts/pg-test-server.sh start "$pgdir" "$port"
+  port=$(scripts/pg-test-server.sh start-free "$pgdir")
   export TARVEX_PG_HOST=127.0.0.1 TARVEX_PG_PORT=$port TARVEX_PG_USER=tarvex TARVEX_PG_DATABASE=tarvex_test
 fi
 export TARVEX_REQUIRE_PG=1 TARVEX_RELIABILITY=$mode
