@@ -7,4 +7,4 @@ scripts/install-deps.sh --tests
 scripts/build.sh
 cd build
 # The reliability suite runs on its own: scripts/reliability.sh.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -LE reliability "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${TARVEX_TEST_JOBS:-$(nproc)}" -LE reliability "$@"
