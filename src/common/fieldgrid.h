@@ -30,6 +30,8 @@ public:
 
     static void markPickField(QLineEdit *field);       // aqua: typed text searches a register
     static void markReadOnlyField(QLineEdit *field);   // read-only, light grey
+    // A read-only field shows the beginning of what the program writes into it.
+    static void showFromStart(QLineEdit *field);
 
 private:
     QWidget *m_owner;
