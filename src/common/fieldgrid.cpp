@@ -70,6 +70,17 @@ void TFieldGrid::markReadOnlyField(QLineEdit *field)
     showFromStart(field);
 }
 
+void TFieldGrid::widenToText(QLineEdit *field)
+{
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+        // The text, the edit's own margins and a frame with the style sheet's padding.
+        const QMargins m = field->textMargins() + field->contentsMargins();
+        const int needed = field->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 20;
+        if (needed > field->minimumWidth())
+            field->setMinimumWidth(needed);
+    });
+}
+
 void TFieldGrid::showFromStart(QLineEdit *field)
 {
     // setText leaves the cursor at the end, which scrolls a long text to its end; a field

@@ -74,6 +74,7 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
 
     for (QLineEdit *e : {Edit2, Edit3, Edit19, Edit22, Edit31, Edit32, Edit34})
         markReadOnlyField(e);
+    TFieldGrid::widenToText(Edit2);   // the whole number, in any font
     for (QLineEdit *e : {Edit21, Edit23, Edit29})
         markPickField(e);
     BitBtn10 = addFieldButton(Edit21, QStringLiteral("BitBtn10"), true);
