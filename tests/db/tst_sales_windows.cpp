@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -184,6 +185,11 @@ private slots:
             if (b->isVisibleTo(&list) && b->text() != ">>>")
                 captions << b->text();
         QCOMPARE(captions, QStringList({"查询", "新增", "修改", "导出Excel", "返回"}));
+        // The hint stands on one line, as wide as its text in the font it got.
+        auto *hint = list.findChild<QLabel *>("Label9");
+        QCOMPARE(hint->text(), QString("提示：请先点击“新增”按钮"));
+        QVERIFY(!hint->wordWrap());
+        QVERIFY(hint->width() >= hint->fontMetrics().horizontalAdvance(hint->text()));
         QCOMPARE(list.DBGrid2->columnCount(), 9);
         QCOMPARE(list.dbgrid3->columnCount(), 24);
         QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList({"CK2", "CK3", "CK4"}));
