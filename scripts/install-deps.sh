@@ -2,7 +2,8 @@
 # Installs the Debian packages the program and its tests need (sudo when not root).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-      libgl1-mesa-dev libsodium-dev libfreexl-dev libsqlite3-dev libpq-dev fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n)
+      libgl1-mesa-dev libsodium-dev libfreexl-dev libsqlite3-dev libpq-dev fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
+      adwaita-icon-theme)
 if [ "${1:-}" = "--tests" ]; then
   # LibreOffice reads back the exported files: the spreadsheet (.xls .csv .txt .htm)
   # and the word processor (.rtf); the benchmark runs the engines' command-line clients

@@ -1,6 +1,7 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -24,6 +25,7 @@ QStatusBar { background: #dce7f3; border-top: 1px solid #a9bfd8; }
 QStatusBar QLabel { padding: 1px 4px; }
 QPushButton, QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f2);
            border: 1px solid #8aa6c6; border-radius: 4px; padding: 4px 12px; min-height: 18px; }
+QToolButton { padding: 2px 3px; }
 QPushButton:hover, QToolButton:hover { background: #e3eefa; border-color: #3d7ab8; }
 QPushButton:pressed, QToolButton:pressed { background: #c5daf0; }
 QPushButton:disabled, QToolButton:disabled { color: #9aa5b1; border-color: #c3cfdc; }
@@ -56,6 +58,13 @@ QMdiSubWindow { background: #eef3f9; }
 
 void apply(QApplication &app)
 {
+    // Icons that are looked up by name (the file dialogs' list, Qt's own dialogs) come
+    // from the desktop's icon theme; where the desktop names none, or only the bare
+    // hicolor theme, they come from Adwaita, which the installation brings.
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(s);
     QPalette p = app.style()->standardPalette();

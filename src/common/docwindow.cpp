@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "common/Pickdate.h"
+#include "common/dialogkeys.h"
 #include "common/fieldgrid.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
@@ -115,6 +116,8 @@ TDocumentWindow::TDocumentWindow(const TDocumentSetup &setup, QWidget *owner) : 
     connect(BitBtn6, &QPushButton::clicked, this, guardedAction([this] { BitBtn6Click(); }));
     connect(BitBtn8, &QPushButton::clicked, this, guardedAction([this] { BitBtn8Click(); }));
     connect(BitBtn9, &QPushButton::clicked, this, [this] { done(mrNo); });
+    // Tab follows the fields as laid out (Escape is the window's own, below).
+    new TDialogKeys(this, TDialogKeys::EscapeAsBefore);
 }
 
 TDocumentWindow::~TDocumentWindow()
@@ -170,6 +173,8 @@ void TDocumentWindow::setupLines(const TLineBufferSetup &setup, const QList<TLin
     DBGrid1->setLineColumns(columns);
     DBGrid1->setEnterWalk(walk);
     DBGrid1->setBuffer(m_buffer);
+    // The lines on screen are sorted by a title click; the buffer keeps its order.
+    DBGrid1->setSortingEnabledByTitle(m_setup.titleClickSorts);
 }
 
 void TDocumentWindow::takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column)
@@ -329,7 +334,13 @@ void TDocumentWindow::BitBtn5Click()
         return;
     postForStoring();
     completeHeader();
-    m_buffer->filledLines();   // the lines to print convert before the buffer changes
+    // The lines to print convert before the buffer changes.
+    const bool noLines = m_buffer->filledLines().isEmpty();
+    if (!m_setup.noLinesMessage.isEmpty() && noLines && m_setup.noLinesKeepsDocument) {
+        // As the save refuses it: the window keeps its number, header and lines.
+        Msg::show(m_setup.noLinesMessage);
+        return;
+    }
     m_buffer->dataSet()->close();
     try {
         m_buffer->dropBlankLines();

@@ -15,7 +15,7 @@
 //    and "修改成功！" and closing for a stored document or the next new one (iniClick).
 //    A save that fails leaves grid and buffer as they were;
 //  - the preview: refusals, post, blank lines dropped (no line left: noLinesMessage and a
-//    new document), totals, the print buffers from the window's value map (printMap), the
+//    new document, or the window as it is with noLinesKeepsDocument), totals, the print buffers from the window's value map (printMap), the
 //    report, and previewBlankLines blank lines after it; the print: print buffers and the
 //    print dialog. The save's outcome is a TSaveResult (common/linebuffer.h).
 //
@@ -65,9 +65,12 @@ struct TDocumentSetup {
     // Shown by the save and the preview when no line is left (then a new document);
     // empty: a document without lines is not refused.
     QString noLinesMessage;
-    // The save's refusal of a document without lines leaves the window as it is (else: a
-    // new document).
+    // The refusal of a document without lines by the save and the preview leaves the
+    // window as it is (else: a new document).
     bool noLinesKeepsDocument = false;
+    // A title click of the line grid sorts the lines shown (what is typed goes into the
+    // line shown; the buffer, and so the save and the print, keep the lines' order).
+    bool titleClickSorts = false;
     int blankLines = 50;         // lines of a new document and after a loaded one
     int previewBlankLines = 15;  // appended after a preview
 };

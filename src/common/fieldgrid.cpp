@@ -33,6 +33,10 @@ QComboBox *TFieldGrid::addComboField(int row, int column, const QString &name, c
     auto *c = new QComboBox(m_owner);
     c->setObjectName(name);
     c->setEditable(true);
+    // What is typed is the text: no inline completion from the items, which ignores
+    // letter case and would turn "一班" into a listed "一班长白".
+    c->setCompleter(nullptr);
+    c->setInsertPolicy(QComboBox::NoInsert);
     if (width)
         c->setFixedWidth(width);
     addWidget(new QLabel(label, m_owner), row, column);
@@ -63,4 +67,27 @@ void TFieldGrid::markReadOnlyField(QLineEdit *field)
 {
     field->setReadOnly(true);
     field->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+    showFromStart(field);
+}
+
+void TFieldGrid::widenToText(QLineEdit *field)
+{
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+        // The text, the edit's own margins and a frame with the style sheet's padding.
+        const QMargins m = field->textMargins() + field->contentsMargins();
+        const int needed = field->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 20;
+        if (needed > field->minimumWidth())
+            field->setMinimumWidth(needed);
+    });
+}
+
+void TFieldGrid::showFromStart(QLineEdit *field)
+{
+    // setText leaves the cursor at the end, which scrolls a long text to its end; a field
+    // that only the program fills shows its beginning.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+        if (field->isReadOnly())
+            field->setCursorPosition(0);
+    });
+    field->setCursorPosition(0);
 }

@@ -30,6 +30,11 @@ public:
 
     static void markPickField(QLineEdit *field);       // aqua: typed text searches a register
     static void markReadOnlyField(QLineEdit *field);   // read-only, light grey
+    // A read-only field shows the beginning of what the program writes into it.
+    static void showFromStart(QLineEdit *field);
+    // A field that grows to show the whole of every text written into it (a document
+    // number), in whatever font the system gives it.
+    static void widenToText(QLineEdit *field);
 
 private:
     QWidget *m_owner;

@@ -137,6 +137,9 @@ void TListWindow::runQuery()
         // An emptied list shows no total of the rows it showed before.
         if (m_totalPanel && !hasRows())
             sb1->setPanelText(1, QString(""));
+        // Nor the lines of a header it no longer shows.
+        if (m_lineDs && !hasRows())
+            m_lineDs->close();
         throw;
     }
     setFootersVisible(true);
@@ -259,7 +262,8 @@ TListDocumentButtons TListWindow::addDocumentButtons(const TListDocumentActions 
     b.close = addButton(QStringLiteral("spSkinButton4"), QStringLiteral("返回"), [this] { closeWindow(); });
     b.hint = addHint(QStringLiteral("提示：请先点击“新增”按钮"), QStringLiteral("Label9"),
                      QStringLiteral("color: red; font-size: 12px;"));
-    b.hint->setWordWrap(true);   // on a narrow screen the hint wraps instead of widening the window
+    // One line as wide as its text in whatever font the system gives: a hint that wraps
+    // splits “新增” across two lines.
     return b;
 }
 
@@ -364,7 +368,7 @@ TDBGrid *TListWindow::setupLineGrid(const QString &name, TDataSet *ds, const QLi
 
 void TListWindow::followHeader()
 {
-    // A closed header leaves the lines as they are (a failed query keeps what was shown).
+    // A closed header leaves the lines to the query that closed it (a failed one closes them).
     if (!m_ds->active())
         return;
     if (m_linesShown && current(m_lines.keyField) == m_linesKey)

@@ -94,4 +94,11 @@ double convert(const QVariant &value, const QString &what)
     return v;
 }
 
+double convertGiven(const QString &text, const QString &what)
+{
+    if (text.trimmed().isEmpty())
+        throw ConvertError(refusal(Fault::NotANumber, what, text));
+    return convert(text, what);
+}
+
 } // namespace NumberText

@@ -35,5 +35,8 @@ QString shownText(const QVariant &value);
 
 // Converts a field value or throws ConvertError carrying the refusal.
 double convert(const QVariant &value, const QString &what);
+// As convert, for a typed number that replaces a stored one: the empty text is refused
+// like any other text that is not a number.
+double convertGiven(const QString &text, const QString &what);
 
 } // namespace NumberText

@@ -1,5 +1,7 @@
 #include "registerdialog.h"
 
+#include "common/dialogkeys.h"
+#include "common/fieldgrid.h"
 #include "platform/msgbox.h"
 
 #include <QComboBox>
@@ -25,7 +27,12 @@ TRegisterDialog::TRegisterDialog(QWidget *parent) : QDialog(parent)
     ini = new QPushButton(QStringLiteral("ini"), this);
     ini->setObjectName("ini");
     ini->hide();
-    connect(ini, &QPushButton::clicked, this, [this] { guarded([this] { reset(); }); });
+    connect(ini, &QPushButton::clicked, this, [this] {
+        guarded([this] { reset(); });
+        m_keys->markUntyped();
+    });
+    // Esc asks before typed fields go; Tab follows the fields as laid out.
+    m_keys = new TDialogKeys(this, TDialogKeys::EscapeAsks);
 }
 
 void TRegisterDialog::setCaption(const QString &caption) { setWindowTitle(caption); }
@@ -82,6 +89,7 @@ void TRegisterDialog::markGreyed(const QList<QLineEdit *> &fields)
     for (QLineEdit *e : fields) {
         e->setReadOnly(true);
         e->setStyleSheet(QStringLiteral("background: #e0e0e0; color: #555555;"));
+        TFieldGrid::showFromStart(e);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 
 class QComboBox;
+class TDialogKeys;
 class QFormLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -55,4 +56,5 @@ private:
     QFormLayout *m_form = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QWidget *m_firstFocus = nullptr;
+    TDialogKeys *m_keys = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "singlerowdialog.h"
 
+#include "common/dialogkeys.h"
 #include "common/fieldgrid.h"
 #include "common/keyfilters.h"
 #include "common/linebuffer.h"
@@ -57,7 +58,8 @@ TSingleRowDialog::TSingleRowDialog(const TSingleRowSetup &setup, QWidget *owner)
     prt->setObjectName(QStringLiteral("prt"));
     prt->setAutoDefault(false);
     prt->setVisible(false);
-    connect(prt, &QPushButton::clicked, this, [this] { guarded([this] { prtClick(); }); });
+    connect(prt, &QPushButton::clicked, this, [this] { guarded([this] { prtClick(); }); });    // Esc asks before typed fields go; Tab follows the fields as laid out.
+    m_keys = new TDialogKeys(this, TDialogKeys::EscapeAsks);
 }
 
 TSingleRowDialog::~TSingleRowDialog() = default;
@@ -95,10 +97,6 @@ QComboBox *TSingleRowDialog::addComboField(int row, int column, const QString &n
 {
     QComboBox *c = m_grid->addComboField(row, column, name, label, width);
     c->setEditable(editable);
-    if (editable) {
-        c->setCompleter(nullptr);
-        c->setInsertPolicy(QComboBox::NoInsert);
-    }
     return c;
 }
 
@@ -192,6 +190,7 @@ void TSingleRowDialog::reset()
         recompute();
     m_loaded = false;
     afterReset();
+    m_keys->markUntyped();
 }
 
 void TSingleRowDialog::loadFrom(TDataSet *row)
@@ -199,6 +198,7 @@ void TSingleRowDialog::loadFrom(TDataSet *row)
     reset();
     fillFrom(row);
     m_loaded = true;
+    m_keys->markUntyped();
 }
 
 TRowFields TSingleRowDialog::companyFields()

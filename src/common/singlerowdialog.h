@@ -49,6 +49,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class TDataSet;
+class TDialogKeys;
 class TReport;
 
 // The product of two number texts as a computed field shows it: "0" when either text is
@@ -199,4 +200,5 @@ private:
     QList<QLineEdit *> m_numbers;    // "0" when empty before a save or a print
     QList<std::function<void()>> m_products;   // recompute the computed fields
     bool m_loaded = false;
+    TDialogKeys *m_keys = nullptr;
 };

@@ -95,8 +95,9 @@ void TFormrczcgl::dbgrid3CellClick()
 void TFormrczcgl::BitBtn2Click()
 {
     std::unique_ptr<TFormxzrczc> w(new TFormxzrczc(this));
-    w->ini->click();
-    w->exec();
+    // A reset that failed has shown its error: no dialog without its fresh number.
+    if (guarded([&w] { w->reset(); }))
+        w->exec();
 }
 
 void TFormrczcgl::BitBtn3Click()

@@ -284,7 +284,8 @@ QHash<QString, PartyData> readParties(const PartyKind &kind, const QList<Party> 
 // ---- the rows of one statement
 
 struct Row {
-    QString khbh, khbhxs, khmc;
+    QString khbh, khmc;
+    std::optional<QString> khbhxs;   // written by the batch build only: NULL otherwise
     QString drq;                  // empty: null (the marker rows)
     QString strdrq, djh, spmc, xhgg, dw, bzsm;
     std::optional<double> sl, dj, je, yfkje, qkje, ye;
@@ -319,7 +320,8 @@ Built buildStatement(const PartyKind &kind, const Party &party, const PartyData 
         rows.append(Row());
         Row &r = rows.last();
         r.khbh = party.code;
-        r.khbhxs = batch ? party.code : QStringLiteral("");
+        if (batch)
+            r.khbhxs = party.code;
         r.khmc = party.name;
         return r;
     };
@@ -599,7 +601,10 @@ private:
             number(q, at[13], r.ye);
             q.setText(at[14], r.bzsm);
             q.setText(at[15], r.pxdrq);
-            q.setText(at[16], r.khbhxs);
+            if (r.khbhxs)
+                q.setText(at[16], *r.khbhxs);
+            else
+                q.setNull(at[16]);
             if ((i + 1) % perInsert == 0)
                 q.exec();
         }

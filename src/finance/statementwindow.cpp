@@ -394,6 +394,7 @@ void TStatementWindow::BitBtn9Click()
     if (const std::optional<PickList::PickedRow> row = PickList::choose(pick.get(), QString())) {
         Edit1->setText(row->value(m_setup.pickCode));
         Edit4->setText(row->value(m_setup.pickName));
+        Edit4->setCursorPosition(0);   // a long name shows its beginning
     }
 }
 

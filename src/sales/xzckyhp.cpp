@@ -31,6 +31,7 @@ TDocumentSetup windowSetup()
     // A document without lines is stored as a header: no refusal.
     s.blankLines = SalesOut::BlankLines;
     s.previewBlankLines = SalesOut::PreviewBlankLines;
+    s.titleClickSorts = true;
     return s;
 }
 
@@ -73,6 +74,7 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
 
     for (QLineEdit *e : {Edit2, Edit3, Edit19, Edit22, Edit31, Edit32, Edit34})
         markReadOnlyField(e);
+    TFieldGrid::widenToText(Edit2);   // the whole number, in any font
     for (QLineEdit *e : {Edit21, Edit23, Edit29})
         markPickField(e);
     BitBtn10 = addFieldButton(Edit21, QStringLiteral("BitBtn10"), true);
@@ -98,9 +100,6 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
                 {4, TEnterStep::to(5)},
                 {5, TEnterStep::nextLine(0)}});
 
-    // The lines on screen can be sorted by a title click; the buffer keeps its order.
-    DBGrid1->setSortingEnabledByTitle(true);
-
     connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn10Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn7Click(); }); });
@@ -109,9 +108,9 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
         if (col == 0)
             guarded([this] { pickProduct(); });
     });
-    // The fees billed to the customer recompute 合计金额 at every change; 合计金额 and
-    // 优惠金额 recompute 应收金额. A change of 销售金额 alone recomputes nothing.
-    for (QLineEdit *e : {Edit28, Edit37, Edit30})
+    // The fees billed to the customer and 销售金额 (the lines' total) recompute 合计金额 at
+    // every change; 合计金额 and 优惠金额 recompute 应收金额.
+    for (QLineEdit *e : {Edit28, Edit37, Edit30, Edit31})
         connect(e, &QLineEdit::textChanged, this, [this] { comjeClick(); });
     for (QLineEdit *e : {Edit32, Edit33})
         connect(e, &QLineEdit::textChanged, this, [this] { receivableChange(); });

@@ -25,6 +25,8 @@
 #include "production/bricks/xzrk.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -282,6 +284,106 @@ private slots:
         QCOMPARE(rows(fx, "select spbh,spmc,rksl,kpsl,cksl,kcsl from s_ypkcb"), QStringList{"Z09|砖Z09|320|0|0|0"});
         QCOMPARE(win.w.Edit2->text(), NextWarehousingNo());   // ready for the next receipt
         QCOMPARE(dbhouse->qrkbd->recordCount(), 50);
+    }
+
+    // A team name typed (by keys or through an input method) is saved as typed, though a
+    // listed name begins with it in another letter case.
+    void typedTeamIsSavedAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inputMethod");
+        // inputMethod false: letters by keys, Chinese characters one commit each (as an
+        // input method gives them while typing); true: the whole text in one commit.
+        QTest::newRow("typed, beginning of a listed name") << "一班" << false;
+        QTest::newRow("keys, another letter case") << "a" << false;
+        QTest::newRow("one commit of an input method") << "一班" << true;
+    }
+
+    void typedTeamIsSavedAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, inputMethod);
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        fx.execBusiness("insert into s_fzbz(bz,nr) values('班组名称','一班长白'),('班组名称','A班')");
+        Msg::Recorder rec;
+        Window win;
+        const QString djh = win.w.Edit2->text();
+        QLineEdit *box = win.w.ComboBox4->lineEdit();
+        box->setFocus();
+        auto commit = [box](const QString &text) {
+            QInputMethodEvent compose;
+            compose.setCommitString(text);
+            QApplication::sendEvent(box, &compose);
+        };
+        if (inputMethod)
+            commit(typed);
+        else
+            for (const QChar c : typed) {
+                if (c.unicode() < 128)
+                    QTest::keyClick(box, c.toLatin1());
+                else
+                    commit(QString(c));
+            }
+        QCOMPARE(win.w.ComboBox4->currentText(), typed);
+        win.setLine(0, "Z01", 5);
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(fx.scalarBusiness("select bzmc from s_yprkhzb where djh='" + djh + "'").toString(), typed);
+    }
+
+    // A title click sorts the lines on screen; what is typed then goes into the line shown,
+    // and the save keeps the buffer's order.
+    void titleClickSortsTheLines()
+    {
+        DbFixture fx;
+        fx.settings->setValue("str_savedy", "否");
+        Msg::Recorder rec;
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        const QString djh = win.w.Edit2->text();
+        win.w.ComboBox4->setEditText("一班");
+        win.setLine(0, "A", 2);
+        win.setLine(1, "B", 5);
+        QHeaderView *h = g->horizontalHeader();
+        for (int i = 0; i < 2; ++i)   // 入库数量, then turned round: the largest first
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 10, 5));
+        QCOMPARE(cell(g, 0, "spbh"), QString("B"));
+        QCOMPARE(cell(g, 1, "spbh"), QString("A"));
+        typeCell(g, 0, 8, "3");   // 工价 of the line shown first
+        QCOMPARE(fx.scalarLocal("select gzje from s_yprkmxb where spbh='B'").toDouble(), 15.0);
+        QCOMPARE(fx.scalarLocal("select gzje from s_yprkmxb where spbh='A'").toDouble(), 0.0);
+        win.w.BitBtn6->click();
+        QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
+        QCOMPARE(rows(fx, "select spbh,sl,gj,gzje from s_yprkmxb where djh='" + djh + "' order by iid"),
+                 (QStringList{"A|2|0|0", "B|5|3|15"}));
+    }
+
+    // The preview of a loaded receipt whose lines are all blank refuses it as the save
+    // does, and the window keeps its number, team, remark and lines.
+    void emptyReceiptPreviewKeepsTheWindow()
+    {
+        DbFixture fx;
+        storeReceipt("RK1", "2024-03-05", "一班", {{"A", 5}});
+        bool previewed = false;
+        TFormxzrk::previewHook = [&](TReport &) { previewed = true; };
+        Msg::Recorder rec;
+        TFormxzrk w;
+        w.loadDocument("RK1");
+        w.ComboBox4->setEditText("二班");
+        w.Edit20->setText("改过");
+        TDataSet *q = dbhouse->qrkbd;
+        q->first();
+        q->edit();
+        q->setFieldValue("sl", QVariant());
+        q->post();
+        w.BitBtn5->click();
+        QCOMPARE(rec.texts(), QStringList{"至少输入一条产品记录！"});
+        QVERIFY(!previewed);
+        QCOMPARE(w.Edit2->text(), QString("RK1"));
+        QCOMPARE(w.ComboBox4->currentText(), QString("二班"));
+        QCOMPARE(w.Edit20->text(), QString("改过"));
+        QCOMPARE(dbhouse->qrkbd->recordCount(), 51);
     }
 
     // A receipt without lines is refused; a stored one stays as it was.

@@ -9,6 +9,7 @@
 #include "app/childwindows.h"
 #include "common/Pickdate.h"
 #include "common/codes.h"
+#include "common/dialogkeys.h"
 #include "data/dbware.h"
 #include "finance/rczcgl.h"
 #include "finance/xzrczc.h"
@@ -18,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -292,6 +294,65 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from s_rczcb where djh='ZC03'").toInt(), 0);
         QCOMPARE(column(dbhouse->qsty, "djh"), QStringList({"ZC01", "ZC02"}));
         QCOMPARE(w.sb1->panelText(1), QString("140"));
+    }
+
+    // A reset that fails (here the fee names cannot be read) shows its error and opens
+    // no dialog.
+    void addWithAFailedResetOpensNoDialog()
+    {
+        DbFixture fx;
+        fixture(fx);
+        TFormrczcgl w;
+        w.show();
+        fx.execBusiness("drop table w_sfxmb");
+        Msg::Recorder rec;
+        QTimer *watch = onNextModal<TFormxzrczc>([](TFormxzrczc *) { QFAIL("a dialog after a failed reset"); });
+        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+        delete watch;
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+    }
+
+    // Esc, also on a drop-down that is not open, closes a dialog with nothing typed at once;
+    // with a typed field it asks first, and No keeps the dialog and what was typed.
+    void escapeAsksBeforeTypedFieldsGo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing typed") << "" << true << false << true;
+        QTest::newRow("typed, No") << "12.5" << false << true << false;
+        QTest::newRow("typed, Yes") << "12.5" << true << true << true;
+    }
+
+    void escapeAsksBeforeTypedFieldsGo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        DbFixture fx;
+        fixture(fx);
+        TFormxzrczc d;
+        d.ini->click();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.Edit4->setFocus();
+        QTest::keyClicks(d.Edit4, typed);
+        d.cbfymc->setFocus();
+        QVERIFY(!d.cbfymc->view()->isVisible());
+        Msg::Recorder rec;
+        rec.answer(answer);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(rec.records().size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(rec.records().first().kind, Msg::Kind::Question);
+            QCOMPARE(rec.last(), TDialogKeys::discardQuestion());
+        }
+        QCOMPARE(d.isVisible(), !closed);
+        QCOMPARE(d.Edit4->text(), typed);
     }
 
     // Modify, delete, print and export with an empty list do nothing and say nothing.

@@ -207,6 +207,24 @@ private slots:
         QCOMPARE(driver.esjbh->text(), QString("S0001"));
     }
 
+    // Tab walks the fields of a dialog as they are laid out, then its buttons.
+    void tabFollowsTheFieldsAsLaidOut()
+    {
+        DbFixture fx;
+        TFormxzjsy driver;
+        driver.ini->click();
+        driver.show();
+        QApplication::setActiveWindow(&driver);
+        QVERIFY(QTest::qWaitForWindowActive(&driver));
+        driver.cblb->setFocus();
+        QStringList walked;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, QStringList({"esjbh", "Edit1", "Edit4", "Edit3", "Edit2", "spSkinButton4", "spSkinButton1"}));
+    }
+
     // ---- products: add dialog writes the product and its stock row, refuses a stored code
     void productAddDialog()
     {

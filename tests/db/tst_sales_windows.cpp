@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -184,6 +185,11 @@ private slots:
             if (b->isVisibleTo(&list) && b->text() != ">>>")
                 captions << b->text();
         QCOMPARE(captions, QStringList({"查询", "新增", "修改", "导出Excel", "返回"}));
+        // The hint stands on one line, as wide as its text in the font it got.
+        auto *hint = list.findChild<QLabel *>("Label9");
+        QCOMPARE(hint->text(), QString("提示：请先点击“新增”按钮"));
+        QVERIFY(!hint->wordWrap());
+        QVERIFY(hint->width() >= hint->fontMetrics().horizontalAdvance(hint->text()));
         QCOMPARE(list.DBGrid2->columnCount(), 9);
         QCOMPARE(list.dbgrid3->columnCount(), 24);
         QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList({"CK2", "CK3", "CK4"}));
@@ -191,13 +197,14 @@ private slots:
         QCOMPARE(dbhouse->SelectedRowKey, QString("CK4"));
         QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList({"B", "A", "C"}));
         QCOMPARE(list.DBGrid2->model()->rowCount(), 3);
-        // A date that is not one: the error box, the header grid empty, the lines kept.
+        // A date that is not one: the error box, and the header grid empty with its lines.
         Msg::Recorder rec;
         list.Edit3->setText("2026-13-01");
         list.spSkinButton5->click();
         QCOMPARE(rec.records().size(), 1);
         QVERIFY(!dbhouse->qrkhzcx->active());
-        QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList({"B", "A", "C"}));
+        QVERIFY(!dbhouse->qrkmxcx->active());
+        QCOMPARE(list.DBGrid2->model()->rowCount(), 0);
         // Nothing to change or export on an empty list: no box, no window, no dialog.
         rec.clear();
         list.Edit3->setText(dayText(0));
@@ -251,6 +258,25 @@ private slots:
         QVERIFY(!Formxzckyhp);
         QCOMPARE(column(dbhouse->qrkhzcx, "zxsje"), QStringList{"6"});
         QCOMPARE(column(dbhouse->qrkmxcx, "yhpbh"), QStringList{"A"});
+    }
+
+    // A reset that fails shows its error and opens no window (no document without its
+    // number); the list is queried again as after every 新增.
+    void listAddWithAFailedResetOpensNoWindow()
+    {
+        DbFixture fx;
+        listFixture(fx);
+        TFormckglyhp list;
+        list.show();
+        fx.execLocal("drop table s_yhpckmxb");   // the edit buffer the reset empties
+        Msg::Recorder rec;
+        auto *watch = onNextModal<TFormxzckyhp>([](TFormxzckyhp *) { QFAIL("a window after a failed reset"); });
+        list.spSkinButton2->click();
+        delete watch;
+        QCOMPARE(rec.records().size(), 1);
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QVERIFY(!Formxzckyhp);
+        QCOMPARE(column(dbhouse->qrkhzcx, "djh"), QStringList({"CK2", "CK3", "CK4"}));
     }
 
     // "修改" opens the chosen document as it is stored now (another workstation saved it

@@ -170,8 +170,8 @@ private slots:
         }
     }
 
-    // Amount = quantity × price on every post; 总数量 and 销售金额 follow; 合计金额 and
-    // 应收金额 follow the fees and the discount.
+    // Amount = quantity × price on every post; 总数量 and 销售金额 follow, and 合计金额 and
+    // 应收金额 with them; both follow the fees and the discount too.
     void linesAndTotals()
     {
         DbFixture fx;
@@ -182,8 +182,8 @@ private slots:
         QCOMPARE(cell(g, 0, "je"), QString("7"));
         QCOMPARE(win.w.Edit31->text(), QString("7"));
         QCOMPARE(win.panel(1), QString("2"));
-        QCOMPARE(win.w.Edit32->text(), QString("0"));   // only a fee's change or a save recomputes it
-        QCOMPARE(win.w.Edit34->text(), QString("0"));
+        QCOMPARE(win.w.Edit32->text(), QString("7"));
+        QCOMPARE(win.w.Edit34->text(), QString("7"));
 
         typeCell(g, 1, 4, "93");
         typeCell(g, 1, 5, "1");
@@ -243,6 +243,45 @@ private slots:
             QTest::keyClick(g, Qt::Key_Return);
             QCOMPARE(g->currentColumn(), col);
         }
+    }
+
+    // 合计金额 and 应收金额 follow every change of 销售金额: a line posted, changed or deleted.
+    void totalsFollowTheLines()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        Window win;
+        TDBGrid *g = win.w.DBGrid1;
+        win.w.Edit28->setText("130");   // 客户运费
+        win.w.Edit33->setText("30");    // 优惠金额
+        win.line(0, "A", "2", "4000");
+        QCOMPARE(QStringList({win.w.Edit31->text(), win.w.Edit32->text(), win.w.Edit34->text()}),
+                 QStringList({"8000", "8130", "8100"}));
+        win.line(1, "B", "1", "560");
+        QCOMPARE(QStringList({win.w.Edit31->text(), win.w.Edit32->text(), win.w.Edit34->text()}),
+                 QStringList({"8560", "8690", "8660"}));
+        typeCell(g, 1, 5, "430");       // the price changed
+        QCOMPARE(QStringList({win.w.Edit31->text(), win.w.Edit32->text(), win.w.Edit34->text()}),
+                 QStringList({"8430", "8560", "8530"}));
+        g->setCurrentCell(1, 0);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);   // asked, answered Yes
+        QCOMPARE(QStringList({win.w.Edit31->text(), win.w.Edit32->text(), win.w.Edit34->text()}),
+                 QStringList({"8000", "8130", "8100"}));
+    }
+
+    // Read-only fields that the program fills show the beginning of a long text.
+    void longNamesShowTheirBeginning()
+    {
+        DbFixture fx;
+        Window win;
+        const QString name = "江苏省无锡市惠山区洛社镇宏达新型建筑材料有限责任公司第二分公司";
+        win.customer("K0001", name);
+        for (QLineEdit *e : {win.w.Edit3, win.w.Edit22}) {
+            QVERIFY(e->isReadOnly());
+            QCOMPARE(e->cursorPosition(), 0);
+        }
+        QCOMPARE(win.w.Edit3->text(), name);
+        QVERIFY(win.w.Edit3->fontMetrics().horizontalAdvance(name) > win.w.Edit3->width());   // longer than the field
     }
 
     // A title click sorts the lines on screen; what is typed then goes into the line shown,

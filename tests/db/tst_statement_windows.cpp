@@ -350,6 +350,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(w->Edit1->text(), k.codeB);
         QCOMPARE(w->Edit4->text(), k.nameB);
+        QCOMPARE(w->Edit4->cursorPosition(), 0);   // a long name shows its beginning
         QVERIFY(rec.texts().isEmpty());
         // Nothing found: the message, the fields as they were.
         type(w.get(), "Edit1", "没有这个");

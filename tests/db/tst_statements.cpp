@@ -670,7 +670,9 @@ void TestStatements::emptyTextsNeverNull()
             else
                 single(k, code, "2024-03-01", "2024-06-30", QString());
             QCOMPARE(localCount(fx, "select count(*) from x_cwmxb"), 8);
-            QCOMPARE(localCount(fx, "select count(*) from x_cwmxb where khbh is null or khbhxs is null or khmc is null "
+            // khbhxs is the batch build's alone: NULL on every row of a single statement.
+            QCOMPARE(localCount(fx, "select count(*) from x_cwmxb where khbhxs is null"), batch ? 0 : 8);
+            QCOMPARE(localCount(fx, "select count(*) from x_cwmxb where khbh is null or khmc is null "
                                     "or strdrq is null or djh is null or spmc is null or xhgg is null or dw is null "
                                     "or bzsm is null or ksrq is null or jsrq is null or pxdrq is null"),
                      0);

@@ -111,15 +111,23 @@ private slots:
             d->BitBtn2->click();
         });
         w.N1->trigger();
-        Msg::Recorder rec;
-        onNextModal<TFormxgyhpqc>([&](TFormxgyhpqc *d) {
-            d->Edit3->setText("1,5");
-            d->BitBtn1->click();
-        });
-        w.N1->trigger();
-        QCOMPARE(rec.records().size(), 1);
-        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
-        QCOMPARE(rows(fx, "select rksl,cksl from s_yclkcb where yclbh='L0002'"), QStringList{"12.5|2"});
+        // An emptied field is no quantity either: refused, never written as 0.
+        for (const QString &typed : {QString("1,5"), QString()}) {
+            Msg::Recorder rec;
+            onNextModal<TFormxgyhpqc>([&](TFormxgyhpqc *d) {
+                d->Edit3->selectAll();
+                if (typed.isEmpty())
+                    QTest::keyClick(d->Edit3, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(d->Edit3, typed);
+                d->BitBtn1->click();
+            });
+            w.N1->trigger();
+            QCOMPARE(rec.records().size(), 1);
+            QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+            QCOMPARE(rec.texts().first(), QString("入库数量“%1”不是有效的数字！").arg(typed));
+            QCOMPARE(rows(fx, "select rksl,cksl from s_yclkcb where yclbh='L0002'"), QStringList{"12.5|2"});
+        }
     }
 
     // The brick footer sums what the list shows; the opening quantities include the invoiced total.

@@ -24,11 +24,6 @@ TFormxzjsy::TFormxzjsy(QWidget *parent) : TRegisterDialog(parent)
     spSkinButton4 = addButton("spSkinButton4", QStringLiteral("保存"), [this] { save(); });
     spSkinButton1 = addResultButton("spSkinButton1", QStringLiteral("返回"), mrNo);
     connect(cblb, &QComboBox::activated, this, [this] { guarded([this] { cblbChange(); }); });
-    setTabOrder(Edit1, Edit4);
-    setTabOrder(Edit4, Edit3);
-    setTabOrder(Edit3, Edit2);
-    setTabOrder(Edit2, cblb);
-    setTabOrder(cblb, esjbh);
     setFirstFocus(Edit1);
 }
 

@@ -23,11 +23,6 @@ TFormxzkhzl::TFormxzkhzl(QWidget *parent) : TRegisterDialog(parent)
     spbit2 = addButton("spbit2", QStringLiteral("重填"), [this] { ini->click(); });
     spSkinButton4 = addButton("spSkinButton4", QStringLiteral("保存"), [this] { save(); });
     spSkinButton1 = addResultButton("spSkinButton1", QStringLiteral("返回"), mrNo);
-    setTabOrder(Edit1, Edit4);
-    setTabOrder(Edit4, Edit3);
-    setTabOrder(Edit3, Edit5);
-    setTabOrder(Edit5, Memo1);
-    setTabOrder(Memo1, Edit2);
     setFirstFocus(Edit1);
 }
 

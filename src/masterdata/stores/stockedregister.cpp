@@ -28,10 +28,6 @@ TStockedDialog::TStockedDialog(const TStockedRegisterDef &def, bool modify, QWid
         BitBtn1 = addButton("BitBtn1", QStringLiteral("保存"), [this] { save(); });
         BitBtn2 = addResultButton("BitBtn2", QStringLiteral("返回"), mrNo);
     }
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, cbdw);
-    setTabOrder(cbdw, Edit4);
-    setTabOrder(Edit4, Edit1);
     setFirstFocus(Edit2);
 }
 

@@ -37,6 +37,7 @@ TDocumentSetup windowSetup()
     s.noLinesKeepsDocument = true;
     s.blankLines = BlankLines;
     s.previewBlankLines = PreviewBlankLines;
+    s.titleClickSorts = true;
     return s;
 }
 
@@ -53,7 +54,6 @@ TFormxzrk::TFormxzrk(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
     Edit2->setReadOnly(true);
     ComboBox4 = addComboField(0, 4, QStringLiteral("ComboBox4"), QStringLiteral("班组名称"), 200);
-    ComboBox4->setEditable(true);
     ComboBox4->setMaxVisibleItems(33);
     BitBtn12 = addDateButton(Edit1, QStringLiteral("BitBtn12"), ComboBox4);
     Edit20 = addField(1, 0, QStringLiteral("Edit20"), QStringLiteral("备注说明"), 0, 5);

@@ -59,8 +59,9 @@ void TDocumentList::spSkinButton2Click()
 {
     std::unique_ptr<TDocumentWindow> w(m_setup.makeWindow(this));
     try {
-        w->ini->click();
-        w->exec();
+        // A reset that failed has shown its error: no window without its fresh number.
+        if (guarded([&w] { w->iniClick(); }))
+            w->exec();
     } catch (...) {
         w.reset();
         BitBtn1->click();

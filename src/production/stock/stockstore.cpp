@@ -44,10 +44,11 @@ void open(Kind kind, TDataSet *q, const QString &text)
 
 int setOpening(Kind kind, const QString &code, const Opening &o)
 {
-    SavePattern::Values values{{"rksl", NumberText::convert(o.rksl, QStringLiteral("入库数量"))},
-                               {"cksl", NumberText::convert(o.cksl, QStringLiteral("出库数量"))}};
+    // An emptied field is no quantity: it is refused, never written as 0.
+    SavePattern::Values values{{"rksl", NumberText::convertGiven(o.rksl, QStringLiteral("入库数量"))},
+                               {"cksl", NumberText::convertGiven(o.cksl, QStringLiteral("出库数量"))}};
     if (kind == Kind::Bricks)
-        values << qMakePair(QStringLiteral("kpsl"), QVariant(NumberText::convert(o.kpsl, QStringLiteral("开票数量"))));
+        values << qMakePair(QStringLiteral("kpsl"), QVariant(NumberText::convertGiven(o.kpsl, QStringLiteral("开票数量"))));
     int n = 0;
     SavePattern::inTransaction([&] { n = SavePattern::update(table(kind).table, values, {{table(kind).code, code}}); });
     return n;
