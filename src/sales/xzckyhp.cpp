@@ -127,6 +127,8 @@ TFormxzckyhp::~TFormxzckyhp()
 
 QString TFormxzckyhp::documentNo() const { return Edit2->text(); }
 
+void TFormxzckyhp::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
+
 QString TFormxzckyhp::blankLineNo() const { return SalesOut::listDocumentNo(); }
 
 QLineEdit *TFormxzckyhp::amountField(const QString &column) const
@@ -159,6 +161,7 @@ SalesOut::Header TFormxzckyhp::header() const
     h.lyr = Edit17->text();
     for (const SalesOut::AmountField &f : SalesOut::amountFields())
         h.*(f.text) = amountField(f.column)->text();
+    h.iid = heldIdentity();
     return h;
 }
 
@@ -218,14 +221,14 @@ void TFormxzckyhp::iniClick()
     Edit2->setText(NextSalesOutNo());
     resetHeader(false);
     newBuffer(blankLineNo());
-    m_newDocument = true;
+    holdNewDocument();
 }
 
 void TFormxzckyhp::ini2Click()
 {
     resetHeader(true);
     reopenBuffer();
-    m_newDocument = false;
+    holdStoredDocument(0);
 }
 
 void TFormxzckyhp::loadDocument(const QString &djh)
@@ -233,6 +236,7 @@ void TFormxzckyhp::loadDocument(const QString &djh)
     const SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
     ini2Click();
     setHeader(h);
+    holdStoredDocument(h.iid);
     comjeClick();
 }
 
@@ -339,9 +343,12 @@ void TFormxzckyhp::completeHeader()
 
 TSaveResult TFormxzckyhp::saveDocument()
 {
-    const SalesOut::SaveOutcome out = SalesOut::save(header(), m_newDocument, dbhouse->CurrentOperatorName);
+    const SalesOut::SaveOutcome out = SalesOut::save(header(), holdsNew(), dbhouse->CurrentOperatorName);
     TSaveResult r;
     r.kind = out.kind == SalesOut::SaveOutcome::Replaced ? TSaveResult::Replaced : TSaveResult::Stored;
+    r.djh = out.djh;
+    r.iid = out.iid;
+    r.afterCommitError = out.afterCommitError;
     if (out.renumbered) {
         Edit2->setText(out.djh);
         r.notice = QStringLiteral("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);

@@ -28,7 +28,7 @@ public:
     // The document on screen as the save and the print read it.
     SalesOut::Header header() const;
     // False after ini2: the window holds a stored document loaded for change.
-    bool holdsNewDocument() const { return m_newDocument; }
+    bool holdsNewDocument() const { return holdsNew(); }
 
     // Loads the stored document of the number for change (what the sales list's "修改"
     // asks): its lines and 50 blank lines into the buffer, its header into the fields.
@@ -50,6 +50,7 @@ protected:
     TSaveResult saveDocument() override;
     TPrintMap printMap() override;
     QString documentNo() const override;
+    void setDocumentNo(const QString &djh) override;
     int linesPerPage() const override { return SalesOut::LinesPerPage; }
     QString blankLineNo() const override;
     void showTotals(const TLineTotals &totals) override;
@@ -62,8 +63,6 @@ private:
     // The amount fields by column (sjyfje → Edit27 …).
     QLineEdit *amountField(const QString &column) const;
     void setHeader(const SalesOut::Header &h);
-
-    bool m_newDocument = true;
 };
 
 extern TFormxzckyhp *Formxzckyhp;

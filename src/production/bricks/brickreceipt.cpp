@@ -120,7 +120,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     out.totals = buffer.totals();
     const double sl = NumberText::convert(ShownNumber(out.totals.quantity), QStringLiteral("总数量"));
 
-    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, [] { return NextWarehousingNo(); },
+    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, h.iid, [] { return NextWarehousingNo(); },
                         [&](StockPosting::Posting &post, const QString &djh) {
         for (const TBufferLine &l : lines) {
             // A code typed rather than picked may carry blanks: it names the same stock row.
@@ -221,6 +221,7 @@ Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName)
     Header h;
     h.djh = djh;
     if (!q->isEmpty()) {
+        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
         h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);
         h.bzmc = q->fieldByName(QStringLiteral("bzmc")).asString();
         h.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();

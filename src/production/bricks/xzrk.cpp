@@ -100,6 +100,8 @@ TFormxzrk::~TFormxzrk()
 
 QString TFormxzrk::documentNo() const { return Edit2->text(); }
 
+void TFormxzrk::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
+
 Header TFormxzrk::header() const
 {
     Header h;
@@ -107,6 +109,7 @@ Header TFormxzrk::header() const
     h.drq = Edit1->text();
     h.bzmc = ComboBox4->currentText();
     h.bzsm = Edit20->text();
+    h.iid = heldIdentity();
     return h;
 }
 
@@ -128,7 +131,7 @@ void TFormxzrk::iniClick()
     Edit20->clear();
     newBuffer(Edit2->text());
     fillTeams();
-    m_newReceipt = true;
+    holdNewDocument();
 }
 
 void TFormxzrk::ini2Click()
@@ -137,7 +140,7 @@ void TFormxzrk::ini2Click()
     Edit20->clear();
     reopenBuffer();
     fillTeams();
-    m_newReceipt = false;
+    holdStoredDocument(0);
 }
 
 void TFormxzrk::loadDocument(const QString &djh)
@@ -148,6 +151,7 @@ void TFormxzrk::loadDocument(const QString &djh)
     Edit2->setText(djh);
     Edit20->setText(h.bzsm);
     ComboBox4->setEditText(h.bzmc);
+    holdStoredDocument(h.iid);
     appendBlankLinesAndReopen(djh, BlankLines);
 }
 
@@ -248,7 +252,7 @@ bool TFormxzrk::checkHeader()
 
 TSaveResult TFormxzrk::saveDocument()
 {
-    const SaveOutcome out = save(header(), m_newReceipt, dbhouse->CurrentOperatorName);
+    const SaveOutcome out = save(header(), holdsNew(), dbhouse->CurrentOperatorName);
     TSaveResult r = out;
     if (out.renumbered) {
         Edit2->setText(out.djh);
