@@ -205,8 +205,11 @@ TLineTotals TDocumentWindow::shownTotals() const
 void TDocumentWindow::newBuffer(const QString &djh)
 {
     m_buffer->dataSet()->close();
-    m_buffer->clear();
-    m_buffer->appendBlankLines(djh, m_setup.blankLines);
+    // In one transaction: a failure leaves the buffer as it was.
+    QList<TRowValues> blank;
+    for (int i = 0; i < m_setup.blankLines; ++i)
+        blank << m_buffer->setup().blankLine(djh);
+    m_buffer->replaceLines(blank);
     reopenBuffer();
 }
 

@@ -171,7 +171,9 @@ protected:
     // column of it.
     void takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column);
     // ---- the window's own resets
-    // Empties the buffer, adds the setup's blank lines for the number, reopens, totals.
+    // Empties the buffer and adds the setup's blank lines for the number (all or nothing),
+    // reopens, totals. A window's reset calls it after drawing its number and before it
+    // changes a field, so that a reset that fails leaves the document on screen as it was.
     void newBuffer(const QString &djh);
     // Reopens the buffer over what it holds and shows its totals.
     void reopenBuffer();

@@ -196,7 +196,7 @@ void TFormxzckyhp::setHeader(const SalesOut::Header &h)
 
 // ---------------------------------------------------------------- resets and loading
 
-void TFormxzckyhp::resetHeader(bool keepCustomerCode)
+void TFormxzckyhp::resetHeader(bool keepCustomerCode, const QStringList &methods)
 {
     Edit1->setText(today());
     if (!keepCustomerCode)
@@ -205,12 +205,11 @@ void TFormxzckyhp::resetHeader(bool keepCustomerCode)
         e->clear();
     for (QLineEdit *e : {Edit27, Edit28, Edit37, Edit30, Edit31, Edit32, Edit33, Edit34, Edit36})
         e->setText(QStringLiteral("0"));
-    loadSettlementMethods();
+    loadSettlementMethods(methods);
 }
 
-void TFormxzckyhp::loadSettlementMethods()
+void TFormxzckyhp::loadSettlementMethods(const QStringList &methods)
 {
-    const QStringList methods = SalesOut::settlementMethods();
     cbfkfs->clear();
     cbfkfs->addItems(methods);
     cbfkfs->setEditText(QString());
@@ -218,15 +217,18 @@ void TFormxzckyhp::loadSettlementMethods()
 
 void TFormxzckyhp::iniClick()
 {
-    Edit2->setText(NextSalesOutNo());
-    resetHeader(false);
+    // What can fail comes first: the fields change only once the new document is drawn.
+    const QString djh = NextSalesOutNo();
+    const QStringList methods = SalesOut::settlementMethods();
     newBuffer(blankLineNo());
+    Edit2->setText(djh);
+    resetHeader(false, methods);
     holdNewDocument();
 }
 
 void TFormxzckyhp::ini2Click()
 {
-    resetHeader(true);
+    resetHeader(true, SalesOut::settlementMethods());
     reopenBuffer();
     holdStoredDocument(0);
 }

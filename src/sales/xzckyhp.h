@@ -56,10 +56,10 @@ protected:
     void showTotals(const TLineTotals &totals) override;
 
 private:
-    // The header fields a reset empties (all but the number, and but 客户编号 for ini2)
-    // and the amounts it sets to "0".
-    void resetHeader(bool keepCustomerCode);
-    void loadSettlementMethods();
+    // The header fields a reset empties (all but the number, and but 客户编号 for ini2),
+    // the amounts it sets to "0" and the settlement methods offered.
+    void resetHeader(bool keepCustomerCode, const QStringList &methods);
+    void loadSettlementMethods(const QStringList &methods);
     // The amount fields by column (sjyfje → Edit27 …).
     QLineEdit *amountField(const QString &column) const;
     void setHeader(const SalesOut::Header &h);

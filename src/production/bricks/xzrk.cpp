@@ -115,31 +115,35 @@ Header TFormxzrk::header() const
 
 // ---------------------------------------------------------------- resets and loading
 
-void TFormxzrk::fillTeams()
+void TFormxzrk::fillTeams(const QStringList &teams)
 {
     ComboBox4->clear();
     ComboBox4->setEditText(QString());
-    ComboBox4->addItems(teamNames());
+    ComboBox4->addItems(teams);
     ComboBox4->setCurrentIndex(-1);
     ComboBox4->setEditText(QString());
 }
 
 void TFormxzrk::iniClick()
 {
+    // What can fail comes first: the fields change only once the new receipt is drawn.
+    const QString djh = NextWarehousingNo();
+    const QStringList teams = teamNames();
+    newBuffer(djh);
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Edit2->setText(NextWarehousingNo());
+    Edit2->setText(djh);
     Edit20->clear();
-    newBuffer(Edit2->text());
-    fillTeams();
+    fillTeams(teams);
     holdNewDocument();
 }
 
 void TFormxzrk::ini2Click()
 {
+    const QStringList teams = teamNames();
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     Edit20->clear();
     reopenBuffer();
-    fillTeams();
+    fillTeams(teams);
     holdStoredDocument(0);
 }
 

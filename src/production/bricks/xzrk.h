@@ -42,7 +42,7 @@ protected:
 
 private:
     QString cellText(const QString &field) const;
-    void fillTeams();
+    void fillTeams(const QStringList &teams);
 };
 
 extern TFormxzrk *Formxzrk;

@@ -109,14 +109,16 @@ Header TFormxzrkyhp::header() const
 
 void TFormxzrkyhp::iniClick()
 {
+    // What can fail comes first: the fields change only once the new order is drawn.
+    const QString djh = NextProductionOrderNo();
+    newBuffer(djh);
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Edit2->setText(NextProductionOrderNo());
+    Edit2->setText(djh);
     Edit3->clear();
     Edit21->clear();
     Edit20->clear();
     ComboBox4->clear();
     ComboBox4->setEditText(QString());
-    newBuffer(Edit2->text());
     holdNewDocument();
 }
 
