@@ -35,6 +35,11 @@ void verify(const QString &table, const QString &numberColumn, const QString &nu
 {
     if (loadedIid == 0)
         return;
+    if (loadedIid == NothingStored) {
+        if (storedIdentity(table, numberColumn, number) != 0)
+            throw StaleDocumentError(changedMessage(noun));
+        return;
+    }
     const int still = Query::scalar(dbhouse->qcx,
                                     QStringLiteral("select count(*) as expr1001 from %1 where %2= :djh and iid= :iid ")
                                         .arg(table, numberColumn),

@@ -13,7 +13,9 @@
 //     … delete and insert …
 //
 // An identity of 0 stands for a caller that did not load the document and replaces what
-// is stored under the number (tools and tests that re-save a document by its number).
+// is stored under the number (tools and tests that re-save a document by its number);
+// NothingStored for a load that found no document under the number (deleted after the
+// list was queried): its save stores the document only while the number is still free.
 #pragma once
 #include "platform/dataset.h"
 
@@ -28,12 +30,15 @@ public:
 
 namespace LoadedDocument {
 
+constexpr qint64 NothingStored = -1;
+
 // The identity of the row of `table` whose `numberColumn` holds the number (the latest
 // stored when several do); 0 when none does.
 qint64 storedIdentity(const QString &table, const QString &numberColumn, const QString &number);
 
 // Throws StaleDocumentError (noun names the document: "销售单") unless the row loaded as
-// `loadedIid` is still stored under the number; 0: nothing is checked.
+// `loadedIid` is still stored under the number (NothingStored: unless the number is still
+// free); 0: nothing is checked.
 void verify(const QString &table, const QString &numberColumn, const QString &number, qint64 loadedIid,
             const QString &noun);
 

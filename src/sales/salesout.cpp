@@ -1,6 +1,7 @@
 #include "sales/salesout.h"
 
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -365,6 +366,7 @@ Header loadIntoBuffer(const QString &djh)
 
     Header h;
     h.djh = djh;
+    h.iid = LoadedDocument::NothingStored;   // until the header is read
     Query::open(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
     if (!q->isEmpty()) {
         q->first();

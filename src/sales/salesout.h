@@ -67,7 +67,8 @@ struct Header {
     QString yhje;     // Edit33 优惠金额
     QString ysje;     // Edit34 应收金额
     QString ssje;     // Edit36 实收金额
-    // The stored header row loaded for change (loadIntoBuffer); 0: not loaded.
+    // The stored header row loaded for change (loadIntoBuffer; LoadedDocument::NothingStored when
+    // none was stored); 0: not loaded, a save replaces what is stored under the number.
     qint64 iid = 0;
 };
 

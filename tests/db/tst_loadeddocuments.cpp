@@ -330,6 +330,10 @@ private slots:
         for (const QString &k : KindNames)
             for (const char *m : {"nothing", "deleted", "deleted, number drawn again", "saved again"})
                 QTest::addRow("%s, %s", qPrintable(k), m) << k << QString(m);
+        // A window loads a number whose document was deleted after the list was queried;
+        // then another workstation's new document draws the number.
+        for (const char *k : {"production order", "brick receipt", "sales-out document"})
+            QTest::addRow("%s, loaded when gone, number drawn again", k) << QString(k) << QString("drawn after the load");
     }
     void saveReplacesOnlyTheLoadedDocument()
     {
@@ -339,14 +343,41 @@ private slots:
         seed(fx);
         const Kind k = ::kind(kind);
         const QString x = "DJ2612200001";
-        k.store(fx, x, "原单");
+        const bool drawnAfterLoad = meanwhile == "drawn after the load";
+        if (!drawnAfterLoad)
+            k.store(fx, x, "原单");
         Editor a = k.open(x);
         QVERIFY(a.save);
 
-        if (meanwhile != "nothing")
-            (meanwhile == "saved again" ? k.resave : k.remove)(fx, x);
-        if (meanwhile == "deleted, number drawn again")
+        if (meanwhile == "deleted" || meanwhile == "deleted, number drawn again")
+            k.remove(fx, x);
+        if (meanwhile == "saved again")
+            k.resave(fx, x);
+        if (meanwhile == "deleted, number drawn again" || drawnAfterLoad)
             k.store(fx, x, "乙的新单");
+        if (drawnAfterLoad) {
+            // A types a line into the empty document it loaded.
+            TDataSet *q = static_cast<TDocumentWindow *>(a.window.get())->buffer()->dataSet();
+            a.resume();
+            q->setCurrentRow(0);
+            q->edit();
+            q->setFieldValue(kind == "brick receipt" ? "spbh" : "yhpbh", "Z");
+            q->setFieldValue("sl", 9);
+            q->post();
+            // and the header the empty load left blank
+            if (auto *r = qobject_cast<TFormxzrk *>(a.window.get())) {
+                r->Edit1->setText(today());
+                r->ComboBox4->setEditText("一班");
+            } else if (auto *o = qobject_cast<TFormxzrkyhp *>(a.window.get())) {
+                o->Edit1->setText(today());
+                o->Edit21->setText("K0002");
+                o->Edit3->setText("利民");
+            } else if (auto *s = qobject_cast<TFormxzckyhp *>(a.window.get())) {
+                s->Edit1->setText(today());
+                s->Edit21->setText("K0002");
+                s->Edit3->setText("利民");
+            }
+        }
         a.resume();
         const QStringList before = snapshot(fx, k.tables);
 

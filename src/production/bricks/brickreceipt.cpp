@@ -1,6 +1,7 @@
 #include "production/bricks/brickreceipt.h"
 
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/Global.h"
@@ -220,6 +221,7 @@ Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName)
     q->open();
     Header h;
     h.djh = djh;
+    h.iid = LoadedDocument::NothingStored;   // until the header is read
     if (!q->isEmpty()) {
         h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
         h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);

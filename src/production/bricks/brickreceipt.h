@@ -40,7 +40,8 @@ struct Header {
     QString drq;    // Edit1, date text
     QString bzmc;   // ComboBox4
     QString bzsm;   // Edit20
-    // The stored header row loaded for change (loadReceiptIntoBuffer); 0: not loaded.
+    // The stored header row loaded for change (loadReceiptIntoBuffer; LoadedDocument::NothingStored when
+    // none was stored); 0: not loaded, a save replaces what is stored under the number.
     qint64 iid = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
@@ -221,6 +222,7 @@ Header loadOrderIntoBuffer(const QString &djh)
     q->open();
     Header h;
     h.djh = djh;
+    h.iid = LoadedDocument::NothingStored;   // until the header is read
     if (!q->isEmpty()) {
         h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
         h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);

@@ -66,7 +66,8 @@ struct Header {
     QString khmc;   // Edit3
     QString bzsm;   // Edit20
     QString cgfs;   // ComboBox4
-    // The stored header row loaded for change (loadOrderIntoBuffer); 0: not loaded.
+    // The stored header row loaded for change (loadOrderIntoBuffer; LoadedDocument::NothingStored when
+    // none was stored); 0: not loaded, a save replaces what is stored under the number.
     qint64 iid = 0;
 };
 
