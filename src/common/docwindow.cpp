@@ -4,6 +4,7 @@
 #include "common/Pickdate.h"
 #include "common/dialogkeys.h"
 #include "common/fieldgrid.h"
+#include "common/loadeddocument.h"
 #include "platform/dataset.h"
 #include "platform/modalresult.h"
 #include "platform/datetext.h"
@@ -209,8 +210,11 @@ TLineTotals TDocumentWindow::shownTotals() const
 void TDocumentWindow::newBuffer(const QString &djh)
 {
     m_buffer->dataSet()->close();
-    m_buffer->clear();
-    m_buffer->appendBlankLines(djh, m_setup.blankLines);
+    // In one transaction: a failure leaves the buffer as it was.
+    QList<TRowValues> blank;
+    for (int i = 0; i < m_setup.blankLines; ++i)
+        blank << m_buffer->setup().blankLine(djh);
+    m_buffer->replaceLines(blank);
     reopenBuffer();
 }
 
@@ -225,6 +229,18 @@ void TDocumentWindow::appendBlankLinesAndReopen(const QString &djh, int count)
     m_buffer->dataSet()->close();
     m_buffer->appendBlankLines(djh, count);
     reopenBuffer();
+}
+
+void TDocumentWindow::holdNewDocument()
+{
+    m_holdsNew = true;
+    m_heldIid = 0;
+}
+
+void TDocumentWindow::holdStoredDocument(qint64 iid)
+{
+    m_holdsNew = false;
+    m_heldIid = iid;
 }
 
 void TDocumentWindow::BitBtn4Click() { iniClick(); }
@@ -270,6 +286,12 @@ void TDocumentWindow::BitBtn6Click()
     TSaveResult r;
     try {
         r = saveDocument();
+    } catch (const StaleDocumentError &e) {
+        // Deleted or changed on another workstation since it was loaded: nothing was
+        // written, and the window keeps what the operator typed.
+        reopenQuietly(true);
+        Msg::show(QString::fromUtf8(e.what()));
+        return;
     } catch (...) {
         // Nothing was stored and the buffer is as it was: the grid shows it again.
         reopenQuietly(true);
@@ -284,9 +306,17 @@ void TDocumentWindow::BitBtn6Click()
             iniClick();
         return;
     }
-    reopenBuffer();   // the stored lines and their totals
+    // Committed: whatever fails from here on, the window holds the stored document.
+    holdSaved(r);
     if (!r.notice.isEmpty())
         Msg::show(r.notice);
+    if (!r.afterCommitError.isEmpty()) {
+        reopenQuietly(false);
+        Msg::error(LoadedDocument::afterCommitMessage(r.djh, r.afterCommitError));
+        return;
+    }
+    if (!afterCommit(r, [this] { reopenBuffer(); }))   // the stored lines and their totals
+        return;
     if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是")) {
         // The document is stored: a print that fails is told, and the save goes on.
         try {
@@ -300,7 +330,29 @@ void TDocumentWindow::BitBtn6Click()
         done(mrOk);
         return;
     }
-    iniClick();
+    afterCommit(r, [this] { iniClick(); });
+}
+
+void TDocumentWindow::holdSaved(const TSaveResult &r)
+{
+    if (!r.djh.isEmpty())
+        setDocumentNo(r.djh);
+    holdStoredDocument(r.iid);
+}
+
+bool TDocumentWindow::afterCommit(const TSaveResult &r, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &e) {
+        // A reset that failed half-way may have drawn a new number: the window goes back
+        // to the stored document, and the grid shows what the buffer holds.
+        holdSaved(r);
+        reopenQuietly(false);
+        Msg::error(LoadedDocument::afterCommitMessage(r.djh, QString::fromUtf8(e.what())));
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- printing

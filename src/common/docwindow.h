@@ -10,10 +10,17 @@
 //  - the hidden buttons ini, ini2 (resets, public slots the opener calls), btnfh (page
 //    keys) and prt (print without preview, clicked by the save when str_savedy is "是");
 //  - the totals: the line buffer announces them, showTotals() writes them into sb1;
+//  - what the window holds: a new document (its reset drew the number) or a stored one,
+//    known by the identity of its header row: loaded for change, or stored by the
+//    window's own save. A save of a stored one replaces it only while it is the one held
+//    (common/loadeddocument.h): one deleted or changed elsewhere is refused and told;
 //  - the save: refusals (checkHeader), the current line posted, the window's store
 //    (saveDocument), then the totals of the stored lines, its notice, print after save,
 //    and "修改成功！" and closing for a stored document or the next new one (iniClick).
-//    A save that fails leaves grid and buffer as they were;
+//    A save that fails leaves grid and buffer as they were. Once the store has committed,
+//    the window holds the stored document whatever fails afterwards: a step that fails
+//    (the blank lines dropped, the buffer reopened, the next new document) is told as a
+//    step after the save, and a second click changes the stored document;
 //  - the preview: refusals, post, blank lines dropped (no line left: noLinesMessage and a
 //    new document, or the window as it is with noLinesKeepsDocument), totals, the print buffers from the window's value map (printMap), the
 //    report, and previewBlankLines blank lines after it; the print: print buffers and the
@@ -101,6 +108,11 @@ public:
     // fields, the blank lines after them; what the list's "修改" asks of the window.
     virtual void loadDocument(const QString &key) = 0;
 
+    // True while the window holds a new document; false while it holds a stored one.
+    bool holdsNew() const { return m_holdsNew; }
+    // The identity of the stored header row the window holds (0: new, or not known).
+    qint64 heldIdentity() const { return m_heldIid; }
+
 public slots:
     virtual void iniClick() = 0;    // a new document
     virtual void ini2Click() = 0;   // the reset before a stored document is loaded
@@ -124,6 +136,8 @@ protected:
     // The value map of the print buffers, for the header and totals as they stand.
     virtual TPrintMap printMap() = 0;
     virtual QString documentNo() const = 0;
+    // Shows the number the document is held under (after its save).
+    virtual void setDocumentNo(const QString &djh) = 0;
     virtual int linesPerPage() const = 0;
     // The number carried by the blank lines appended after a preview; the document number.
     virtual QString blankLineNo() const { return documentNo(); }
@@ -160,12 +174,18 @@ protected:
     // column of it.
     void takeIntoLine(int row, const QList<QPair<QString, QVariant>> &values, int column);
     // ---- the window's own resets
-    // Empties the buffer, adds the setup's blank lines for the number, reopens, totals.
+    // Empties the buffer and adds the setup's blank lines for the number (all or nothing),
+    // reopens, totals. A window's reset calls it after drawing its number and before it
+    // changes a field, so that a reset that fails leaves the document on screen as it was.
     void newBuffer(const QString &djh);
     // Reopens the buffer over what it holds and shows its totals.
     void reopenBuffer();
     // Adds blank lines after what the buffer holds (a loaded document), reopens, totals.
     void appendBlankLinesAndReopen(const QString &djh, int count);
+    // What the window holds from now on: a new document (iniClick), or the stored one of
+    // the header row's identity (ini2Click with 0, then loadDocument with the identity).
+    void holdNewDocument();
+    void holdStoredDocument(qint64 iid);
 
     void keyPressEvent(QKeyEvent *e) override;
 
@@ -181,8 +201,14 @@ private:
     // Fills the print buffers; on a failure the grid is reopened over what the buffer holds.
     void fillPrintBuffers();
     bool holdsLines() const { return m_buffer && m_buffer->holdsLines(); }
+    // After the commit: holds the stored document; runs a further step, and tells its
+    // failure as a step after the save (false then; the window still holds the document).
+    void holdSaved(const TSaveResult &r);
+    bool afterCommit(const TSaveResult &r, const std::function<void()> &step);
 
     TDocumentSetup m_setup;
     TLineBuffer *m_buffer = nullptr;
     QVBoxLayout *m_side = nullptr;
+    bool m_holdsNew = true;
+    qint64 m_heldIid = 0;
 };

@@ -123,6 +123,16 @@ void TLineBuffer::dropBlankLines()
     statement(dbhouse->qupbd, QStringLiteral("delete from %1 where  %2 is null ").arg(m_setup.table, m_setup.quantityField))->execSql();
 }
 
+QString TLineBuffer::dropBlankLinesAfterCommit()
+{
+    try {
+        dropBlankLines();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 int TLineBuffer::lineCount() const
 {
     TDataSet *q = statement(dbhouse->qcxbd, QStringLiteral("select count(*) as expr1001 from %1 ").arg(m_setup.table));

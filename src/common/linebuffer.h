@@ -115,6 +115,9 @@ public:
     // one transaction.
     void replaceLines(const QList<TRowValues> &lines);
     void dropBlankLines();
+    // The same after a store's commit: never throws; the error of a failure (empty: none),
+    // which the window tells as a step after the save (the document is stored).
+    QString dropBlankLinesAfterCommit();
     int lineCount() const;
     // Reopens the dataset over all lines in iid order, at its first line.
     void reopen();
@@ -180,4 +183,11 @@ struct TSaveResult {
         Replaced,   // a stored document of the number was replaced
     } kind = NoLines;
     QString notice;   // shown after storing (e.g. the document got a fresh number)
+    // Stored or Replaced: the number and the header row's identity of the stored document,
+    // which the window holds from then on (a second save changes it, never stores a copy).
+    QString djh;
+    qint64 iid = 0;
+    // A step of the store after its commit that failed (the blank lines dropped from the
+    // buffer): its error. The document is stored all the same.
+    QString afterCommitError;
 };

@@ -4,6 +4,7 @@
 #include "common/fieldgrid.h"
 #include "common/keyfilters.h"
 #include "common/linebuffer.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "data/Global.h"
 #include "data/dbware.h"
@@ -179,16 +180,19 @@ void TSingleRowDialog::addStandardButtons()
 
 void TSingleRowDialog::reset()
 {
+    // The number is drawn before any field changes: a draw that fails leaves them.
+    const QString number = m_number ? nextNumber() : QString();
     if (m_date)
         m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (m_number)
-        m_number->setText(nextNumber());
+        m_number->setText(number);
     for (QLineEdit *e : m_fields)
         e->clear();
     // A computed field cleared after its operands shows what they give again ("0").
     for (const auto &recompute : m_products)
         recompute();
     m_loaded = false;
+    m_loadedIid = 0;
     afterReset();
     m_keys->markUntyped();
 }
@@ -198,7 +202,17 @@ void TSingleRowDialog::loadFrom(TDataSet *row)
     reset();
     fillFrom(row);
     m_loaded = true;
+    m_loadedIid = row->fieldIndex(QStringLiteral("iid")) >= 0 ? row->fieldByName(QStringLiteral("iid")).asInteger() : 0;
     m_keys->markUntyped();
+}
+
+void TSingleRowDialog::holdStored(const TSingleRowResult &r)
+{
+    if (m_number && !r.number.isEmpty())
+        m_number->setText(r.number);
+    m_loaded = true;
+    m_loadedIid = r.iid;
+    m_keys->markUntyped();   // what is shown is stored
 }
 
 TRowFields TSingleRowDialog::companyFields()
@@ -254,17 +268,29 @@ void TSingleRowDialog::saveClick()
 {
     if (!checkRequired(false))
         return;
+    if (m_loaded && !m_setup.replacesStored) {
+        Msg::show(m_setup.storedAgainMessage.arg(m_number ? m_number->text() : QString()));
+        return;
+    }
     fillEmptyNumbers();
-    const TSingleRowResult r = store(m_loaded);
+    TSingleRowResult r;
+    try {
+        r = store(m_loaded);
+    } catch (const StaleDocumentError &e) {
+        // Deleted or changed on another workstation since it was loaded: nothing was
+        // written; the fields keep what was typed.
+        Msg::show(QString::fromUtf8(e.what()));
+        return;
+    }
     if (r.kind == TSingleRowResult::Refused) {
         Msg::show(r.message);
         if (r.focus)
             r.focus->setFocus();
         return;
     }
-    // Committed: what follows can no longer undo the save.
-    if (m_number && !r.number.isEmpty())
-        m_number->setText(r.number);
+    // Committed: what follows can no longer undo the save, and the dialog holds the
+    // stored document until its reset has run to its end.
+    holdStored(r);
     if (!r.takenNumber.isEmpty())
         Msg::show(m_setup.takenMessage.arg(r.takenNumber, r.number));
     const bool print = m_setup.printAfterSave && GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是");
@@ -280,7 +306,13 @@ void TSingleRowDialog::saveClick()
         done(mrOk);
         return;
     }
-    reset();
+    try {
+        reset();
+    } catch (const std::exception &e) {
+        holdStored(r);
+        Msg::error(LoadedDocument::afterCommitMessage(r.number, QString::fromUtf8(e.what())));
+        return;
+    }
     if (m_setup.list && m_setup.list->active())
         m_setup.list->last();
     Msg::show(m_setup.storedMessage);

@@ -12,12 +12,18 @@
 //  - the save: the required fields in order (message, focus to the field at fault, stop),
 //    empty number fields set to "0", then the window's store, which converts every field
 //    before its first statement and writes in one transaction. Whether the store replaces
-//    a stored document of the number is decided by whether the dialog holds a loaded
-//    document: a new one whose number another save took meanwhile is stored under a fresh
-//    number and the operator is told. After the store: the list's query reopened, the
-//    print when the setting str_savedy is "是" (a failed print is reported, and the save's
-//    own message and reset still follow), then "修改成功！" and closing for a replaced
-//    document, or the reset, the list at its last row and "新增保存成功！" for a new one;
+//    a stored document of the number is decided by whether the dialog holds a stored
+//    document (loaded from the list's row, whose identity it keeps): it is replaced only
+//    while it is the one held, and one deleted or changed elsewhere meanwhile is refused
+//    and told (common/loadeddocument.h); a new one whose number another save took
+//    meanwhile is stored under a fresh number and the operator is told. Once the store has
+//    committed the dialog holds the stored document, whatever fails afterwards: the list's
+//    query reopened, the print when the setting str_savedy is "是" (a failed print or
+//    refresh is reported, and the save's own message and reset still follow), then
+//    "修改成功！" and closing for a replaced document, or the reset, the list at its last
+//    row and "新增保存成功！" for a new one; a reset that fails is told as a step after the
+//    save, and a second click changes the stored document (or, for a kind that is never
+//    changed, says that it is stored) instead of storing a copy;
 //  - the print through a one-row print buffer of the local database: preview, print
 //    (the hidden button prt) and the report designer over the window's template.
 //
@@ -78,6 +84,11 @@ struct TSingleRowSetup {
     QString storedMessage = QStringLiteral("新增保存成功！");
     // Told when a new document was stored under a fresh number: %1 the taken number, %2 the new one.
     QString takenMessage = QStringLiteral("单号%1已被其他单据使用，本单已改用新单号%2保存！");
+    // False: a stored document of the kind is never changed, so a save of one the dialog
+    // holds after its own save (its reset failed) stores nothing and says storedAgainMessage
+    // (%1 the number).
+    bool replacesStored = true;
+    QString storedAgainMessage = QStringLiteral("本单已保存（单号%1），没有再次保存！");
 };
 
 // How a window's store ended.
@@ -88,6 +99,7 @@ struct TSingleRowResult {
         Refused,    // nothing was written: message (and focus) say why
     } kind = Stored;
     QString number;          // the number the document was stored under
+    qint64 iid = 0;          // the identity of its stored row: what the dialog holds then
     QString takenNumber;     // not empty: that number was taken meanwhile; stored under `number`
     QString message;         // Refused: what is shown
     QWidget *focus = nullptr;
@@ -119,9 +131,12 @@ public:
     // Loads the template (when it is there) and opens the designer on it.
     static void designTemplate(const QString &file, QWidget *owner);
 
-    // True after loadFrom until the next reset: the dialog holds a stored document.
+    // True after loadFrom (or a save) until the next reset: the dialog holds a stored document.
     bool holdsLoaded() const { return m_loaded; }
-    // The reset, then the fields from the current row of the list's query (fillFrom).
+    // The identity of the stored row the dialog holds (the list row's iid; 0: none known).
+    qint64 loadedIdentity() const { return m_loadedIid; }
+    // The reset, then the fields from the current row of the list's query (fillFrom),
+    // and the row's identity.
     void loadFrom(TDataSet *row);
     // The company's name, telephone and address from the settings, as print columns.
     static TRowFields companyFields();
@@ -138,7 +153,9 @@ protected:
     virtual QString nextNumber() = 0;
     // The required fields in the order they are checked; forPrint: the print's own list.
     virtual QList<TRequiredField> required(bool forPrint) const = 0;
-    // Converts every field (a ConvertError stops before anything is written) and stores.
+    // Converts every field (a ConvertError stops before anything is written) and stores;
+    // a document held (holdsLoaded) under loadedIdentity() is replaced only while it is the
+    // one held (StaleDocumentError otherwise).
     virtual TSingleRowResult store(bool holdsLoaded) = 0;
     // The row of the print buffer, every field converted.
     virtual TRowFields printRow() = 0;
@@ -192,6 +209,8 @@ private:
     void fillPrintBuffer();
     bool prepareReport(TReport &rep);
     void refreshList();
+    // After the commit: the dialog holds the stored document of the result.
+    void holdStored(const TSingleRowResult &r);
 
     TSingleRowSetup m_setup;
     QHBoxLayout *m_buttons = nullptr;
@@ -201,4 +220,5 @@ private:
     QList<std::function<void()>> m_products;   // recompute the computed fields
     bool m_loaded = false;
     TDialogKeys *m_keys = nullptr;
+    qint64 m_loadedIid = 0;
 };

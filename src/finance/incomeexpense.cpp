@@ -1,6 +1,7 @@
 #include "finance/incomeexpense.h"
 
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
@@ -74,6 +75,7 @@ Entry entryOfRow(TDataSet *rows)
     e.jbr = text("jbr");
     e.bzsm = text("bzsm");
     e.lx = text("lx");
+    e.iid = rows->fieldByName(QStringLiteral("iid")).asInteger();
     return e;
 }
 
@@ -91,6 +93,9 @@ SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
     // between the check and the insert (SQLite holds the write lock from the start).
     if (conn.engine() == DbEngine::PostgreSQL)
         execUnprepared(conn, QStringLiteral("lock table s_rczcb in share row exclusive mode"));
+    // A loaded entry is replaced only while it is the one loaded.
+    if (loaded)
+        LoadedDocument::verify(QStringLiteral("s_rczcb"), QStringLiteral("djh"), e.djh, e.iid, QStringLiteral("收支记录"));
     const bool stored = countStored(out.djh) > 0;
     const bool replace = stored && loaded;
     if (stored && !loaded) {
@@ -106,6 +111,7 @@ SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
                                " values(:djh,:drq,:fymc,:zy,:je,:jbr,:czy,:bzsm,:lx )"),
                 {{"djh", out.djh}, {"drq", drq}, {"fymc", e.fymc}, {"zy", e.zy}, {"je", je}, {"jbr", e.jbr},
                  {"czy", operatorName}, {"bzsm", e.bzsm}, {"lx", e.lx}});
+    out.iid = LoadedDocument::storedIdentity(QStringLiteral("s_rczcb"), QStringLiteral("djh"), out.djh);
     tx.commit();
     out.kind = replace ? SaveOutcome::Replaced : SaveOutcome::Stored;
     return out;

@@ -35,9 +35,10 @@ QStringList employees();
 // An entry as the dialog holds it: texts as typed.
 struct Entry {
     QString djh, drq, fymc, lx, zy, je, jbr, bzsm;
+    qint64 iid = 0;   // the stored row loaded for change (entryOfRow); 0: not loaded
 };
 // The current row of an open list as the dialog shows it: the date as yyyy-MM-dd, the
-// amount in general number format.
+// amount in general number format, and the row's identity.
 Entry entryOfRow(TDataSet *rows);
 
 struct SaveOutcome {
@@ -46,12 +47,14 @@ struct SaveOutcome {
         Replaced,   // the stored entry of the number was replaced
     } kind = Stored;
     QString djh;            // the number the entry was stored under
+    qint64 iid = 0;         // the identity of the stored row
     QString takenNo;        // when renumbered: the number another entry holds
     bool renumbered = false;
 };
 
 // Saves an entry. `loaded`: the dialog holds the stored entry of e.djh (a modification),
-// which is replaced; a new entry whose number is stored meanwhile is stored under a fresh
+// which is replaced while it is the one loaded (e.iid): one deleted or saved again
+// elsewhere since is refused with StaleDocumentError and nothing is written; a new entry whose number is stored meanwhile is stored under a fresh
 // number and never replaces the other entry. The date and the amount (empty reads 0) are
 // converted first; ConvertError before anything is written, DbError with everything
 // rolled back.

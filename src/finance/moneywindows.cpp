@@ -34,6 +34,9 @@ TSingleRowSetup entrySetup(const TMoneyPartySetup &p)
     s.printAfterSave = false;
     s.storedMessage = QStringLiteral("数据保存成功！");
     s.takenMessage = QStringLiteral("自动编号%1已被其他记录使用，本笔已改用自动编号%2保存！");
+    // A stored movement is never changed: one held after its save is not stored again.
+    s.replacesStored = false;
+    s.storedAgainMessage = QStringLiteral("本笔已保存（自动编号%1），没有再次保存！");
     return s;
 }
 } // namespace

@@ -102,10 +102,12 @@ TSingleRowResult TFormxzrczc::store(bool holdsLoaded)
     e.je = Edit4->text();
     e.jbr = cbjbr->currentText();
     e.bzsm = Edit5->text();
+    e.iid = loadedIdentity();
     const IncomeExpense::SaveOutcome out = IncomeExpense::save(e, holdsLoaded, dbhouse->CurrentOperatorName);
     TSingleRowResult r;
     r.kind = out.kind == IncomeExpense::SaveOutcome::Replaced ? TSingleRowResult::Replaced : TSingleRowResult::Stored;
     r.number = out.djh;
+    r.iid = out.iid;
     r.takenNumber = out.takenNo;
     return r;
 }

@@ -1,6 +1,7 @@
 #include "sales/salesout.h"
 
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -278,7 +279,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     StockPosting::Posting post(StockPosting::salesOut());
     // A new document whose number another save took meanwhile gets one of its own; the
     // other document and its receipt stay as they are.
-    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextSalesOutNo(); }, &out.takenNo);
+    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextSalesOutNo(); }, &out.takenNo, h.iid);
     out.renumbered = !out.takenNo.isEmpty();
     const bool stored = post.isStored(djh);
     QString receiptNo;
@@ -326,11 +327,13 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
         out.receipt = SaveOutcome::ReceiptInserted;
         out.receiptNo = zddh;
     }
+    out.iid = post.storedIdentity(djh);
     post.commit();
-    buffer.dropBlankLines();
 
     out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
     out.djh = djh;
+    // Stored: a failure from here on is told, never taken for a save that did not happen.
+    out.afterCommitError = buffer.dropBlankLinesAfterCommit();
     out.lines = lines.size();
     out.quantity = quantity;
     return out;
@@ -363,10 +366,12 @@ Header loadIntoBuffer(const QString &djh)
 
     Header h;
     h.djh = djh;
+    h.iid = LoadedDocument::NothingStored;   // until the header is read
     Query::open(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
     if (!q->isEmpty()) {
         q->first();
         auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
+        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
         h.drq = text("drq").left(10);
         h.bzsm = text("bzsm");
         h.khbh = text("khbh");

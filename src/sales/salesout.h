@@ -67,6 +67,9 @@ struct Header {
     QString yhje;     // Edit33 优惠金额
     QString ysje;     // Edit34 应收金额
     QString ssje;     // Edit36 实收金额
+    // The stored header row loaded for change (loadIntoBuffer; LoadedDocument::NothingStored when
+    // none was stored); 0: not loaded, a save replaces what is stored under the number.
+    qint64 iid = 0;
 };
 
 // An amount field of the header: its column, its caption and its text in a Header.
@@ -128,8 +131,12 @@ struct SaveOutcome {
         Replaced,   // a stored document of the number was taken back and written anew
     } kind = Stored;
     QString djh;             // the number the document was stored under
+    qint64 iid = 0;          // the identity of its stored header row
     QString takenNo;         // when renumbered: the number another save had taken
     bool renumbered = false;
+    // The blank lines could not be dropped after the commit: the error (the document is
+    // stored all the same).
+    QString afterCommitError;
     enum Receipt {
         NoReceipt,        // no amount received and no receipt of the document
         ReceiptInserted,  // a new receipt row
@@ -142,7 +149,9 @@ struct SaveOutcome {
 
 // Saves the document in the edit buffer under h.djh. isNew: the window holds a new
 // document (drawn by its reset), not a stored one it loaded; a new document whose number
-// is stored meanwhile is stored under a fresh number instead of replacing the other one.
+// is stored meanwhile is stored under a fresh number instead of replacing the other one. A
+// loaded one (h.iid) replaces the stored document only while it is the one loaded: one
+// deleted or saved again elsewhere since is refused with StaleDocumentError.
 // Lines whose quantity is empty or 0 are not stored; a document without lines is stored
 // as a header with the quantity 0. The receipt is the document's row of dd_hkb with
 // qkdh = number, xh = 1 and bz "应收款" (the first by zddh): it gets the amount received,
@@ -157,7 +166,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName);
 // Empties the edit buffer, copies the stored lines of the document into it in their
 // stored order and appends BlankLines blank lines carrying the number; returns the stored
 // header with its amounts as general decimal text ("0" for none) and its date as
-// yyyy-mm-dd. A number that is not stored gives a header with only the number and an
+// yyyy-mm-dd, and the identity of the header row. A number that is not stored gives a header with only the number and an
 // empty buffer of blank lines.
 Header loadIntoBuffer(const QString &djh);
 

@@ -126,6 +126,8 @@ TFormxzckyhp::~TFormxzckyhp()
 
 QString TFormxzckyhp::documentNo() const { return Edit2->text(); }
 
+void TFormxzckyhp::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
+
 QString TFormxzckyhp::blankLineNo() const { return SalesOut::listDocumentNo(); }
 
 QLineEdit *TFormxzckyhp::amountField(const QString &column) const
@@ -158,6 +160,7 @@ SalesOut::Header TFormxzckyhp::header() const
     h.lyr = Edit17->text();
     for (const SalesOut::AmountField &f : SalesOut::amountFields())
         h.*(f.text) = amountField(f.column)->text();
+    h.iid = heldIdentity();
     return h;
 }
 
@@ -192,7 +195,7 @@ void TFormxzckyhp::setHeader(const SalesOut::Header &h)
 
 // ---------------------------------------------------------------- resets and loading
 
-void TFormxzckyhp::resetHeader(bool keepCustomerCode)
+void TFormxzckyhp::resetHeader(bool keepCustomerCode, const QStringList &methods)
 {
     Edit1->setText(today());
     if (!keepCustomerCode)
@@ -201,12 +204,11 @@ void TFormxzckyhp::resetHeader(bool keepCustomerCode)
         e->clear();
     for (QLineEdit *e : {Edit27, Edit28, Edit37, Edit30, Edit31, Edit32, Edit33, Edit34, Edit36})
         e->setText(QStringLiteral("0"));
-    loadSettlementMethods();
+    loadSettlementMethods(methods);
 }
 
-void TFormxzckyhp::loadSettlementMethods()
+void TFormxzckyhp::loadSettlementMethods(const QStringList &methods)
 {
-    const QStringList methods = SalesOut::settlementMethods();
     cbfkfs->clear();
     cbfkfs->addItems(methods);
     cbfkfs->setEditText(QString());
@@ -214,17 +216,20 @@ void TFormxzckyhp::loadSettlementMethods()
 
 void TFormxzckyhp::iniClick()
 {
-    Edit2->setText(NextSalesOutNo());
-    resetHeader(false);
+    // What can fail comes first: the fields change only once the new document is drawn.
+    const QString djh = NextSalesOutNo();
+    const QStringList methods = SalesOut::settlementMethods();
     newBuffer(blankLineNo());
-    m_newDocument = true;
+    Edit2->setText(djh);
+    resetHeader(false, methods);
+    holdNewDocument();
 }
 
 void TFormxzckyhp::ini2Click()
 {
-    resetHeader(true);
+    resetHeader(true, SalesOut::settlementMethods());
     reopenBuffer();
-    m_newDocument = false;
+    holdStoredDocument(0);
 }
 
 void TFormxzckyhp::loadDocument(const QString &djh)
@@ -232,6 +237,7 @@ void TFormxzckyhp::loadDocument(const QString &djh)
     const SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
     ini2Click();
     setHeader(h);
+    holdStoredDocument(h.iid);
     comjeClick();
 }
 
@@ -338,9 +344,12 @@ void TFormxzckyhp::completeHeader()
 
 TSaveResult TFormxzckyhp::saveDocument()
 {
-    const SalesOut::SaveOutcome out = SalesOut::save(header(), m_newDocument, dbhouse->CurrentOperatorName);
+    const SalesOut::SaveOutcome out = SalesOut::save(header(), holdsNew(), dbhouse->CurrentOperatorName);
     TSaveResult r;
     r.kind = out.kind == SalesOut::SaveOutcome::Replaced ? TSaveResult::Replaced : TSaveResult::Stored;
+    r.djh = out.djh;
+    r.iid = out.iid;
+    r.afterCommitError = out.afterCommitError;
     if (out.renumbered) {
         Edit2->setText(out.djh);
         r.notice = QStringLiteral("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);

@@ -28,7 +28,7 @@ public:
     // The document on screen as the save and the print read it.
     SalesOut::Header header() const;
     // False after ini2: the window holds a stored document loaded for change.
-    bool holdsNewDocument() const { return m_newDocument; }
+    bool holdsNewDocument() const { return holdsNew(); }
 
     // Loads the stored document of the number for change (what the sales list's "修改"
     // asks): its lines and 50 blank lines into the buffer, its header into the fields.
@@ -50,20 +50,19 @@ protected:
     TSaveResult saveDocument() override;
     TPrintMap printMap() override;
     QString documentNo() const override;
+    void setDocumentNo(const QString &djh) override;
     int linesPerPage() const override { return SalesOut::LinesPerPage; }
     QString blankLineNo() const override;
     void showTotals(const TLineTotals &totals) override;
 
 private:
-    // The header fields a reset empties (all but the number, and but 客户编号 for ini2)
-    // and the amounts it sets to "0".
-    void resetHeader(bool keepCustomerCode);
-    void loadSettlementMethods();
+    // The header fields a reset empties (all but the number, and but 客户编号 for ini2),
+    // the amounts it sets to "0" and the settlement methods offered.
+    void resetHeader(bool keepCustomerCode, const QStringList &methods);
+    void loadSettlementMethods(const QStringList &methods);
     // The amount fields by column (sjyfje → Edit27 …).
     QLineEdit *amountField(const QString &column) const;
     void setHeader(const SalesOut::Header &h);
-
-    bool m_newDocument = true;
 };
 
 extern TFormxzckyhp *Formxzckyhp;

@@ -1,5 +1,6 @@
 #include "stockposting.h"
 
+#include "common/loadeddocument.h"
 #include "common/rounding.h"
 #include "data/dbware.h"
 #include "platform/query.h"
@@ -31,33 +32,36 @@ const StockTable &brickStock()
 const DocumentKind &productionOrders()
 {
     static const DocumentKind k{"s_yhprkmxb", "yhpbh", "sl", &productStock(), "rksl",
-                                {"s_yhprkmxb", "s_yhprkhzb"}, "s_yhprkhzb"};
+                                {"s_yhprkmxb", "s_yhprkhzb"}, "s_yhprkhzb", "djh", {}, QStringLiteral("生产单")};
     return k;
 }
 
 const DocumentKind &brickReceipts()
 {
     static const DocumentKind k{"s_yprkmxb", "spbh", "sl", &brickStock(), "rksl",
-                                {"s_yprkmxb", "s_yprkhzb"}, "s_yprkhzb"};
+                                {"s_yprkmxb", "s_yprkhzb"}, "s_yprkhzb", "djh", {}, QStringLiteral("入库单")};
     return k;
 }
 
 const DocumentKind &materialPurchases()
 {
-    static const DocumentKind k{"s_yclrkb", "yclbh", "sl", &materialStock(), "rksl", {"s_yclrkb", "s_sjgzb"}};
+    static const DocumentKind k{"s_yclrkb", "yclbh", "sl", &materialStock(), "rksl", {"s_yclrkb", "s_sjgzb"},
+                                {}, "djh", {}, QStringLiteral("进货单")};
     return k;
 }
 
 const DocumentKind &materialIssues()
 {
-    static const DocumentKind k{"s_yclckb", "yclbh", "sl", &materialStock(), "cksl", {"s_yclckb"}};
+    static const DocumentKind k{"s_yclckb", "yclbh", "sl", &materialStock(), "cksl", {"s_yclckb"}, {}, "djh", {},
+                                QStringLiteral("领用单")};
     return k;
 }
 
 const DocumentKind &salesOut()
 {
     static const DocumentKind k{"s_yhpckmxb", "yhpbh", "sl", &productStock(), "cksl",
-                                {"s_yhpckmxb", "s_yhpckhzb", "s_sjgzb"}, "s_yhpckhzb", "djh", {"dd_hkb"}};
+                                {"s_yhpckmxb", "s_yhpckhzb", "s_sjgzb"}, "s_yhpckhzb", "djh", {"dd_hkb"},
+                                QStringLiteral("销售单")};
     return k;
 }
 
@@ -94,15 +98,24 @@ Posting::~Posting() = default;
 
 int Posting::storedCount(const QString &djh) const
 {
-    return SavePattern::count(m_kind.header.isEmpty() ? m_kind.lineTable : m_kind.header, byNumber(m_kind, djh));
+    return SavePattern::count(m_kind.identityTable(), byNumber(m_kind, djh));
+}
+
+qint64 Posting::storedIdentity(const QString &djh) const
+{
+    return LoadedDocument::storedIdentity(m_kind.identityTable(), m_kind.number, djh);
 }
 
 QString Posting::claimNumber(const QString &djh, bool holdsLoaded, const std::function<QString()> &next,
-                             QString *taken) const
+                             QString *taken, qint64 loadedIid) const
 {
     if (taken)
         taken->clear();
-    if (holdsLoaded || !isStored(djh))
+    if (holdsLoaded) {
+        LoadedDocument::verify(m_kind.identityTable(), m_kind.number, djh, loadedIid, m_kind.noun);
+        return djh;
+    }
+    if (!isStored(djh))
         return djh;
     if (taken)
         *taken = djh;

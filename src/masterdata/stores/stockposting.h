@@ -9,7 +9,8 @@
 // a number cannot be taken and a stock row cannot appear between a check and a write.
 //
 //     StockPosting::Posting post(StockPosting::materialPurchases());
-//     const QString djh = post.claimNumber(p.djh, holdsLoaded, [] { return NextMaterialPurchaseNo(); });
+//     const QString djh = post.claimNumber(p.djh, holdsLoaded, [] { return NextMaterialPurchaseNo(); },
+//                                          &taken, p.iid);   // a loaded one: still the one loaded
 //     if (!post.missingStockRows({p.yclbh}).isEmpty()) return refused;   // nothing written yet
 //     if (post.isStored(djh)) {
 //         post.takeBack(djh, StockPosting::TakeBack::Exact);   // the stored quantities, exactly
@@ -68,6 +69,10 @@ struct DocumentKind {
     // Further tables the document writes without owning rows of them by its number (the
     // money movements of a sale), held against other writers as well.
     QStringList alsoLocked = {};
+    // The document as the operator's messages name it: "销售单".
+    QString noun = {};
+    // The table whose row tells that a number is stored: the header, or the line table.
+    const QString &identityTable() const { return header.isEmpty() ? lineTable : header; }
 };
 // The documents of the program that move stock.
 const DocumentKind &productionOrders();    // s_yhprkmxb (+ s_yhprkhzb) -> s_yhpkcb.rksl
@@ -118,11 +123,16 @@ public:
     bool isStored(const QString &djh) const { return storedCount(djh) > 0; }
 
     // The number to store a document under. A window that holds a loaded document keeps
-    // its number (the save replaces the stored one). A new document whose number another
+    // its number (the save replaces the stored one) while the row stored under it is the
+    // one it loaded (loadedIid, see common/loadeddocument.h; 0: not checked); otherwise
+    // StaleDocumentError, before anything is written. A new document whose number another
     // save has taken meanwhile gets fresh numbers from `next` until one is free; *taken
     // then receives the number that was taken (empty otherwise).
     QString claimNumber(const QString &djh, bool holdsLoaded, const std::function<QString()> &next,
-                        QString *taken = nullptr) const;
+                        QString *taken = nullptr, qint64 loadedIid = 0) const;
+    // The identity of the row that tells the number is stored (header or line); 0: none.
+    // What a window holds after its save, read before the commit.
+    qint64 storedIdentity(const QString &djh) const;
 
     // The codes among these that have no stock row (each once, in the given order).
     QStringList missingStockRows(const QStringList &codes) const;

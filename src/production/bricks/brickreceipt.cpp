@@ -1,6 +1,7 @@
 #include "production/bricks/brickreceipt.h"
 
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/Global.h"
@@ -120,7 +121,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     out.totals = buffer.totals();
     const double sl = NumberText::convert(ShownNumber(out.totals.quantity), QStringLiteral("总数量"));
 
-    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, [] { return NextWarehousingNo(); },
+    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, h.iid, [] { return NextWarehousingNo(); },
                         [&](StockPosting::Posting &post, const QString &djh) {
         for (const TBufferLine &l : lines) {
             // A code typed rather than picked may carry blanks: it names the same stock row.
@@ -220,7 +221,9 @@ Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName)
     q->open();
     Header h;
     h.djh = djh;
+    h.iid = LoadedDocument::NothingStored;   // until the header is read
     if (!q->isEmpty()) {
+        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
         h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);
         h.bzmc = q->fieldByName(QStringLiteral("bzmc")).asString();
         h.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();

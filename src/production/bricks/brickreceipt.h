@@ -40,6 +40,9 @@ struct Header {
     QString drq;    // Edit1, date text
     QString bzmc;   // ComboBox4
     QString bzsm;   // Edit20
+    // The stored header row loaded for change (loadReceiptIntoBuffer; LoadedDocument::NothingStored when
+    // none was stored); 0: not loaded, a save replaces what is stored under the number.
+    qint64 iid = 0;
 };
 
 // The team names of the lookup list (s_fzbz, bz "班组名称"), in ascending order.
@@ -52,7 +55,8 @@ TPrintMap printMap(const Header &h, double quantity, const QString &operatorName
 using SaveOutcome = TDocumentSaveOutcome;
 
 // Saves the receipt in the edit buffer. isNew: the window holds a new receipt; one whose
-// number is stored meanwhile is stored under a fresh number. Nothing but blank lines:
+// number is stored meanwhile is stored under a fresh number. A loaded one (h.iid) replaces
+// the stored receipt only while it is the one loaded (StaleDocumentError). Nothing but blank lines:
 // NoLines and nothing written. Throws ConvertError (before anything is written) or
 // DbError (everything rolled back); the edit buffer is then untouched. Once stored, the
 // blank lines leave the buffer.

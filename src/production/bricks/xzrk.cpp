@@ -100,6 +100,8 @@ TFormxzrk::~TFormxzrk()
 
 QString TFormxzrk::documentNo() const { return Edit2->text(); }
 
+void TFormxzrk::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
+
 Header TFormxzrk::header() const
 {
     Header h;
@@ -107,37 +109,42 @@ Header TFormxzrk::header() const
     h.drq = Edit1->text();
     h.bzmc = ComboBox4->currentText();
     h.bzsm = Edit20->text();
+    h.iid = heldIdentity();
     return h;
 }
 
 // ---------------------------------------------------------------- resets and loading
 
-void TFormxzrk::fillTeams()
+void TFormxzrk::fillTeams(const QStringList &teams)
 {
     ComboBox4->clear();
     ComboBox4->setEditText(QString());
-    ComboBox4->addItems(teamNames());
+    ComboBox4->addItems(teams);
     ComboBox4->setCurrentIndex(-1);
     ComboBox4->setEditText(QString());
 }
 
 void TFormxzrk::iniClick()
 {
+    // What can fail comes first: the fields change only once the new receipt is drawn.
+    const QString djh = NextWarehousingNo();
+    const QStringList teams = teamNames();
+    newBuffer(djh);
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Edit2->setText(NextWarehousingNo());
+    Edit2->setText(djh);
     Edit20->clear();
-    newBuffer(Edit2->text());
-    fillTeams();
-    m_newReceipt = true;
+    fillTeams(teams);
+    holdNewDocument();
 }
 
 void TFormxzrk::ini2Click()
 {
+    const QStringList teams = teamNames();
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     Edit20->clear();
     reopenBuffer();
-    fillTeams();
-    m_newReceipt = false;
+    fillTeams(teams);
+    holdStoredDocument(0);
 }
 
 void TFormxzrk::loadDocument(const QString &djh)
@@ -148,6 +155,7 @@ void TFormxzrk::loadDocument(const QString &djh)
     Edit2->setText(djh);
     Edit20->setText(h.bzsm);
     ComboBox4->setEditText(h.bzmc);
+    holdStoredDocument(h.iid);
     appendBlankLinesAndReopen(djh, BlankLines);
 }
 
@@ -248,7 +256,7 @@ bool TFormxzrk::checkHeader()
 
 TSaveResult TFormxzrk::saveDocument()
 {
-    const SaveOutcome out = save(header(), m_newReceipt, dbhouse->CurrentOperatorName);
+    const SaveOutcome out = save(header(), holdsNew(), dbhouse->CurrentOperatorName);
     TSaveResult r = out;
     if (out.renumbered) {
         Edit2->setText(out.djh);

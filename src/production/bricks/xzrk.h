@@ -18,7 +18,7 @@ public:
     QComboBox *ComboBox4;
 
     BrickReceipt::Header header() const;
-    bool holdsNewReceipt() const { return m_newReceipt; }
+    bool holdsNewReceipt() const { return holdsNew(); }
 
     // Loads the stored receipt of the number for change ("修改" of the receipt list).
     void loadDocument(const QString &djh) override;
@@ -37,12 +37,12 @@ protected:
     TSaveResult saveDocument() override;
     TPrintMap printMap() override;
     QString documentNo() const override;
+    void setDocumentNo(const QString &djh) override;
     int linesPerPage() const override { return BrickReceipt::linesPerPageSetting(); }
 
 private:
     QString cellText(const QString &field) const;
-    void fillTeams();
-    bool m_newReceipt = true;
+    void fillTeams(const QStringList &teams);
 };
 
 extern TFormxzrk *Formxzrk;

@@ -43,6 +43,7 @@ inline TSingleRowResult MaterialSaveResult(const MaterialDocs::SaveOutcome &out,
         break;
     }
     r.number = out.djh;
+    r.iid = out.iid;
     r.takenNumber = out.takenNo;
     return r;
 }

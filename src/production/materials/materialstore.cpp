@@ -35,27 +35,30 @@ std::optional<QString> numberOf(const QString &table, int iid)
     return djh;
 }
 
-// One stock posting of a single-row document: claims the number, refuses a material
-// without a stock row, takes a stored document of the number back exactly, inserts the
+// One stock posting of a single-row document: claims the number (a loaded one only while
+// its row is the one loaded), refuses a material without a stock row, takes a stored document of the number back exactly, inserts the
 // row and adds its quantity; `more` writes further rows of the document.
-SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded,
+SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
                  const std::function<QString()> &next, const QString &code, double quantity,
                  const std::function<SavePattern::Values(const QString &djh)> &row,
                  const std::function<void(Posting &, const QString &djh)> &more = {})
 {
     SaveOutcome out;
     Posting p(kind);
+    // A loaded document deleted or changed elsewhere is told first (StaleDocumentError).
+    out.djh = p.claimNumber(djh, holdsLoaded, next, &out.takenNo, loadedIid);
     if (!p.hasStockRow(code)) {
+        out = SaveOutcome{};
         out.kind = SaveOutcome::NoStockRow;
         return out;   // rolled back: nothing was written
     }
-    out.djh = p.claimNumber(djh, holdsLoaded, next, &out.takenNo);
     const bool stored = p.isStored(out.djh);
     if (stored)
         p.remove(out.djh, TakeBack::Exact);
     p.insertLine({code, {}, {}, {}, quantity, row(out.djh)}, MissingRow::Refuse);
     if (more)
         more(p, out.djh);
+    out.iid = p.storedIdentity(out.djh);
     p.commit();
     out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
     return out;
@@ -125,7 +128,7 @@ SaveOutcome save(const Purchase &p, bool holdsLoaded, const QString &operatorNam
                      {"yclmc", p.yclmc}, {"yclgg", p.yclgg}, {"dw", p.dw}, {"cphm", p.cphm}, {"sjxm", p.sjxm},
                      {"ysdj", p.ysdj}, {"ysje", p.ysje}, {"sl", p.sl}});
     };
-    return post(StockPosting::materialPurchases(), p.djh, holdsLoaded, [] { return NextMaterialPurchaseNo(); },
+    return post(StockPosting::materialPurchases(), p.djh, holdsLoaded, p.iid, [] { return NextMaterialPurchaseNo(); },
                 p.yclbh, p.sl, row, freight);
 }
 
@@ -183,7 +186,7 @@ SaveOutcome save(const Issue &i, bool holdsLoaded, const QString &operatorName)
                                    {"yclbh", i.yclbh}, {"yclgg", i.yclgg}, {"dw", i.dw},      {"sl", i.sl},
                                    {"czy", operatorName}, {"bzsm", i.bzsm}};
     };
-    return post(StockPosting::materialIssues(), i.djh, holdsLoaded, [] { return NextMaterialIssueNo(); }, i.yclbh,
+    return post(StockPosting::materialIssues(), i.djh, holdsLoaded, i.iid, [] { return NextMaterialIssueNo(); }, i.yclbh,
                 i.sl, row);
 }
 

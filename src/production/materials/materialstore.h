@@ -27,6 +27,7 @@ struct SaveOutcome {
         NoStockRow,   // the material has no stock row: nothing was written
     } kind = Stored;
     QString djh;      // the number it was stored under
+    qint64 iid = 0;   // the identity of the stored row
     QString takenNo;  // not empty: a new document whose number was taken meanwhile
 };
 
@@ -61,13 +62,15 @@ struct Purchase {
     QString cphm, sjxm;
     double ysdj = 0, ysje = 0;
     QString bzsm;
+    qint64 iid = 0;   // the stored row loaded for change; 0: not loaded
 };
 
 // Converts the date and the five numbers; throws ConvertError naming the field.
 Purchase convert(const Fields &f);
 
 // Stores the purchase. holdsLoaded: the dialog holds the stored purchase of the number
-// (loaded for change), which the save replaces; a new purchase whose number another save
+// (loaded for change, p.iid), which the save replaces while it is the one loaded (else
+// StaleDocumentError, nothing written); a new purchase whose number another save
 // took meanwhile is stored under a fresh number (outcome.takenNo).
 SaveOutcome save(const Purchase &p, bool holdsLoaded, const QString &operatorName);
 
@@ -98,6 +101,7 @@ struct Issue {
     QString syr, yclbh, yclmc, yclgg, dw;
     double sl = 0;
     QString bzsm;
+    qint64 iid = 0;   // the stored row loaded for change; 0: not loaded
 };
 
 Issue convert(const Fields &f);

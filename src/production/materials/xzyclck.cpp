@@ -96,7 +96,8 @@ QList<TRequiredField> TFormxzyclck::required(bool) const
 
 TSingleRowResult TFormxzyclck::store(bool holdsLoaded)
 {
-    const MaterialIssue::Issue i = MaterialIssue::convert(fieldsOf(this));
+    MaterialIssue::Issue i = MaterialIssue::convert(fieldsOf(this));
+    i.iid = loadedIdentity();
     return MaterialSaveResult(MaterialIssue::save(i, holdsLoaded, dbhouse->CurrentOperatorName), i.yclbh, Edit6);
 }
 

@@ -114,7 +114,8 @@ QList<TRequiredField> TFormxzyclrk::required(bool forPrint) const
 
 TSingleRowResult TFormxzyclrk::store(bool holdsLoaded)
 {
-    const MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
+    MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
+    p.iid = loadedIdentity();
     return MaterialSaveResult(MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName), p.yclbh, Edit6);
 }
 

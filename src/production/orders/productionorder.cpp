@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
@@ -166,7 +167,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     out.totals = buffer.totals();
     const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
 
-    DocumentSave::Store(out, buffer, StockPosting::productionOrders(), h.djh, isNew, [] { return NextProductionOrderNo(); },
+    DocumentSave::Store(out, buffer, StockPosting::productionOrders(), h.djh, isNew, h.iid, [] { return NextProductionOrderNo(); },
                         [&](StockPosting::Posting &post, const QString &djh) {
         for (const Line &l : lines)
             post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
@@ -221,7 +222,9 @@ Header loadOrderIntoBuffer(const QString &djh)
     q->open();
     Header h;
     h.djh = djh;
+    h.iid = LoadedDocument::NothingStored;   // until the header is read
     if (!q->isEmpty()) {
+        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
         h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);
         h.cgfs = q->fieldByName(QStringLiteral("cgfs")).asString();
         h.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();

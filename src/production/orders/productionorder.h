@@ -66,6 +66,9 @@ struct Header {
     QString khmc;   // Edit3
     QString bzsm;   // Edit20
     QString cgfs;   // ComboBox4
+    // The stored header row loaded for change (loadOrderIntoBuffer; LoadedDocument::NothingStored when
+    // none was stored); 0: not loaded, a save replaces what is stored under the number.
+    qint64 iid = 0;
 };
 
 // ---- printing
@@ -90,7 +93,8 @@ using SaveOutcome = TDocumentSaveOutcome;
 
 // Saves the order in the edit buffer. isNew: the window holds a new order (drawn by its
 // reset), not a stored one it loaded; a new order whose number is stored meanwhile is
-// stored under a fresh number instead of replacing the other order. Every line, the date
+// stored under a fresh number instead of replacing the other order; a loaded one (h.iid)
+// replaces the stored order only while it is the one loaded (StaleDocumentError). Every line, the date
 // and the total are converted before the first statement (NumberText for the numbers).
 // Throws ConvertError (before anything is written) or DbError (everything rolled back);
 // then the edit buffer is untouched. Once the order is stored, the blank lines leave the

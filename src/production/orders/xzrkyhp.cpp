@@ -90,6 +90,8 @@ TFormxzrkyhp::~TFormxzrkyhp()
 
 QString TFormxzrkyhp::documentNo() const { return Edit2->text(); }
 
+void TFormxzrkyhp::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
+
 Header TFormxzrkyhp::header() const
 {
     Header h;
@@ -99,6 +101,7 @@ Header TFormxzrkyhp::header() const
     h.khmc = Edit3->text();
     h.bzsm = Edit20->text();
     h.cgfs = ComboBox4->currentText();
+    h.iid = heldIdentity();
     return h;
 }
 
@@ -106,15 +109,17 @@ Header TFormxzrkyhp::header() const
 
 void TFormxzrkyhp::iniClick()
 {
+    // What can fail comes first: the fields change only once the new order is drawn.
+    const QString djh = NextProductionOrderNo();
+    newBuffer(djh);
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Edit2->setText(NextProductionOrderNo());
+    Edit2->setText(djh);
     Edit3->clear();
     Edit21->clear();
     Edit20->clear();
     ComboBox4->clear();
     ComboBox4->setEditText(QString());
-    newBuffer(Edit2->text());
-    m_newOrder = true;
+    holdNewDocument();
 }
 
 void TFormxzrkyhp::ini2Click()
@@ -124,7 +129,7 @@ void TFormxzrkyhp::ini2Click()
     ComboBox4->clear();
     ComboBox4->setEditText(QString());
     reopenBuffer();
-    m_newOrder = false;
+    holdStoredDocument(0);
 }
 
 void TFormxzrkyhp::loadDocument(const QString &djh)
@@ -137,6 +142,7 @@ void TFormxzrkyhp::loadDocument(const QString &djh)
     Edit20->setText(h.bzsm);
     Edit21->setText(h.khbh);
     Edit3->setText(h.khmc);
+    holdStoredDocument(h.iid);
     appendBlankLinesAndReopen(djh, BlankLines);
 }
 
@@ -183,7 +189,7 @@ bool TFormxzrkyhp::checkHeader()
 
 TSaveResult TFormxzrkyhp::saveDocument()
 {
-    const SaveOutcome out = save(header(), m_newOrder, dbhouse->CurrentOperatorName);
+    const SaveOutcome out = save(header(), holdsNew(), dbhouse->CurrentOperatorName);
     TSaveResult r = out;
     if (out.renumbered) {
         Edit2->setText(out.djh);

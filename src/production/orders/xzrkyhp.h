@@ -20,7 +20,7 @@ public:
     // The order on screen as the save and the print read it.
     ProductionOrder::Header header() const;
     // False after ini2: the window holds a stored order loaded for change.
-    bool holdsNewOrder() const { return m_newOrder; }
+    bool holdsNewOrder() const { return holdsNew(); }
 
     // Loads the stored order of the number for change ("修改" of the order list).
     void loadDocument(const QString &djh) override;
@@ -36,10 +36,8 @@ protected:
     TSaveResult saveDocument() override;
     TPrintMap printMap() override;
     QString documentNo() const override;
+    void setDocumentNo(const QString &djh) override;
     int linesPerPage() const override { return ProductionOrder::LinesPerPage; }
-
-private:
-    bool m_newOrder = true;
 };
 
 extern TFormxzrkyhp *Formxzrkyhp;

@@ -4,8 +4,10 @@
 // written when a field does not convert or no line is filled), then hands the writing of
 // its lines and header to Store, which runs what both documents share in one transaction:
 // the number is claimed (a new document whose number another save took meanwhile is stored
-// under a fresh one), a stored document of the number is taken back exactly and deleted,
-// the document is written, and once committed the buffer's blank lines are dropped.
+// under a fresh one; a loaded one is replaced only while the header stored under its number
+// is the one loaded, see common/loadeddocument.h), a stored document of the number is taken
+// back exactly and deleted, the document is written, and once committed the buffer's blank
+// lines are dropped (a failure there is told in afterCommitError: the document is stored).
 #pragma once
 #include "common/linebuffer.h"
 
@@ -19,7 +21,6 @@ class Posting;
 
 // How the save of a buffered document ended.
 struct TDocumentSaveOutcome : TSaveResult {
-    QString djh;            // the number the document was stored under
     QString takenNo;        // when renumbered: the number another save had taken
     bool renumbered = false;
     TLineTotals totals;     // the totals of the stored lines
@@ -27,10 +28,12 @@ struct TDocumentSaveOutcome : TSaveResult {
 
 namespace DocumentSave {
 
-// write inserts the document's lines and header under the number it is given. Throws
-// DbError with everything rolled back; the buffer is then untouched.
+// write inserts the document's lines and header under the number it is given. loadedIid:
+// the header row the window loaded (0: not checked). Throws DbError (StaleDocumentError:
+// the loaded document was deleted or changed meanwhile) with everything rolled back; the
+// buffer is then untouched.
 void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::DocumentKind &kind,
-           const QString &number, bool isNew, const std::function<QString()> &next,
+           const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next,
            const std::function<void(StockPosting::Posting &post, const QString &djh)> &write);
 
 } // namespace DocumentSave
