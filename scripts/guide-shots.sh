@@ -23,8 +23,11 @@ rm -f "$out"/*.png
 # The demo's own password; the texts in Chinese glyphs where the locale is there.
 export TARVEX_ADMIN_PASSWORD=1234 QT_QPA_PLATFORM=offscreen
 if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then export LC_ALL=zh_CN.UTF-8; fi
+bin=$(cd "$bin" && pwd)
+mkdir -p "$out" && out=$(cd "$out" && pwd)
 "$bin/tarvex-setup" --dir "$demo" --sql "$bin/db" >/dev/null
-"$bin/tarvex-guideshots" --dir "$demo" --out "$out" >/dev/null
+# From the demo folder: the file dialogs of the pictures show it and nothing of this machine.
+(cd "$demo" && "$bin/tarvex-guideshots" --dir "$demo" --out "$out" >/dev/null)
 shown=$(grep -o 'src="images/[^"]*\.png"' doc/guide/guide.html | sed 's/^src="images\///; s/"$//' | sort -u)
 made=$(cd "$out" && ls -1 *.png | sort)
 if [ "$shown" != "$made" ]; then

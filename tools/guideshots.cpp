@@ -24,9 +24,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -99,13 +102,13 @@ public:
         settle();
         save(w->grab().toImage(), name);
     }
-    // Clicks the button and saves the modal dialog it opens (prepared first; no name: not
+    // Runs the trigger and saves the modal dialog it opens (prepared first; no name: not
     // saved); the dialog is then closed without saving anything (the dialog's Cancel).
-    void dialog(QWidget *window, const QString &caption, const QString &name,
+    void dialog(const std::function<void()> &trigger, const QString &what, const QString &name,
                 const std::function<void(QDialog *)> &prepare = {})
     {
         bool seen = false;
-        // Only a dialog that the click opens, not the one the button sits on.
+        // Only a dialog that the trigger opens, not the one the button sits on.
         QWidget *before = QApplication::activeModalWidget();
         auto opened = [before](QWidget *w) { return w == before ? nullptr : qobject_cast<QDialog *>(w); };
         QPointer<QTimer> watch = Modal::watch(opened, [&](QDialog *d) {
@@ -116,12 +119,18 @@ public:
             if (!name.isEmpty())
                 save(d, name);
         });
-        button(window, caption)->click();
+        trigger();
         settle(50);
         if (watch)
             delete watch.data();
         if (!seen)
-            throw Failure(QStringLiteral("\"%1\" opened no dialog").arg(caption).toStdString());
+            throw Failure(QStringLiteral("%1 opened no dialog").arg(what).toStdString());
+    }
+    void dialog(QWidget *window, const QString &caption, const QString &name,
+                const std::function<void(QDialog *)> &prepare = {})
+    {
+        QAbstractButton *b = button(window, caption);
+        dialog([b] { b->click(); }, QStringLiteral("\"%1\"").arg(caption), name, prepare);
     }
     int count() const { return m_count; }
 
@@ -143,7 +152,20 @@ void fillDemo(const TGlobal &settings)
     o.years = 1;
     o.seed = 20260105;
     BenchData::Generate(conn, o);
+    // Opening quantities of the products, as the stock window's 修改期初数据 sets them when
+    // the program is put into use: the stock shown stays above nought.
+    TDataSet q(QStringLiteral("guide_opening"), &conn);
+    q.setSql(QStringLiteral("update s_yhpkcb set rksl = cksl + 2000 + 37 * length(yhpbh) where rksl < cksl + 2000"));
+    q.execSql();
     conn.close();
+}
+
+template <class T> T *child(QWidget *window, const QString &name)
+{
+    T *c = window->findChild<T *>(name);
+    if (!c)
+        throw Failure(QStringLiteral("%1: no %2").arg(window->objectName(), name).toStdString());
+    return c;
 }
 
 // Selects the first row of the window's first grid, as a click on it does.
@@ -203,6 +225,7 @@ void run(TFormmain *main, Shots &shots)
     // Registers.
     QWidget *w = window(QStringLiteral("N34"), QStringLiteral("yhpgl"));
     shots.dialog(w, QStringLiteral("新增"), QStringLiteral("yhpgl_new"));
+    shots.dialog(w, QStringLiteral("导入产品"), QStringLiteral("dryhpxx"));
     w = window(QStringLiteral("s_khzlgl"), QStringLiteral("khzlcx"));
     window(QStringLiteral("N32"), QStringLiteral("jsygl"));
     window(QStringLiteral("N47"), QStringLiteral("yclgl"));
@@ -224,14 +247,34 @@ void run(TFormmain *main, Shots &shots)
     w = window(QStringLiteral("N11"), QStringLiteral("ckglyhp"));
     clickFirstRow(w);
     shots.dialog(w, QStringLiteral("修改"), QStringLiteral("xzckyhp"));
-    window(QStringLiteral("N38"), QStringLiteral("yhpkccx"));
+    w = window(QStringLiteral("N38"), QStringLiteral("yhpkccx"));
+    clickFirstRow(w);
+    shots.dialog([w] {
+        for (QAction *a : child<QMenu>(w, QStringLiteral("PopupMenu1"))->actions())
+            if (plain(a->text()) == QStringLiteral("修改期初数据"))
+                a->trigger();
+    }, QStringLiteral("修改期初数据"), QStringLiteral("xgyhpqc"));
     window(QStringLiteral("N58"), QStringLiteral("yhprkmx"));
     window(QStringLiteral("N59"), QStringLiteral("yhpckmx"));
 
     // Money.
     w = window(QStringLiteral("N24"), QStringLiteral("cwszgl"));
     shots.dialog(w, QStringLiteral("新增收款"), QStringLiteral("xzsr"));
-    window(QStringLiteral("N25"), QStringLiteral("cwskgl"));
+    // The statement of one customer over the last half year, then every customer's.
+    w = open(QStringLiteral("N25"));
+    {
+        TDataSet q(QStringLiteral("guide_customer"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select khbh, khmc from s_khmcb where khbh = 'K0013'"));
+        q.open();
+        child<QLineEdit>(w, QStringLiteral("Edit1"))->setText(q.fieldByName(QStringLiteral("khbh")).asString());
+        child<QLineEdit>(w, QStringLiteral("Edit4"))->setText(q.fieldByName(QStringLiteral("khmc")).asString());
+    }
+    child<QLineEdit>(w, QStringLiteral("Edit2"))->setText(QDate::currentDate().addMonths(-6).toString(QStringLiteral("yyyy-MM-dd")));
+    child<QAbstractButton>(w, QStringLiteral("BitBtn1"))->click();
+    shots.save(main, QStringLiteral("cwskgl"));
+    child<QTabWidget>(w, QStringLiteral("pgc"))->setCurrentIndex(1);
+    child<QAbstractButton>(w, QStringLiteral("BitBtn18"))->click();
+    shots.save(main, QStringLiteral("cwskgl_batch"));
     w = window(QStringLiteral("N56"), QStringLiteral("cwzcgl"));
     window(QStringLiteral("N57"), QStringLiteral("cwzcdzgl"));
     window(QStringLiteral("N6"), QStringLiteral("cwzcgl_sj"));
@@ -245,13 +288,50 @@ void run(TFormmain *main, Shots &shots)
     w = open(QStringLiteral("N11"));
     clickFirstRow(w);
     shots.dialog(w, QStringLiteral("修改"), QString(), [&](QDialog *doc) {
-        shots.dialog(doc, QStringLiteral("打印预览"), QStringLiteral("preview"));
-        shots.dialog(doc, QStringLiteral("报表设计"), QStringLiteral("designer"));
+        // The preview and the designer as large as an operator's screen shows them.
+        auto large = [](QDialog *d) {
+            d->resize(1100, 780);
+            settle();
+        };
+        shots.dialog(doc, QStringLiteral("打印预览"), QStringLiteral("preview"), large);
+        shots.dialog(doc, QStringLiteral("报表设计"), QStringLiteral("designer"), large);
+        // The customer pick-list of the document's customer code field, every customer listed.
+        auto *code = child<QLineEdit>(doc, QStringLiteral("Edit21"));
+        code->clear();
+        code->setFocus();
+        settle(50);
+        auto *pick = child<QAbstractButton>(doc, QStringLiteral("BitBtn10"));
+        shots.dialog([pick] { pick->click(); }, QStringLiteral("the customer pick-list"), QStringLiteral("dckh"));
     });
+    // Export of the list: the file dialog.
+    shots.dialog(w, QStringLiteral("导出Excel"), QStringLiteral("export"));
 
     // Operators and maintenance.
     window(QStringLiteral("s_xzczy"), QStringLiteral("user"));
-    window(QStringLiteral("s_czysqgl"), QStringLiteral("yhsqgl"));
+    w = open(QStringLiteral("s_czysqgl"));
+    {
+        auto *who = child<QComboBox>(w, QStringLiteral("ComboBox1"));
+        const int i = who->findText(QStringLiteral("zhangl"));
+        if (i < 0)
+            throw Failure("the rights window lists no operator zhangl");
+        who->setCurrentIndex(i);
+        emit who->activated(i);
+        settle(50);
+        // The registers and the production and sales commands granted, as the operator
+        // grants them: a group chosen, then every command of it.
+        auto *groups = child<QListWidget>(w, QStringLiteral("Look1"));
+        auto *commands = child<QListWidget>(w, QStringLiteral("look3"));
+        for (int row : {0, 2}) {
+            groups->setFocus();
+            groups->setCurrentRow(row);
+            settle(50);
+            commands->setFocus();
+            settle(50);
+            child<QAbstractButton>(w, QStringLiteral("sb2"))->click();
+            settle(50);
+        }
+    }
+    shots.save(main, QStringLiteral("yhsqgl"));
     window(QStringLiteral("s_csh"), QStringLiteral("xtcsh"));
     main->CloseOtherChildWindows();
     settle();
@@ -287,6 +367,10 @@ int main(int argc, char *argv[])
     try {
         auto settings = std::make_unique<TGlobal>(QDir(dir).filePath(QStringLiteral("tarvex.ini")));
         GlobalSettings = settings.get();
+        // The demo works' header of the printed documents.
+        settings->setValue(QStringLiteral("s_gsmc"), QStringLiteral("示范水泥制品有限公司"));
+        settings->setValue(QStringLiteral("s_gsdz"), QStringLiteral("工业园区建材路8号"));
+        settings->setValue(QStringLiteral("s_gsdh"), QStringLiteral("0795-1234567"));
         fillDemo(*settings);
         TReport::setTemplateFolder(TGlobal::programDir());   // the templates beside the tool
 
