@@ -290,7 +290,7 @@ void run(TFormmain *main, Shots &shots)
     shots.dialog(w, QStringLiteral("修改"), QString(), [&](QDialog *doc) {
         // The preview and the designer as large as an operator's screen shows them.
         auto large = [](QDialog *d) {
-            d->resize(1100, 780);
+            d->resize(1280, 800);
             settle();
         };
         shots.dialog(doc, QStringLiteral("打印预览"), QStringLiteral("preview"), large);
