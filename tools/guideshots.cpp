@@ -4,7 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen tarvex-guideshots --dir PROGRAM_DIR --out IMAGE_DIR
 //
 // PROGRAM_DIR is a program folder made by tarvex-setup on SQLite (tarvex.ini, both
-// databases, nothing else); the tool fills it with a few months of a small works' documents
+// databases, nothing else); the tool fills it with a year of a small works' documents (the benchmark's generator)
 // and logs in as admin with the password in TARVEX_ADMIN_PASSWORD. Each window is opened as
 // the operator opens it: the menu command, then the button that opens a dialog. The tool
 // fails (exit 1) when a window, button or dialog of its list cannot be found, so that the
@@ -23,14 +23,13 @@
 #include "platform/shell.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
 #include <QListWidget>
-#include <QLocale>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,9 +41,6 @@
 #include <QTimer>
 #include <QTabWidget>
 #include <QTextStream>
-#include <QTranslator>
-#include <QTreeView>
-#include <QAbstractItemView>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -355,11 +351,7 @@ int main(int argc, char *argv[])
     }
     QDir().mkpath(outDir);
     Style::apply(app);
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    Style::speakChinese(app);
     // Nothing leaves the tool: boxes are answered, files are not opened.
     Msg::Recorder boxes;
     Shell::setHook([](const QString &) {});
