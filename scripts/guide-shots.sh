@@ -22,6 +22,20 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 # The demo's own password; the texts in Chinese glyphs where the locale is there.
 export TARVEX_ADMIN_PASSWORD=1234 QT_QPA_PLATFORM=offscreen
+# Only the fonts that scripts/install-deps.sh brings, whatever else the machine has: the
+# pictures stay the same from one machine to the next.
+cat > "$demo/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/opentype/noto</dir>
+  <dir>/usr/share/fonts/truetype/wqy</dir>
+  <cachedir>$demo/fontcache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE="$demo/fonts.conf"
 if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then export LC_ALL=zh_CN.UTF-8; fi
 bin=$(cd "$bin" && pwd)
 mkdir -p "$out" && out=$(cd "$out" && pwd)
