@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -460,19 +461,38 @@ private slots:
         QVERIFY(!a.cls->instance);
     }
 
-    void helpOpensTheDocumentThroughTheShell()
+    void helpOpensTheGuideThroughTheShell_data()
     {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("guide beside the program") << true;
+        QTest::newRow("guide missing") << false;
+    }
+
+    void helpOpensTheGuideThroughTheShell()
+    {
+        QFETCH(bool, present);
+        const QString guide = TFormmain::helpDocument();
+        QCOMPARE(QFileInfo(guide).absolutePath(), TGlobal::programDir());
+        QVERIFY(!QFileInfo::exists(guide));   // the test program's folder holds no guide of its own
+        if (present) {
+            QFile f(guide);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body>guide</body></html>");
+        }
         QStringList opened;
         Shell::setHook([&](const QString &p) { opened << p; });
         Msg::Recorder rec;
-        TFormmain w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::keyClick(&w, Qt::Key_F1);
-        QCOMPARE(opened, QStringList{TFormmain::helpDocument()});
-        QVERIFY(TFormmain::helpDocument().startsWith(TGlobal::programDir() + "/"));
-        QVERIFY(rec.records().isEmpty());   // a missing document shows nothing
+        {
+            TFormmain w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTest::keyClick(&w, Qt::Key_F1);
+            w.menuItem("N9")->trigger();
+        }
         Shell::setHook({});
+        QFile::remove(guide);
+        QCOMPARE(opened, (present ? QStringList{guide, guide} : QStringList()));
+        QVERIFY(rec.records().isEmpty());   // a missing guide shows nothing either
     }
 
     void exitClosesTheMainWindow()

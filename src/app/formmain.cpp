@@ -49,6 +49,7 @@
 #include "platform/statusbar.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -404,7 +405,7 @@ void TFormmain::buildMenu()
                 continue;
             if (name == QLatin1String("N9")) {
                 a->setShortcut(QKeySequence(Qt::Key_F1));
-                connect(a, &QAction::triggered, this, [] { OpenWithShell(helpDocument()); });
+                connect(a, &QAction::triggered, this, [] { showHelp(); });
             } else if (name == QLatin1String("n22")) {
                 connect(a, &QAction::triggered, this, &QWidget::close);
             } else {
@@ -488,7 +489,15 @@ QList<QAction *> TFormmain::secondLevelItems() const
 
 QString TFormmain::helpDocument()
 {
-    return TGlobal::programDir() + QStringLiteral("/软件操作帮助.doc");
+    return TGlobal::programDir() + QStringLiteral("/软件操作帮助.html");
+}
+
+void TFormmain::showHelp()
+{
+    // A missing guide opens nothing and says nothing.
+    const QString path = helpDocument();
+    if (QFileInfo(path).isFile())
+        OpenWithShell(path);
 }
 
 void TFormmain::OpenWithShell(const QString &path)

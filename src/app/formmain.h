@@ -58,8 +58,11 @@ public:
     TPanelStatusBar *statusPanels() const override { return sb1; }
     // A top-level group by its component name.
     QMenu *menuGroup(const QString &name) const;
-    // The help document opened by F1, in the program's folder.
+    // The operating guide opened by F1, in the program's folder (an HTML page whose
+    // pictures lie in the folder 软件操作帮助_files beside it).
     static QString helpDocument();
+    // F1: opens the guide with the desktop's program for it; a missing guide opens nothing.
+    static void showHelp();
 
     // Closes every window of the program except this one.
     void CloseOtherChildWindows();

@@ -7,9 +7,6 @@
 #include "platform/report.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -18,13 +15,7 @@ int main(int argc, char *argv[])
     TReport::setTemplateFolder(TGlobal::programDir());
     Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
     Style::apply(app);
-
-    // Qt's own dialogs (file dialogs, standard buttons) speak Chinese like the rest.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    Style::speakChinese(app);
 
     // The main window first, then the database module; showing the window opens the
     // local database and starts the login.

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace Style {
 
@@ -76,6 +79,15 @@ void apply(QApplication &app)
     p.setColor(QPalette::Button, QColor(0xe3, 0xec, 0xf6));
     app.setPalette(p);
     app.setStyleSheet(styleSheet());
+}
+
+void speakChinese(QApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto *qtTranslator = new QTranslator(&app);
+    if (qtTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTranslator);
 }
 
 } // namespace Style

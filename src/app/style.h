@@ -9,4 +9,6 @@ namespace Style {
 void apply(QApplication &app);
 // The style sheet that apply() installs.
 QString styleSheet();
+// Qt's own dialogs (file dialogs, standard buttons) speak Chinese like the rest.
+void speakChinese(QApplication &app);
 } // namespace Style
