@@ -165,6 +165,18 @@ void typeText(QLineEdit *edit, const QString &text)
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// The page the preview dialog's page box shows.
+int pageBoxNumber(QDialog *dlg)
+{
+    for (QLineEdit *e : dlg->findChildren<QLineEdit *>()) {
+        bool ok = false;
+        const int n = e->text().toInt(&ok);
+        if (ok && e->objectName() != "edFind")
+            return n;
+    }
+    return -1;
+}
+
 // The texts of a sheet row, empty cells left out.
 QStringList sheetRow(const TXlsSheet &sheet, int row)
 {
@@ -898,6 +910,7 @@ private slots:
             typeText(find, "水泥管14");
             QTest::keyClick(find, Qt::Key_Return);
             QCOMPARE(view->currentPage(), 2);
+            QCOMPARE(pageBoxNumber(dlg), 2);
             // 水泥管1型 and 10 … 13 on the first page, 14 on the second
             find->clear();
             typeText(find, "水泥管1");
@@ -905,6 +918,7 @@ private slots:
             for (int i = 0; i < pages.size(); ++i) {
                 dlg->findChild<QAction *>("actFind")->trigger();
                 QVERIFY2(view->currentPage() == pages[i], qPrintable(QString("find %1").arg(i + 1)));
+                QCOMPARE(pageBoxNumber(dlg), pages[i]);
             }
             QVERIFY(rec.records().isEmpty());
             // what no page holds leaves the page and says so

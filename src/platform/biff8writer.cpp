@@ -88,7 +88,7 @@ void TBiff8Workbook::setNumber(int row, int col, double value, const QString &fo
     m_cells[{row, col}] = Cell{Kind::Number, QString(), value, index};
 }
 void TBiff8Workbook::setColumnWidth(int col, double characters) {
-    m_widths[col] = qBound(1.0, characters, 255.0);
+    m_widths[col] = qBound(0.5, characters, 255.0);
 }
 void TBiff8Workbook::setDate(int row, int col, const QDate &date) {
     // Serial day number of the 1900 date system (day 1 = 1900-01-01, with its false 29 February).

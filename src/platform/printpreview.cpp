@@ -55,6 +55,17 @@ bool writePdf(const QString &fileName, const std::function<void(QPrinter *)> &se
 
 QPrintPreviewWidget *pageView(QPrintPreviewDialog *dlg) { return dlg->findChild<QPrintPreviewWidget *>(); }
 
+void showPage(QPrintPreviewDialog *dlg, int page)
+{
+    QPrintPreviewWidget *view = pageView(dlg);
+    if (!view)
+        return;
+    view->setCurrentPage(page);
+    // the dialog sets its page box and its page buttons when the view says it changed;
+    // a page set from outside its own buttons does not say so by itself
+    emit view->previewChanged();
+}
+
 QAction *addButton(QToolBar *bar, const QString &objectName, const QString &caption, QWidget *owner,
                    std::function<void()> action)
 {

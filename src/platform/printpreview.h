@@ -41,5 +41,7 @@ QAction *addButton(QToolBar *bar, const QString &objectName, const QString &capt
 
 // The page view of a preview dialog.
 QPrintPreviewWidget *pageView(QPrintPreviewDialog *dlg);
+// Moves the preview to a page (1-based); the dialog's page box and buttons follow.
+void showPage(QPrintPreviewDialog *dlg, int page);
 
 } // namespace PrintPreview

@@ -1453,7 +1453,7 @@ bool TReport::showPreview(QWidget *parent)
             return;
         setupPrinter(&printer);
         view->updatePreview();
-        view->setCurrentPage(1);
+        PrintPreview::showPage(&dlg, 1);
     });
     // Find: the preview moves to the page of the next text that holds what is typed.
     bar->addSeparator();
@@ -1465,7 +1465,7 @@ bool TReport::showPreview(QWidget *parent)
     bar->addWidget(find);
     auto at = std::make_shared<std::pair<int, int>>(-1, -1);   // the last text found
     connect(find, &QLineEdit::textChanged, &dlg, [at] { *at = {-1, -1}; });
-    auto findNextText = [this, &dlg, find, view, at] {
+    auto findNextText = [this, &dlg, find, at] {
         const QString text = find->text().trimmed();
         if (text.isEmpty())
             return;
@@ -1475,7 +1475,7 @@ bool TReport::showPreview(QWidget *parent)
             return;
         }
         *at = {page, element};
-        view->setCurrentPage(page + 1);
+        PrintPreview::showPage(&dlg, page + 1);
     };
     QAction *findAction = addButton(bar, QStringLiteral("actFind"), QStringLiteral("查找"), &dlg, findNextText);
     findAction->setShortcut(QKeySequence(Qt::Key_F3));

@@ -281,6 +281,7 @@ bool toWorkbook(const Document &doc, TBiff8Workbook *book, QString *error)
         return false;
     }
     // texts that share a cell are joined left to right
+    QVector<double> numberWidth(starts.size(), 0.0);   // the widest number of each column
     QMap<QPair<int, int>, QList<const Placed *>> cells;
     for (const Placed &t : std::as_const(texts))
         cells[{t.row, t.col}] << &t;
@@ -294,16 +295,24 @@ bool toWorkbook(const Document &doc, TBiff8Workbook *book, QString *error)
         const QString text = words.join(QLatin1Char(' '));
         double value = 0;
         QString format;
-        if (parts.size() == 1 && printedNumber(text, &value, &format))
+        if (parts.size() == 1 && printedNumber(text, &value, &format)) {
             book->setNumber(it.key().first, it.key().second, value, format);
-        else
+            numberWidth[it.key().second] = std::max(numberWidth[it.key().second], parts.first()->box.width());
+        } else
             book->setText(it.key().first, it.key().second, text);
     }
-    // each column as wide as it stands on the page (about 1.9 mm a character of the
-    // sheet's default font), the last as wide as its widest text
+    // Each column starts where it stands on the page, moved right only as far as the
+    // numbers of the columns before it need: a number that does not fit its cell shows as
+    // "###", where a text runs on into the empty cells beside it. Widths in characters of
+    // the sheet's default font, about 1.9 mm each.
+    constexpr double kCharMM = 1.9, kLeastMM = 1.0;
+    QVector<double> at(starts.size());
+    for (int c = 0; c < starts.size(); ++c)
+        at[c] = c == 0 ? starts[0] : std::max(starts[c], at[c - 1] + std::max(kLeastMM, numberWidth[c - 1]));
     for (int c = 0; c < starts.size(); ++c) {
-        const double right = c + 1 < starts.size() ? starts[c + 1] : rightmost[c];
-        book->setColumnWidth(c, std::max(2.0, (right - starts[c]) / 1.9));
+        const double width = c + 1 < starts.size() ? at[c + 1] - at[c]
+                                                   : std::max(rightmost[c] - starts[c], numberWidth[c]);
+        book->setColumnWidth(c, std::max(kLeastMM, width) / kCharMM);
     }
     return true;
 }

@@ -70,8 +70,9 @@ bool fromJson(const QByteArray &bytes, Document *doc, QString *error);
 // texts whose left edges lie within a millimetre share a column. A text that reads as a
 // number (the way the report prints numbers: "1250", "-7.50", "1,234.50") is a number
 // cell shown with as many decimals as printed; anything else, codes with leading zeros
-// and numbers longer than a General cell shows included, stays text. False with the
-// reason when the pages need more rows or columns than a sheet holds.
+// and numbers longer than a General cell shows included, stays text; a column of numbers
+// is as wide as their place on the page. False with the reason when the pages need more
+// rows or columns than a sheet holds.
 bool toWorkbook(const Document &doc, TBiff8Workbook *book, QString *error);
 
 // Whether a printed text is a number to a sheet, its value and its Excel number format
