@@ -844,9 +844,14 @@ private slots:
             QCOMPARE(view->pageCount(), 2);
         });
         QCOMPARE(other.pageText(1), rep.pageText(1));
-        // and prints them
+        // and prints them, every page
         const QString pdf = fx.dir.filePath("loaded.pdf");
-        QVERIFY(loaded.exportPdf(pdf));
+        TReport::printDialogHook = [&](QPrinter *pr) {
+            pr->setOutputFormat(QPrinter::PdfFormat);
+            pr->setOutputFileName(pdf);
+            return true;
+        };
+        QVERIFY(loaded.print());
         if (PdfText::available()) {
             const QStringList pages = pdfPages(pdf);
             QCOMPARE(pages.size(), 2);

@@ -1199,7 +1199,8 @@ QString TReport::title() const
 {
     if (!m_doc.title.isEmpty())
         return m_doc.title;
-    return QFileInfo(m_fileName).completeBaseName();
+    const QString base = QFileInfo(m_fileName).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("报表") : base;
 }
 
 void TReport::setupPrinter(QPrinter *printer) const
@@ -1210,8 +1211,7 @@ void TReport::setupPrinter(QPrinter *printer) const
     QPageLayout pl(prepared ? m_doc.pageSize : m_tpl.pageSize, prepared ? m_doc.orientation : m_tpl.orientation,
                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer->setPageLayout(pl);
-    if (!title().isEmpty())
-        printer->setDocName(title());
+    printer->setDocName(title());
 }
 
 void TReport::render(QPrinter *printer) const
@@ -1401,50 +1401,43 @@ bool TReport::showPreview(QWidget *parent)
     dlg.setObjectName(QStringLiteral("ReportPreview"));
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *pr) { render(pr); });
-    QToolBar *bar = PrintPreview::setUp(&dlg, parent, PrintPreview::Zoom::FitPage,
-                                        title().isEmpty() ? QStringLiteral("报表") : title(),
+    QToolBar *bar = PrintPreview::setUp(&dlg, parent, PrintPreview::Zoom::FitPage, title(),
                                         [this](const QString &name) { return exportPdf(name); });
     QPrintPreviewWidget *view = PrintPreview::pageView(&dlg);
     if (!bar || !view) {
         dlg.exec();
         return true;
     }
-    // The suggested name of an export: the report's title.
-    auto suggested = [this](const QString &suffix) {
-        return (title().isEmpty() ? QStringLiteral("报表") : title()) + QLatin1Char('.') + suffix;
-    };
     using PrintPreview::addButton;
-    addButton(bar, QStringLiteral("actExportBmp"), QStringLiteral("导出BMP"), &dlg, [this, &dlg, suggested] {
-        const QString name = PrintPreview::saveFileName(&dlg, QStringLiteral("导出BMP"), suggested(QStringLiteral("bmp")),
-                                                        QStringLiteral("位图文件 (*.bmp)"));
+    // The file to write, named after the report; a name typed without a suffix gets the format's.
+    auto target = [this, &dlg](const QString &caption, const QString &suffix, const QString &filter) {
+        QString name = PrintPreview::saveFileName(&dlg, caption, title() + QLatin1Char('.') + suffix, filter);
+        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+            name += QLatin1Char('.') + suffix;
+        return name;
+    };
+    addButton(bar, QStringLiteral("actExportBmp"), QStringLiteral("导出BMP"), &dlg, [this, target] {
+        const QString name = target(QStringLiteral("导出BMP"), QStringLiteral("bmp"), QStringLiteral("位图文件 (*.bmp)"));
         if (!name.isEmpty())
             exportImages(name);
     });
-    addButton(bar, QStringLiteral("actExportJpg"), QStringLiteral("导出JPG"), &dlg, [this, &dlg, suggested] {
-        const QString name = PrintPreview::saveFileName(&dlg, QStringLiteral("导出JPG"), suggested(QStringLiteral("jpg")),
-                                                        QStringLiteral("JPEG 文件 (*.jpg *.jpeg)"));
+    addButton(bar, QStringLiteral("actExportJpg"), QStringLiteral("导出JPG"), &dlg, [this, target] {
+        const QString name =
+            target(QStringLiteral("导出JPG"), QStringLiteral("jpg"), QStringLiteral("JPEG 文件 (*.jpg *.jpeg)"));
         if (!name.isEmpty())
             exportImages(name);
     });
-    addButton(bar, QStringLiteral("actExportXls"), QStringLiteral("导出Excel"), &dlg, [this, &dlg, suggested] {
-        QString name = PrintPreview::saveFileName(&dlg, QStringLiteral("导出Excel"), suggested(QStringLiteral("xls")),
-                                                  QStringLiteral("Excel文件 (*.xls)"));
-        if (name.isEmpty())
-            return;
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QStringLiteral(".xls");
-        if (exportXls(name))
+    addButton(bar, QStringLiteral("actExportXls"), QStringLiteral("导出Excel"), &dlg, [this, target] {
+        const QString name = target(QStringLiteral("导出Excel"), QStringLiteral("xls"), QStringLiteral("Excel文件 (*.xls)"));
+        if (!name.isEmpty() && exportXls(name))
             Shell::openDocument(name);
     });
     bar->addSeparator();
-    addButton(bar, QStringLiteral("actSaveReport"), QStringLiteral("保存报表"), &dlg, [this, &dlg, suggested] {
-        QString name = PrintPreview::saveFileName(&dlg, QStringLiteral("保存报表"), suggested(ReportPages::fileSuffix()),
-                                                  QStringLiteral("报表文件 (*.%1)").arg(ReportPages::fileSuffix()));
-        if (name.isEmpty())
-            return;
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QLatin1Char('.') + ReportPages::fileSuffix();
-        savePrepared(name);
+    addButton(bar, QStringLiteral("actSaveReport"), QStringLiteral("保存报表"), &dlg, [this, target] {
+        const QString name = target(QStringLiteral("保存报表"), ReportPages::fileSuffix(),
+                                    QStringLiteral("报表文件 (*.%1)").arg(ReportPages::fileSuffix()));
+        if (!name.isEmpty())
+            savePrepared(name);
     });
     addButton(bar, QStringLiteral("actLoadReport"), QStringLiteral("打开报表"), &dlg, [this, &dlg, &printer, view] {
         const QString name = PrintPreview::openFileName(&dlg, QStringLiteral("打开报表"), QString(),
@@ -1488,18 +1481,18 @@ bool TReport::print(QWidget *parent)
 {
     if (!m_prepared && !prepare())
         return false;
-    if (m_pages.isEmpty())
+    if (m_doc.pages.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(&printer);
-    printer.setFromTo(1, m_pages.size());
+    printer.setFromTo(1, int(m_doc.pages.size()));
     bool go = false;
     if (printDialogHook) {
         go = printDialogHook(&printer);
     } else {
         QPrintDialog dlg(&printer, parent);
         dlg.setWindowTitle(QStringLiteral("打印"));
-        dlg.setMinMax(1, m_pages.size());
+        dlg.setMinMax(1, int(m_doc.pages.size()));
         go = dlg.exec() == QDialog::Accepted;
     }
     if (!go)
@@ -1508,14 +1501,21 @@ bool TReport::print(QWidget *parent)
     return true;
 }
 
-bool TReport::exportPdf(const QString &fileName)
+bool TReport::readyToExport(const QString &kind)
 {
     if (!m_prepared && !prepare())
         return false;
     if (m_doc.pages.isEmpty()) {
-        Msg::show(QStringLiteral("报表没有内容，没有生成 PDF 文件。"));
+        Msg::show(QStringLiteral("报表没有内容，没有生成%1文件。").arg(kind));
         return false;
     }
+    return true;
+}
+
+bool TReport::exportPdf(const QString &fileName)
+{
+    if (!readyToExport(QStringLiteral(" PDF ")))
+        return false;
     return PrintPreview::writePdf(
         fileName, [this](QPrinter *pr) { setupPrinter(pr); }, [this](QPrinter *pr) { render(pr); });
 }
@@ -1538,8 +1538,6 @@ QStringList TReport::imageFileNames(const QString &fileName, int pages)
 
 QStringList TReport::exportImages(const QString &fileName)
 {
-    if (!m_prepared && !prepare())
-        return {};
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     const char *format = suffix == QLatin1String("bmp") ? "BMP"
         : (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "JPEG"
@@ -1548,10 +1546,8 @@ QStringList TReport::exportImages(const QString &fileName)
         Msg::show(QStringLiteral("图片文件的扩展名应为 .bmp 或 .jpg：%1").arg(QDir::toNativeSeparators(fileName)));
         return {};
     }
-    if (m_doc.pages.isEmpty()) {
-        Msg::show(QStringLiteral("报表没有内容，没有生成图片文件。"));
+    if (!readyToExport(QStringLiteral("图片")))
         return {};
-    }
     const QStringList names = imageFileNames(fileName, int(m_doc.pages.size()));
     for (int i = 0; i < names.size(); ++i) {
         const QImage img = pageImage(i, ImageDpi).convertToFormat(QImage::Format_RGB888);
@@ -1570,12 +1566,8 @@ QStringList TReport::exportImages(const QString &fileName)
 
 bool TReport::exportXls(const QString &fileName)
 {
-    if (!m_prepared && !prepare())
+    if (!readyToExport(QStringLiteral(" Excel ")))
         return false;
-    if (m_doc.pages.isEmpty()) {
-        Msg::show(QStringLiteral("报表没有内容，没有生成 Excel 文件。"));
-        return false;
-    }
     TBiff8Workbook book(QStringLiteral("Sheet1"));
     QString why;
     if (!ReportPages::toWorkbook(m_doc, &book, &why)) {

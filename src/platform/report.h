@@ -255,7 +255,12 @@ private:
     // Resolves every item of the laid-out pages into the prepared pages.
     void resolvePages();
     void paintPage(QPainter &p, int pageIndex, double dpmm) const;
+    // The name of the printed document: the prepared pages' title, else the template's
+    // file name without its folder and suffix, else "报表".
     QString title() const;
+    // Prepares when needed; false, after a message naming the kind of file, when the
+    // report has no page to export.
+    bool readyToExport(const QString &kind);
     bool itemShown(const ReportTemplate::Item &it, const Context &ctx) const;
     Arranged arrange(const ReportTemplate::Band *band, const Context &ctx, double maxHeight) const;
     QString evaluate(const QString &text, const Context &ctx) const;
