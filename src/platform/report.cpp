@@ -1409,6 +1409,7 @@ bool TReport::showPreview(QWidget *parent)
         return true;
     }
     using PrintPreview::addButton;
+    auto at = std::make_shared<std::pair<int, int>>(-1, -1);   // the last text found
     // The file to write, named after the report; a name typed without a suffix gets the format's.
     auto target = [this, &dlg](const QString &caption, const QString &suffix, const QString &filter) {
         QString name = PrintPreview::saveFileName(&dlg, caption, title() + QLatin1Char('.') + suffix, filter);
@@ -1439,11 +1440,12 @@ bool TReport::showPreview(QWidget *parent)
         if (!name.isEmpty())
             savePrepared(name);
     });
-    addButton(bar, QStringLiteral("actLoadReport"), QStringLiteral("打开报表"), &dlg, [this, &dlg, &printer, view] {
+    addButton(bar, QStringLiteral("actLoadReport"), QStringLiteral("打开报表"), &dlg, [this, &dlg, &printer, view, at] {
         const QString name = PrintPreview::openFileName(&dlg, QStringLiteral("打开报表"), QString(),
                                                         QStringLiteral("报表文件 (*.%1)").arg(ReportPages::fileSuffix()));
         if (name.isEmpty() || !loadPrepared(name))
             return;
+        *at = {-1, -1};   // a find starts again on the first page
         setupPrinter(&printer);
         view->updatePreview();
         PrintPreview::showPage(&dlg, 1);
@@ -1456,7 +1458,6 @@ bool TReport::showPreview(QWidget *parent)
     find->setClearButtonEnabled(true);
     find->setMaximumWidth(find->fontMetrics().horizontalAdvance(QStringLiteral("查找内容")) * 3);
     bar->addWidget(find);
-    auto at = std::make_shared<std::pair<int, int>>(-1, -1);   // the last text found
     connect(find, &QLineEdit::textChanged, &dlg, [at] { *at = {-1, -1}; });
     auto findNextText = [this, &dlg, find, at] {
         const QString text = find->text().trimmed();
