@@ -125,6 +125,16 @@ using PdfText::dense;
 
 QString simplified(const QString &s) { return s.simplified(); }
 
+// The print dialog answered with OK for a PDF printer writing that file.
+void printDialogToPdf(const QString &pdf)
+{
+    TReport::printDialogHook = [pdf](QPrinter *pr) {
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(pdf);
+        return true;
+    };
+}
+
 // Runs the action in the report's preview, with its page view up to date, and closes it.
 void inPreview(TReport &rep, const std::function<void(QDialog *, QPrintPreviewWidget *)> &action)
 {
@@ -846,11 +856,7 @@ private slots:
         QCOMPARE(other.pageText(1), rep.pageText(1));
         // and prints them, every page
         const QString pdf = fx.dir.filePath("loaded.pdf");
-        TReport::printDialogHook = [&](QPrinter *pr) {
-            pr->setOutputFormat(QPrinter::PdfFormat);
-            pr->setOutputFileName(pdf);
-            return true;
-        };
+        printDialogToPdf(pdf);
         QVERIFY(loaded.print());
         if (PdfText::available()) {
             const QStringList pages = pdfPages(pdf);
@@ -943,11 +949,7 @@ private slots:
         TReport rep;
         QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
         const QString pdf = fx.dir.filePath("printed.pdf");
-        TReport::printDialogHook = [&](QPrinter *pr) {
-            pr->setOutputFormat(QPrinter::PdfFormat);
-            pr->setOutputFileName(pdf);
-            return true;
-        };
+        printDialogToPdf(pdf);
         QVERIFY(rep.print());
         QCOMPARE(pdfPages(pdf).size(), 2);
         // cancelled in the dialog: nothing printed
