@@ -2,9 +2,13 @@
 // the page number on each page and the footer after the last row.
 #include "platform/dbgrid.h"
 #include "platform/gridprint.h"
+#include "platform/printpreview.h"
 #include "tst_gridfixture.h"
+#include "modal.h"
 #include "pdftext.h"
 
+#include <QAction>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -129,6 +133,50 @@ private slots:
         for (const QString &w : words)
             QVERIFY2(text.contains(w + " "), qPrintable(w + "\n" + text));
         QCOMPARE(text.count("0571-88886666"), words.size());
+    }
+
+    // The preview opens at the page's width, where the text reads at about its size on
+    // screen, and its 导出PDF writes the pages as the print does.
+    void previewOpensAtPageWidthAndExportsPdf()
+    {
+        const QString pdf = db.dir.filePath("preview.pdf");
+        QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::CustomZoom;
+        qreal zoom = 0;
+        QString title, asked;
+        onNextModal([&](QDialog *dlg) {
+            auto *view = dlg->findChild<QPrintPreviewWidget *>();
+            QVERIFY(view);
+            title = dlg->windowTitle();
+            mode = view->zoomMode();
+            zoom = view->zoomFactor();
+            PrintPreview::setFileHook([&](const QString &caption, const QString &, const QString &) {
+                asked = caption;
+                return pdf;
+            });
+            auto *exportPdf = dlg->findChild<QAction *>("actExportPdf");
+            QVERIFY(exportPdf);
+            QCOMPARE(exportPdf->text(), QString("导出PDF"));
+            exportPdf->trigger();
+            PrintPreview::setFileHook({});
+            dlg->close();
+        });
+        PrintGridPreview(grid.get(), nullptr, "易耗品库存表", "h", 0);
+        QCOMPARE(title, QString("易耗品库存表"));
+        QCOMPARE(mode, QPrintPreviewWidget::FitToWidth);
+        // a landscape page as wide as the preview: well above the page's fit, about 39 %
+        QVERIFY2(zoom > 0.6, qPrintable(QString::number(zoom)));
+        QCOMPARE(asked, QString("导出PDF"));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const GridPrintLayout layout = GridPrintLayoutFor(grid.get(), &printer);
+        if (!PdfText::available())
+            QSKIP("poppler-utils are not installed");
+        QCOMPARE(pdfPages(pdf), layout.pages);
+        const QString first = pdfText(pdf, 1);
+        QVERIFY(first.contains("易耗品库存表"));
+        QVERIFY(first.contains("产品编号") && first.contains("C0001") && first.contains("产品1 "));
+        QVERIFY(pdfText(pdf, layout.pages).contains("250250.00"));
     }
 
     void emptyGridPrintsNothing()

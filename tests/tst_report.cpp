@@ -1,16 +1,24 @@
 // Report engine: templates over the print buffers, page order, PDF output, preview, print and designer.
 #include "modal.h"
+#include "officetable.h"
 #include "testdb.h"
 #include "pdftext.h"
 
 #include "data/dbware.h"
+#include "platform/biff8writer.h"
 #include "platform/msgbox.h"
+#include "platform/printpreview.h"
 #include "platform/report.h"
 #include "platform/reportdesigner.h"
+#include "platform/reportpages.h"
+#include "platform/shell.h"
+#include "platform/xlsreader.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -116,6 +124,88 @@ using PdfText::dense;
     } while (0)
 
 QString simplified(const QString &s) { return s.simplified(); }
+
+// The print dialog answered with OK for a PDF printer writing that file.
+void printDialogToPdf(const QString &pdf)
+{
+    TReport::printDialogHook = [pdf](QPrinter *pr) {
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(pdf);
+        return true;
+    };
+}
+
+// Runs the action in the report's preview, with its page view up to date, and closes it.
+void inPreview(TReport &rep, const std::function<void(QDialog *, QPrintPreviewWidget *)> &action)
+{
+    bool ran = false;
+    onNextModal([&](QDialog *dlg) {
+        auto *view = dlg->findChild<QPrintPreviewWidget *>();
+        QVERIFY(view);
+        view->updatePreview();
+        action(dlg, view);
+        ran = true;
+        dlg->close();
+    });
+    QVERIFY(rep.showPreview());
+    QVERIFY(ran);
+}
+
+// Clicks a button of the preview's tool bar, answering its file dialog with the file.
+void clickWithFile(QDialog *dlg, const QString &action, const QString &file)
+{
+    QStringList asked;
+    PrintPreview::setFileHook([&](const QString &caption, const QString &, const QString &) {
+        asked << caption;
+        return file;
+    });
+    auto *a = dlg->findChild<QAction *>(action);
+    QVERIFY2(a, qPrintable(action));
+    a->trigger();
+    PrintPreview::setFileHook({});
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(), a->text());
+}
+
+// Types a text into a line edit key by key, as an input method hands over characters.
+void typeText(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The page the preview dialog's page box shows.
+int pageBoxNumber(QDialog *dlg)
+{
+    for (QLineEdit *e : dlg->findChildren<QLineEdit *>()) {
+        bool ok = false;
+        const int n = e->text().toInt(&ok);
+        if (ok && e->objectName() != "edFind")
+            return n;
+    }
+    return -1;
+}
+
+// The texts of a sheet row, empty cells left out.
+QStringList sheetRow(const TXlsSheet &sheet, int row)
+{
+    QStringList out;
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        if (!sheet.cell(row, c).isEmpty())
+            out << sheet.cell(row, c);
+    return out;
+}
+
+// The first row of the sheet with a cell of that text, -1 for none.
+int sheetRowOf(const TXlsSheet &sheet, const QString &text)
+{
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        for (int c = 0; c < sheet.columnCount(); ++c)
+            if (sheet.cell(r, c) == text)
+                return r;
+    return -1;
+}
 
 } // namespace
 
@@ -542,7 +632,9 @@ private slots:
             QCOMPARE(dlg->objectName(), QString("ReportPreview"));
             // the preview fits the screen
             QVERIFY(dlg->screen()->availableGeometry().contains(QRect(QPoint(0, 0), dlg->size())));
-            QVERIFY(dlg->findChild<QAction *>("actExportPdf"));
+            for (const char *action : {"actExportPdf", "actExportBmp", "actExportJpg", "actExportXls", "actSaveReport",
+                                       "actLoadReport", "actFind"})
+                QVERIFY2(dlg->findChild<QAction *>(action), action);
             auto *w = dlg->findChild<QPrintPreviewWidget *>();
             QVERIFY(w);
             w->updatePreview();
@@ -553,6 +645,302 @@ private slots:
         QCOMPARE(shownPages, 2);
     }
 
+    // Bitmap and JPEG: one file a page of the whole page, named after the chosen file.
+    void previewExportsPagesAsImages_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("bitmap, two pages") << "bmp" << "actExportBmp" << 14 << QStringList{"单据-1.bmp", "单据-2.bmp"};
+        QTest::newRow("JPEG, two pages") << "jpg" << "actExportJpg" << 14 << QStringList{"单据-1.jpg", "单据-2.jpg"};
+        QTest::newRow("JPEG, one page") << "jpg" << "actExportJpg" << 3 << QStringList{"单据.jpg"};
+    }
+    void previewExportsPagesAsImages()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, action);
+        QFETCH(int, lines);
+        QFETCH(QStringList, files);
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines().mid(0, lines), "1000", "1000.00");
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        inPreview(rep, [&](QDialog *dlg, QPrintPreviewWidget *) {
+            clickWithFile(dlg, action, fx.dir.filePath("单据." + suffix));
+        });
+        QStringList written = QDir(fx.dir.path()).entryList({"*." + suffix}, QDir::Files, QDir::Name);
+        QCOMPARE(written, files);
+        // an A5 sheet in landscape at the export's resolution, with the slip's ink on it
+        const QSize a5(qRound(210 / 25.4 * TReport::ImageDpi), qRound(148 / 25.4 * TReport::ImageDpi));
+        for (const QString &f : files) {
+            QImageReader reader(fx.dir.filePath(f));
+            QCOMPARE(QString(reader.format()), suffix == "bmp" ? QString("bmp") : QString("jpeg"));
+            const QImage img = reader.read();
+            QCOMPARE(img.size(), a5);
+            int dark = 0;
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 0; x < img.width(); x += 2)
+                    dark += qGray(img.pixel(x, y)) < 128;
+            QVERIFY2(dark > 500, qPrintable(QString("%1: %2 dark pixels").arg(f).arg(dark)));
+        }
+        // several files are named in a message, a single one is what was chosen
+        QCOMPARE(rec.records().size(), files.size() > 1 ? 1 : 0);
+        if (files.size() > 1)
+            QVERIFY2(rec.last().contains(files.last()), qPrintable(rec.last()));
+    }
+
+    // The Excel export: the slip's texts in their rows and columns, numbers as numbers,
+    // opened afterwards with the desktop's program.
+    void previewExportsTheReportToXls()
+    {
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1002.5", "25633.50");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        QStringList opened;
+        Shell::setHook([&](const QString &path) { opened << path; });
+        const QString xls = fx.dir.filePath("生产单.xls");
+        inPreview(rep, [&](QDialog *dlg, QPrintPreviewWidget *) { clickWithFile(dlg, "actExportXls", xls); });
+        Shell::setHook({});
+        QCOMPARE(opened, QStringList{xls});
+
+        const TXlsSheet sheet = XlsReader::readFirstSheet(xls);
+        // numbers read back in general format ("13.5"), texts as printed ("13.50")
+        const QList<QStringList> expected{
+            {"1", "水泥管1型", "Φ350×2000", "根", "10", "13.5", "135"},
+            {"13", "水泥管13型", "Φ950×2000", "根", "130", "25.5", "3315"},
+            {"14", "水泥管14型", "Φ1000×2000", "根", "2.5", "3", "7.5"},
+        };
+        for (const QStringList &line : expected) {
+            const int r = sheetRowOf(sheet, line[1]);
+            QVERIFY2(r >= 0, qPrintable(line[1]));
+            QCOMPARE(sheetRow(sheet, r), line);
+        }
+        // the titles above the lines, in the lines' columns
+        const int titles = sheetRowOf(sheet, "产品名称");
+        const int first = sheetRowOf(sheet, "水泥管1型");
+        QVERIFY(titles >= 0 && titles < first);
+        for (int c = 0; c < sheet.columnCount(); ++c)
+            if (!sheet.cell(first, c).isEmpty())
+                QVERIFY2(!sheet.cell(titles, c).isEmpty(), qPrintable(sheet.cell(first, c)));
+        // the second page below the first: its header again, then its line
+        QVERIFY(sheetRowOf(sheet, "水泥管14型") > sheetRowOf(sheet, "水泥管13型"));
+        int headers = 0;
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            headers += sheetRow(sheet, r).contains("客户名称：恒达建筑工程有限公司");
+        QCOMPARE(headers, 2);
+        QVERIFY(sheetRowOf(sheet, "No. RK261221010001") >= 0);
+        QVERIFY(sheetRowOf(sheet, "￥25633.50") >= 0);   // a text with a sign stays text
+
+        // as the desktop's spreadsheet reads it: numbers are numbers
+        if (!OfficeTable::available())
+            QSKIP("LibreOffice is not installed");
+        QString error;
+        const QVector<QStringList> rows = OfficeTable::read(xls, "", false, &error);
+        QVERIFY2(!rows.isEmpty(), qPrintable(error));
+        bool seen = false;
+        for (const QStringList &row : rows) {
+            if (!row.contains("s:水泥管1型"))
+                continue;
+            seen = true;
+            QStringList cells = row;
+            cells.removeAll(QString());
+            QCOMPARE(cells, QStringList({"n:1", "s:水泥管1型", "s:Φ350×2000", "s:根", "n:10", "n:13.5", "n:135"}));
+        }
+        QVERIFY(seen);
+    }
+
+    void printedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("integer") << "1250" << true << 1250.0 << "";
+        QTest::newRow("two decimals") << "13.50" << true << 13.5 << "0.00";
+        QTest::newRow("negative") << "-7.50" << true << -7.5 << "0.00";
+        QTest::newRow("grouped") << "1,234,567.89" << true << 1234567.89 << "#,##0.00";
+        QTest::newRow("zero") << "0" << true << 0.0 << "";
+        QTest::newRow("fraction") << "0.5" << true << 0.5 << "0.0";
+        QTest::newRow("eleven digits") << "13800000001" << true << 13800000001.0 << "";
+        QTest::newRow("leading zero: a code") << "0012" << false << 0.0 << "";
+        QTest::newRow("twelve digits: a number of a document") << "202612210001" << false << 0.0 << "";
+        QTest::newRow("with a sign") << "￥100.00" << false << 0.0 << "";
+        QTest::newRow("phone") << "0571-88886666" << false << 0.0 << "";
+        QTest::newRow("bad grouping") << "12,34" << false << 0.0 << "";
+        QTest::newRow("text") << "合计" << false << 0.0 << "";
+        QTest::newRow("date") << "2026-12-21" << false << 0.0 << "";
+    }
+    void printedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        double v = -1;
+        QString f = "x";
+        QCOMPARE(ReportPages::printedNumber(text, &v, &f), number);
+        if (number) {
+            QCOMPARE(v, value);
+            QCOMPARE(f, format);
+        }
+    }
+
+    // A long text goes into one cell whole, across the records of the sheet's strings.
+    void xlsKeepsALongTextWhole()
+    {
+        QTemporaryDir dir;
+        ReportPages::Document doc;
+        ReportPages::Page page;
+        ReportPages::Element e;
+        e.box = QRectF(10, 10, 100, 5);
+        e.text = QString("备注说明：请于本月二十五日前分三批送达。").repeated(400);
+        page.elements << e;
+        e.box = QRectF(10, 20, 30, 5);
+        e.text = "1,234.50";
+        page.elements << e;
+        doc.pages << page;
+        TBiff8Workbook book;
+        QVERIFY(ReportPages::toWorkbook(doc, &book, nullptr));
+        const QString path = dir.filePath("long.xls");
+        QVERIFY(book.save(path));
+        const TXlsSheet sheet = XlsReader::readFirstSheet(path);
+        QCOMPARE(sheet.cell(0, 0), page.elements[0].text);
+        QCOMPARE(sheet.cell(1, 0), QString("1234.5"));
+    }
+
+    // A saved report loads again without its template or datasets: the same pages, the
+    // same texts and the same rendering, also in the preview of another report.
+    void savedReportLoadsAsItWasSaved()
+    {
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00", "壹仟元整");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        const QString file = fx.dir.filePath("生产单.trp");
+        inPreview(rep, [&](QDialog *dlg, QPrintPreviewWidget *) { clickWithFile(dlg, "actSaveReport", file); });
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(rep.pageCount(), 2);
+
+        // the buffers hold another document now: the file does not read them
+        fx.execLocal("delete from tb_khb");
+        fx.execLocal("delete from tb_mxb");
+        fillProductionOrder(fx, "RK261221010099", {Line{"排水管", "Φ400", "根", "2", 50, "100.00"}}, "2", "100.00");
+        Msg::Recorder rec;
+        TReport loaded;
+        QVERIFY(loaded.loadPrepared(file));
+        QVERIFY(loaded.isPrepared());
+        QCOMPARE(loaded.pageCount(), rep.pageCount());
+        for (int p = 0; p < rep.pageCount(); ++p) {
+            QCOMPARE(loaded.pageText(p), rep.pageText(p));
+            QCOMPARE(loaded.preparedPages().pages[p].elements, rep.preparedPages().pages[p].elements);
+            QVERIFY(loaded.pageImage(p, 100) == rep.pageImage(p, 100));
+        }
+        QVERIFY(loaded.pageText(0).contains("水泥管1型"));
+        QVERIFY(loaded.pageText(1).contains("水泥管14型"));
+        QVERIFY(loaded.pageText(1).contains("金额大写：壹仟元整"));
+        QCOMPARE(loaded.preparedPages().orientation, QPageLayout::Landscape);
+        QVERIFY(loaded.preparedPages().pageSize.isEquivalentTo(QPageSize(QPageSize::A5)));
+        QVERIFY(rec.records().isEmpty());
+
+        // opened in the preview of the one-line report, the preview shows the saved pages
+        TReport other;
+        QVERIFY(other.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        inPreview(other, [&](QDialog *dlg, QPrintPreviewWidget *view) {
+            QCOMPARE(view->pageCount(), 1);
+            clickWithFile(dlg, "actLoadReport", file);
+            QCOMPARE(view->pageCount(), 2);
+        });
+        QCOMPARE(other.pageText(1), rep.pageText(1));
+        // and prints them, every page
+        const QString pdf = fx.dir.filePath("loaded.pdf");
+        printDialogToPdf(pdf);
+        QVERIFY(loaded.print());
+        if (PdfText::available()) {
+            const QStringList pages = pdfPages(pdf);
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages[1].contains("水泥管14型"));
+        }
+    }
+
+    // A file that is not a saved report is refused with its reason; the report keeps its pages.
+    void notAReportFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("template") << QByteArray("[report]\nmaster = qkhdb_s\n") << "不是报表文件";
+        QTest::newRow("other JSON") << QByteArray("{\"pages\": []}") << "不是报表文件";
+        QTest::newRow("later version") << QByteArray("{\"format\":\"tarvex-report-pages\",\"version\":9}") << "版本 9";
+        QTest::newRow("bad item")
+            << QByteArray("{\"format\":\"tarvex-report-pages\",\"version\":1,\"page\":{\"width\":210,\"height\":297},"
+                          "\"pages\":[[{\"kind\":\"circle\"}]]}")
+            << "无法识别的项目“circle”";
+        QTest::newRow("huge box")
+            << QByteArray("{\"format\":\"tarvex-report-pages\",\"version\":1,\"page\":{\"width\":210,\"height\":297},"
+                          "\"pages\":[[{\"kind\":\"box\",\"x\":0,\"y\":0,\"w\":1e300,\"h\":5}]]}")
+            << "位置不正确";
+    }
+    void notAReportFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        QVERIFY(rep.prepare());
+        const QString before = rep.pageText(0);
+        const QString file = fx.dir.filePath("bad.trp");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        Msg::Recorder rec;
+        QVERIFY(!rep.loadPrepared(file));
+        QCOMPARE(rec.records().size(), 1);
+        QVERIFY2(rec.last().startsWith("报表文件无法打开") && rec.last().contains(reason), qPrintable(rec.last()));
+        QCOMPARE(rep.pageCount(), 2);
+        QCOMPARE(rep.pageText(0), before);
+    }
+
+    // The find box moves the preview to the page of the text found; a repeated find to
+    // the next occurrence, and from the last one to the first again.
+    void findMovesToThePageOfTheText()
+    {
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00");
+        Msg::Recorder rec;
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        inPreview(rep, [&](QDialog *dlg, QPrintPreviewWidget *view) {
+            auto *find = dlg->findChild<QLineEdit *>("edFind");
+            QVERIFY(find);
+            QCOMPARE(view->currentPage(), 1);
+            typeText(find, "水泥管14");
+            QTest::keyClick(find, Qt::Key_Return);
+            QCOMPARE(view->currentPage(), 2);
+            QCOMPARE(pageBoxNumber(dlg), 2);
+            // 水泥管1型 and 10 … 13 on the first page, 14 on the second
+            find->clear();
+            typeText(find, "水泥管1");
+            const QList<int> pages{1, 1, 1, 1, 1, 2, 1};
+            for (int i = 0; i < pages.size(); ++i) {
+                dlg->findChild<QAction *>("actFind")->trigger();
+                QVERIFY2(view->currentPage() == pages[i], qPrintable(QString("find %1").arg(i + 1)));
+                QCOMPARE(pageBoxNumber(dlg), pages[i]);
+            }
+            QVERIFY(rec.records().isEmpty());
+            // what no page holds leaves the page and says so
+            find->clear();
+            typeText(find, "钢筋");
+            QTest::keyClick(find, Qt::Key_Return);
+            QCOMPARE(view->currentPage(), 1);
+            QCOMPARE(rec.last(), QString("没有找到“钢筋”。"));
+        });
+    }
+
     void printGoesThroughThePrintDialog()
     {
         REQUIRE_PDFTOTEXT();
@@ -561,11 +949,7 @@ private slots:
         TReport rep;
         QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
         const QString pdf = fx.dir.filePath("printed.pdf");
-        TReport::printDialogHook = [&](QPrinter *pr) {
-            pr->setOutputFormat(QPrinter::PdfFormat);
-            pr->setOutputFileName(pdf);
-            return true;
-        };
+        printDialogToPdf(pdf);
         QVERIFY(rep.print());
         QCOMPARE(pdfPages(pdf).size(), 2);
         // cancelled in the dialog: nothing printed

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,8 @@ constexpr quint16 kXfGeneral = 15;
 constexpr quint16 kXfDate = 16;
 constexpr quint16 kXfText = 17;
 constexpr quint16 kFormatDate = 164;
+constexpr quint16 kXfFirstNumber = 18;      // then one XF per number format of the cells
+constexpr quint16 kFormatFirstNumber = 165;
 
 QByteArray bof(quint16 kind) {
     Bytes r;
@@ -68,10 +71,24 @@ QByteArray xf(bool style, quint16 format) {
 TBiff8Workbook::TBiff8Workbook(const QString &sheetName) : m_sheetName(sheetName) {}
 
 void TBiff8Workbook::setText(int row, int col, const QString &text) {
-    m_cells[{row, col}] = Cell{Kind::Text, text, 0};
+    m_cells[{row, col}] = Cell{Kind::Text, text.left(32767), 0};   // what a cell holds
 }
 void TBiff8Workbook::setNumber(int row, int col, double value) {
     m_cells[{row, col}] = Cell{Kind::Number, QString(), value};
+}
+void TBiff8Workbook::setNumber(int row, int col, double value, const QString &format) {
+    int index = -1;
+    if (!format.isEmpty() && format.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0) {
+        index = int(m_formats.indexOf(format));
+        if (index < 0) {
+            index = int(m_formats.size());
+            m_formats << format;
+        }
+    }
+    m_cells[{row, col}] = Cell{Kind::Number, QString(), value, index};
+}
+void TBiff8Workbook::setColumnWidth(int col, double characters) {
+    m_widths[col] = qBound(0.5, characters, 255.0);
 }
 void TBiff8Workbook::setDate(int row, int col, const QDate &date) {
     // Serial day number of the 1900 date system (day 1 = 1900-01-01, with its false 29 February).
@@ -106,26 +123,46 @@ QByteArray TBiff8Workbook::workbookStream() const {
     for (int i = 0; i < 4; ++i) record(g, 0x0031, font());
     { Bytes r; const QString f = QStringLiteral("yyyy-mm-dd");
       r.u16(kFormatDate); r.u16(quint16(f.size())); r.u8(1); r.utf16(f); record(g, 0x041E, r.b); }
+    for (int i = 0; i < m_formats.size(); ++i) {
+        Bytes r; r.u16(quint16(kFormatFirstNumber + i)); r.u16(quint16(m_formats[i].size())); r.u8(1);
+        r.utf16(m_formats[i]); record(g, 0x041E, r.b);
+    }
     for (int i = 0; i < 15; ++i) record(g, 0x00E0, xf(true, 0));
     record(g, 0x00E0, xf(false, 0));             // 15 general
     record(g, 0x00E0, xf(false, kFormatDate));   // 16 date
     record(g, 0x00E0, xf(false, 49));            // 17 text "@"
+    for (int i = 0; i < m_formats.size(); ++i)   // 18 on: the cells' number formats
+        record(g, 0x00E0, xf(false, quint16(kFormatFirstNumber + i)));
     { Bytes r; r.u16(0x8000); r.u8(0); r.u8(0xFF); record(g, 0x0293, r.b); } // STYLE Normal
     const int boundSheetAt = g.size();
     { Bytes r; r.u32(0); r.u8(0); r.u8(0);
       r.u8(quint8(m_sheetName.size())); r.u8(1); r.utf16(m_sheetName); record(g, 0x0085, r.b); }
-    {   // SST, continued at string boundaries when it outgrows one record
+    {   // SST, continued in CONTINUE records when it outgrows one record; a string that
+        // does not fit goes on in the next record after a repeated flags byte
         Bytes head; head.u32(refs); head.u32(quint32(strings.size()));
         QByteArray body = head.b;
         quint16 type = 0x00FC;
+        auto next = [&] {
+            record(g, type, body);
+            type = 0x003C;
+            body.clear();
+        };
         for (const QString &s : strings) {
-            Bytes e; e.u16(quint16(s.size())); e.u8(1); e.utf16(s);
-            if (body.size() + e.b.size() > kMaxRecord) {
-                record(g, type, body);
-                type = 0x003C;
-                body.clear();
-            }
+            if (body.size() + 5 > kMaxRecord) next();   // the header and one character together
+            Bytes e; e.u16(quint16(s.size())); e.u8(1);
             body += e.b;
+            for (qsizetype pos = 0; pos < s.size();) {
+                qsizetype room = (kMaxRecord - body.size()) / 2;
+                if (room == 0) {
+                    next();
+                    body.append(char(1));
+                    room = (kMaxRecord - 1) / 2;
+                }
+                const qsizetype take = std::min(room, s.size() - pos);
+                Bytes part; part.utf16(s.mid(pos, take));
+                body += part.b;
+                pos += take;
+            }
         }
         record(g, type, body);
     }
@@ -145,9 +182,17 @@ QByteArray TBiff8Workbook::workbookStream() const {
         Bytes r; r.u32(0); r.u32(lastRow); r.u16(0); r.u16(lastCol); r.u16(0);
         record(s, 0x0200, r.b);                  // DIMENSIONS
     }
-    for (int col : m_textColumns) {
-        Bytes r; r.u16(quint16(col)); r.u16(quint16(col)); r.u16(16 * 256); r.u16(kXfText); r.u16(0); r.u16(0);
-        record(s, 0x007D, r.b);                  // COLINFO
+    {
+        QList<int> cols = m_widths.keys();
+        for (int col : m_textColumns)
+            if (!cols.contains(col)) cols << col;
+        std::sort(cols.begin(), cols.end());
+        for (int col : cols) {
+            const quint16 width = quint16(m_widths.value(col, 16) * 256);
+            const quint16 colXf = m_textColumns.contains(col) ? kXfText : kXfGeneral;
+            Bytes r; r.u16(quint16(col)); r.u16(quint16(col)); r.u16(width); r.u16(colXf); r.u16(0); r.u16(0);
+            record(s, 0x007D, r.b);              // COLINFO
+        }
     }
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
         const quint16 row = quint16(it.key().first), col = quint16(it.key().second);
@@ -161,14 +206,16 @@ QByteArray TBiff8Workbook::workbookStream() const {
             r.u16(cellXf); record(s, 0x0201, r.b); break;                             // BLANK
         case Kind::Date:
             r.u16(kXfDate); r.f64(c.number); record(s, 0x0203, r.b); break;           // NUMBER
-        case Kind::Number:
+        case Kind::Number: {
+            const quint16 numXf = c.format < 0 ? kXfGeneral : quint16(kXfFirstNumber + c.format);
             if (c.number == std::floor(c.number) && std::fabs(c.number) < (1 << 29)) {
-                r.u16(kXfGeneral); r.u32((quint32(qint32(c.number)) << 2) | 2);       // RK integer
+                r.u16(numXf); r.u32((quint32(qint32(c.number)) << 2) | 2);            // RK integer
                 record(s, 0x027E, r.b);
             } else {
-                r.u16(kXfGeneral); r.f64(c.number); record(s, 0x0203, r.b);
+                r.u16(numXf); r.f64(c.number); record(s, 0x0203, r.b);
             }
             break;
+        }
         }
     }
     { Bytes r; r.u16(0x06B6); r.u16(0); r.u16(0); r.u16(0x40); r.u16(0); r.u16(0); r.u16(0); r.u32(0);

@@ -2,6 +2,7 @@
 #include "dataset.h"
 #include "dbgrid.h"
 #include "printfont.h"
+#include "printpreview.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
@@ -160,7 +161,19 @@ void PrintGridPreview(TDBGrid *grid, QWidget *owner, const QString &title, const
         return;
     }
     QPrintPreviewDialog dlg(&printer, owner ? owner : grid->window());
+    dlg.setObjectName(QStringLiteral("GridPreview"));
     dlg.setWindowTitle(title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, paint);
+    // opens at the page's width, where the grid's text reads at about its size on screen
+    PrintPreview::setUp(&dlg, owner ? owner : grid->window(), PrintPreview::Zoom::FitWidth,
+                        title.isEmpty() ? QStringLiteral("打印") : title, [&printer, paint](const QString &name) {
+                            return PrintPreview::writePdf(
+                                name,
+                                [&printer](QPrinter *pdf) {
+                                    pdf->setPageLayout(printer.pageLayout());
+                                    pdf->setDocName(printer.docName());
+                                },
+                                paint);
+                        });
     dlg.exec();
 }

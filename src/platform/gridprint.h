@@ -26,7 +26,8 @@ int PrintGridTo(TDBGrid *grid, QPrinter *printer, const QString &title, int line
 
 // The print preview of a grid: nothing when the grid's dataset holds no rows;
 // orientation "s" portrait, anything else landscape; lineType 0 draws no line under
-// the title, any other value a thin one.
+// the title, any other value a thin one. The preview opens at the page's width and
+// exports the pages to PDF (printpreview.h).
 void PrintGridPreview(TDBGrid *grid, QWidget *owner, const QString &title, const QString &orientation,
                       int lineType = 0);
 

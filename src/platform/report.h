@@ -51,7 +51,16 @@
 //   if (rep.loadFromFile(TReport::templatePath("report\\sdg_yhpr.rmf")) && rep.prepare())
 //       rep.showPreview(this);        // or rep.print(this)
 // and for its design button: rep.loadFromFile(...); rep.design(this);
+//
+// A prepared report is a set of pages whose items are resolved to their places, fonts and
+// texts (reportpages.h): the preview, the print and every export paint or read those pages,
+// and the preview saves them to a file of their own and loads such a file again, without
+// the template or its datasets. The preview's tool bar exports the pages to PDF, to one
+// bitmap or JPEG file a page, and to an .xls workbook that opens afterwards in the
+// desktop's program; its find box moves the preview to the page of the next text found.
 #pragma once
+#include "platform/reportpages.h"
+
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
@@ -65,6 +74,7 @@
 #include <QVector>
 #include <functional>
 
+class QImage;
 class QPrinter;
 class QPainter;
 class TDataSet;
@@ -166,7 +176,36 @@ public:
     // expressions themselves.
     bool prepareQuiet(QString *error, bool placeholders = false);
     bool isPrepared() const { return m_prepared; }
-    int pageCount() const { return m_pages.size(); }
+    int pageCount() const { return int(m_doc.pages.size()); }
+    // The prepared pages as they print.
+    const ReportPages::Document &preparedPages() const { return m_doc; }
+    // The texts of a prepared page (0-based), one a line, in the order they print.
+    QString pageText(int page) const;
+    // A prepared page painted on a white image of the given resolution.
+    QImage pageImage(int page, double dpi) const;
+
+    // Saves the prepared pages to a prepared report file (reportpages.h); false with a
+    // message when it cannot.
+    bool savePrepared(const QString &fileName);
+    // Loads a prepared report file: the report then holds its pages, prepared, without
+    // datasets. A file that cannot be read or is not one shows a message and returns
+    // false; the report keeps what it held.
+    bool loadPrepared(const QString &fileName);
+    // The pages as images (by the name's suffix: .bmp bitmap, .jpg or .jpeg JPEG), one file a
+    // page: the name itself for a single page, "name-1.bmp", "name-2.bmp" … for several.
+    // Returns the files written; empty, after a message, when it could not write them.
+    QStringList exportImages(const QString &fileName);
+    // The files exportImages writes for a report of that many pages.
+    static QStringList imageFileNames(const QString &fileName, int pages);
+    // The texts of the pages into an .xls workbook, in their rows and columns
+    // (ReportPages::toWorkbook); false with a message when it cannot.
+    bool exportXls(const QString &fileName);
+    // The next text element after (page, element) that contains the text (letter case
+    // ignored), from the first page again after the last; (-1, -1) starts at the
+    // beginning. False when no page holds the text.
+    bool findNext(const QString &text, int *page, int *element) const;
+    // Image exports are painted at this resolution.
+    static constexpr double ImageDpi = 150;
 
     // Modal preview of the prepared report (prepares first when needed).
     bool showPreview(QWidget *parent = nullptr);
@@ -213,7 +252,15 @@ private:
     TDataSet *resolve(const QString &name) const;
     bool checkFields(QString *error) const;
     void layout();
+    // Resolves every item of the laid-out pages into the prepared pages.
+    void resolvePages();
     void paintPage(QPainter &p, int pageIndex, double dpmm) const;
+    // The name of the printed document: the prepared pages' title, else the template's
+    // file name without its folder and suffix, else "报表".
+    QString title() const;
+    // Prepares when needed; false, after a message naming the kind of file, when the
+    // report has no page to export.
+    bool readyToExport(const QString &kind);
     bool itemShown(const ReportTemplate::Item &it, const Context &ctx) const;
     Arranged arrange(const ReportTemplate::Band *band, const Context &ctx, double maxHeight) const;
     QString evaluate(const QString &text, const Context &ctx) const;
@@ -233,4 +280,5 @@ private:
     QVector<int> m_masterOrder;                 // master rows in printing order
     QHash<int, QVector<int>> m_groups;          // master row -> its detail rows
     QList<Page> m_pages;
+    ReportPages::Document m_doc;                // what prints
 };
