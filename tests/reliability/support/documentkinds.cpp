@@ -609,36 +609,16 @@ void issueStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
         MaterialIssue::remove);
 }
 
-// Every purchase has its one freight row with its number, material and quantity; no freight
-// row of a purchase number is left without its purchase; nothing names the refused material.
+// Nothing names the refused material (the consistency check covers the freight rows).
 QStringList purchaseCheck(TConnection &conn)
 {
-    QStringList out;
     TDataSet q(QStringLiteral("check"), &conn);
-    q.setSql(QStringLiteral("select djh, yclbh, sl from s_yclrkb"));
+    q.setSql(QStringLiteral("select djh from s_yclrkb where yclbh= :c"));
+    q.setParam(QStringLiteral("c"), QStringLiteral("M0404"));
     q.open();
-    QHash<QString, QString> purchases;
+    QStringList out;
     for (q.first(); !q.eof(); q.next())
-        purchases.insert(q.field(0).asString(), q.field(1).asString() + QLatin1Char('|') + q.field(2).asString());
-    q.setSql(QStringLiteral("select djh, yclbh, sl from s_sjgzb where djh like :yr"));
-    q.setParam(QStringLiteral("yr"), QStringLiteral("YR%"));
-    q.open();
-    QHash<QString, int> freight;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString djh = q.field(0).asString();
-        ++freight[djh];
-        if (!purchases.contains(djh))
-            out << QStringLiteral("freight row of '%1' has no purchase").arg(djh);
-        else if (purchases.value(djh) != q.field(1).asString() + QLatin1Char('|') + q.field(2).asString())
-            out << QStringLiteral("freight row of '%1' carries %2|%3, the purchase %4")
-                       .arg(djh, q.field(1).asString(), q.field(2).asString(), purchases.value(djh));
-    }
-    for (auto it = purchases.cbegin(); it != purchases.cend(); ++it) {
-        if (freight.value(it.key()) != 1)
-            out << QStringLiteral("purchase '%1' has %2 freight rows").arg(it.key()).arg(freight.value(it.key()));
-        if (it.value().startsWith(QLatin1String("M0404|")))
-            out << QStringLiteral("purchase '%1' of a material without a stock row was stored").arg(it.key());
-    }
+        out << QStringLiteral("purchase '%1' of a material without a stock row was stored").arg(q.field(0).asString());
     return out;
 }
 
