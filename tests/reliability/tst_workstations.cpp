@@ -69,7 +69,7 @@ const MixedKind *mixed(const QString &name)
 }
 
 struct Tally {
-    int done = 0, failures = 0, refused = 0;
+    int done = 0, failures = 0, refused = 0, declined = 0;
 };
 
 // The failures and refusals of the journals: every failure a finding; every refusal
@@ -85,7 +85,9 @@ Tally failuresAndRefusals(TConnection &conn, const QList<Line> &lines, QStringLi
             ++messages[l.message.left(120)];
             findings << QStringLiteral("workstation %1: %2 of %3 '%4' failed: %5")
                             .arg(l.workstation).arg(l.op, l.kind, l.number, l.message);
-        } else if (l.status == QLatin1String("refused")) {
+        } else if (l.op == QLatin1String("refused") && l.version.isEmpty()) {
+            ++t.declined;   // a new document or top-up the kind's rules decline, writing nothing
+        } else if (l.status == QLatin1String("refused") || l.op == QLatin1String("refused")) {
             ++t.refused;
             const MixedKind *k = mixed(l.kind);
             if (k && !l.stamp.isEmpty() && count(conn, k->table, k->stamp, l.stamp) != 0)
@@ -138,8 +140,8 @@ class TstWorkstations : public QObject {
 
     static void figures(const QString &what, int workstations, const Tally &t)
     {
-        qInfo("%s: %d workstations, %d operations, %d reported failures, %d refused as expected", qPrintable(what),
-              workstations, t.done, t.failures, t.refused);
+        qInfo("%s: %d workstations, %d operations, %d reported failures, %d refused as expected, "
+              "%d declined by the kind's rules", qPrintable(what), workstations, t.done, t.failures, t.refused, t.declined);
         Suite::addFigure(QStringLiteral("concurrent"), t.done);
         Suite::addFigure(QStringLiteral("refusals"), t.refused);
     }

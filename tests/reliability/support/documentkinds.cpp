@@ -972,13 +972,10 @@ bool deleteMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, 
     return true;
 }
 
-void mixedStep(QRandomGenerator &rng, const QString &tag, bool, const ResidueNote &, OpResult &out)
+void mixedStepOf(const MixedKind &k, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out)
 {
-    const MixedKind &k = pick(rng, mixedTable());
-    const int choice = int(rng.bounded(10u));
-    // Sales are never deleted; money movements never changed.
-    const bool change = !k.stamp.isEmpty() && choice >= 5 && (choice < 8 || k.name == QLatin1String("sales"));
-    const bool remove = !change && choice >= 5 && k.name != QLatin1String("sales");
+    const bool change = what == MixedOp::Change && !k.stamp.isEmpty();
+    const bool remove = what == MixedOp::Delete && k.name != QLatin1String("sales");
     const QStringList numbers = change || remove ? latest(k) : QStringList();
     if (numbers.isEmpty()) {
         out = {QStringLiteral("new"), QString(), QStringLiteral("mx%1#%2").arg(tag).arg(++g_counter), k.name};
@@ -1002,6 +999,17 @@ void mixedStep(QRandomGenerator &rng, const QString &tag, bool, const ResidueNot
     }
 }
 
+void mixedStep(QRandomGenerator &rng, const QString &tag, bool, const ResidueNote &, OpResult &out)
+{
+    const MixedKind &k = pick(rng, mixedTable());
+    const int choice = int(rng.bounded(10u));
+    // Sales are never deleted; money movements never changed.
+    const MixedOp what = choice < 5 ? MixedOp::New
+        : !k.stamp.isEmpty() && (choice < 8 || k.name == QLatin1String("sales")) ? MixedOp::Change
+                                                                              : MixedOp::Delete;
+    mixedStepOf(k, what, rng, tag, out);
+}
+
 void mixedPrepare()
 {
     registerSaleDrivers();
@@ -1023,6 +1031,11 @@ int mixedCount(TConnection &c, const QString &marker)
 } // namespace
 
 const QList<MixedKind> &mixedKinds() { return mixedTable(); }
+
+void mixedOperation(const MixedKind &kind, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out)
+{
+    mixedStepOf(kind, what, rng, tag, out);
+}
 
 const DocumentKind &mixedKind()
 {

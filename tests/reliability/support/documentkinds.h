@@ -73,6 +73,12 @@ struct MixedKind {
     QString name, table, number, marker, stamp;
 };
 const QList<MixedKind> &mixedKinds();
+// One operation of the mixed run on a kind: a new document, or a change or delete of one of
+// its latest documents (a new one when there is none; "none" when the kind has no such
+// operation or the document was gone when loaded). The stores report a refusal of a change
+// by throwing; a store that reports it through its outcome sets out.op to "refused".
+enum class MixedOp { New, Change, Delete };
+void mixedOperation(const MixedKind &kind, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out);
 // A test's data rows: one column "kind", one row per kind.
 void addKindRows();
 const DocumentKind *kind(const QString &name);
