@@ -186,7 +186,7 @@ private slots:
         k.prepare();
         const Consistency::StockState before = Consistency::readStock(fx.business());
         // The full run: at least 10,000 operations on each engine.
-        const int workstations = 4, ops = Suite::scaled(2500, 150);
+        const int workstations = 4, ops = Suite::scaled(2500, 250);
         const QStringList journals = runWorkers(fx, k.name, workstations, ops, false);
         QVERIFY(!journals.isEmpty());
 
