@@ -85,10 +85,10 @@ Tally failuresAndRefusals(TConnection &conn, const QList<Line> &lines, QStringLi
             ++messages[l.message.left(120)];
             findings << QStringLiteral("workstation %1: %2 of %3 '%4' failed: %5")
                             .arg(l.workstation).arg(l.op, l.kind, l.number, l.message);
-        } else if (l.op == QLatin1String("refused") && l.version.isEmpty()) {
-            ++t.declined;   // a new document or top-up the kind's rules decline, writing nothing
         } else if (l.status == QLatin1String("refused") || l.op == QLatin1String("refused")) {
-            ++t.refused;
+            // Refused with a message while the loaded document was gone or changed, or
+            // declined by the store's outcome (a material without a stock row, a code taken).
+            ++(l.status == QLatin1String("refused") ? t.refused : t.declined);
             const MixedKind *k = mixed(l.kind);
             if (k && !l.stamp.isEmpty() && count(conn, k->table, k->stamp, l.stamp) != 0)
                 findings << QStringLiteral("workstation %1: the change %2 of %3 '%4' was refused (%5) but is stored")

@@ -75,8 +75,10 @@ struct MixedKind {
 const QList<MixedKind> &mixedKinds();
 // One operation of the mixed run on a kind: a new document, or a change or delete of one of
 // its latest documents (a new one when there is none; "none" when the kind has no such
-// operation or the document was gone when loaded). The stores report a refusal of a change
-// by throwing; a store that reports it through its outcome sets out.op to "refused".
+// operation or the document was gone when loaded). A store that refuses a change of a
+// document changed or deleted meanwhile by throwing with its message is journaled
+// "refused" by the worker; one that reports it through its outcome must have the step set
+// out.op to "refused" (then it counts as declined, and must have written nothing too).
 enum class MixedOp { New, Change, Delete };
 void mixedOperation(const MixedKind &kind, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out);
 // A test's data rows: one column "kind", one row per kind.
