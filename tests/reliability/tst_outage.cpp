@@ -51,18 +51,28 @@ bool chinese(const QString &message)
 const QList<MixedOp> Ops{MixedOp::New, MixedOp::Change, MixedOp::Delete};
 QString opName(MixedOp op) { return op == MixedOp::New ? "new" : op == MixedOp::Change ? "change" : "delete"; }
 
-// The number draws of the kinds' windows, and the statements of a customer and of every
-// customer (built on prepared statements).
-const QList<QPair<QString, std::function<void()>>> &numberDraws()
+using Calls = QList<QPair<QString, std::function<void()>>>;
+
+// The statements of a customer and of every customer. A round builds them last: one built
+// while the server was down is followed by the other calls once it is back.
+const Calls &statements()
 {
     static const Statement::RunContext context{QDate::currentDate(), QStringLiteral("测试员"), {}};
     static const QString from = QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd"));
     static const QString to = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    static const QList<QPair<QString, std::function<void()>>> list{
+    static const Calls list{
         {"customer statement", [] {
              Statement::BuildPartyStatement(PartyKind::customers(), {QStringLiteral("K0001"), QStringLiteral("甲方"), from, to}, context);
          }},
         {"statement of every customer", [] { Statement::BuildBatchStatements(PartyKind::customers(), from, to, context); }},
+    };
+    return list;
+}
+
+// The number draws of the kinds' windows.
+const Calls &numberDraws()
+{
+    static const Calls list{
         {"production order number draw", [] { NextProductionOrderNo(); }},
         {"brick receipt number draw", [] { NextWarehousingNo(); }},
         {"sale number draw", [] { NextSalesOutNo(); }},
@@ -107,11 +117,19 @@ class TstOutage : public QObject {
         return QString();
     }
 
-    // Every operation of every kind and every number draw: each must work (the findings
-    // name those that failed) or, while the server is down, fail with the program's message.
+    // Every number draw, every operation of every kind and the statements: each must work
+    // (the findings name those that failed) or, while the server is down, fail with the
+    // program's message.
     void round(const QString &when, bool serverUp, Ledger &ledger, QStringList &findings)
     {
-        for (const auto &draw : numberDraws()) {
+        calls(numberDraws(), when, serverUp, ledger, findings);
+        operations(when, serverUp, ledger, findings);
+        calls(statements(), when, serverUp, ledger, findings);
+    }
+
+    void calls(const Calls &list, const QString &when, bool serverUp, Ledger &ledger, QStringList &findings)
+    {
+        for (const auto &draw : list) {
             ++ledger.operations;
             try {
                 draw.second();
@@ -127,8 +145,15 @@ class TstOutage : public QObject {
                     downMessages << m;
             }
         }
+    }
+
+    void operations(const QString &when, bool serverUp, Ledger &ledger, QStringList &findings)
+    {
         for (const MixedKind &k : mixedKinds())
             for (MixedOp op : Ops) {
+                // Money movements are never changed, sales never deleted.
+                if ((op == MixedOp::Change && k.stamp.isEmpty()) || (op == MixedOp::Delete && k.name == QLatin1String("sales")))
+                    continue;
                 const QString m = operate(k, op, ledger);
                 if (serverUp && !m.isEmpty())
                     findings << QStringLiteral("%1: %2 of %3 failed: %4").arg(when, opName(op), k.name, m);
