@@ -79,6 +79,9 @@ const QList<MixedKind> &mixedKinds();
 // document changed or deleted meanwhile by throwing with its message is journaled
 // "refused" by the worker; one that reports it through its outcome must have the step set
 // out.op to "refused" (then it counts as declined, and must have written nothing too).
+// A change loads the document as its window does (the stores' load functions, or the list's
+// row for the single-row documents, whose every column `remember` returns, the row identity
+// iid among them) and saves it as the window saves a loaded document.
 enum class MixedOp { New, Change, Delete };
 void mixedOperation(const MixedKind &kind, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out);
 // A test's data rows: one column "kind", one row per kind.
