@@ -2,6 +2,8 @@
 # Starts or stops a throw-away PostgreSQL server on loopback for the tests.
 #   scripts/pg-test-server.sh start DIR PORT   (prints nothing; the server runs as user postgres)
 #   scripts/pg-test-server.sh stop DIR
+#   scripts/pg-test-server.sh halt DIR         (stops the server of DIR, keeping its data)
+#   scripts/pg-test-server.sh resume DIR       (starts it again as it was: port, options, data)
 #   scripts/pg-test-server.sh free-port        (prints the first free port from 55432 on)
 #   scripts/pg-test-server.sh start-free DIR [FIRST [LAST]]
 #                                              (starts on the first port from FIRST, 55432 by
@@ -34,11 +36,19 @@ case "$cmd" in
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
     run_as "$bin/initdb" -D "$dir/data" -A trust -U tarvex -E UTF8 --locale=C.UTF-8 > "$dir/initdb.log" 2>&1
-    run_as "$bin/pg_ctl" -D "$dir/data" -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
-      -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
+    # The options go into the server's own settings, so that "resume" starts it as it was.
+    printf "port = %s\nunix_socket_directories = '%s'\nlisten_addresses = '127.0.0.1'\nfsync = off\nmax_connections = 200\n" \
+      "$port" "$dir" | run_as tee -a "$dir/data/postgresql.conf" > /dev/null
+    run_as "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
     psql -h 127.0.0.1 -p "$port" -U tarvex -d postgres -qc "create database tarvex_test" > /dev/null
     ;;
   stop)
     run_as "$bin/pg_ctl" -D "$dir/data" -m fast stop > /dev/null 2>&1 || true
+    ;;
+  halt)
+    run_as "$bin/pg_ctl" -D "$dir/data" -m fast -w stop > /dev/null
+    ;;
+  resume)
+    run_as "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
     ;;
 esac

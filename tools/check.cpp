@@ -21,8 +21,10 @@ void usage()
     out << "usage: tarvex-check DATABASE_FILE\n"
            "       tarvex-check --postgresql " << ConnectionOptions::Usage << "\n"
            "Checks that every document line has its header, every production or receipt header has lines,\n"
-           "no two headers share a number, no stock code has two rows, header totals equal their lines,\n"
-           "every sale has the freight rows its save writes and at most one receipt, of the amount received,\n"
+           "no two headers, money movements or income and expense entries share a number, no stock code\n"
+           "has two rows, header totals equal their lines, every sale has the freight rows its save writes\n"
+           "and at most one receipt, of the amount received, every raw-material purchase has its one\n"
+           "freight row, every freight row has its sale or purchase,\n"
            "and, on SQLite, that the file passes SQLite's integrity check.\n"
            "Stock totals are not compared with the documents here: totals set by the opening-quantity\n"
            "dialog cannot be reconciled with documents.\n";

@@ -11,6 +11,8 @@ namespace Consistency {
 
 namespace {
 const QString SalesTitle = QStringLiteral("产品销售出库单");
+const QString PurchaseTitle = QStringLiteral("原材料进货单");
+const QString FreightTitle = QStringLiteral("司机运费");
 }
 
 const QList<DocumentTables> &documents()
@@ -26,6 +28,15 @@ const QList<DocumentTables> &documents()
         // Single-row documents: the row is its own header and line.
         {QStringLiteral("原材料进货单"), QStringLiteral("s_yclrkb"), QStringLiteral("s_yclrkb"), false, {}, {}},
         {QStringLiteral("原材料领用单"), QStringLiteral("s_yclckb"), QStringLiteral("s_yclckb"), false, {}, {}},
+    };
+    return list;
+}
+
+const QList<NumberedTable> &numberedTables()
+{
+    static const QList<NumberedTable> list{
+        {QStringLiteral("资金往来"), QStringLiteral("dd_hkb"), QStringLiteral("zddh")},
+        {QStringLiteral("日常收支"), QStringLiteral("s_rczcb"), QStringLiteral("djh")},
     };
     return list;
 }
@@ -184,6 +195,42 @@ void checkSales(TConnection &conn, QStringList &out)
             out << QStringLiteral("%1: a receipt in dd_hkb names '%2', which is not stored").arg(SalesTitle, it.key());
 }
 
+// The freight row of every raw-material purchase, as its save writes it: exactly one row
+// under its number, with its material and quantity.
+void checkPurchaseFreight(TConnection &conn, QStringList &out)
+{
+    QHash<QString, QStringList> freight;   // djh -> "yclbh|sl" of each row
+    for (const QStringList &r :
+         rowsOf(conn, QStringLiteral("select f.djh, f.yclbh, f.sl from s_sjgzb f "
+                                     "where exists (select 1 from s_yclrkb p where p.djh = f.djh) order by f.iid")))
+        freight[r[0]] << r[1] + QLatin1Char('|') + r[2];
+    for (const QStringList &r : rowsOf(conn, QStringLiteral("select djh, yclbh, sl from s_yclrkb order by djh"))) {
+        const QStringList rows = freight.value(r[0]);
+        const QString expected = r[1] + QLatin1Char('|') + r[2];
+        if (rows.isEmpty())
+            out << QStringLiteral("%1: purchase '%2' in s_yclrkb has no freight row in s_sjgzb").arg(PurchaseTitle, r[0]);
+        else if (rows.size() > 1)
+            out << QStringLiteral("%1: purchase '%2' in s_yclrkb has %3 freight rows in s_sjgzb")
+                       .arg(PurchaseTitle, r[0]).arg(rows.size());
+        else if (rows[0] != expected)
+            out << QStringLiteral("%1: the freight row of '%2' in s_sjgzb carries %3 but the purchase %4")
+                       .arg(PurchaseTitle, r[0], rows[0], expected);
+    }
+}
+
+// Freight rows are written only by the saves of sales and purchases, under their numbers;
+// one whose document is gone was left behind by a delete or a save that did not finish.
+void checkFreightDocuments(TConnection &conn, QStringList &out)
+{
+    for (const QStringList &r :
+         rowsOf(conn, QStringLiteral("select f.djh, count(*) from s_sjgzb f "
+                                     "where not exists (select 1 from s_yhpckhzb h where h.djh = f.djh) "
+                                     "and not exists (select 1 from s_yclrkb p where p.djh = f.djh) group by f.djh")))
+        out << QStringLiteral("%1: %2 freight row(s) of number '%3' in s_sjgzb have no sale in s_yhpckhzb "
+                              "and no purchase in s_yclrkb")
+                   .arg(FreightTitle, r[1], r[0]);
+}
+
 } // namespace
 
 QStringList check(TConnection &conn)
@@ -206,6 +253,15 @@ QStringList check(TConnection &conn)
     for (const DocumentTables &d : documents())
         guarded(d.title, [&] { checkDocuments(conn, d, out); });
     guarded(SalesTitle, [&] { checkSales(conn, out); });
+    guarded(PurchaseTitle, [&] { checkPurchaseFreight(conn, out); });
+    guarded(FreightTitle, [&] { checkFreightDocuments(conn, out); });
+    for (const NumberedTable &n : numberedTables())
+        guarded(n.title, [&] {
+            for (const QStringList &r :
+                 rowsOf(conn, QStringLiteral("select %1, count(*) from %2 where %1 is not null group by %1 having count(*) > 1")
+                                  .arg(n.number, n.table)))
+                out << QStringLiteral("%1: number '%2' is held by %3 rows in %4").arg(n.title, r[0], r[1], n.table);
+        });
     for (const StockTable &s : stockTables())
         guarded(s.title, [&] {
             for (const QStringList &r :

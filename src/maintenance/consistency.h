@@ -30,6 +30,14 @@ struct DocumentTables {
 };
 const QList<DocumentTables> &documents();
 
+// A table whose rows each hold a number of their own (money movements, daily income and
+// expense entries): no number is held by two rows.
+struct NumberedTable {
+    QString title;
+    QString table, number;
+};
+const QList<NumberedTable> &numberedTables();
+
 // A table of running totals: one row per code.
 struct StockTable {
     QString title;
@@ -48,10 +56,12 @@ struct Ledger {
 const QList<Ledger> &ledgers();
 
 // Every structural check: lines without their header, headers without lines, numbers held
-// by two headers, stock codes with two rows, header totals that differ from their lines,
-// the freight rows and the receipt of every sale as its save writes them (at most one
-// receipt, with the amount received), and on SQLite "pragma integrity_check". Empty when the database is consistent. A
-// statement that fails is itself a finding.
+// by two headers or by two rows of a numbered table, stock codes with two rows, header
+// totals that differ from their lines, the freight rows and the receipt of every sale as
+// its save writes them (at most one receipt, with the amount received), the one freight
+// row of every purchase, freight rows whose sale or purchase is gone, and on SQLite
+// "pragma integrity_check". Empty when the database is consistent. A statement that fails
+// is itself a finding.
 QStringList check(TConnection &conn);
 
 // The running totals and the signed sums of the documents, per ledger key and code.

@@ -14,6 +14,8 @@
 #include "production/orders/productionorder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 #include <unistd.h>
 
@@ -83,6 +85,9 @@ private slots:
         for (const char *which : {"business", "local"})
             for (const char *damage : {"missing", "read-only", "empty", "truncated", "corrupt header", "corrupt pages", "garbage"})
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(which, damage))) << which << damage;
+        // Not a business database at all: the null device, or the local working file.
+        for (const char *damage : {"null device", "the local file"})
+            QTest::newRow(qPrintable(QStringLiteral("business: %1").arg(damage))) << "business" << damage;
     }
 
     // The start refuses a broken database with a message, or starts on a sound one; it never
@@ -95,11 +100,29 @@ private slots:
         QFETCH(QString, damage);
         DbFixture fx;
         const QString business = storedBusinessFile(fx);
-        const QString local = fx.localParams.sqliteFile;
-        const QString target = which == "business" ? business : local;
+        // A local file of the start's own: the fixture's is locked by this process, and a
+        // start on it would be refused as a second program of the folder, whatever the damage.
+        // It lies in a folder of its own that every user may write (its lock file goes there).
+        QVERIFY(QDir(fx.dir.path()).mkpath(QStringLiteral("start")));
+        QFile::setPermissions(fx.dir.filePath(QStringLiteral("start")), QFile::Permissions(0x7777));
+        const QString local = Suite::newLocalFile(fx.dir.filePath(QStringLiteral("start/local.afq")));
+        {
+            // Rows on its pages, so that damaged pages are damaged data.
+            TConnection c(QStringLiteral("startlocal"));
+            ConnectionParams p;
+            p.sqliteFile = local;
+            c.setParams(p);
+            QVERIFY(c.open());
+            TestDb::exec(c, "with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+                            "insert into s_yprkmxb(djh,spbh,sl) select 'RK'||i,'C'||i,i from n");
+            c.close();
+        }
+        QString target = which == "business" ? business : local;
         QFile f(target);
         bool unprivileged = false;
-        if (damage == "missing") {
+        if (damage == "null device" || damage == "the local file") {
+            target = damage == "null device" ? QStringLiteral("/dev/null") : local;
+        } else if (damage == "missing") {
             QVERIFY(f.remove());
         } else if (damage == "read-only") {
             QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -133,14 +156,19 @@ private slots:
             QSKIP("no unprivileged user to show a read-only file to");
         const QByteArray before = hashOf(target);
         int rc = 0;
-        const QString said = startWith(business, local, unprivileged, &rc);
+        const QString said = startWith(which == "business" ? target : business, local, unprivileged, &rc);
+        qInfo("the start said: %s", qPrintable(said));
         QVERIFY2(rc == 0 || rc == 3, qPrintable(QStringLiteral("the start ended with %1: %2").arg(rc).arg(said)));
         if (damage == "missing")
             QVERIFY2(!QFile::exists(target), "the start created the missing database");
-        else if (damage != "read-only" && damage != "empty" && rc == 3)   // SQLite makes an empty file a database
+        else if (damage != "read-only" && damage != "empty" && damage != "the local file" && rc == 3)   // SQLite makes an empty file a database
             QCOMPARE(hashOf(target), before);
         QVERIFY2(rc == 3 && said.startsWith("refused: ") && said.size() > 10,
                  qPrintable(QStringLiteral("%1 (%2)").arg(said).arg(rc)));
+        // An empty or foreign business database is refused by name, not by a missing table.
+        if (which == "business" && (damage == "empty" || damage == "null device" || damage == "the local file"))
+            QVERIFY2(said.contains(QFileInfo(target).fileName()) && !said.contains("no such table"),
+                     qPrintable(QStringLiteral("the refusal does not name %1: %2").arg(target, said)));
     }
 
     void brokenSettingsFile_data()

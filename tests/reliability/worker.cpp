@@ -2,14 +2,21 @@
 // local database, then saves, re-saves and deletes documents of one kind in a loop through
 // the program's stores, writing what it does to a journal.
 //
-//   reliability_worker --kind NAME --local FILE (--sqlite FILE | --postgresql --session-init SQL)
+//   reliability_worker --kind NAME|mixed --local FILE (--sqlite FILE | --postgresql --session-init SQL)
 //                      [--prepare] [--ops N] [--seed N] [--tag TEXT] [--shared]
 //                      [--operator-id ID] [--journal FILE]
 //
 // Journal lines (each flushed at once, so a kill loses at most the line being written):
 //   residue KEY CODE VALUE   written before a list delete: the rounding it may leave
-//   ok OP NUMBER MARKER      an operation that reported success
-//   fail OP NUMBER MARKER    an operation that reported a failure; the message follows
+//   ok OP NUMBER MARKER KIND STAMP VERSION        an operation that reported success
+//   fail OP NUMBER MARKER KIND STAMP VERSION MSG  one that reported a failure, and its message
+//   refused OP NUMBER MARKER KIND STAMP VERSION MSG
+//                            a change or delete of a loaded document refused with the
+//                            program's own message while that document was gone or changed
+//                            since it was loaded (a refusal it may give)
+// Fields without a value are "-". MARKER: a new document's marker, or that of the document
+// a change or delete loaded (the mixed run); STAMP: what a change wrote into it; VERSION: a
+// digest of the stored row a change or delete loaded.
 // "ready" on standard output once the databases are open. --ops 0 loops until killed.
 //
 //   reliability_worker --start --local FILE (--sqlite FILE | --postgresql ...)
@@ -238,12 +245,27 @@ int main(int argc, char *argv[])
     for (int i = 0; ops == 0 || i < ops; ++i) {
         Reliability::OpResult r;
         const auto field = [](const QString &s) { return s.isEmpty() ? QStringLiteral("-") : s; };
+        const auto line = [&](const char *status) {
+            return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                .arg(QLatin1String(status), field(r.op), field(r.number), field(r.marker),
+                     field(r.kind.isEmpty() ? kind->name : r.kind), field(r.stamp), field(r.version));
+        };
         try {
             kind->step(rng, tag, shared, note, r);
-            write(QStringLiteral("ok %1 %2 %3").arg(field(r.op), field(r.number), field(r.marker)));
+            write(line("ok"));
         } catch (const std::exception &ex) {
-            write(QStringLiteral("fail %1 %2 %3 %4")
-                      .arg(field(r.op), field(r.number), field(r.marker), QString::fromUtf8(ex.what()).simplified()));
+            const QString message = QString::fromUtf8(ex.what()).simplified();
+            // A change or delete of a loaded document may be refused once that document is
+            // gone or changed on another workstation, with the program's own message.
+            bool refused = false;
+            if (!r.version.isEmpty()) {
+                try {
+                    refused = Reliability::versionOf(r.table, r.column, r.number) != r.version
+                        && Reliability::programMessage(message);
+                } catch (const std::exception &) {
+                }
+            }
+            write(line(refused ? "refused" : "fail") + QLatin1Char(' ') + message);
         }
     }
     return 0;

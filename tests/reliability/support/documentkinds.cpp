@@ -13,7 +13,9 @@
 #include "production/orders/productionorder.h"
 #include "sales/salesout.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QThread>
 #include <QTest>
 #include <cmath>
 
@@ -118,6 +120,7 @@ void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, 
     const QString djh = pick(rng, stored);
     if (choice < 7) {
         out = {QStringLiteral("resave"), djh, QString()};
+        remember(out, QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), djh);
         ProductionOrder::Header h = ProductionOrder::loadOrderIntoBuffer(djh);
         if (h.drq.isEmpty())
             h = header(djh, QStringLiteral("shared"));
@@ -126,6 +129,7 @@ void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, 
         return;
     }
     out = {QStringLiteral("delete"), djh, QString()};
+    remember(out, QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), djh);
     for (const QStringList &r : select(QStringLiteral("select yhpbh, sl from s_yhprkmxb where djh= :djh"), {{"djh", djh}}))
         note(QStringLiteral("s_yhpkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
     ProductionOrder::deleteOrder(djh);
@@ -177,6 +181,7 @@ void salesStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
     // A stored sale is changed and saved again (sales are never deleted).
     const QString djh = pick(rng, stored);
     out = {QStringLiteral("resave"), djh, QString()};
+    remember(out, QStringLiteral("s_yhpckhzb"), QStringLiteral("djh"), djh);
     SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
     if (h.drq.isEmpty())
         h = salesHeader(djh, "0", QStringLiteral("shared"));
@@ -236,6 +241,7 @@ void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
     const QString djh = pick(rng, stored);
     if (choice < 7) {
         out = {QStringLiteral("resave"), djh, QString()};
+        remember(out, QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), djh);
         BrickReceipt::Header h = BrickReceipt::loadReceiptIntoBuffer(djh, QStringLiteral("测试员"));
         if (h.drq.isEmpty())
             h = brickHeader(djh, QStringLiteral("shared"));
@@ -244,6 +250,7 @@ void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
         return;
     }
     out = {QStringLiteral("delete"), djh, QString()};
+    remember(out, QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), djh);
     for (const QStringList &r : select(QStringLiteral("select spbh, sl from s_yprkmxb where djh= :djh"), {{"djh", djh}}))
         note(QStringLiteral("s_ypkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
     BrickReceipt::deleteReceipt(djh);
@@ -308,11 +315,13 @@ void productStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, con
     const QStringList row = pick(rng, stored);
     if (choice < 8) {
         out = {QStringLiteral("resave"), row[1], QString()};
+        remember(out, QStringLiteral("s_yhpmcb"), QStringLiteral("yhbh"), row[1]);
         Registers::updateStocked(reg, {row[1], QStringLiteral("改名%1").arg(rng.bounded(1000u)), QStringLiteral("新规格"),
                                        QStringLiteral("吨"), QStringLiteral("改过")});
         return;
     }
     out = {QStringLiteral("delete"), row[1], QString()};
+    remember(out, QStringLiteral("s_yhpmcb"), QStringLiteral("yhbh"), row[1]);
     Registers::deleteStocked(reg, row[0].toInt(), row[1]);
 }
 
@@ -379,6 +388,7 @@ void topUpStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
     // In the shared mode both workstations delete the oldest shared top-up: the same row.
     const QStringList row = sharedOnly ? stored.first() : pick(rng, stored);
     out = {QStringLiteral("delete"), row[0], QString()};
+    remember(out, QStringLiteral("w_kczb"), QStringLiteral("iid"), row[0]);
     HiddenRegisters::deleteTopUp(row[0].toInt(), row[1], row[2].toDouble());
 }
 
@@ -436,6 +446,7 @@ void incomeStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, cons
     const QString djh = pick(rng, stored);
     if (choice < 7 || KeptEntries.contains(djh)) {
         out = {QStringLiteral("resave"), djh, QString()};
+        remember(out, QStringLiteral("s_rczcb"), QStringLiteral("djh"), djh);
         // The entry as the list loads it, with a new amount and kind.
         TDataSet q(QStringLiteral("entry"), &dbhouse->adoacccon);
         q.setSql(QStringLiteral("select * from s_rczcb where djh= :djh"));
@@ -449,6 +460,7 @@ void incomeStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, cons
         return;
     }
     out = {QStringLiteral("delete"), djh, QString()};
+    remember(out, QStringLiteral("s_rczcb"), QStringLiteral("djh"), djh);
     const QList<QStringList> rows = select(QStringLiteral("select iid from s_rczcb where djh= :djh"), {{"djh", djh}});
     if (rows.isEmpty())
         out.op = QStringLiteral("none");
@@ -555,11 +567,13 @@ void singleRowStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, c
     const QStringList row = pick(rng, stored);
     if (choice < 7) {
         out = {QStringLiteral("resave"), row[1], QString()};
+        remember(out, table, QStringLiteral("djh"), row[1]);
         if (save(make(row[1], code, sl, QStringLiteral("shared")), true).kind == MaterialDocs::SaveOutcome::NoStockRow)
             out.op = QStringLiteral("refused");
         return;
     }
     out = {QStringLiteral("delete"), row[1], QString()};
+    remember(out, table, QStringLiteral("djh"), row[1]);
     note(QStringLiteral("s_yclkcb.") + total, row[2], std::fabs(row[3].toDouble() - RoundToDigits(2, row[3].toDouble())));
     remove(row[0].toInt());
 }
@@ -609,36 +623,16 @@ void issueStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
         MaterialIssue::remove);
 }
 
-// Every purchase has its one freight row with its number, material and quantity; no freight
-// row of a purchase number is left without its purchase; nothing names the refused material.
+// Nothing names the refused material (the consistency check covers the freight rows).
 QStringList purchaseCheck(TConnection &conn)
 {
-    QStringList out;
     TDataSet q(QStringLiteral("check"), &conn);
-    q.setSql(QStringLiteral("select djh, yclbh, sl from s_yclrkb"));
+    q.setSql(QStringLiteral("select djh from s_yclrkb where yclbh= :c"));
+    q.setParam(QStringLiteral("c"), QStringLiteral("M0404"));
     q.open();
-    QHash<QString, QString> purchases;
+    QStringList out;
     for (q.first(); !q.eof(); q.next())
-        purchases.insert(q.field(0).asString(), q.field(1).asString() + QLatin1Char('|') + q.field(2).asString());
-    q.setSql(QStringLiteral("select djh, yclbh, sl from s_sjgzb where djh like :yr"));
-    q.setParam(QStringLiteral("yr"), QStringLiteral("YR%"));
-    q.open();
-    QHash<QString, int> freight;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString djh = q.field(0).asString();
-        ++freight[djh];
-        if (!purchases.contains(djh))
-            out << QStringLiteral("freight row of '%1' has no purchase").arg(djh);
-        else if (purchases.value(djh) != q.field(1).asString() + QLatin1Char('|') + q.field(2).asString())
-            out << QStringLiteral("freight row of '%1' carries %2|%3, the purchase %4")
-                       .arg(djh, q.field(1).asString(), q.field(2).asString(), purchases.value(djh));
-    }
-    for (auto it = purchases.cbegin(); it != purchases.cend(); ++it) {
-        if (freight.value(it.key()) != 1)
-            out << QStringLiteral("purchase '%1' has %2 freight rows").arg(it.key()).arg(freight.value(it.key()));
-        if (it.value().startsWith(QLatin1String("M0404|")))
-            out << QStringLiteral("purchase '%1' of a material without a stock row was stored").arg(it.key());
-    }
+        out << QStringLiteral("purchase '%1' of a material without a stock row was stored").arg(q.field(0).asString());
     return out;
 }
 
@@ -760,6 +754,7 @@ void moneyStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
     }
     const QStringList row = pick(rng, stored);
     out = {QStringLiteral("delete"), row[1], QString()};
+    remember(out, QStringLiteral("dd_hkb"), QStringLiteral("zddh"), row[1]);
     Money::remove(row[0].toInt());
 }
 
@@ -774,6 +769,278 @@ QStringList moneyCheck(TConnection &conn)
     for (q.first(); !q.eof(); q.next())
         out << QStringLiteral("movement '%1' of kind %2 has the wrong category").arg(q.field(0).asString(), q.field(1).asString());
     return out;
+}
+
+
+// ---------------------------------------------------------------- the mixed run
+
+QHash<QString, QString> remember(OpResult &out, const QString &table, const QString &column, const QString &number)
+{
+    out.table = table;
+    out.column = column;
+    TDataSet q(QStringLiteral("remember"), &dbhouse->adoacccon);
+    q.setSql(QStringLiteral("select * from %1 where %2= :n").arg(table, column));
+    q.setParam(QStringLiteral("n"), number);
+    q.open();
+    QHash<QString, QString> fields;
+    QStringList cells;
+    for (q.first(); !q.eof(); q.next())
+        for (int c = 0; c < q.fieldCount(); ++c) {
+            const QVariant v = q.field(c).value();
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            fields.insert(q.field(c).name(), v.toString());
+        }
+    out.version = cells.isEmpty()
+                      ? QString()
+                      : QString::fromLatin1(QCryptographicHash::hash(cells.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return fields;
+}
+
+QString versionOf(const QString &table, const QString &column, const QString &number)
+{
+    OpResult r;
+    remember(r, table, column, number);
+    return r.version;
+}
+
+bool programMessage(const QString &text)
+{
+    static const QStringList engine{"deadlock", "serializ", "duplicate key", "locked", "constraint", "connection", "timeout"};
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.at(0).unicode() < 0x2e80)
+        return false;
+    for (const QString &e : engine)
+        if (t.contains(e, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+namespace {
+
+const QList<MixedKind> &mixedTable()
+{
+    static const QList<MixedKind> list{
+        {QStringLiteral("production"), QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), QStringLiteral("bzsm"), QStringLiteral("khmc")},
+        {QStringLiteral("bricks"), QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), QStringLiteral("bzsm"), QStringLiteral("bzmc")},
+        {QStringLiteral("sales"), QStringLiteral("s_yhpckhzb"), QStringLiteral("djh"), QStringLiteral("bzsm"), QStringLiteral("khmc")},
+        {QStringLiteral("incomeexpense"), QStringLiteral("s_rczcb"), QStringLiteral("djh"), QStringLiteral("zy"), QStringLiteral("jbr")},
+        {QStringLiteral("purchases"), QStringLiteral("s_yclrkb"), QStringLiteral("djh"), QStringLiteral("bzsm"), QStringLiteral("cgr")},
+        {QStringLiteral("issues"), QStringLiteral("s_yclckb"), QStringLiteral("djh"), QStringLiteral("bzsm"), QStringLiteral("syr")},
+        // Receipts, supplier and driver payments: entered and deleted, never changed.
+        {QStringLiteral("money"), QStringLiteral("dd_hkb"), QStringLiteral("zddh"), QStringLiteral("sgdh"), QString()},
+    };
+    return list;
+}
+
+// The operator holds a loaded document a moment before saving it: mostly briefly, now and
+// then long enough for another workstation to act on it meanwhile.
+void hold(QRandomGenerator &rng)
+{
+    const int r = int(rng.bounded(10u));
+    QThread::msleep(r < 6 ? 0 : r < 9 ? 2 : 15);
+}
+
+// The latest numbers of a kind (the ones a new document draws again once deleted).
+QStringList latest(const MixedKind &k)
+{
+    QStringList out;
+    const QString extra = k.name == QLatin1String("money") ? QStringLiteral(" where sgdh like 'mx%'") : QString();
+    for (const QStringList &r : select(QStringLiteral("select %1 from %2%3 order by %1 desc limit 3").arg(k.number, k.table, extra)))
+        out << r[0];
+    return out;
+}
+
+QString newMixed(const MixedKind &k, QRandomGenerator &rng, const QString &marker)
+{
+    const QString who = QStringLiteral("测试员");
+    const QStringList materials{"M0001", "M0002", "M0003", "M0004"};
+    if (k.name == QLatin1String("production")) {
+        const QString djh = NextProductionOrderNo();
+        fillProductionBuffer(djh, randomLines(rng, false));
+        return ProductionOrder::save(header(djh, marker), true, who).djh;
+    }
+    if (k.name == QLatin1String("bricks")) {
+        const QString djh = NextWarehousingNo();
+        fillBrickBuffer(djh, randomBrickLines(rng, false));
+        return BrickReceipt::save(brickHeader(djh, marker), true, who).djh;
+    }
+    if (k.name == QLatin1String("sales")) {
+        const QString djh = NextSalesOutNo();
+        fillSalesBuffer(randomLines(rng, false));
+        return SalesOut::save(randomSale(rng, salesHeader(djh, "0", marker)), true, who).djh;
+    }
+    if (k.name == QLatin1String("incomeexpense"))
+        return IncomeExpense::save(incomeEntry(NextIncomeExpenseNo(), marker, &rng), false, who).djh;
+    if (k.name == QLatin1String("purchases"))
+        return MaterialPurchase::save(purchase(NextMaterialPurchaseNo(), pick(rng, materials), quantity(rng, false), marker), false, who).djh;
+    if (k.name == QLatin1String("issues"))
+        return MaterialIssue::save(issue(NextMaterialIssueNo(), pick(rng, materials), quantity(rng, false), marker), false, who).djh;
+    const Money::Kind kinds[] = {Money::Kind::Receipt, Money::Kind::SupplierPayment, Money::Kind::DriverPayment};
+    const Money::Kind kind = kinds[rng.bounded(3u)];
+    Money::Movement m;
+    m.zddh = NextMoneyMovementNo();
+    m.sgdh = marker;
+    m.zy = QStringLiteral("摘要");
+    m.hkje = QString::number(double(1 + rng.bounded(100000u)) / 100.0);
+    m.djrq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    m.khmc = QStringLiteral("甲方");
+    m.khbh = QStringLiteral("K0001");
+    m.sjlx = kind == Money::Kind::DriverPayment ? QStringLiteral("运输司机") : QString();
+    return Money::record(kind, m, who, [] { return NextMoneyMovementNo(); }).zddh;
+}
+
+// Loads the stored document as its window does, holds it, and saves it changed (with the
+// stamp written into it) as a change of the loaded document. False when the document was
+// gone by the time the window loaded it (nothing to change).
+bool changeMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, const QHash<QString, QString> &row,
+                 const QString &stamp)
+{
+    const QString who = QStringLiteral("测试员");
+    const QStringList materials{"M0001", "M0002", "M0003", "M0004"};
+    if (k.name == QLatin1String("production")) {
+        ProductionOrder::Header h = ProductionOrder::loadOrderIntoBuffer(djh);
+        if (h.drq.isEmpty())
+            return false;
+        hold(rng);
+        fillProductionBuffer(djh, randomLines(rng, false));
+        h.khmc = stamp;
+        ProductionOrder::save(h, false, who);
+    } else if (k.name == QLatin1String("bricks")) {
+        BrickReceipt::Header h = BrickReceipt::loadReceiptIntoBuffer(djh, who);
+        if (h.drq.isEmpty())
+            return false;
+        hold(rng);
+        fillBrickBuffer(djh, randomBrickLines(rng, false));
+        h.bzmc = stamp;
+        BrickReceipt::save(h, false, who);
+    } else if (k.name == QLatin1String("sales")) {
+        SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
+        if (h.drq.isEmpty())
+            return false;
+        hold(rng);
+        fillSalesBuffer(randomLines(rng, false));
+        h = randomSale(rng, h);
+        h.khmc = stamp;
+        SalesOut::save(h, false, who);
+    } else if (k.name == QLatin1String("incomeexpense")) {
+        TDataSet q(QStringLiteral("entry"), &dbhouse->adoacccon);
+        q.setSql(QStringLiteral("select * from s_rczcb where djh= :djh"));
+        q.setParam(QStringLiteral("djh"), djh);
+        q.open();
+        if (q.isEmpty())
+            return false;
+        IncomeExpense::Entry e = IncomeExpense::entryOfRow(&q);
+        q.close();
+        hold(rng);
+        const IncomeExpense::Entry changed = incomeEntry(djh, e.zy, &rng);
+        e.je = changed.je;
+        e.lx = changed.lx;
+        e.jbr = stamp;
+        IncomeExpense::save(e, true, who);
+    } else if (k.name == QLatin1String("purchases")) {
+        hold(rng);
+        MaterialPurchase::Purchase p = purchase(djh, pick(rng, materials), quantity(rng, false), row.value("bzsm"));
+        p.cgr = stamp;
+        MaterialPurchase::save(p, true, who);
+    } else if (k.name == QLatin1String("issues")) {
+        hold(rng);
+        MaterialIssue::Issue i = issue(djh, pick(rng, materials), quantity(rng, false), row.value("bzsm"));
+        i.syr = stamp;
+        MaterialIssue::save(i, true, who);
+    }
+    return true;
+}
+
+// Deletes the document from its list: by its number where the list deletes by number,
+// else by the row identity the list shows. False when the list finds nothing to delete.
+bool deleteMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, const QHash<QString, QString> &row)
+{
+    hold(rng);
+    const int iid = row.value(QStringLiteral("iid")).toInt();
+    if (k.name == QLatin1String("production"))
+        ProductionOrder::deleteOrder(djh);
+    else if (k.name == QLatin1String("bricks"))
+        BrickReceipt::deleteReceipt(djh);
+    else if (k.name == QLatin1String("incomeexpense"))
+        IncomeExpense::remove(iid);
+    else if (k.name == QLatin1String("purchases"))
+        return MaterialPurchase::remove(iid);
+    else if (k.name == QLatin1String("issues"))
+        return MaterialIssue::remove(iid);
+    else if (k.name == QLatin1String("money"))
+        Money::remove(iid);
+    return true;
+}
+
+void mixedStepOf(const MixedKind &k, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out)
+{
+    const bool change = what == MixedOp::Change && !k.stamp.isEmpty();
+    const bool remove = what == MixedOp::Delete && k.name != QLatin1String("sales");
+    const QStringList numbers = change || remove ? latest(k) : QStringList();
+    if (numbers.isEmpty()) {
+        out = {QStringLiteral("new"), QString(), QStringLiteral("mx%1#%2").arg(tag).arg(++g_counter), k.name};
+        out.number = newMixed(k, rng, out.marker);
+        return;
+    }
+    const QString djh = pick(rng, numbers);
+    out = {change ? QStringLiteral("resave") : QStringLiteral("delete"), djh, QString(), k.name};
+    const QHash<QString, QString> row = remember(out, k.table, k.number, djh);
+    if (out.version.isEmpty()) {
+        out.op = QStringLiteral("none");   // deleted since the list showed it
+        return;
+    }
+    out.marker = row.value(k.marker);
+    if (change) {
+        out.stamp = QStringLiteral("st%1#%2").arg(tag).arg(++g_counter);
+        if (!changeMixed(k, rng, djh, row, out.stamp))
+            out.op = QStringLiteral("none");
+    } else if (!deleteMixed(k, rng, djh, row)) {
+        out.op = QStringLiteral("none");
+    }
+}
+
+void mixedStep(QRandomGenerator &rng, const QString &tag, bool, const ResidueNote &, OpResult &out)
+{
+    const MixedKind &k = pick(rng, mixedTable());
+    const int choice = int(rng.bounded(10u));
+    // Sales are never deleted; money movements never changed.
+    const MixedOp what = choice < 5 ? MixedOp::New
+        : !k.stamp.isEmpty() && (choice < 8 || k.name == QLatin1String("sales")) ? MixedOp::Change
+                                                                              : MixedOp::Delete;
+    mixedStepOf(k, what, rng, tag, out);
+}
+
+void mixedPrepare()
+{
+    registerSaleDrivers();
+    materialsPrepare();
+}
+
+QStringList mixedCheck(TConnection &conn) { return brickCheck(conn) + purchaseCheck(conn) + issueCheck(conn) + moneyCheck(conn); }
+
+int mixedCount(TConnection &c, const QString &marker)
+{
+    // The marker names its kind's table: "kind:marker" as the mixed run's test asks.
+    const QString kind = marker.section(QLatin1Char(':'), 0, 0), m = marker.section(QLatin1Char(':'), 1);
+    for (const MixedKind &k : mixedTable())
+        if (k.name == kind)
+            return countOf(c, QStringLiteral("select count(*) from %1 where %2= :m").arg(k.table, k.marker), m);
+    return -1;
+}
+
+} // namespace
+
+const QList<MixedKind> &mixedKinds() { return mixedTable(); }
+
+void mixedOperation(const MixedKind &kind, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out)
+{
+    mixedStepOf(kind, what, rng, tag, out);
+}
+
+const DocumentKind &mixedKind()
+{
+    static const DocumentKind k{QStringLiteral("mixed"), mixedPrepare, mixedStep, mixedCheck, mixedCount};
+    return k;
 }
 
 const QList<DocumentKind> &kinds()
@@ -828,6 +1095,8 @@ void addKindRows()
 
 const DocumentKind *kind(const QString &name)
 {
+    if (name == mixedKind().name)
+        return &mixedKind();
     for (const DocumentKind &k : kinds())
         if (k.name == name)
             return &k;

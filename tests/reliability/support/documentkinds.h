@@ -21,8 +21,25 @@ namespace Reliability {
 struct OpResult {
     QString op;          // "new", "resave", "delete", "refused" or "none" (nothing to act on)
     QString number;      // the document, register code or top-up it acted on
-    QString marker;      // the text it stored to tell its document from others ("" for none)
+    QString marker;      // new: the text it stored to tell its document from others ("" for
+                         // none); a change or delete in the mixed run: the marker of the
+                         // document it loaded
+    QString kind;        // the kind of document (the mixed run draws one per operation)
+    QString stamp;       // a change in the mixed run: the text it wrote into the document
+    // A change or delete of a loaded document: the stored row it loaded (table, the column
+    // that holds the number, and a digest of the whole row). A refusal is one the program
+    // may give only when that row is gone or changed by the time it refuses.
+    QString table, column, version;
 };
+
+// Fills out's table, column and version from the row of the number as stored now (version
+// empty when there is none), and returns the row's fields by column name.
+QHash<QString, QString> remember(OpResult &out, const QString &table, const QString &column, const QString &number);
+// A digest of the row of the number as stored now; empty when there is none.
+QString versionOf(const QString &table, const QString &column, const QString &number);
+// True when the text of a refusal is the program's own message (Chinese, no engine error
+// such as a deadlock, a lock timeout, a serialization failure or a unique key).
+bool programMessage(const QString &text);
 
 // Journal lines written before an operation: the residue a list delete may leave on a
 // stock total, by ledger key and code.
@@ -44,6 +61,29 @@ struct DocumentKind {
 };
 
 const QList<DocumentKind> &kinds();
+// The mixed run of several workstations: every kind of document in one loop (sales with
+// purchases, receipts and payments with income and expense, production orders, brick
+// receipts, issues), each operation a new document, a change of one of the latest
+// documents of its kind or a delete of one, so that numbers are drawn again and documents
+// are changed that another workstation deletes. The kind's checks are those of every kind.
+const DocumentKind &mixedKind();
+// The kinds of the mixed run: their header table and the columns of the number, the marker
+// of a new document and the stamp of a change (empty: the kind is not changed).
+struct MixedKind {
+    QString name, table, number, marker, stamp;
+};
+const QList<MixedKind> &mixedKinds();
+// One operation of the mixed run on a kind: a new document, or a change or delete of one of
+// its latest documents (a new one when there is none; "none" when the kind has no such
+// operation or the document was gone when loaded). A store that refuses a change of a
+// document changed or deleted meanwhile by throwing with its message is journaled
+// "refused" by the worker; one that reports it through its outcome must have the step set
+// out.op to "refused" (then it counts as declined, and must have written nothing too).
+// A change loads the document as its window does (the stores' load functions, or the list's
+// row for the single-row documents, whose every column `remember` returns, the row identity
+// iid among them) and saves it as the window saves a loaded document.
+enum class MixedOp { New, Change, Delete };
+void mixedOperation(const MixedKind &kind, MixedOp what, QRandomGenerator &rng, const QString &tag, OpResult &out);
 // A test's data rows: one column "kind", one row per kind.
 void addKindRows();
 const DocumentKind *kind(const QString &name);

@@ -27,8 +27,12 @@ void addFigure(const QString &name, qint64 n)
 
 int report(const QString &where, const QStringList &findings)
 {
-    for (const QString &f : findings)
-        qWarning("%s: %s", qPrintable(where), qPrintable(f));
+    // The first findings in full; a run that finds hundreds says how many more there are.
+    constexpr int Shown = 60;
+    for (int i = 0; i < findings.size() && i < Shown; ++i)
+        qWarning("%s: %s", qPrintable(where), qPrintable(findings[i]));
+    if (findings.size() > Shown)
+        qWarning("%s: ... and %d more", qPrintable(where), int(findings.size()) - Shown);
     addFigure(QStringLiteral("inconsistencies"), findings.size());
     return int(findings.size());
 }
