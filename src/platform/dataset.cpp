@@ -460,6 +460,20 @@ void runStatementHook(TConnection &conn, const QString &sql)
 
 void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql); }
 
+bool tableExists(TConnection &conn, const QString &table)
+{
+    TDataSet q(QStringLiteral("table_exists"), &conn);
+    q.setSql(conn.engine() == DbEngine::SQLite
+                 ? QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :t")
+                 : QStringLiteral("select count(*) from information_schema.tables "
+                                  "where table_schema = current_schema() and table_name = :t"));
+    q.setParam(QStringLiteral("t"), table);
+    q.open();
+    const bool found = q.field(0).asInteger() > 0;
+    q.close();
+    return found;
+}
+
 TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
 {
     if (m_conn.m_txDepth > 0)

@@ -67,12 +67,6 @@ ConnectionParams postgresParams()
 namespace {
 int g_counter = 0;
 
-void loadFiles(TConnection &conn, const QStringList &files)
-{
-    for (const QString &f : files)
-        RunSqlFile(conn, QDir(TestDb::sqlDir()).filePath(f));
-}
-
 ConnectionParams sqliteFile(const QString &path)
 {
     QFile f(path);
@@ -113,14 +107,22 @@ DbFixture::DbFixture(bool withBusiness, bool withLocal)
         QString e;
         if (!db->ConnectBusinessDb(QStringLiteral("test"), &e))
             throw DbError("business test database: " + e);
-        loadFiles(db->adoacccon, BusinessSchemaFiles(TestDb::usePostgres()));
+        CreateSchema(db->adoacccon, SchemaDb::Business, TestDb::sqlDir());
     }
     if (withLocal) {
         localParams = sqliteFile(dir.filePath(QStringLiteral("local%1.afq").arg(n)));
+        {
+            // The program opens only a file that holds its working tables.
+            TConnection make(QStringLiteral("fixture_local"));
+            make.setParams(localParams);
+            QString e;
+            if (!make.open(&e))
+                throw DbError("local test database: " + e);
+            CreateSchema(make, SchemaDb::Local, TestDb::sqlDir());
+        }
         QString e;
         if (!db->OpenLocalDb(localParams.sqliteFile, &e))
             throw DbError("local test database: " + e);
-        loadFiles(db->bdado, LocalSchemaFiles());
     }
 }
 
