@@ -7,6 +7,7 @@
 #include "platform/connectionoptions.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,18 +90,51 @@ bool setAdminPassword(TConnection &conn, QString pw = QString())
 
 QString dbLabel(SchemaDb db) { return db == SchemaDb::Business ? QStringLiteral("business") : QStringLiteral("local"); }
 
+// A label that starts a line.
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString newerRefusal(const QString &label, int stored, int newest)
+{
+    return QStringLiteral("Refused: %1 is at schema version %2, newer than version %3 of these SQL files: it was made or "
+                          "upgraded by a later program. Set this workstation up with that program's setup. Nothing was "
+                          "changed.\n")
+        .arg(label)
+        .arg(stored)
+        .arg(newest);
+}
+
 // Carries a kept database of the program to the newest version of the SQL files, each step
 // in one transaction with its version, and says what it did. Its rows stay as they are.
 bool upgradeKept(TConnection &conn, SchemaDb db, const QString &sqlDir, const QString &label)
 {
     const int newest = NewestSchemaVersion(sqlDir, db, conn.engine());
     try {
+        // An SQLite file is copied aside before its first step (the setup may run unattended,
+        // from scripts/run.sh); a server's database is backed up by its administrator.
+        const int stored = StoredSchemaVersion(conn, db);
+        if (conn.engine() == DbEngine::SQLite && stored > 0 && stored < newest) {
+            const QString file = conn.params().sqliteFile;
+            const QString copy = QStringLiteral("%1.v%2-%3.bak")
+                                     .arg(file)
+                                     .arg(stored)
+                                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+            TDataSet q(QStringLiteral("backup"), &conn);
+            q.setSql(QStringLiteral("vacuum into :f"));
+            q.setParam(QStringLiteral("f"), copy);
+            q.execSql();
+            out << "Copied " << file << " at schema version " << stored << " to " << copy << " before its upgrade\n";
+        }
         const int from = UpgradeSchema(conn, db, sqlDir, [&](int version, const QString &file) {
             out << "  applied the upgrade step " << QDir::toNativeSeparators(file) << ": now at schema version " << version
                 << "\n" << Qt::flush;
         });
         if (from == newest)
-            out << label << " is at schema version " << newest << ": no upgrade needed\n";
+            out << capitalised(label) << " is at schema version " << newest << ": no upgrade needed\n";
         else
             out << "Upgraded " << label << " from schema version " << from << " to " << newest << "\n";
         return true;
@@ -109,7 +143,7 @@ bool upgradeKept(TConnection &conn, SchemaDb db, const QString &sqlDir, const QS
     } catch (const DbError &e) {
         err << "The upgrade of " << label << " failed: " << QString::fromUtf8(e.what()) << "\n";
         try {
-            err << label << " stays at schema version " << StoredSchemaVersion(conn, db)
+            err << capitalised(label) << " stays at schema version " << StoredSchemaVersion(conn, db)
                 << ", as it was before the step that failed.\n";
         } catch (const DbError &) {
         }
@@ -141,11 +175,11 @@ bool keepExisting(const QString &file, SchemaDb db, const QString &sqlDir)
                 const int newest = NewestSchemaVersion(sqlDir, db, DbEngine::SQLite);
                 if (stored == 0)
                     e = QStringLiteral("it holds no tables of the program's %1 database").arg(dbLabel(db));
-                else if (stored > newest)
-                    e = QStringLiteral("its schema version %1 is newer than version %2 of the SQL files: it was made or "
-                                       "upgraded by a later program, whose setup it needs")
-                            .arg(stored)
-                            .arg(newest);
+                else if (stored > newest) {
+                    conn.close();
+                    err << newerRefusal(file, stored, newest);
+                    return false;
+                }
             } catch (const DbError &x) {
                 e = QString::fromUtf8(x.what());
             }
@@ -266,11 +300,10 @@ bool setupPostgres(const ConnectionParams &p, const QString &sqlDir)
         return true;
     }
     if (stored > newest) {
-        err << "Refused: " << label << " is at schema version " << stored << ", newer than version " << newest
-            << " of the SQL files: it was made or upgraded by a later program, whose setup it needs.\n";
+        err << newerRefusal(label, stored, newest);
         return false;
     }
-    out << label << " holds the program's schema: kept, with its rows and the operators' passwords\n";
+    out << capitalised(label) << " holds the program's schema: kept, with its rows and the operators' passwords\n";
     return upgradeKept(conn, SchemaDb::Business, sqlDir, label);
 }
 

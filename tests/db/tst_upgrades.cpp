@@ -358,6 +358,19 @@ private slots:
         QVERIFY(QFile::exists(programDir.filePath("dat/dpnvfwv.afq")));
         TGlobal written(programDir.filePath("tarvex.ini"));
         QCOMPARE(written.dbEngine(), TestDb::usePostgres() ? QString("postgresql") : QString("sqlite"));
+        if (TestDb::usePostgres())
+            return;
+        // The file as it was, copied aside before the first step.
+        const QStringList copies = QDir(kept.dir.path()).entryList({"setupkept.db.v1-*.bak"});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(r.output.contains("Copied " + kept.params.sqliteFile + " at schema version 1 to "), qPrintable(r.output));
+        TConnection copy(QStringLiteral("copy"));
+        ConnectionParams p;
+        p.sqliteFile = kept.dir.filePath(copies.first());
+        copy.setParams(p);
+        QVERIFY(copy.open());
+        QCOMPARE(storedVersion(copy, SchemaDb::Business), 1);
+        QCOMPARE(SchemaDesc::contents(copy, columns), before);
     }
 
     // A step that fails in the setup leaves the database at its version with its rows, the

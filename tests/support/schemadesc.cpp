@@ -110,15 +110,7 @@ ScratchDb::ScratchDb(const QString &name) : conn(QStringLiteral("scratch_%1").ar
 {
     if (TestDb::usePostgres()) {
         pgSchema = QStringLiteral("s%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(g_scratch).arg(name);
-        params = TestDb::postgresParams();
-        TConnection admin(QStringLiteral("scratch_admin"));
-        admin.setParams(params);
-        QString e;
-        if (!admin.open(&e))
-            throw DbError("PostgreSQL test server: " + e);
-        TestDb::exec(admin, "drop schema if exists " + pgSchema + " cascade");
-        TestDb::exec(admin, "create schema " + pgSchema);
-        params.sessionInit = "set search_path to " + pgSchema;
+        params = TestDb::newPostgresSchema(pgSchema);
     } else {
         params.engine = DbEngine::SQLite;
         params.sqliteFile = dir.filePath(name + ".db");
@@ -135,14 +127,6 @@ ScratchDb::ScratchDb(const QString &name) : conn(QStringLiteral("scratch_%1").ar
 ScratchDb::~ScratchDb()
 {
     conn.close();
-    if (pgSchema.isEmpty())
-        return;
-    TConnection admin(QStringLiteral("scratch_admin"));
-    admin.setParams(TestDb::postgresParams());
-    if (admin.open()) {
-        try {
-            TestDb::exec(admin, "drop schema if exists " + pgSchema + " cascade");
-        } catch (...) {
-        }
-    }
+    if (!pgSchema.isEmpty())
+        TestDb::dropPostgresSchema(pgSchema);
 }

@@ -62,6 +62,34 @@ ConnectionParams postgresParams()
     return p;
 }
 
+ConnectionParams newPostgresSchema(const QString &schema)
+{
+    ConnectionParams p = postgresParams();
+    {
+        TConnection admin(QStringLiteral("fixture_admin"));
+        admin.setParams(p);
+        QString e;
+        if (!admin.open(&e))
+            throw DbError("PostgreSQL test server: " + e);
+        exec(admin, "drop schema if exists " + schema + " cascade");
+        exec(admin, "create schema " + schema);
+    }
+    p.sessionInit = "set search_path to " + schema;
+    return p;
+}
+
+void dropPostgresSchema(const QString &schema)
+{
+    TConnection admin(QStringLiteral("fixture_admin"));
+    admin.setParams(postgresParams());
+    if (admin.open()) {
+        try {
+            exec(admin, "drop schema if exists " + schema + " cascade");
+        } catch (...) {
+        }
+    }
+}
+
 } // namespace TestDb
 
 namespace {
@@ -89,17 +117,7 @@ DbFixture::DbFixture(bool withBusiness, bool withLocal)
     if (withBusiness) {
         if (TestDb::usePostgres()) {
             m_pgSchema = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
-            businessParams = TestDb::postgresParams();
-            {
-                TConnection admin(QStringLiteral("fixture_admin"));
-                admin.setParams(businessParams);
-                QString e;
-                if (!admin.open(&e))
-                    throw DbError("PostgreSQL test server: " + e);
-                TestDb::exec(admin, "drop schema if exists " + m_pgSchema + " cascade");
-                TestDb::exec(admin, "create schema " + m_pgSchema);
-            }
-            businessParams.sessionInit = "set search_path to " + m_pgSchema;
+            businessParams = TestDb::newPostgresSchema(m_pgSchema);
         } else {
             businessParams = sqliteFile(dir.filePath(QStringLiteral("business%1.db").arg(n)));
         }
@@ -131,17 +149,8 @@ DbFixture::~DbFixture()
     delete db;
     if (dbhouse == db)
         dbhouse = nullptr;
-    if (!m_pgSchema.isEmpty()) {
-        TConnection admin(QStringLiteral("fixture_admin"));
-        ConnectionParams p = TestDb::postgresParams();
-        admin.setParams(p);
-        if (admin.open()) {
-            try {
-                TestDb::exec(admin, "drop schema if exists " + m_pgSchema + " cascade");
-            } catch (...) {
-            }
-        }
-    }
+    if (!m_pgSchema.isEmpty())
+        TestDb::dropPostgresSchema(m_pgSchema);
     if (GlobalSettings == settings)
         GlobalSettings = nullptr;
     delete settings;
