@@ -462,11 +462,13 @@ void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql);
 
 bool tableExists(TConnection &conn, const QString &table)
 {
+    // The catalogue lists a table also to a login without rights on it (information_schema
+    // would not), so that such a table is found and its reading fails with the reason.
     TDataSet q(QStringLiteral("table_exists"), &conn);
     q.setSql(conn.engine() == DbEngine::SQLite
                  ? QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :t")
-                 : QStringLiteral("select count(*) from information_schema.tables "
-                                  "where table_schema = current_schema() and table_name = :t"));
+                 : QStringLiteral("select count(*) from pg_catalog.pg_tables "
+                                  "where schemaname = current_schema() and tablename = :t"));
     q.setParam(QStringLiteral("t"), table);
     q.open();
     const bool found = q.field(0).asInteger() > 0;
