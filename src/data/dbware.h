@@ -32,11 +32,11 @@ public:
     // Opens the local working database beside the program; false on failure, also when
     // the file cannot be written. The file belongs
     // to one running copy of the program: a second copy started from the same folder finds it
-    // locked (localDbInUse() then tells so) and must not use it.
-    // The file must hold the local working tables of the version this program works with;
-    // an older file is carried forward here with the upgrade steps of sqlFolder (it holds
-    // only working tables); a newer one, or one without the working tables, is refused
-    // with a message for the operator in *error (localDbRefused() then tells so).
+    // locked (localDbInUse() then tells so) and must not use it. The file must hold the
+    // working tables of the schema version this program works with: an older file is carried
+    // forward here with the upgrade steps of sqlFolder (it holds only working tables); a
+    // newer one, or one without the working tables, is refused with a message for the
+    // operator in *error (localDbRefused() then tells so).
     bool OpenLocalDb(const QString &file, QString *error = nullptr);
     bool localDbRefused() const { return m_localRefused; }
     // After ConnectBusinessDb and before anything reads it: the business database must be

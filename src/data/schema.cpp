@@ -1,11 +1,11 @@
 #include "schema.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 const QString VersionTable = QStringLiteral("schema_version");
