@@ -1523,8 +1523,7 @@ bool smokeEngine(Engine &e, const QString &engine, QTemporaryDir &dir)
         return false;
     }
     const QString sqlDir = QStringLiteral(TARVEX_SOURCE_DIR "/db");
-    for (const QString &f : BusinessSchemaFiles(pg))
-        RunSqlFile(conn, QDir(sqlDir).filePath(f));
+    CreateSchema(conn, SchemaDb::Business, sqlDir);
     {
         TDataSet q(QStringLiteral("pw"), &conn);
         q.setSql(QStringLiteral("update userk set pd= :pd where dm='admin'"));
@@ -1543,8 +1542,7 @@ bool smokeEngine(Engine &e, const QString &engine, QTemporaryDir &dir)
         err << error << "\n";
         return false;
     }
-    for (const QString &f : LocalSchemaFiles())
-        RunSqlFile(l, QDir(sqlDir).filePath(f));
+    CreateSchema(l, SchemaDb::Local, sqlDir);
     return true;
 }
 

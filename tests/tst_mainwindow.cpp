@@ -1,9 +1,11 @@
 // Main window: menu start state, navigation guard, child windows, help, exit and the local database.
+#include "testdb.h"
 #include "modal.h"
 #include "data/Global.h"
 #include "app/childwindows.h"
 #include "app/formmain.h"
 #include "data/dbware.h"
+#include "data/schema.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/statusbar.h"
@@ -99,7 +101,15 @@ private slots:
         m_terminated = 0;
         QDir(m_dir.path()).mkpath("dat");
         QFile f(m_settings->localDbFile());
-        QVERIFY(f.open(QIODevice::WriteOnly));   // an empty SQLite file opens
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        // The program opens a local file that holds its working tables.
+        TConnection make(QStringLiteral("make_local"));
+        ConnectionParams p;
+        p.sqliteFile = m_settings->localDbFile();
+        make.setParams(p);
+        QVERIFY(make.open());
+        CreateSchema(make, SchemaDb::Local, TestDb::sqlDir());
     }
 
     void cleanup()

@@ -1,11 +1,13 @@
 // Installation tool: creates the databases from the project's SQL files and sets the
-// built-in operator's first password.
+// built-in operator's first password; carries kept databases to the SQL files' schema
+// version with their upgrade steps; sets up a further workstation of a shared database.
 #include "data/Global.h"
 #include "data/passwordhash.h"
 #include "data/schema.h"
 #include "platform/connectionoptions.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,9 +73,10 @@ QString adminPassword()
     return pw;
 }
 
-bool setAdminPassword(TConnection &conn)
+bool setAdminPassword(TConnection &conn, QString pw = QString())
 {
-    const QString pw = adminPassword();
+    if (pw.isEmpty())
+        pw = adminPassword();
     if (pw.isEmpty())
         return false;
     TDataSet q(QStringLiteral("setup"), &conn);
@@ -85,8 +88,73 @@ bool setAdminPassword(TConnection &conn)
     return true;
 }
 
-// An existing file is kept only when it is a sound database; anything else is refused and left as it is.
-bool keepExisting(const QString &file)
+QString dbLabel(SchemaDb db) { return db == SchemaDb::Business ? QStringLiteral("business") : QStringLiteral("local"); }
+
+// A label that starts a line.
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString newerRefusal(const QString &label, int stored, int newest)
+{
+    return QStringLiteral("Refused: %1 is at schema version %2, newer than version %3 of these SQL files: it was made or "
+                          "upgraded by a later program. Set this workstation up with that program's setup. Nothing was "
+                          "changed.\n")
+        .arg(label)
+        .arg(stored)
+        .arg(newest);
+}
+
+// Carries a kept database of the program to the newest version of the SQL files, each step
+// in one transaction with its version, and says what it did. Its rows stay as they are.
+bool upgradeKept(TConnection &conn, SchemaDb db, const QString &sqlDir, const QString &label)
+{
+    const int newest = NewestSchemaVersion(sqlDir, db, conn.engine());
+    try {
+        // An SQLite file is copied aside before its first step (the setup may run unattended,
+        // from scripts/run.sh); a server's database is backed up by its administrator.
+        const int stored = StoredSchemaVersion(conn, db);
+        if (conn.engine() == DbEngine::SQLite && stored > 0 && stored < newest) {
+            const QString file = conn.params().sqliteFile;
+            const QString copy = QStringLiteral("%1.v%2-%3.bak")
+                                     .arg(file)
+                                     .arg(stored)
+                                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+            TDataSet q(QStringLiteral("backup"), &conn);
+            q.setSql(QStringLiteral("vacuum into :f"));
+            q.setParam(QStringLiteral("f"), copy);
+            q.execSql();
+            out << "Copied " << file << " at schema version " << stored << " to " << copy << " before its upgrade\n";
+        }
+        const int from = UpgradeSchema(conn, db, sqlDir, [&](int version, const QString &file) {
+            out << "  applied the upgrade step " << QDir::toNativeSeparators(file) << ": now at schema version " << version
+                << "\n" << Qt::flush;
+        });
+        if (from == newest)
+            out << capitalised(label) << " is at schema version " << newest << ": no upgrade needed\n";
+        else
+            out << "Upgraded " << label << " from schema version " << from << " to " << newest << "\n";
+        return true;
+    } catch (const SchemaError &e) {
+        err << "Refused: " << label << ": " << QString::fromUtf8(e.what()) << ".\n";
+    } catch (const DbError &e) {
+        err << "The upgrade of " << label << " failed: " << QString::fromUtf8(e.what()) << "\n";
+        try {
+            err << capitalised(label) << " stays at schema version " << StoredSchemaVersion(conn, db)
+                << ", as it was before the step that failed.\n";
+        } catch (const DbError &) {
+        }
+    }
+    return false;
+}
+
+// An existing file is kept only when it is a sound database of the program that is not
+// newer than the SQL files; anything else is refused and left as it is. A kept file is
+// upgraded to the SQL files' version.
+bool keepExisting(const QString &file, SchemaDb db, const QString &sqlDir)
 {
     TConnection conn(QStringLiteral("setup_check"));
     ConnectionParams p;
@@ -101,15 +169,32 @@ bool keepExisting(const QString &file)
             e = q.lastError().text();
         else if (q.value(0).toInt() == 0)
             e = QStringLiteral("it holds no tables");
+        else {
+            try {
+                const int stored = StoredSchemaVersion(conn, db);
+                const int newest = NewestSchemaVersion(sqlDir, db, DbEngine::SQLite);
+                if (stored == 0)
+                    e = QStringLiteral("it holds no tables of the program's %1 database").arg(dbLabel(db));
+                else if (stored > newest) {
+                    conn.close();
+                    err << newerRefusal(file, stored, newest);
+                    return false;
+                }
+            } catch (const DbError &x) {
+                e = QString::fromUtf8(x.what());
+            }
+        }
     }
-    conn.close();
     if (!e.isEmpty()) {
+        conn.close();
         err << "Refused: " << file << " is not a sound database of the program (" << e
             << "). Move it away or restore it from a backup, then run the setup again.\n";
         return false;
     }
     out << "Kept the existing " << file << "\n";
-    return true;
+    const bool ok = upgradeKept(conn, db, sqlDir, file);
+    conn.close();
+    return ok;
 }
 
 // A kept file receives the indexes that its SQL files declare "if not exists", which came
@@ -147,10 +232,11 @@ bool addMissingIndexes(const QString &file, const QStringList &sqlFiles, const Q
     return true;
 }
 
-bool createSqlite(const QString &file, const QStringList &sqlFiles, const QString &sqlDir, bool business)
+bool createSqlite(const QString &file, SchemaDb db, const QString &sqlDir)
 {
+    const QStringList sqlFiles = SchemaFiles(db, DbEngine::SQLite);
     if (QFileInfo::exists(file))
-        return keepExisting(file) && addMissingIndexes(file, sqlFiles, sqlDir);
+        return keepExisting(file, db, sqlDir) && addMissingIndexes(file, sqlFiles, sqlDir);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString tmp = file + ".new";
     QFile::remove(tmp);
@@ -171,9 +257,8 @@ bool createSqlite(const QString &file, const QStringList &sqlFiles, const QStrin
             err << e << "\n";
             return false;
         }
-        for (const QString &s : sqlFiles)
-            RunSqlFile(conn, QDir(sqlDir).filePath(s));
-        if (business && !setAdminPassword(conn))
+        CreateSchema(conn, db, sqlDir);
+        if (db == SchemaDb::Business && !setAdminPassword(conn))
             return false;
         QSqlQuery(conn.database()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         conn.close();
@@ -184,8 +269,42 @@ bool createSqlite(const QString &file, const QStringList &sqlFiles, const QStrin
         err << "Cannot rename " << tmp << " to " << file << "\n";
         return false;
     }
-    out << "Created " << file << "\n";
+    out << "Created " << file << " at schema version " << NewestSchemaVersion(sqlDir, db, DbEngine::SQLite) << "\n";
     return true;
+}
+
+// The business database on a PostgreSQL server, shared by the workstations: a database
+// without the program's schema receives it (and admin's first password); one that holds
+// it, of any version up to the SQL files', is upgraded as needed and keeps its rows and
+// the operators' passwords (no password is asked).
+bool setupPostgres(const ConnectionParams &p, const QString &sqlDir)
+{
+    TConnection conn(QStringLiteral("setup_pg"));
+    conn.setParams(p);
+    QString e;
+    if (!conn.open(&e)) {
+        err << "Cannot connect to PostgreSQL: " << e << "\n";
+        return false;
+    }
+    const QString label = QStringLiteral("the business database %1 on %2").arg(p.database, p.host);
+    const int stored = StoredSchemaVersion(conn, SchemaDb::Business);
+    const int newest = NewestSchemaVersion(sqlDir, SchemaDb::Business, DbEngine::PostgreSQL);
+    if (stored == 0) {
+        const QString pw = adminPassword();
+        if (pw.isEmpty())
+            return false;
+        CreateSchema(conn, SchemaDb::Business, sqlDir);
+        if (!setAdminPassword(conn, pw))
+            return false;
+        out << "Loaded the business schema (version " << newest << ") into " << p.database << " on " << p.host << "\n";
+        return true;
+    }
+    if (stored > newest) {
+        err << newerRefusal(label, stored, newest);
+        return false;
+    }
+    out << capitalised(label) << " holds the program's schema: kept, with its rows and the operators' passwords\n";
+    return upgradeKept(conn, SchemaDb::Business, sqlDir, label);
 }
 
 void usage()
@@ -193,6 +312,8 @@ void usage()
     out << "usage: tarvex-setup [--dir PROGRAM_DIR] [--sql SQL_DIR]\n"
            "       tarvex-setup --postgresql " << ConnectionOptions::Usage << " [--sql SQL_DIR]\n"
            "       tarvex-setup --admin-password (sets the password of admin on the configured business database)\n"
+           "A kept database is upgraded to the schema version of the SQL files (back it up first).\n"
+           "On a PostgreSQL database that holds the schema already, only this workstation is set up.\n"
            "The built-in operator's first password is read from TARVEX_ADMIN_PASSWORD or asked in the terminal.\n"
            "The PostgreSQL password comes from libpq's password file (~/.pgpass) or PGPASSWORD.\n";
 }
@@ -233,30 +354,23 @@ int main(int argc, char *argv[])
             return setAdminPassword(conn) ? 0 : 1;
         }
         if (pg) {
-            TConnection conn(QStringLiteral("setup_pg"));
-            conn.setParams(p);
-            QString e;
-            if (!conn.open(&e)) {
-                err << "Cannot connect to PostgreSQL: " << e << "\n";
-                return 1;
-            }
-            for (const QString &s : BusinessSchemaFiles(true))
-                RunSqlFile(conn, QDir(sqlDir).filePath(s));
-            if (!setAdminPassword(conn))
+            if (!setupPostgres(p, sqlDir))
                 return 1;
             settings.setDbValue("engine", "postgresql");
             settings.setDbValue("port", QString::number(p.port));
             settings.setDbValue("database", p.database);
             settings.setDbValue("user", p.user);
             settings.setValue("server_name", p.host);
-            out << "Loaded the business schema into " << p.database << " on " << p.host << "\n";
         } else {
-            if (!createSqlite(settings.dbSqliteFile(), BusinessSchemaFiles(false), sqlDir, true))
+            if (!createSqlite(settings.dbSqliteFile(), SchemaDb::Business, sqlDir))
                 return 1;
         }
-        if (!createSqlite(settings.localDbFile(), LocalSchemaFiles(), sqlDir, false))
+        if (!createSqlite(settings.localDbFile(), SchemaDb::Local, sqlDir))
             return 1;
         settings.SaveSettings();
+        if (pg)
+            out << "This workstation's settings (" << QDir::toNativeSeparators(settings.IniFileName) << ") name the database "
+                << p.database << " on " << p.host << ", port " << p.port << ", user " << p.user << "\n";
     } catch (const std::exception &e) {
         err << QString::fromUtf8(e.what()) << "\n";
         return 1;

@@ -592,8 +592,9 @@ void TFormmain::FormShow()
     // The program's date format is shortDateFormat() ("yyyy-MM-dd") wherever a date becomes text.
     QString error;
     if (!dbhouse || !GlobalSettings || !dbhouse->OpenLocalDb(GlobalSettings->localDbFile(), &error)) {
-        // A second copy started from the same folder is told so and stops.
-        Msg::show(dbhouse && dbhouse->localDbInUse() ? error : QStringLiteral("bddata error"));
+        // A second copy started from the same folder is told so and stops; so is a file of
+        // another schema version or without the working tables.
+        Msg::show(dbhouse && (dbhouse->localDbInUse() || dbhouse->localDbRefused()) ? error : QStringLiteral("bddata error"));
         terminateApplication(1);
         return;
     }

@@ -1,6 +1,7 @@
 #include "dbware.h"
 
 #include "data/Global.h"
+#include "data/schema.h"
 #include "platform/report.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 
 Tdbhouse *dbhouse = nullptr;
 
-Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
+Tdbhouse::Tdbhouse(QObject *parent)
+    : QObject(parent), businessSchemaVersion(BusinessSchemaVersion), localSchemaVersion(LocalSchemaVersion),
+      sqlFolder(QDir(TGlobal::programDir()).filePath(QStringLiteral("db")))
 {
     setObjectName(QStringLiteral("dbhouse"));
     // Report templates name the module's datasets; they reach the module that is current.
@@ -97,6 +100,86 @@ bool Tdbhouse::ConnectBusinessDb(const QString &host, QString *error)
 }
 
 namespace {
+QString quotedArgument(const QString &text)
+{
+    return text.contains(QLatin1Char(' ')) ? QStringLiteral("\"%1\"").arg(text) : text;
+}
+
+// The command that sets this workstation up again and upgrades its databases: the setup
+// beside the program, on the folder of the settings, for the business database given.
+QString setupCommand(const ConnectionParams &business)
+{
+    const QString folder = QDir::toNativeSeparators(
+        GlobalSettings ? QFileInfo(GlobalSettings->IniFileName).absolutePath() : TGlobal::programDir());
+    QString cmd = QStringLiteral("%1 --dir %2")
+                      .arg(quotedArgument(QDir::toNativeSeparators(QDir(TGlobal::programDir()).filePath(QStringLiteral("tarvex-setup")))),
+                           quotedArgument(folder));
+    if (business.engine == DbEngine::PostgreSQL)
+        cmd += QStringLiteral(" --postgresql --host %1 --port %2 --database %3 --user %4")
+                   .arg(quotedArgument(business.host), QString::number(business.port), quotedArgument(business.database),
+                        quotedArgument(business.user));
+    return cmd;
+}
+
+// The business database of the settings (the local file is opened before the login).
+QString setupCommand()
+{
+    ConnectionParams p;
+    if (GlobalSettings)
+        p = GlobalSettings->businessParams(GlobalSettings->value(QStringLiteral("server_name")));
+    return setupCommand(p);
+}
+
+// The business database as the operator knows it: its file, or its name on its server.
+QString businessDbName(const ConnectionParams &p)
+{
+    if (p.engine == DbEngine::PostgreSQL)
+        return QStringLiteral("%1（服务器%2，端口%3）").arg(p.database, p.host).arg(p.port);
+    return QDir::toNativeSeparators(p.sqliteFile);
+}
+
+QString newerMessage(const QString &which, const QString &name, int stored, int expected)
+{
+    return QStringLiteral("%1“%2”的版本（%3）比本程序使用的版本（%4）新，是更新版本的程序建立或升级的，"
+                          "本程序不能使用它。请安装新版本的程序！")
+        .arg(which, name)
+        .arg(stored)
+        .arg(expected);
+}
+} // namespace
+
+bool Tdbhouse::CheckBusinessDb(QString *message)
+{
+    const ConnectionParams p = adoacccon.params();
+    const QString name = businessDbName(p);
+    QString m;
+    try {
+        const int stored = StoredSchemaVersion(adoacccon, SchemaDb::Business);
+        if (stored == businessSchemaVersion)
+            return true;
+        if (stored == 0)
+            m = QStringLiteral("“%1”不是本程序的业务数据库（其中没有本程序的数据表），不能使用。"
+                               "请检查设置中的业务数据库，或从备份恢复！")
+                    .arg(name);
+        else if (stored > businessSchemaVersion)
+            m = newerMessage(QStringLiteral("业务数据库"), name, stored, businessSchemaVersion);
+        else
+            m = QStringLiteral("业务数据库“%1”是旧版本的数据库（版本%2），本程序需要版本%3，不能使用。\n"
+                               "请先备份业务数据库，然后运行下面的命令升级它，再重新启动本程序：\n%4")
+                    .arg(name)
+                    .arg(stored)
+                    .arg(businessSchemaVersion)
+                    .arg(setupCommand(p));
+    } catch (const DbError &e) {
+        m = QStringLiteral("业务数据库“%1”不能读取，不能使用：\n%2").arg(name, QString::fromUtf8(e.what()));
+    }
+    adoacccon.close();
+    if (message)
+        *message = m;
+    return false;
+}
+
+namespace {
 // The program's folder: the local file lies in its folder dat.
 QString programFolderOf(const QString &localFile)
 {
@@ -118,6 +201,7 @@ bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
     // The working tables hold the lines of the document being edited: two copies of the
     // program on one file would mix them. The lock goes with the process, also when it dies.
     m_localInUse = false;
+    m_localRefused = false;
     m_localLock.reset();
     auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
@@ -150,7 +234,53 @@ bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
         bdado.close();
         return false;
     }
+    const QString refusal = checkLocalSchema(file);
+    if (!refusal.isEmpty()) {
+        m_localRefused = true;
+        if (error)
+            *error = refusal;
+        bdado.close();
+        return false;
+    }
     return true;
+}
+
+QString Tdbhouse::checkLocalSchema(const QString &file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    int stored = 0;
+    try {
+        stored = StoredSchemaVersion(bdado, SchemaDb::Local);
+    } catch (const DbError &e) {
+        return QStringLiteral("本地工作数据库“%1”不能读取，不能使用：\n%2").arg(name, QString::fromUtf8(e.what()));
+    }
+    try {
+        if (stored == localSchemaVersion)
+            return QString();
+        if (stored == 0)
+            return QStringLiteral("“%1”不是本程序的本地工作数据库（其中没有本程序的数据表），不能使用。"
+                                  "请把它移走，然后运行下面的命令重新建立它：\n%2")
+                .arg(name, setupCommand());
+        if (stored > localSchemaVersion)
+            return newerMessage(QStringLiteral("本地工作数据库"), name, stored, localSchemaVersion);
+        // Only working tables: the program carries the file forward itself, with the steps
+        // of the program's own version.
+        const int newest = NewestSchemaVersion(sqlFolder, SchemaDb::Local, DbEngine::SQLite);
+        if (newest != localSchemaVersion)
+            throw DbError(QStringLiteral("升级文件夹“%1”中的升级步骤是数据库版本%2的，不是本程序的版本%3")
+                              .arg(QDir::toNativeSeparators(QDir(sqlFolder).filePath(QStringLiteral("upgrades"))))
+                              .arg(newest)
+                              .arg(localSchemaVersion));
+        UpgradeSchema(bdado, SchemaDb::Local, sqlFolder);
+        return QString();
+    } catch (const DbError &e) {
+        return QStringLiteral("本地工作数据库“%1”是旧版本的（版本%2），本程序需要版本%3，升级没有成功，不能使用：\n%4\n"
+                              "请运行下面的命令重新设置本机：\n%5")
+            .arg(name)
+            .arg(stored)
+            .arg(localSchemaVersion)
+            .arg(QString::fromUtf8(e.what()), setupCommand());
+    }
 }
 
 void Tdbhouse::ReconnectBusinessDb()

@@ -32,8 +32,23 @@ public:
     // Opens the local working database beside the program; false on failure, also when
     // the file cannot be written. The file belongs
     // to one running copy of the program: a second copy started from the same folder finds it
-    // locked (localDbInUse() then tells so) and must not use it.
+    // locked (localDbInUse() then tells so) and must not use it. The file must hold the
+    // working tables of the schema version this program works with: an older file is carried
+    // forward here with the upgrade steps of sqlFolder (it holds only working tables); a
+    // newer one, or one without the working tables, is refused with a message for the
+    // operator in *error (localDbRefused() then tells so).
     bool OpenLocalDb(const QString &file, QString *error = nullptr);
+    bool localDbRefused() const { return m_localRefused; }
+    // After ConnectBusinessDb and before anything reads it: the business database must be
+    // one of the program and of the schema version it works with. Otherwise false with the
+    // message for the operator in *message (naming the database, its version and the
+    // command that upgrades it); the connection is closed and nothing is written.
+    bool CheckBusinessDb(QString *message = nullptr);
+    // The schema versions this program works with and the folder of the SQL files the local
+    // file is upgraded from (beside the program); tests set their own.
+    int businessSchemaVersion;
+    int localSchemaVersion;
+    QString sqlFolder;
     bool localDbInUse() const { return m_localInUse; }
     // What the second copy is told.
     static QString alreadyRunningMessage(const QString &folder);
@@ -98,7 +113,11 @@ signals:
 private:
     std::unique_ptr<QLockFile> m_localLock;
     bool m_localInUse = false;
+    bool m_localRefused = false;
     TDataSet *make(const char *name, TConnection &conn);
+    // Empty when the open local file is of the program's version (carried forward to it
+    // when older); otherwise the message that refuses it.
+    QString checkLocalSchema(const QString &file);
     void amount(TDataSet &ds, const char *qty, const char *price, const char *result);
 };
 

@@ -162,6 +162,15 @@ void Tloginfm::BitBtn1Click()
             closeWindow = true;
             return;
         }
+        // The database must be one of the program, of the schema version it works with
+        // (an empty file or the local file named as the business database is neither).
+        QString refusal;
+        if (!dbhouse->CheckBusinessDb(&refusal)) {
+            Msg::show(refusal);
+            TMainFrame::terminateApplication(1);
+            closeWindow = true;
+            return;
+        }
         // 2.
         GlobalSettings->setValue(QStringLiteral("server_name"), Edit3->text());
         // 3. and 4. are no failed attempts.

@@ -460,6 +460,22 @@ void runStatementHook(TConnection &conn, const QString &sql)
 
 void execUnprepared(TConnection &conn, const QString &sql) { execRaw(conn, sql); }
 
+bool tableExists(TConnection &conn, const QString &table)
+{
+    // The catalogue lists a table also to a login without rights on it (information_schema
+    // would not), so that such a table is found and its reading fails with the reason.
+    TDataSet q(QStringLiteral("table_exists"), &conn);
+    q.setSql(conn.engine() == DbEngine::SQLite
+                 ? QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :t")
+                 : QStringLiteral("select count(*) from pg_catalog.pg_tables "
+                                  "where schemaname = current_schema() and tablename = :t"));
+    q.setParam(QStringLiteral("t"), table);
+    q.open();
+    const bool found = q.field(0).asInteger() > 0;
+    q.close();
+    return found;
+}
+
 TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
 {
     if (m_conn.m_txDepth > 0)

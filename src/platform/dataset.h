@@ -138,6 +138,10 @@ private:
 // Runs one statement without values (transaction control, locks); throws DbError.
 void execUnprepared(TConnection &conn, const QString &sql);
 
+// True when the connection's database (on PostgreSQL its current schema) holds the table
+// (a lower-case name, as the schema creates them); throws DbError when it cannot tell.
+bool tableExists(TConnection &conn, const QString &table);
+
 // Test hook, unset in the program: called before every statement sent on a connection
 // (queries, executes, line-buffer writes, transaction control but the rollback). A hook
 // that throws DbError makes that statement fail there; the fault-injection tests count

@@ -3,6 +3,7 @@
 
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "data/schema.h"
 #include "data/passwordhash.h"
 #include "masterdata/stores/registers.h"
 #include "platform/msgbox.h"
@@ -20,11 +21,15 @@ private slots:
     void schemaHasEveryTableAndSeeds()
     {
         DbFixture fx;
+        // The tables of the schema, beside the one that holds its version.
         const QString countSql = TestDb::usePostgres()
-            ? "select count(*) from information_schema.tables where table_schema = current_schema()"
-            : "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'";
+            ? "select count(*) from information_schema.tables where table_schema = current_schema() and table_name <> 'schema_version'"
+            : "select count(*) from sqlite_master where type='table' and name not like 'sqlite_%' and name <> 'schema_version'";
         QCOMPARE(fx.scalarBusiness(countSql).toInt(), 69);
-        QCOMPARE(fx.scalarLocal("select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'").toInt(), 11);
+        QCOMPARE(fx.scalarLocal("select count(*) from sqlite_master where type='table' and name not like 'sqlite_%' "
+                                "and name <> 'schema_version'").toInt(), 11);
+        QCOMPARE(rows(fx, "select db, version from schema_version"), QStringList{QString("business|%1").arg(BusinessSchemaVersion)});
+        QCOMPARE(rows(fx.local(), "select db, version from schema_version"), QStringList{QString("local|%1").arg(LocalSchemaVersion)});
         QCOMPARE(fx.scalarBusiness("select userid from userk where dm='admin'").toString(), QString("01"));
         QCOMPARE(fx.scalarBusiness("select count(*) from scd").toInt(),
                  fx.scalarBusiness("select count(*) from yhqxb where loginuser='admin'").toInt()

@@ -7,6 +7,7 @@
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "data/passwordhash.h"
+#include "data/schema.h"
 #include "operators/login.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
@@ -344,6 +345,91 @@ private slots:
         QCOMPARE(m_terminated, 1);
         QVERIFY(!fx.db->LoginOk);
         QVERIFY(!fx.db->adoacccon.connected());
+    }
+
+    // An empty file, the null device or the local working file named as the business
+    // database holds no operators: the login refuses it with a message naming the file and
+    // the program ends, instead of failing at every attempt.
+    void emptyOrForeignBusinessFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("null device") << "null";
+        QTest::newRow("the local working file") << "local";
+    }
+    void emptyOrForeignBusinessFileIsRefused()
+    {
+        if (TestDb::usePostgres())
+            QSKIP("files named as the business database are SQLite files");
+        QFETCH(QString, which);
+        Scene scene(this);
+        DbFixture &fx = scene.fx;
+        QString file = fx.dir.filePath("empty.db");
+        if (which == "empty")
+            QVERIFY(TestDb::writeFile(file, QByteArray()));
+        else if (which == "null")
+            file = QStringLiteral("/dev/null");
+        else
+            file = fx.localParams.sqliteFile;
+        ConnectionParams p;
+        p.sqliteFile = file;
+        fx.db->businessParams = [p](const QString &) { return p; };
+        Msg::Recorder rec;
+        type(scene.dlg, {"admin", "1234"});
+        QCOMPARE(rec.texts(), QStringList{QString::fromUtf8("“%1”不是本程序的业务数据库（其中没有本程序的数据表），不能使用。"
+                                                            "请检查设置中的业务数据库，或从备份恢复！")
+                                              .arg(QDir::toNativeSeparators(file))});
+        QCOMPARE(m_terminated, 1);
+        QVERIFY(!scene.dlg.isVisible());
+        QVERIFY(!fx.db->LoginOk);
+        QVERIFY(!fx.db->adoacccon.connected());
+        QCOMPARE(fx.settings->value("server_name"), QString("127.0.0.1"));
+    }
+
+    // A business database of another schema version is refused before anything reads it:
+    // an older one with the command that upgrades it, a newer one as made by a later program.
+    void businessDatabaseOfAnotherVersionIsRefused_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("older") << true;
+        QTest::newRow("newer") << false;
+    }
+    void businessDatabaseOfAnotherVersionIsRefused()
+    {
+        QFETCH(bool, older);
+        Scene scene(this);
+        DbFixture &fx = scene.fx;
+        const int stored = fx.scalarBusiness("select version from schema_version where db = 'business'").toInt();
+        if (older)
+            fx.db->businessSchemaVersion = stored + 1;   // as a later program would need
+        else
+            fx.execBusiness(QString("update schema_version set version = %1").arg(BusinessSchemaVersion + 1));
+        const QString before = rows(fx, "select dm, pd from userk order by dm").join(';');
+        Msg::Recorder rec;
+        type(scene.dlg, {"admin", "1234"});
+        QCOMPARE(rec.texts().size(), 1);
+        const QString said = rec.texts().first();
+        const QString name = TestDb::usePostgres()
+            ? QString::fromUtf8("%1（服务器%2，端口%3）").arg(fx.businessParams.database, fx.businessParams.host).arg(fx.businessParams.port)
+            : QDir::toNativeSeparators(fx.businessParams.sqliteFile);
+        if (older) {
+            QVERIFY2(said.startsWith(QString::fromUtf8("业务数据库“%1”是旧版本的数据库（版本%2），本程序需要版本%3，不能使用。")
+                                         .arg(name).arg(stored).arg(stored + 1)),
+                     qPrintable(said));
+            QVERIFY2(said.contains("tarvex-setup --dir " + QDir::toNativeSeparators(fx.dir.path())), qPrintable(said));
+            QCOMPARE(said.contains("--postgresql"), TestDb::usePostgres());
+        } else {
+            QCOMPARE(said, QString::fromUtf8("业务数据库“%1”的版本（%2）比本程序使用的版本（%3）新，是更新版本的程序建立或升级的，"
+                                             "本程序不能使用它。请安装新版本的程序！")
+                               .arg(name).arg(BusinessSchemaVersion + 1).arg(BusinessSchemaVersion));
+        }
+        QCOMPARE(m_terminated, 1);
+        QVERIFY(!scene.dlg.isVisible());
+        QVERIFY(!fx.db->LoginOk);
+        QCOMPARE(fx.db->CurrentOperatorName, QString());   // no operator row was read
+        QCOMPARE(fx.settings->value("server_name"), QString("127.0.0.1"));
+        QVERIFY(fx.business().open());
+        QCOMPARE(rows(fx, "select dm, pd from userk order by dm").join(';'), before);
     }
 
     // The settings cannot be written (a read-only file): the login says so and still completes.

@@ -25,7 +25,7 @@ QStringList allTables(TConnection &c)
 void fillEveryTable(DbFixture &fx)
 {
     for (const QString &t : allTables(fx.business()))
-        if (t != "userk")
+        if (t != "userk" && t != "schema_version")
             fx.execBusiness("insert into " + t + " default values");
 }
 
@@ -61,7 +61,8 @@ const QStringList kStatements = {
 };
 // Statement number (from 1) that closes a stage, and the progress shown after it.
 const QList<QPair<int, int>> kStages = {{49, 20}, {58, 40}, {64, 60}, {69, 70}, {75, 99}, {77, 100}};
-const QStringList kKept = {"userk", "yhqxb", "fcd", "scd", "jf_ckb", "jf_ygb", "s_fzbz", "s_khkcb", "dd_fzb", "x_zyb"};
+const QStringList kKept = {"userk", "yhqxb", "fcd", "scd", "jf_ckb", "jf_ygb", "s_fzbz", "s_khkcb", "dd_fzb", "x_zyb",
+                           "schema_version"};
 
 QSet<QString> emptiedTables()
 {

@@ -1,4 +1,7 @@
-// The business schema of both engines: the same tables with the same columns, table by table.
+// The business schema of both engines: the same tables with the same columns, table by table;
+// and a database of the first version carried forward by the upgrade steps holds the same
+// schema as one made fresh from the full files.
+#include "schemadesc.h"
 #include "testdb.h"
 
 #include "data/dbware.h"
@@ -126,11 +129,45 @@ private slots:
     void theEngineHoldsWhatItsFileDefines()
     {
         DbFixture fx(true, false);
-        const Tables held = tablesOfEngine(fx.business());
+        Tables held = tablesOfEngine(fx.business());
+        QVERIFY(held.remove(QStringLiteral("schema_version")));   // the upgrade's own table
         const Tables defined = tablesOfFile(schemaFile(TestDb::usePostgres()));
         QCOMPARE(held.keys(), defined.keys());
         for (auto it = defined.cbegin(); it != defined.cend(); ++it)
             QCOMPARE(held.value(it.key()), it.value());
+    }
+
+    // The SQL files of the first version (kept as the tests' fixture), loaded as the program
+    // of that version did and carried forward by the setup's steps, give the schema that the
+    // full files give a fresh database: tables, columns, indexes, constraints.
+    void firstVersionUpgradedIsTheFreshSchema_data()
+    {
+        QTest::addColumn<int>("db");
+        QTest::newRow("business") << int(SchemaDb::Business);
+        QTest::newRow("local") << int(SchemaDb::Local);
+    }
+    void firstVersionUpgradedIsTheFreshSchema()
+    {
+        QFETCH(int, db);
+        const SchemaDb which = SchemaDb(db);
+        if (which == SchemaDb::Local && TestDb::usePostgres())
+            QSKIP("the local database is an SQLite file on both engines");
+        ScratchDb fresh(QStringLiteral("fresh"));
+        CreateSchema(fresh.conn, which, TestDb::sqlDir());
+        ScratchDb old(QStringLiteral("old"));
+        for (const QString &f : SchemaFiles(which, old.conn.engine()))
+            RunSqlFile(old.conn, QStringLiteral(TARVEX_SOURCE_DIR "/tests/data/schema-v1/") + f);
+        QCOMPARE(StoredSchemaVersion(old.conn, which), 1);
+        QCOMPARE(UpgradeSchema(old.conn, which, TestDb::sqlDir()), 1);
+        QCOMPARE(StoredSchemaVersion(old.conn, which), ProgramSchemaVersion(which));
+        QCOMPARE(StoredSchemaVersion(fresh.conn, which), ProgramSchemaVersion(which));
+        const QStringList a = SchemaDesc::describe(old.conn), b = SchemaDesc::describe(fresh.conn);
+        QVERIFY(a.size() > 100 || which == SchemaDb::Local);
+        for (int i = 0; i < qMax(a.size(), b.size()); ++i)
+            QCOMPARE(a.value(i), b.value(i));
+        // the seed rows too
+        QCOMPARE(SchemaDesc::contents(old.conn, SchemaDesc::columns(old.conn)),
+                 SchemaDesc::contents(fresh.conn, SchemaDesc::columns(fresh.conn)));
     }
 };
 

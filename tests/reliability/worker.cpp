@@ -172,7 +172,8 @@ int main(int argc, char *argv[])
     QString e;
     if (start) {
         // In the program's order: the local database, then the login's business database.
-        if (!db.OpenLocalDb(arg(args, "--local"), &e) || !db.ConnectBusinessDb(QStringLiteral("worker"), &e)) {
+        if (!db.OpenLocalDb(arg(args, "--local"), &e) || !db.ConnectBusinessDb(QStringLiteral("worker"), &e)
+            || !db.CheckBusinessDb(&e)) {
             printf("refused: %s\n", qPrintable(e.simplified()));
             return 3;
         }

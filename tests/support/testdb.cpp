@@ -62,16 +62,38 @@ ConnectionParams postgresParams()
     return p;
 }
 
+ConnectionParams newPostgresSchema(const QString &schema)
+{
+    ConnectionParams p = postgresParams();
+    {
+        TConnection admin(QStringLiteral("fixture_admin"));
+        admin.setParams(p);
+        QString e;
+        if (!admin.open(&e))
+            throw DbError("PostgreSQL test server: " + e);
+        exec(admin, "drop schema if exists " + schema + " cascade");
+        exec(admin, "create schema " + schema);
+    }
+    p.sessionInit = "set search_path to " + schema;
+    return p;
+}
+
+void dropPostgresSchema(const QString &schema)
+{
+    TConnection admin(QStringLiteral("fixture_admin"));
+    admin.setParams(postgresParams());
+    if (admin.open()) {
+        try {
+            exec(admin, "drop schema if exists " + schema + " cascade");
+        } catch (...) {
+        }
+    }
+}
+
 } // namespace TestDb
 
 namespace {
 int g_counter = 0;
-
-void loadFiles(TConnection &conn, const QStringList &files)
-{
-    for (const QString &f : files)
-        RunSqlFile(conn, QDir(TestDb::sqlDir()).filePath(f));
-}
 
 ConnectionParams sqliteFile(const QString &path)
 {
@@ -95,17 +117,7 @@ DbFixture::DbFixture(bool withBusiness, bool withLocal)
     if (withBusiness) {
         if (TestDb::usePostgres()) {
             m_pgSchema = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
-            businessParams = TestDb::postgresParams();
-            {
-                TConnection admin(QStringLiteral("fixture_admin"));
-                admin.setParams(businessParams);
-                QString e;
-                if (!admin.open(&e))
-                    throw DbError("PostgreSQL test server: " + e);
-                TestDb::exec(admin, "drop schema if exists " + m_pgSchema + " cascade");
-                TestDb::exec(admin, "create schema " + m_pgSchema);
-            }
-            businessParams.sessionInit = "set search_path to " + m_pgSchema;
+            businessParams = TestDb::newPostgresSchema(m_pgSchema);
         } else {
             businessParams = sqliteFile(dir.filePath(QStringLiteral("business%1.db").arg(n)));
         }
@@ -113,14 +125,22 @@ DbFixture::DbFixture(bool withBusiness, bool withLocal)
         QString e;
         if (!db->ConnectBusinessDb(QStringLiteral("test"), &e))
             throw DbError("business test database: " + e);
-        loadFiles(db->adoacccon, BusinessSchemaFiles(TestDb::usePostgres()));
+        CreateSchema(db->adoacccon, SchemaDb::Business, TestDb::sqlDir());
     }
     if (withLocal) {
         localParams = sqliteFile(dir.filePath(QStringLiteral("local%1.afq").arg(n)));
+        {
+            // The program opens only a file that holds its working tables.
+            TConnection make(QStringLiteral("fixture_local"));
+            make.setParams(localParams);
+            QString e;
+            if (!make.open(&e))
+                throw DbError("local test database: " + e);
+            CreateSchema(make, SchemaDb::Local, TestDb::sqlDir());
+        }
         QString e;
         if (!db->OpenLocalDb(localParams.sqliteFile, &e))
             throw DbError("local test database: " + e);
-        loadFiles(db->bdado, LocalSchemaFiles());
     }
 }
 
@@ -129,17 +149,8 @@ DbFixture::~DbFixture()
     delete db;
     if (dbhouse == db)
         dbhouse = nullptr;
-    if (!m_pgSchema.isEmpty()) {
-        TConnection admin(QStringLiteral("fixture_admin"));
-        ConnectionParams p = TestDb::postgresParams();
-        admin.setParams(p);
-        if (admin.open()) {
-            try {
-                TestDb::exec(admin, "drop schema if exists " + m_pgSchema + " cascade");
-            } catch (...) {
-            }
-        }
-    }
+    if (!m_pgSchema.isEmpty())
+        TestDb::dropPostgresSchema(m_pgSchema);
     if (GlobalSettings == settings)
         GlobalSettings = nullptr;
     delete settings;

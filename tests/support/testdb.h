@@ -23,6 +23,10 @@ void exec(TConnection &conn, const QString &sql);
 QVariant scalar(TConnection &conn, const QString &sql);
 // Parameters of the test server (PostgreSQL) from the environment.
 ConnectionParams postgresParams();
+// A new empty schema of that name on the test server (dropped first if it is there), and
+// the parameters that work in it; dropPostgresSchema drops it again.
+ConnectionParams newPostgresSchema(const QString &schema);
+void dropPostgresSchema(const QString &schema);
 } // namespace TestDb
 
 // A database module with both connections open on fresh databases built from the

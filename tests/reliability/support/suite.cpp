@@ -116,8 +116,7 @@ QString newLocalFile(const QString &path)
     QString e;
     if (!c.open(&e))
         throw DbError(e);
-    for (const QString &f : LocalSchemaFiles())
-        RunSqlFile(c, QDir(TestDb::sqlDir()).filePath(f));
+    CreateSchema(c, SchemaDb::Local, TestDb::sqlDir());
     c.close();
     return path;
 }
