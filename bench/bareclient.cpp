@@ -10,6 +10,9 @@
 // statement stops at its N-th row (the first screen of a list); the rows after it are still
 // read, untimed, and counted. With --csv every row is written to OUT as CSV (an export's
 // bare side; the writing is timed). `rows=` counts every row that the statements returned.
+// With --write-into LOCAL --write-table T --write-rows N, after the statements the table T of
+// the SQLite file LOCAL is emptied and N rows are written into it through one prepared insert
+// in one transaction (what writing a statement's working rows costs at the least; timed).
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -225,9 +228,67 @@ Run runPostgres(const std::string &conninfo, const std::vector<std::string> &sta
     return r;
 }
 
+// N rows into every column but iid of the table, each value bound by position.
+std::string writeRows(const std::string &file, const std::string &table, long n, double *ms)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::string e = db ? sqlite3_errmsg(db) : "cannot open the local database";
+        sqlite3_close(db);
+        return e;
+    }
+    std::vector<std::pair<std::string, bool>> columns;   // name, numeric
+    {
+        sqlite3_stmt *st = nullptr;
+        const std::string info = "pragma table_info(" + table + ")";
+        sqlite3_prepare_v2(db, info.c_str(), -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            const std::string name = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            const std::string type = reinterpret_cast<const char *>(sqlite3_column_text(st, 2));
+            if (name != "iid")
+                columns.emplace_back(name, type == "REAL" || type == "INTEGER");
+        }
+        sqlite3_finalize(st);
+    }
+    std::string names, marks;
+    for (const auto &c : columns) {
+        names += (names.empty() ? "" : ",") + c.first;
+        marks += marks.empty() ? "?" : ",?";
+    }
+    const std::string insert = "insert into " + table + " (" + names + ") values (" + marks + ")";
+    const std::string empty = "delete from " + table;
+    const auto start = Clock::now();
+    std::string error;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, empty.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+    }
+    static const char text[] = "K0001\xE5\xAE\xA2\xE6\x88\xB7";   // a code and a short name
+    for (long i = 0; error.empty() && i < n; ++i) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].second)
+                sqlite3_bind_double(st, int(c + 1), double(i) * 1.5);
+            else
+                sqlite3_bind_text(st, int(c + 1), text, int(sizeof text - 1), SQLITE_STATIC);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            error = sqlite3_errmsg(db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    if (error.empty() && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = sqlite3_errmsg(db);
+    *ms += msSince(start);
+    sqlite3_close(db);
+    return error;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: tarvex-bareclient (--sqlite FILE | --postgresql CONNINFO) --sql FILE [--first N] [--csv OUT]\n");
+    std::fprintf(stderr, "usage: tarvex-bareclient (--sqlite FILE | --postgresql CONNINFO) --sql FILE [--first N] [--csv OUT]\n"
+                         "                         [--write-into LOCAL --write-table TABLE --write-rows N]\n");
     return 2;
 }
 
@@ -235,8 +296,8 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    std::string sqlite, pg, sqlFile, csv;
-    long first = 0;
+    std::string sqlite, pg, sqlFile, csv, writeInto, writeTable;
+    long first = 0, write = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc)
@@ -247,6 +308,9 @@ int main(int argc, char *argv[])
         else if (a == "--sql") sqlFile = v;
         else if (a == "--first") first = std::stol(v);
         else if (a == "--csv") csv = v;
+        else if (a == "--write-into") writeInto = v;
+        else if (a == "--write-table") writeTable = v;
+        else if (a == "--write-rows") write = std::stol(v);
         else return usage();
     }
     if (sqlFile.empty() || sqlite.empty() == pg.empty())
@@ -264,7 +328,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write %s\n", csv.c_str());
         return 1;
     }
-    const Run r = sqlite.empty() ? runPostgres(pg, statements, first, sink) : runSqlite(sqlite, statements, first, sink);
+    Run r = sqlite.empty() ? runPostgres(pg, statements, first, sink) : runSqlite(sqlite, statements, first, sink);
+    if (r.error.empty() && !writeInto.empty() && !writeTable.empty())
+        r.error = writeRows(writeInto, writeTable, write, &r.ms);
     if (!r.error.empty()) {
         std::fprintf(stderr, "%s\n", r.error.c_str());
         return 1;

@@ -121,6 +121,9 @@ struct Engine {
     std::unique_ptr<TGlobal> settings;
     std::unique_ptr<Tdbhouse> db;
     QDate lastDay;
+    // While set, every bare run also writes this many statement working rows (the rows the
+    // program's run wrote) into the local file through a prepared insert.
+    const int *writeRows = nullptr;
 
     bool pg() const { return business.engine == DbEngine::PostgreSQL; }
 
@@ -155,6 +158,9 @@ struct Engine {
             args << "--csv" << csvFile;
         if (first > 0)
             args << "--first" << QString::number(first);
+        if (writeRows && *writeRows > 0)
+            args << "--write-into" << settings->localDbFile() << "--write-table" << QStringLiteral("x_cwmxb")
+                 << "--write-rows" << QString::number(*writeRows);
         p->setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("tarvex-bareclient"));
         p->setArguments(args);
         return p;
@@ -214,6 +220,7 @@ public:
 
     // Runs the operation on the engine: program and bare client alternately.
     QString only;   // operations whose name contains this text; empty: all
+    QString suffix; // added to every operation's name (a run on another history)
 
     // A list whose result is larger than the first screen gives two rows: ": first screen"
     // (the click until the first rows are shown, beside a bare client that reads the first
@@ -226,7 +233,7 @@ public:
         e.activate();
         QList<double> p, pAll, b, bFirst;
         Row row;
-        row.operation = operation;
+        row.operation = operation + suffix;
         row.engine = e.label;
         const QString sqlFile = scratch.filePath("bare.sql");
         const QString csvFile = kind == Bare::Export ? scratch.filePath("bare.csv") : QString();
@@ -288,7 +295,7 @@ public:
         }
         auto add = [&](const QString &name, const QList<double> &prog, const QList<double> &bare) {
             Row r = row;
-            r.operation = name;
+            r.operation = name + suffix;
             r.programMs = median(prog);
             r.bareMs = median(bare);
             table << r;
@@ -501,7 +508,17 @@ void statements(Bench &b, Engine &e)
     const QString busiest = Query::scalar(dbhouse->qcx, QStringLiteral("select khbh, count(*) as n from s_yhpckhzb group by khbh "
                                                                        "order by n desc, khbh")).toString();
     const Statement::RunContext context{QDate::currentDate(), QStringLiteral("bench"), {}};
-    auto rowsWritten = [] { return int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt()); };
+    // The bare side writes as many working rows as the program's run wrote.
+    int written = 0;
+    e.writeRows = &written;
+    struct Unset {
+        Engine &e;
+        ~Unset() { e.writeRows = nullptr; }
+    } unset{e};
+    auto rowsWritten = [&] {
+        written = int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt());
+        return written;
+    };
     auto w = openWindow<TFormcwskgl>();
     auto *code = w->findChild<QLineEdit *>("Edit1");
     auto *name = w->findChild<QLineEdit *>("Edit4");
@@ -531,6 +548,7 @@ void statements(Bench &b, Engine &e)
             Outcome o;
             o.ms = clickAndPaint(run, w.get());
             o.rows = dbhouse->qcwhzbd->recordCount();
+            rowsWritten();
             return o;
         }, [&] { return singleSql(start, after); });
         b.measure(operation + QStringLiteral(": the builder"), e, [&] {
@@ -1616,13 +1634,15 @@ void printTable(const QList<Row> &rows)
     out << Qt::flush;
 }
 
-bool writeTsv(const QList<Row> &rows, const QString &path)
+bool writeTsv(const QList<Row> &rows, const QString &path, bool append)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const bool title = !append || !f.exists() || f.size() == 0;
+    if (!f.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate)))
         return false;
     QTextStream s(&f);
-    s << "operation\tengine\trows\tprogram_ms\tbare_ms\tratio\tpeak_mib\n";
+    if (title)
+        s << "operation\tengine\trows\tprogram_ms\tbare_ms\tratio\tpeak_mib\n";
     for (const Row &r : rows)
         s << r.operation << '\t' << r.engine << '\t' << r.rows << '\t' << QString::number(r.programMs, 'f', 1) << '\t'
           << QString::number(r.bareMs, 'f', 1) << '\t'
@@ -1647,6 +1667,7 @@ int main(int argc, char *argv[])
     Style::apply(app);
     QStringList dirs, engines;
     QString outPath;
+    bool append = false;
     Bench bench;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -1658,8 +1679,11 @@ int main(int argc, char *argv[])
         else if (a == "--smoke") bench.smoke = true;
         else if (a == "--engine") engines << next();
         else if (a == "--only") bench.only = next();
+        else if (a == "--suffix") bench.suffix = next();
+        else if (a == "--append") append = true;
         else {
-            out << "usage: tarvex-bench --dir PROGRAM_DIR [--dir ...] [--runs N] [--out FILE]\n"
+            out << "usage: tarvex-bench --dir PROGRAM_DIR [--dir ...] [--runs N] [--out FILE [--append]]\n"
+                   "                   [--only TEXT] [--suffix TEXT]\n"
                    "       tarvex-bench --smoke [--engine sqlite|postgresql]\n";
             return 2;
         }
@@ -1817,7 +1841,7 @@ int main(int argc, char *argv[])
     for (auto &e : list)
         dropSmokeSchema(*e);
     printTable(bench.table);
-    if (!outPath.isEmpty() && !writeTsv(bench.table, outPath)) {
+    if (!outPath.isEmpty() && !writeTsv(bench.table, outPath, append)) {
         err << "Cannot write " << outPath << "\n";
         return 1;
     }
