@@ -638,6 +638,35 @@ void salesList(Bench &b, Engine &e, const QString &name, const QString &from, co
                                QStringLiteral(" (khbh is not null or khmc is not null ) "));
 }
 
+// The sales list of one month queried right after the list held every sale of all years
+// (read to the end): the click frees the large result before it shows the month.
+void salesListAfterLarge(Bench &b, Engine &e, const QString &from, const QString &to)
+{
+    e.activate();
+    auto w = openWindow<TFormckglyhp>();
+    const QString customer = QStringLiteral(" (khbh is not null or khmc is not null ) ");
+    b.measure(QStringLiteral("sales list, one month, after all years were read"), e, [&] {
+        w->searchBox->setText(QString());
+        w->Edit2->setText(QString());
+        w->Edit3->setText(QString());
+        w->spSkinButton5->click();
+        readRest();
+        w->Edit2->setText(from);
+        w->Edit3->setText(to);
+        Outcome o;
+        o.ms = clickAndPaint(w->spSkinButton5, w.get());
+        o.allMs = o.ms + readRest();
+        o.rows = dbhouse->qrkhzcx->recordCount();
+        o.bareLines = o.rows + dbhouse->qrkmxcx->recordCount();
+        return o;
+    }, [&] {
+        const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
+        return QStringLiteral("select * from s_yhpckhzb where %1 %2 order by djh ;\n"
+                              "select * from s_yhpckmxb where djh= %3 order by iid ;\n")
+            .arg(customer, period(from, to), literal(first));
+    });
+}
+
 void titleSort(Bench &b, Engine &e)
 {
     e.activate();
@@ -1760,6 +1789,10 @@ int main(int argc, char *argv[])
     each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
     monthYearAll(QStringLiteral("sales list"), [&](Engine &e, const QString &name, const QString &from, const QString &to) {
         salesList(bench, e, name, from, to);
+    });
+    each([&](Engine &e) {
+        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
+        salesListAfterLarge(bench, e, day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
     });
     each([&](Engine &e) {
         salesDetailQuery(bench, e, QStringLiteral("sales detail query, one year"), yearStart(e),
