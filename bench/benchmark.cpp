@@ -79,6 +79,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <memory>
 
@@ -103,9 +104,11 @@ long statusMiB(const char *key)
 long peakMiB() { return statusMiB("VmHWM:"); }
 long residentMiB() { return statusMiB("VmRSS:"); }
 
-// The peak starts again from what the process holds now.
+// The peak starts again from what the process holds now; memory freed earlier goes back
+// to the system first, so that what an operation takes shows as an increase.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -242,8 +245,8 @@ public:
         bool listing = false;
         for (int i = 0; i < n; ++i) {
             Outcome o;
-            const long before = residentMiB();
             resetPeak();
+            const long before = residentMiB();
             try {
                 m_errors.clear();
                 o = program();
