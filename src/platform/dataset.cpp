@@ -1318,7 +1318,7 @@ namespace {
 // it does not wait. (Freeing it on another thread would only make both threads wait for the
 // allocator.) Without an event loop, or with too much waiting already, it is freed at once.
 constexpr size_t FreeLaterFrom = 20000;
-constexpr size_t FreeSlice = 20000;
+constexpr size_t FreeSlice = 50000;
 constexpr size_t MostWaiting = 4000000;
 
 struct Graveyard {
@@ -1327,14 +1327,23 @@ struct Graveyard {
     size_t waiting = 0;
     QTimer *timer = nullptr;   // a zero timer: it runs when no event waits, as idle reading does
 
+    // Frees one slice of the oldest dead result; false when nothing waits.
+    bool freeSlice()
+    {
+        if (jobs.empty())
+            return false;
+        if (jobs.front()() == 0)
+            jobs.pop_front();
+        return true;
+    }
+
     void schedule()
     {
         if (!timer) {
             timer = new QTimer(QCoreApplication::instance());
             timer->setInterval(0);
             QObject::connect(timer, &QTimer::timeout, timer, [this] {
-                if (!jobs.empty() && jobs.front()() == 0)
-                    jobs.pop_front();
+                freeSlice();
                 if (jobs.empty())
                     timer->stop();
             });
@@ -1870,6 +1879,11 @@ void TDataSet::idleFetch()
 {
     if (!m_cursor)
         return;
+    // A result closed before goes first: the new rows do not pile up on the old ones.
+    if (graveyard().freeSlice()) {
+        m_idle->start();
+        return;
+    }
     try {
         if (fetchRows(IdleRows))
             m_idle->start();
