@@ -13,7 +13,7 @@ QTextStream err(stderr);
 
 void usage()
 {
-    out << "usage: tarvex-benchgen --sqlite FILE [--scale S] [--seed N] [--last-day yyyy-MM-dd]\n"
+    out << "usage: tarvex-benchgen --sqlite FILE [--scale S] [--seed N] [--last-day yyyy-MM-dd] [--months M]\n"
            "       tarvex-benchgen --postgresql " << ConnectionOptions::Usage << " [...]\n"
            "Fills a business database fresh from tarvex-setup. Scale 1 is ten years of a works with about\n"
            "100,000 production orders (500,000 lines) and 500,000 sales (1,000,000 lines).\n";
@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
         else if (ConnectionOptions::take(args, i, p)) continue;
         else if (a == "--scale") o.scale = next().toDouble();
         else if (a == "--seed") o.seed = next().toULongLong();
+        else if (a == "--months") o.months = next().toInt();
         else if (a == "--last-day") o.lastDay = QDate::fromString(next(), QStringLiteral("yyyy-MM-dd"));
         else { usage(); return a == "--help" ? 0 : 2; }
     }

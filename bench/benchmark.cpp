@@ -79,6 +79,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <memory>
 
@@ -89,19 +90,25 @@ QTextStream err(stderr);
 
 // ---------------------------------------------------------------- memory
 
-long peakMiB()
+// The process's peak resident memory since the last reset, and what it holds now.
+long statusMiB(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+        if (line.startsWith(key))
+            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong() / 1024;
     return 0;
 }
+long peakMiB() { return statusMiB("VmHWM:"); }
+long residentMiB() { return statusMiB("VmRSS:"); }
 
+// The peak starts again from what the process holds now; memory freed earlier goes back
+// to the system first, so that what an operation takes shows as an increase.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -117,6 +124,9 @@ struct Engine {
     std::unique_ptr<TGlobal> settings;
     std::unique_ptr<Tdbhouse> db;
     QDate lastDay;
+    // While set, every bare run also writes this many statement working rows (the rows the
+    // program's run wrote) into the local file through a prepared insert.
+    const int *writeRows = nullptr;
 
     bool pg() const { return business.engine == DbEngine::PostgreSQL; }
 
@@ -126,31 +136,36 @@ struct Engine {
         dbhouse = db.get();
     }
 
-    // The statements through the engine's client; stdout to the file (or nowhere).
-    QProcess *client(const QString &sqlFile, const QString &outFile, bool csv) const
+    // The statements through the benchmark's bare client (tarvex-bareclient beside this
+    // program): every column of every row read through the engine's library; with a CSV
+    // file, written there; with `first`, each statement timed to its first `first` rows.
+    QProcess *client(const QString &sqlFile, const QString &csvFile, long first) const
     {
         auto *p = new QProcess;
         QStringList args;
         if (pg()) {
-            args << "-X" << "-q" << "-v" << "ON_ERROR_STOP=1" << "-h" << business.host << "-p"
-                 << QString::number(business.port) << "-U" << business.user << "-d" << business.database;
-            args << (csv ? QStringList{"--csv", "-t"} : QStringList{"-A", "-t"});
-            args << "-f" << sqlFile;
+            args << "--postgresql"
+                 << QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                        .arg(business.host)
+                        .arg(business.port)
+                        .arg(business.user, business.database);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             if (!pgSchema.isEmpty())
                 env.insert("PGOPTIONS", "-c search_path=" + pgSchema);
             p->setProcessEnvironment(env);
-            p->setProgram("psql");
         } else {
-            args << "-batch" << "-bail";
-            if (csv)
-                args << "-csv";
-            args << business.sqliteFile;
-            p->setProgram("sqlite3");
-            p->setStandardInputFile(sqlFile);
+            args << "--sqlite" << business.sqliteFile;
         }
+        args << "--sql" << sqlFile;
+        if (!csvFile.isEmpty())
+            args << "--csv" << csvFile;
+        if (first > 0)
+            args << "--first" << QString::number(first);
+        if (writeRows && *writeRows > 0)
+            args << "--write-into" << settings->localDbFile() << "--write-table" << QStringLiteral("x_cwmxb")
+                 << "--write-rows" << QString::number(*writeRows);
+        p->setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("tarvex-bareclient"));
         p->setArguments(args);
-        p->setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile);
         return p;
     }
 };
@@ -161,7 +176,7 @@ struct Row {
     QString operation, engine;
     int rows = 0;
     double programMs = 0, bareMs = 0;
-    long peak = 0;
+    long peak = 0;   // MiB the operation added to the process's peak
 };
 
 double median(QList<double> v)
@@ -173,25 +188,30 @@ double median(QList<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int countLines(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    int n = 0;
-    while (!f.atEnd()) {
-        const QByteArray chunk = f.read(1 << 20);
-        n += int(chunk.count('\n'));
-    }
-    return n;
-}
-
 // What one run of the program side gives back.
 struct Outcome {
-    double ms = 0;          // the timed part
+    double ms = 0;          // the timed part (a list: until its first screen is shown)
+    double allMs = -1;      // a list: until every row is read and shown (-1: not a list)
     int rows = 0;           // rows shown, exported or saved
-    int bareLines = -1;     // lines the same SQL prints (-1: not compared)
+    int bareLines = -1;     // rows the same SQL gives (-1: not compared)
 };
+
+// How the bare side of an operation runs.
+enum class Bare {
+    Rows,       // the statements, every row read
+    Export,     // the statements, every row written to a CSV file
+    WithStart,  // the client's start and connection count too (the program's start)
+};
+
+bool anyFetchPending()
+{
+    if (!dbhouse)
+        return false;
+    for (TDataSet *ds : dbhouse->findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+        if (ds->fetchPending())
+            return true;
+    return false;
+}
 
 class Bench {
 public:
@@ -203,29 +223,34 @@ public:
 
     // Runs the operation on the engine: program and bare client alternately.
     QString only;   // operations whose name contains this text; empty: all
+    QString suffix; // added to every operation's name (a run on another history)
 
-    // keepClientStart: the client's own start counts (the program's start beside the client's).
+    // A list whose result is larger than the first screen gives two rows: ": first screen"
+    // (the click until the first rows are shown, beside a bare client that reads the first
+    // rows of each statement) and ": every row read" (until the last row is read).
     void measure(const QString &operation, Engine &e, const std::function<Outcome()> &program,
-                 const std::function<QString()> &bareSql, bool csvToFile = false, bool keepClientStart = false)
+                 const std::function<QString()> &bareSql, Bare kind = Bare::Rows)
     {
         if (!only.isEmpty() && !operation.contains(only))
             return;
         e.activate();
-        QList<double> p, b;
+        QList<double> p, pAll, b, bFirst;
         Row row;
-        row.operation = operation;
+        row.operation = operation + suffix;
         row.engine = e.label;
         const QString sqlFile = scratch.filePath("bare.sql");
-        const QString outFile = scratch.filePath("bare.out");
+        const QString csvFile = kind == Bare::Export ? scratch.filePath("bare.csv") : QString();
         const int n = smoke ? 1 : runs;
         int reps = smoke ? 1 : 0;
+        bool listing = false;
         for (int i = 0; i < n; ++i) {
             Outcome o;
             resetPeak();
+            const long before = residentMiB();
             try {
                 m_errors.clear();
                 o = program();
-                while (dbhouse && anyPending())
+                while (anyFetchPending())
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 if (!m_errors.isEmpty())
                     throw std::runtime_error(m_errors.join("; ").toStdString());
@@ -233,17 +258,17 @@ public:
                 failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, QString::fromUtf8(ex.what()));
                 return;
             }
-            row.peak = qMax(row.peak, peakMiB());
+            row.peak = qMax(row.peak, qMax(0L, peakMiB() - before));
             row.rows = o.rows;
+            listing = o.allMs >= 0 && o.rows > TDataSet::FirstRows;
             p << o.ms;
-
-            // The same statements through the client. A short piece of work runs several
-            // times in one client run (its share then counts once), so that the client's
-            // start does not drown it; the start itself, a run of "select 1;", is taken off.
+            pAll << (o.allMs >= 0 ? o.allMs : o.ms);
             if (!bareSql)
                 continue;
+            // A short piece of work runs several times in one client run (the time of one
+            // counts), so that a single timing does not decide it.
             if (reps == 0)
-                reps = keepClientStart ? 1 : calibrate(e, bareSql, csvToFile);
+                reps = kind == Bare::WithStart ? 1 : calibrate(e, bareSql, csvFile);
             if (reps < 0) {
                 failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, m_problem);
                 return;
@@ -256,38 +281,45 @@ public:
                 f.open(QIODevice::WriteOnly);
                 f.write(sql.toUtf8());
             }
-            QFile::remove(outFile);
-            double ms = 0, start = 0;
+            ClientRun all, first;
             QString problem;
-            if (!runClient(e, sqlFile, (o.bareLines >= 0 || csvToFile) ? outFile : QString(), csvToFile, &ms, &problem)
-                || !clientStart(e, &start, &problem)) {
+            if (!runClient(e, sqlFile, csvFile, 0, kind == Bare::WithStart, &all, &problem)
+                || (listing && !runClient(e, sqlFile, QString(), TDataSet::FirstRows, false, &first, &problem))) {
                 failures << QStringLiteral("%1 (%2): %3").arg(operation, e.label, problem);
                 return;
             }
-            b << (keepClientStart ? ms : qMax(0.01, (ms - start) / reps));
-            if (o.bareLines >= 0) {
-                const int lines = countLines(outFile) / reps;
-                if (lines != o.bareLines)
-                    failures << QStringLiteral("%1 (%2): the program shows %3 lines of rows, the SQL gives %4")
-                                    .arg(operation, e.label)
-                                    .arg(o.bareLines)
-                                    .arg(lines);
-            }
+            b << qMax(0.01, all.ms / reps);
+            bFirst << qMax(0.01, (listing ? first.ms : all.ms) / reps);
+            if (o.bareLines >= 0 && all.rows / reps != o.bareLines)
+                failures << QStringLiteral("%1 (%2): the program shows %3 rows, the SQL gives %4")
+                                .arg(operation, e.label)
+                                .arg(o.bareLines)
+                                .arg(all.rows / reps);
         }
-        row.programMs = median(p);
-        row.bareMs = median(b);
-        table << row;
-        out << QStringLiteral("  %1 %2: %3 ms / %4 ms\n")
-                   .arg(e.label, -10)
-                   .arg(operation)
-                   .arg(row.programMs, 0, 'f', 1)
-                   .arg(row.bareMs, 0, 'f', 1)
-            << Qt::flush;
+        auto add = [&](const QString &name, const QList<double> &prog, const QList<double> &bare) {
+            Row r = row;
+            r.operation = name + suffix;
+            r.programMs = median(prog);
+            r.bareMs = median(bare);
+            table << r;
+            out << QStringLiteral("  %1 %2: %3 ms / %4 ms\n")
+                       .arg(e.label, -10)
+                       .arg(name)
+                       .arg(r.programMs, 0, 'f', 1)
+                       .arg(r.bareMs, 0, 'f', 1)
+                << Qt::flush;
+        };
+        if (listing) {
+            add(operation + QStringLiteral(": first screen"), p, bFirst);
+            add(operation + QStringLiteral(": every row read"), pAll, b);
+        } else {
+            add(operation, p, b);
+        }
     }
 
-    // Runs of the statements in one client run, so that they take at least about 300 ms;
+    // Runs of the statements in one client run, so that they take at least about 100 ms;
     // -1 when the client fails.
-    int calibrate(const Engine &e, const std::function<QString()> &bareSql, bool csv)
+    int calibrate(const Engine &e, const std::function<QString()> &bareSql, const QString &csvFile)
     {
         const QString sqlFile = scratch.filePath("calibrate.sql");
         {
@@ -295,29 +327,23 @@ public:
             f.open(QIODevice::WriteOnly);
             f.write(bareSql().toUtf8());
         }
-        double ms = 0, start = 0;
-        if (!runClient(e, sqlFile, csv ? scratch.filePath("calibrate.out") : QString(), csv, &ms, &m_problem)
-            || !clientStart(e, &start, &m_problem))
+        ClientRun r;
+        if (!runClient(e, sqlFile, csvFile, 0, false, &r, &m_problem))
             return -1;
-        const double once = qMax(0.2, ms - start);
-        return qBound(1, int(std::ceil(300.0 / once)), 200);
+        return qBound(1, int(std::ceil(100.0 / qMax(0.05, r.ms))), 200);
     }
 
-    bool clientStart(const Engine &e, double *ms, QString *problem)
-    {
-        const QString sqlFile = scratch.filePath("start.sql");
-        {
-            QFile f(sqlFile);
-            f.open(QIODevice::WriteOnly);
-            f.write("select 1;\n");
-        }
-        return runClient(e, sqlFile, QString(), false, ms, problem);
-    }
+    struct ClientRun {
+        double ms = 0;
+        int rows = 0;
+    };
 
-    static bool runClient(const Engine &e, const QString &sqlFile, const QString &outFile, bool csv, double *ms,
-                          QString *problem)
+    // withStart: the time of the whole client process (its start, the connection and the
+    // statements); otherwise the client's own time of the statements.
+    static bool runClient(const Engine &e, const QString &sqlFile, const QString &csvFile, long first, bool withStart,
+                          ClientRun *run, QString *problem)
     {
-        std::unique_ptr<QProcess> proc(e.client(sqlFile, outFile, csv));
+        std::unique_ptr<QProcess> proc(e.client(sqlFile, csvFile, first));
         QElapsedTimer t;
         t.start();
         proc->start();
@@ -325,13 +351,20 @@ public:
             *problem = QStringLiteral("the client failed: ") + QString::fromUtf8(proc->readAllStandardError());
             return false;
         }
-        *ms = t.nsecsElapsed() / 1e6;
+        const double wall = t.nsecsElapsed() / 1e6;
         const QByteArray stderrText = proc->readAllStandardError();
         if (!stderrText.trimmed().isEmpty()) {
             *problem = QString::fromUtf8(stderrText);
             return false;
         }
-        return true;
+        // "ms=… rows=… check=…"
+        const QList<QByteArray> words = proc->readAllStandardOutput().trimmed().split(' ');
+        bool ok = words.size() >= 2 && words[0].startsWith("ms=") && words[1].startsWith("rows=");
+        run->ms = withStart ? wall : words.value(0).mid(3).toDouble();
+        run->rows = words.value(1).mid(5).toInt();
+        if (!ok)
+            *problem = QStringLiteral("the client printed no figures");
+        return ok;
     }
 
     void install()
@@ -350,13 +383,6 @@ public:
     SaveChoice m_save;
 
 private:
-    bool anyPending() const
-    {
-        for (TDataSet *ds : dbhouse->findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly))
-            if (ds->fetchPending())
-                return true;
-        return false;
-    }
     QStringList m_errors;
     QString m_problem;
 };
@@ -389,6 +415,18 @@ double clickAndPaint(QAbstractButton *b, QWidget *)
     return t.nsecsElapsed() / 1e6;
 }
 
+// After a click that showed the first rows of a list: the rest read as idle time reads
+// them, and shown; the time it takes.
+double readRest()
+{
+    QElapsedTimer t;
+    t.start();
+    while (anyFetchPending())
+        QCoreApplication::processEvents();
+    showChanges();
+    return t.nsecsElapsed() / 1e6;
+}
+
 template <typename W>
 std::unique_ptr<W> openWindow()
 {
@@ -413,6 +451,19 @@ QString beginPosting(Engine &e, const QString &tables)
 {
     return e.pg() ? QStringLiteral("begin;\nlock table %1 in share row exclusive mode;\n").arg(tables)
                   : QStringLiteral("begin immediate;\n");
+}
+
+// The next number of a series as the program draws it (the greatest stored number of the
+// stem, read through the range of the number's index).
+QString nextNumberSql(const QString &table, const QString &column, const QString &stem, int digits)
+{
+    QString upper = stem;
+    upper.back() = QChar(upper.back().unicode() + 1);
+    return QStringLiteral("select max(%1) as expr1000 from %2 where %1 >= %3 and %1 < %4 and substr(%1, 1, %5) = %3 "
+                          "and length(%1) = %6;\n")
+        .arg(column, table, literal(stem), literal(upper))
+        .arg(stem.size())
+        .arg(stem.size() + digits);
 }
 
 // The period conditions as the windows add them.
@@ -460,7 +511,17 @@ void statements(Bench &b, Engine &e)
     const QString busiest = Query::scalar(dbhouse->qcx, QStringLiteral("select khbh, count(*) as n from s_yhpckhzb group by khbh "
                                                                        "order by n desc, khbh")).toString();
     const Statement::RunContext context{QDate::currentDate(), QStringLiteral("bench"), {}};
-    auto rowsWritten = [] { return int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt()); };
+    // The bare side writes as many working rows as the program's run wrote.
+    int written = 0;
+    e.writeRows = &written;
+    struct Unset {
+        Engine &e;
+        ~Unset() { e.writeRows = nullptr; }
+    } unset{e};
+    auto rowsWritten = [&] {
+        written = int(Query::scalar(dbhouse->qcxbd, QStringLiteral("select count(*) from x_cwmxb")).toInt());
+        return written;
+    };
     auto w = openWindow<TFormcwskgl>();
     auto *code = w->findChild<QLineEdit *>("Edit1");
     auto *name = w->findChild<QLineEdit *>("Edit4");
@@ -490,6 +551,7 @@ void statements(Bench &b, Engine &e)
             Outcome o;
             o.ms = clickAndPaint(run, w.get());
             o.rows = dbhouse->qcwhzbd->recordCount();
+            rowsWritten();
             return o;
         }, [&] { return singleSql(start, after); });
         b.measure(operation + QStringLiteral(": the builder"), e, [&] {
@@ -550,6 +612,7 @@ void documentList(Bench &b, Engine &e, const QString &name, const QString &from,
         w->Edit3->setText(to);
         Outcome o;
         o.ms = clickAndPaint(w->spSkinButton5, w.get());
+        o.allMs = o.ms + readRest();
         o.rows = dbhouse->qrkhzcx->recordCount();
         o.bareLines = (totalColumn.isEmpty() ? 0 : 1) + o.rows + dbhouse->qrkmxcx->recordCount();
         return o;
@@ -576,6 +639,35 @@ void salesList(Bench &b, Engine &e, const QString &name, const QString &from, co
     // An empty customer text: the sales list's condition without a pattern (saleslist.cpp).
     documentList<TFormckglyhp>(b, e, name, from, to, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), QString(),
                                QStringLiteral(" (khbh is not null or khmc is not null ) "));
+}
+
+// The sales list of one month queried right after the list held every sale of all years
+// (read to the end): the click frees the large result before it shows the month.
+void salesListAfterLarge(Bench &b, Engine &e, const QString &from, const QString &to)
+{
+    e.activate();
+    auto w = openWindow<TFormckglyhp>();
+    const QString customer = QStringLiteral(" (khbh is not null or khmc is not null ) ");
+    b.measure(QStringLiteral("sales list, one month, after all years were read"), e, [&] {
+        w->searchBox->setText(QString());
+        w->Edit2->setText(QString());
+        w->Edit3->setText(QString());
+        w->spSkinButton5->click();
+        readRest();
+        w->Edit2->setText(from);
+        w->Edit3->setText(to);
+        Outcome o;
+        o.ms = clickAndPaint(w->spSkinButton5, w.get());
+        o.allMs = o.ms + readRest();
+        o.rows = dbhouse->qrkhzcx->recordCount();
+        o.bareLines = o.rows + dbhouse->qrkmxcx->recordCount();
+        return o;
+    }, [&] {
+        const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
+        return QStringLiteral("select * from s_yhpckhzb where %1 %2 order by djh ;\n"
+                              "select * from s_yhpckmxb where djh= %3 order by iid ;\n")
+            .arg(customer, period(from, to), literal(first));
+    });
 }
 
 void titleSort(Bench &b, Engine &e)
@@ -623,11 +715,12 @@ void lineQuery(Bench &b, Engine &e, const QString &name, const QString &from, co
     TDBGrid *g = w->grid();
     double footerMs = 0;
     QList<double> footers;
-    b.measure(name + QStringLiteral(": rows"), e, [&] {
+    b.measure(name, e, [&] {
         w->Edit2->setText(from);
         w->Edit3->setText(to);
         Outcome o;
         o.ms = clickAndPaint(w->BitBtn1, w.get());
+        o.allMs = o.ms + readRest();
         footers << dbhouse->qsty->totalsMilliseconds();
         o.rows = dbhouse->qsty->recordCount();
         o.bareLines = o.rows;
@@ -663,28 +756,6 @@ void salesDetailQuery(Bench &b, Engine &e, const QString &name, const QString &f
                             QStringLiteral(" (yhpmc is not null or yhpgg is not null ) "), QStringLiteral("sum(sl) as expr1001"));
 }
 
-void detailEveryRow(Bench &b, Engine &e)
-{
-    e.activate();
-    auto w = openWindow<TFormyhprkmx>();
-    b.measure(QStringLiteral("detail query, dates cleared: every row read"), e, [&] {
-        w->Edit2->setText(QString());
-        w->Edit3->setText(QString());
-        QElapsedTimer t;
-        t.start();
-        w->BitBtn1->click();
-        showChanges();
-        while (dbhouse->qsty->fetchPending())
-            QCoreApplication::processEvents();
-        showChanges();
-        Outcome o;
-        o.ms = t.nsecsElapsed() / 1e6;
-        o.rows = dbhouse->qsty->recordCount();
-        o.bareLines = o.rows;
-        return o;
-    }, [&] { return QStringLiteral("select * from s_yhprkmxb where 1=1  order by djh ;\n"); });
-}
-
 // A query window over a period (Edit2, Edit3, 查询 BitBtn1): the click shows the rows;
 // the same statements through the client, `extraLines` lines beside the rows (a total).
 template <typename W>
@@ -701,6 +772,7 @@ void periodQuery(Bench &b, Engine &e, const QString &name, const QString &from, 
         toBox->setText(to);
         Outcome o;
         o.ms = clickAndPaint(query, w.get());
+        o.allMs = o.ms + readRest();
         o.rows = w->dataSet()->recordCount();
         o.bareLines = o.rows + extraLines;
         return o;
@@ -752,9 +824,7 @@ void saveReceipt(Bench &b, Engine &e)
         const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
         s += QStringLiteral("select * from dd_hkb where khmc like '%%' %1 and bz='应收款' order by zddh;\n")
                  .arg(period(day(first), day(first.addMonths(1).addDays(-1)), QStringLiteral("djrq")));
-        s += QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh >= %1 and substr(zddh, 1, %2) = %1 "
-                            "and length(zddh) = %3;\n")
-                 .arg(literal(stem)).arg(stem.size()).arg(stem.size() + 5);
+        s += nextNumberSql(QStringLiteral("dd_hkb"), QStringLiteral("zddh"), stem, 5);
         s += QStringLiteral("select * from s_fzb where bz= '结账方式' order by nr;\n");
         return s;
     };
@@ -856,23 +926,25 @@ void customerSearch(Bench &b, Engine &e, const QString &text)
     });
 }
 
-// One export: the click that writes the file, beside the client writing the same rows as CSV.
-void exportMeasure(Bench &b, Engine &e, const QString &name, QAbstractButton *button, QWidget *window,
-                   const QString &path, int format, int rows, const QString &sql)
+// One export from a fresh query: the query clicked, then the export that writes the file
+// (it reads every row the query has not read yet), beside the client reading the same rows
+// and writing them as CSV.
+void exportMeasure(Bench &b, Engine &e, const QString &name, QAbstractButton *query, QAbstractButton *button,
+                   QWidget *window, const QString &path, int format, int rows, const QString &sql)
 {
     b.measure(name, e,
               [&] {
                   QFile::remove(path);
                   b.m_save = {path, format};
                   Outcome o;
-                  o.ms = clickAndPaint(button, window);
+                  o.ms = clickAndPaint(query, window) + clickAndPaint(button, window);
                   if (!QFile::exists(path))
                       throw std::runtime_error("no file was written");
                   o.rows = rows;
                   o.bareLines = rows;
                   return o;
               },
-              [&] { return sql; }, true);
+              [&] { return sql; }, Bare::Export);
 }
 
 void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const QString &listFrom)
@@ -889,8 +961,8 @@ void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const Q
         const QString sql = QStringLiteral("select djh,drq,yhpbh,yhpmc,yhpgg,dw,sl,dj,je,bzsm from s_yhprkmxb where 1=1 %1 order by djh ;\n")
                                 .arg(period(detailFrom, day(e.lastDay)));
         for (int f = 1; f <= 5; ++f)
-            exportMeasure(b, e, QStringLiteral("export %1 rows: %2").arg(about, QLatin1String(names[f - 1])), w->BitBtn4,
-                          w.get(), b.scratch.filePath(QStringLiteral("export.") + names[f - 1]), f, rows, sql);
+            exportMeasure(b, e, QStringLiteral("export %1 rows: %2").arg(about, QLatin1String(names[f - 1])), w->BitBtn1,
+                          w->BitBtn4, w.get(), b.scratch.filePath(QStringLiteral("export.") + names[f - 1]), f, rows, sql);
     }
     {
         auto w = openWindow<TFormrkglyhp>();
@@ -899,8 +971,8 @@ void exports(Bench &b, Engine &e, int target, const QString &detailFrom, const Q
         w->Edit3->setText(day(e.lastDay));
         w->spSkinButton5->click();
         const int rows = dbhouse->qrkhzcx->recordCount();
-        exportMeasure(b, e, QStringLiteral("export %1 rows: .xls list export").arg(about), w->spSkinButton3, w.get(),
-                      b.scratch.filePath(QStringLiteral("list.xls")), 1, rows,
+        exportMeasure(b, e, QStringLiteral("export %1 rows: .xls list export").arg(about), w->spSkinButton5,
+                      w->spSkinButton3, w.get(), b.scratch.filePath(QStringLiteral("list.xls")), 1, rows,
                       QStringLiteral("select djh,khbh,khmc,je,drq,bzsm from s_yhprkhzb where  (khbh like '%%' or khmc like '%%' ) %1 order by djh ;\n")
                           .arg(period(listFrom, day(e.lastDay))));
     }
@@ -1136,6 +1208,7 @@ void materialList(Bench &b, Engine &e, const QString &name, const QString &table
         w->Edit3->setText(to);
         Outcome o;
         o.ms = clickAndPaint(w->BitBtn1, w.get());
+        o.allMs = o.ms + readRest();
         o.rows = dbhouse->qsty->recordCount();
         o.bareLines = o.rows;
         if (w->grid()->footerValue(w->grid()->columnIndex("sl")).isEmpty())
@@ -1194,6 +1267,13 @@ void savePurchase(Bench &b, Engine &e)
     w->reset();
     QStringList saved;
     int run = 0;
+    const QString stem = QStringLiteral("YR") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + dbhouse->CurrentOperatorId;
+    // The list behind the dialog as it reopens after a save or a delete: its opening period
+    // (30 days back), every supplier.
+    auto purchaseList = [&] {
+        return QStringLiteral("select * from s_yclrkb where  (gysmc like '%%' or gysbh like '%%' ) %1 order by djh ;\n")
+            .arg(period(day(QDate::currentDate().addDays(-30)), day(QDate::currentDate())));
+    };
     auto fill = [&] {
         w->Edit5->setText(QStringLiteral("G0001"));
         w->Edit4->setText(QString::fromUtf8("基准供货商"));
@@ -1220,7 +1300,7 @@ void savePurchase(Bench &b, Engine &e)
                             "values (%1,'%2','G0001','基准供货商',%3,%4,%5,%6,'','',0,0,12.5);\n")
                  .arg(literal(djh), today, literal(code), literal(name), literal(gg), literal(unit));
         s += QStringLiteral("commit;\n");
-        return s;
+        return s + purchaseList() + nextNumberSql(QStringLiteral("s_yclrkb"), QStringLiteral("djh"), stem, 4);
     };
     // The click: the save, the list behind the dialog reopened, the dialog's reset for the next one.
     b.measure(QStringLiteral("save a raw-material purchase: the click"), e, [&] {
@@ -1254,7 +1334,7 @@ void savePurchase(Bench &b, Engine &e)
         s += QStringLiteral("delete from s_yclrkb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("delete from s_sjgzb where djh= %1;\n").arg(literal(djh));
         s += QStringLiteral("commit;\n");
-        return s;
+        return s + purchaseList();
     });
     // The database as it was: what the client inserted goes again (the program's rows are gone).
     e.activate();
@@ -1438,7 +1518,7 @@ void startUp(Bench &b, Engine &e)
         return o;
     }, [&] {
         return QStringLiteral("select * from userk where dm='admin' ;\nselect * from yhqxb where loginuser='admin';\n");
-    }, false, true);
+    }, Bare::WithStart);
     if (!connectEngine(e))
         throw std::runtime_error("the benchmark's module could not connect again");
 }
@@ -1584,13 +1664,15 @@ void printTable(const QList<Row> &rows)
     out << Qt::flush;
 }
 
-bool writeTsv(const QList<Row> &rows, const QString &path)
+bool writeTsv(const QList<Row> &rows, const QString &path, bool append)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const bool title = !append || !f.exists() || f.size() == 0;
+    if (!f.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate)))
         return false;
     QTextStream s(&f);
-    s << "operation\tengine\trows\tprogram_ms\tbare_ms\tratio\tpeak_mib\n";
+    if (title)
+        s << "operation\tengine\trows\tprogram_ms\tbare_ms\tratio\tpeak_mib\n";
     for (const Row &r : rows)
         s << r.operation << '\t' << r.engine << '\t' << r.rows << '\t' << QString::number(r.programMs, 'f', 1) << '\t'
           << QString::number(r.bareMs, 'f', 1) << '\t'
@@ -1615,6 +1697,7 @@ int main(int argc, char *argv[])
     Style::apply(app);
     QStringList dirs, engines;
     QString outPath;
+    bool append = false;
     Bench bench;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -1626,8 +1709,11 @@ int main(int argc, char *argv[])
         else if (a == "--smoke") bench.smoke = true;
         else if (a == "--engine") engines << next();
         else if (a == "--only") bench.only = next();
+        else if (a == "--suffix") bench.suffix = next();
+        else if (a == "--append") append = true;
         else {
-            out << "usage: tarvex-bench --dir PROGRAM_DIR [--dir ...] [--runs N] [--out FILE]\n"
+            out << "usage: tarvex-bench --dir PROGRAM_DIR [--dir ...] [--runs N] [--out FILE [--append]]\n"
+                   "                   [--only TEXT] [--suffix TEXT]\n"
                    "       tarvex-bench --smoke [--engine sqlite|postgresql]\n";
             return 2;
         }
@@ -1702,9 +1788,12 @@ int main(int argc, char *argv[])
         detailQuery(bench, e, QStringLiteral("detail query, one year"), yearStart(e), day(e.lastDay));
     });
     each([&](Engine &e) { detailQuery(bench, e, QStringLiteral("detail query, dates cleared"), QString(), QString()); });
-    each([&](Engine &e) { detailEveryRow(bench, e); });
     monthYearAll(QStringLiteral("sales list"), [&](Engine &e, const QString &name, const QString &from, const QString &to) {
         salesList(bench, e, name, from, to);
+    });
+    each([&](Engine &e) {
+        const QDate monthStart = QDate(e.lastDay.year(), e.lastDay.month(), 1).addMonths(-1);
+        salesListAfterLarge(bench, e, day(monthStart), day(monthStart.addMonths(1).addDays(-1)));
     });
     each([&](Engine &e) {
         salesDetailQuery(bench, e, QStringLiteral("sales detail query, one year"), yearStart(e),
@@ -1786,7 +1875,7 @@ int main(int argc, char *argv[])
     for (auto &e : list)
         dropSmokeSchema(*e);
     printTable(bench.table);
-    if (!outPath.isEmpty() && !writeTsv(bench.table, outPath)) {
+    if (!outPath.isEmpty() && !writeTsv(bench.table, outPath, append)) {
         err << "Cannot write " << outPath << "\n";
         return 1;
     }

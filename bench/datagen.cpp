@@ -172,7 +172,10 @@ const QList<Operator> &Operators()
     return ops;
 }
 
-QDate FirstDay(const Options &o) { return o.lastDay.addYears(-o.years).addDays(1); }
+QDate FirstDay(const Options &o)
+{
+    return (o.months > 0 ? o.lastDay.addMonths(-o.months) : o.lastDay.addYears(-o.years)).addDays(1);
+}
 
 Counts Generate(TConnection &conn, const Options &o, const std::function<void(const QString &)> &progress)
 {
@@ -365,15 +368,19 @@ Counts Generate(TConnection &conn, const Options &o, const std::function<void(co
     BulkTable *yprkmx = w->table("s_yprkmxb", {"djh", "drq", "spbh", "spmc", "xhgg", "dw", "sl", "ygbh", "ygxm", "gzgw",
                                                "gj", "gzje", "bzsm", "czy", "nf", "yf", "bzmc"});
 
-    const qint64 nOrders = qMax<qint64>(10, std::llround(100000 * s));
-    const qint64 nSales = qMax<qint64>(10, std::llround(500000 * s));
-    const qint64 nPurchases = qMax<qint64>(5, std::llround(50000 * s));
-    const qint64 nIssues = qMax<qint64>(5, std::llround(30000 * s));
-    const qint64 nReceipts = qMax<qint64>(5, std::llround(60000 * s));
-    const qint64 nPayments = qMax<qint64>(5, std::llround(30000 * s));
-    const qint64 nDriverPayments = qMax<qint64>(5, std::llround(20000 * s));
-    const qint64 nDaily = qMax<qint64>(5, std::llround(36500 * s));
-    const qint64 nBrickReceipts = qMax<qint64>(5, std::llround(20000 * s));
+    // The documents of ten years at this scale, spread over the history's days: a shorter
+    // history holds its share of them (the registers stay whole).
+    const double tenYears = double(o.lastDay.addYears(-10).daysTo(o.lastDay));
+    const double sd = o.months > 0 ? s * days / tenYears : s;
+    const qint64 nOrders = qMax<qint64>(10, std::llround(100000 * sd));
+    const qint64 nSales = qMax<qint64>(10, std::llround(500000 * sd));
+    const qint64 nPurchases = qMax<qint64>(5, std::llround(50000 * sd));
+    const qint64 nIssues = qMax<qint64>(5, std::llround(30000 * sd));
+    const qint64 nReceipts = qMax<qint64>(5, std::llround(60000 * sd));
+    const qint64 nPayments = qMax<qint64>(5, std::llround(30000 * sd));
+    const qint64 nDriverPayments = qMax<qint64>(5, std::llround(20000 * sd));
+    const qint64 nDaily = qMax<qint64>(5, std::llround(36500 * sd));
+    const qint64 nBrickReceipts = qMax<qint64>(5, std::llround(20000 * sd));
 
     // One money movement: the thirteen columns, the driver category (dash: null) and xh.
     auto movement = [&](const QString &zddh, const QString &qkdh, const QString &zy, double hkje, const QDate &day,

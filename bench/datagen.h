@@ -25,6 +25,8 @@ struct Options {
     quint64 seed = 20240601;
     QDate lastDay = QDate::currentDate();   // the newest documents are of this day
     int years = 10;
+    int months = 0;   // when set, the history's length in months instead of years: the same
+                      // documents a day as ten years give, over the shorter history
 };
 
 struct Operator {

@@ -2,6 +2,7 @@
 #include "msgbox.h"
 #include "numformat.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -1327,7 +1328,79 @@ TDataSet::TDataSet(const QString &name, TConnection *conn, QObject *parent) : QO
     connect(m_idle, &QTimer::timeout, this, &TDataSet::idleFetch);
 }
 
-TDataSet::~TDataSet() { endCursor(); }
+namespace {
+// A result of many texts takes a noticeable time to free (one allocation a text): such a
+// result is freed in idle time, a slice of texts at a time, so that the query that replaces
+// it does not wait. (Freeing it on another thread would only make both threads wait for the
+// allocator.) Without an event loop, or with too much waiting already, it is freed at once.
+constexpr size_t FreeLaterFrom = 20000;
+constexpr size_t FreeSlice = 50000;
+constexpr size_t MostWaiting = 4000000;
+
+struct Graveyard {
+    // Each job frees a slice and says how many texts are left to it.
+    std::deque<std::function<size_t()>> jobs;
+    size_t waiting = 0;
+    QTimer *timer = nullptr;   // a zero timer: it runs when no event waits, as idle reading does
+
+    // Frees one slice of the oldest dead result; false when nothing waits.
+    bool freeSlice()
+    {
+        if (jobs.empty())
+            return false;
+        if (jobs.front()() == 0)
+            jobs.pop_front();
+        return true;
+    }
+
+    void schedule()
+    {
+        if (!timer) {
+            timer = new QTimer(QCoreApplication::instance());
+            timer->setInterval(0);
+            QObject::connect(timer, &QTimer::timeout, timer, [this] {
+                freeSlice();
+                if (jobs.empty())
+                    timer->stop();
+            });
+            QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [this] { timer = nullptr; });
+        }
+        if (!jobs.empty())
+            timer->start();
+    }
+};
+Graveyard &graveyard()
+{
+    static Graveyard g;
+    return g;
+}
+} // namespace
+
+void TDataSet::releaseStore()
+{
+    if (m_store && m_store->texts.size() >= FreeLaterFrom && QCoreApplication::instance()
+        && graveyard().waiting + m_store->texts.size() <= MostWaiting) {
+        Graveyard &g = graveyard();
+        g.waiting += m_store->texts.size();
+        std::shared_ptr<Store> dead(std::move(m_store));
+        g.jobs.push_back([dead, &g]() -> size_t {
+            std::deque<QString> &texts = dead->texts;
+            const size_t n = qMin(FreeSlice, texts.size());
+            texts.erase(texts.end() - qsizetype(n), texts.end());
+            g.waiting -= qMin(g.waiting, n);
+            return texts.size();
+        });
+        g.schedule();
+    }
+    m_store.reset();
+    m_order.clear();
+}
+
+TDataSet::~TDataSet()
+{
+    endCursor();
+    releaseStore();
+}
 
 void TDataSet::clearSql() { m_sql.clear(); m_params.clear(); }
 void TDataSet::addSql(const QString &line)
@@ -1762,8 +1835,7 @@ void TDataSet::close()
     if (m_state == Inactive && m_order.isEmpty() && m_fields.isEmpty())
         return;
     emit aboutToReset();
-    m_store.reset();
-    m_order.clear();
+    releaseStore();
     m_fields.clear();
     m_engineNames.clear();
     m_types.clear();
@@ -1823,6 +1895,11 @@ void TDataSet::idleFetch()
 {
     if (!m_cursor)
         return;
+    // A result closed before goes first: the new rows do not pile up on the old ones.
+    if (graveyard().freeSlice()) {
+        m_idle->start();
+        return;
+    }
     try {
         if (fetchRows(IdleRows))
             m_idle->start();

@@ -329,6 +329,8 @@ private:
     QStringList m_engineNames;           // the names as the engine gave them
     QVector<QMetaType::Type> m_types;
     mutable std::unique_ptr<Store> m_store;
+    // Drops the rows (a large result is freed on another thread).
+    void releaseStore();
     mutable std::unique_ptr<Cursor> m_cursor;
     mutable TSession *m_session = nullptr;   // where the cursor's rows wait
     mutable QVector<int> m_order;        // row -> stored row

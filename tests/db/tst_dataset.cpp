@@ -105,6 +105,33 @@ private slots:
         QCOMPARE(ds.currentRow(), 7);
     }
 
+    // A result of many texts is freed in idle time after it is closed: what was handed out
+    // of it stays valid, the dataset (or another) opens again at once, and a dataset that
+    // goes away before the freeing is done leaves nothing behind that still needs it.
+    void aLargeResultClosedIsFreedLaterWithoutTouchingItsDataset()
+    {
+        DbFixture fx;
+        fillLines(fx);
+        const QString many = QStringLiteral("select a.yhpmc as n1, a.yhpmc || b.yhpbh as n2, a.iid as i1, b.iid as i2 "
+                                            "from s_yhprkmxb a, s_yhprkmxb b where b.iid <= 12 order by a.iid, b.iid");
+        auto ds = std::make_unique<TDataSet>(QStringLiteral("q"), &fx.business());
+        ds->setSql(many);
+        ds->open();
+        const int rows = ds->recordCount();
+        QVERIFY(rows > 30000);
+        const QVariant kept = ds->value(rows - 1, ds->fieldIndex("n1"));
+        ds->close();
+        QCOMPARE(kept.toString(), QString::fromUtf8("水泥砖%1").arg(Lines - 1));
+        ds->open();
+        QCOMPARE(ds->recordCount(), rows);
+        QCOMPARE(ds->value(rows - 1, ds->fieldIndex("n1")), kept);
+        ds->close();
+        ds.reset();
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(kept.toString(), QString::fromUtf8("水泥砖%1").arg(Lines - 1));
+    }
+
     void totalsAndCountOfAResultNotReadToItsEnd_data()
     {
         QTest::addColumn<QString>("sql");
