@@ -941,11 +941,13 @@ bool changeMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, 
         hold(rng);
         MaterialPurchase::Purchase p = purchase(djh, pick(rng, materials), quantity(rng, false), row.value("bzsm"));
         p.cgr = stamp;
+        p.iid = row.value(QStringLiteral("iid")).toLongLong();   // the list's row, as the dialog loads it
         MaterialPurchase::save(p, true, who);
     } else if (k.name == QLatin1String("issues")) {
         hold(rng);
         MaterialIssue::Issue i = issue(djh, pick(rng, materials), quantity(rng, false), row.value("bzsm"));
         i.syr = stamp;
+        i.iid = row.value(QStringLiteral("iid")).toLongLong();
         MaterialIssue::save(i, true, who);
     }
     return true;
