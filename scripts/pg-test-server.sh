@@ -2,6 +2,7 @@
 # Starts or stops a throw-away PostgreSQL server on loopback for the tests.
 #   scripts/pg-test-server.sh start DIR PORT   (prints nothing; the server runs as user postgres)
 #   scripts/pg-test-server.sh stop DIR
+#   scripts/pg-test-server.sh resume DIR PORT  (starts a stopped server of DIR again, its data kept)
 #   scripts/pg-test-server.sh free-port        (prints the first free port from 55432 on)
 #   scripts/pg-test-server.sh start-free DIR [FIRST [LAST]]
 #                                              (starts on the first port from FIRST, 55432 by
@@ -37,6 +38,10 @@ case "$cmd" in
     run_as "$bin/pg_ctl" -D "$dir/data" -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
       -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
     psql -h 127.0.0.1 -p "$port" -U tarvex -d postgres -qc "create database tarvex_test" > /dev/null
+    ;;
+  resume)
+    run_as "$bin/pg_ctl" -D "$dir/data" -o "-p $3 -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
+      -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
     ;;
   stop)
     run_as "$bin/pg_ctl" -D "$dir/data" -m fast stop > /dev/null 2>&1 || true

@@ -156,7 +156,10 @@ bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
 void Tdbhouse::ReconnectBusinessDb()
 {
     const QString host = GlobalSettings ? GlobalSettings->value(QStringLiteral("server_name")) : adoacccon.params().host;
-    ConnectBusinessDb(host);
+    // The connection stays the one the program works on when the server is still away:
+    // the next statement tries again.
+    adoacccon.setParams(businessParams(host));
+    adoacccon.reopen();
 }
 
 // ---------------------------------------------------------------- line buffers

@@ -157,7 +157,7 @@ void Tloginfm::BitBtn1Click()
             // A damaged file would open and take saves as if nothing were wrong: it is refused.
             Msg::show(dbhouse->adoacccon.lastOpenDamaged()
                           ? QStringLiteral("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！\n%1").arg(connectError)
-                          : QStringLiteral("SQL数据库连接不对！"));
+                          : QStringLiteral("SQL数据库连接不对！\n") + dbhouse->adoacccon.lastOpenCause());
             TMainFrame::terminateApplication(1);
             closeWindow = true;
             return;
