@@ -1,4 +1,5 @@
 #include "common/fieldgrid.h"
+#include "common/textlimits.h"
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
@@ -15,6 +16,7 @@ QLineEdit *TFieldGrid::addField(int row, int column, const QString &name, const 
 {
     auto *e = new QLineEdit(m_owner);
     e->setObjectName(name);
+    TextLimits::limit(e);
     auto *box = new QHBoxLayout;
     box->setSpacing(2);
     box->addWidget(e, width ? 0 : 1);
@@ -33,6 +35,7 @@ QComboBox *TFieldGrid::addComboField(int row, int column, const QString &name, c
     auto *c = new QComboBox(m_owner);
     c->setObjectName(name);
     c->setEditable(true);
+    TextLimits::limit(c);
     if (width)
         c->setFixedWidth(width);
     addWidget(new QLabel(label, m_owner), row, column);

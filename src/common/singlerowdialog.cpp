@@ -1,4 +1,5 @@
 #include "singlerowdialog.h"
+#include "common/textlimits.h"
 
 #include "common/fieldgrid.h"
 #include "common/keyfilters.h"
@@ -75,6 +76,7 @@ QLineEdit *TSingleRowDialog::addHiddenField(const QString &name)
 {
     auto *e = new QLineEdit(this);
     e->setObjectName(name);
+    TextLimits::limit(e);
     e->setVisible(false);
     m_fields << e;
     return e;

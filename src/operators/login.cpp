@@ -1,4 +1,5 @@
 #include "login.h"
+#include "common/textlimits.h"
 
 #include "common/mainframe.h"
 #include "data/Global.h"
@@ -39,6 +40,7 @@ Tloginfm::Tloginfm(TMainFrame *mainWindow)
         auto *l = new QLabel(caption, this);
         edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
+        TextLimits::limit(edit);
         edit->setMinimumWidth(200);
         l->setBuddy(edit);
         form->addWidget(l, row, 0, Qt::AlignRight);

@@ -1445,6 +1445,24 @@ struct EngineStatement {
     QVector<QVariant> values;
 };
 
+// The longest search pattern a statement sends. A pattern longer than any stored text can
+// match nothing more than its beginning does, and SQLite refuses patterns beyond 50,000
+// bytes ("LIKE or GLOB pattern too complex"): a longer one is cut, its closing "%" kept.
+constexpr int MaxPatternLength = 1000;
+
+QVariant searchPattern(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString t = v.toString();
+    if (t.size() <= MaxPatternLength)
+        return v;
+    QString cut = t.left(MaxPatternLength);
+    if (t.endsWith(QLatin1Char('%')))
+        cut[cut.size() - 1] = QLatin1Char('%');
+    return cut;
+}
+
 EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool postgresql)
 {
     QList<Placeholder> placeholders;
@@ -1455,7 +1473,8 @@ EngineStatement engineStatement(const QString &sql, const QHash<QString, QVarian
         auto it = params.constFind(p.name);
         if (it == params.constEnd())
             throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(p.name, sql));
-        st.values << (postgresql && p.pattern ? literalPattern(it.value()) : it.value());
+        const QVariant value = p.pattern ? searchPattern(it.value()) : it.value();
+        st.values << (postgresql && p.pattern ? literalPattern(value) : value);
     }
     return st;
 }
