@@ -2716,9 +2716,12 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
     try {
         return once();
     } catch (const DbError &) {
-        // A session that the server ended is opened again and the query runs once more.
-        if (handed || !m_conn->recoveredAfterFailure())
+        // A session that the server ended is opened again and the query runs once more;
+        // rows already handed on are not handed again: the operator is told to try again.
+        if (!m_conn->recoveredAfterFailure())
             throw;
+        if (handed)
+            throw DbError(QString::fromUtf8(LostWorkText));
         return once();
     }
 }
