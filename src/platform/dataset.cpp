@@ -413,6 +413,11 @@ void TConnection::restoreIfLost()
 {
     if (!m_wanted || connected())
         return;
+    reopenAfterLoss();
+}
+
+void TConnection::reopenAfterLoss()
+{
     const bool ok = reconnect ? reconnect() : reopen();
     if (ok && connected())
         return;
@@ -468,10 +473,16 @@ QString connectionFailureCause(const ConnectionParams &p, const QString &engineT
 
 bool TConnection::recoveredAfterFailure()
 {
-    if (!m_wanted || connected())
+    if (!m_wanted)
+        return false;
+    // The session for reads beside a pending result may be the one that found the server
+    // gone, while the main session has not sent anything since: the whole connection is
+    // opened again, as when the main session broke.
+    const bool readerLost = m_native->reader.pg && PQstatus(m_native->reader.pg) == CONNECTION_BAD;
+    if (connected() && !readerLost)
         return false;   // an ordinary failure of the statement
     const bool inTx = inTransaction();
-    restoreIfLost();
+    reopenAfterLoss();
     if (inTx)
         throw DbError(QString::fromUtf8(LostWorkText));
     return true;

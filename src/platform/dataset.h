@@ -118,6 +118,8 @@ private:
     friend class TTransaction;
     friend class TDataSet;
     friend class TPreparedStatement;
+    // Opens the lost connection again; DbError when it stays closed.
+    void reopenAfterLoss();
     QString m_name;
     QString m_qtName;
     ConnectionParams m_params;

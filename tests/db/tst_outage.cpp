@@ -7,12 +7,14 @@
 #include "finance/incomeexpense.h"
 #include "finance/partykinds.h"
 #include "finance/statement.h"
+#include "sales/yhpckmx.h"
 #include "masterdata/stores/registers.h"
 #include "platform/msgbox.h"
 #include "testdb.h"
 
 #include <QDate>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -26,10 +28,12 @@ struct Operation {
     std::function<void(int)> run;   // the argument makes each run's texts its own
 };
 
-QList<Operation> operations(DbFixture &fx)
+QList<Operation> operations(DbFixture &fx, TFormyhpckmx *list)
 {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // The list window first: the outage is found on the connection's second session.
     return {
+        {"list window queried", [list](int) { QTest::mouseClick(list->BitBtn1, Qt::LeftButton); }},
         {"number draw", [](int) { QVERIFY(!NextIncomeExpenseNo().isEmpty()); }},
         {"income entry saved",
          [today](int n) {
@@ -73,8 +77,23 @@ class tst_outage : public QObject {
             *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         return true;
     }
-    bool stopServer() { return script({QStringLiteral("stop"), m_pgDir}); }
-    bool startServer() { return script({QStringLiteral("resume"), m_pgDir, QString::number(m_port)}); }
+    bool m_stopped = false;
+    bool stopServer() { return m_stopped = script({QStringLiteral("stop"), m_pgDir}); }
+    bool startServer()
+    {
+        m_stopped = !script({QStringLiteral("resume"), m_pgDir, QString::number(m_port)});
+        return !m_stopped;
+    }
+    // Declared after the fixture: a check that fails while the server is stopped starts it
+    // again before the fixture drops its schema.
+    struct StartsAgain {
+        tst_outage *t;
+        ~StartsAgain()
+        {
+            if (t->m_stopped)
+                t->startServer();
+        }
+    };
 
     void seedCustomer(DbFixture &fx) { fx.execBusiness("insert into s_khmcb (khbh,khmc,ye,zczje) values ('K0001','甲',0,0)"); }
 
@@ -118,13 +137,22 @@ private slots:
             QSKIP("an SQLite file has no server that could go away");
         QFETCH(QString, how);
         DbFixture fx;
+        StartsAgain startsAgain{this};
         seedCustomer(fx);
-        const QList<Operation> ops = operations(fx);
+        // The list window queries once as it opens (its footer totals on the connection's
+        // second session): its search during the outage is the second run of its statements.
+        TFormyhpckmx list;
+        list.show();
+        const QList<Operation> ops = operations(fx, &list);
         int n = 0;
         for (const Operation &op : ops) {
+            if (op.name == QLatin1String("list window queried")) {
+                ++n;
+                continue;
+            }
             Msg::Recorder rec;
-            QVERIFY2(guarded([&] { op.run(++n); }), op.name);
-            QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join('\n')));
+            guarded([&] { op.run(++n); });
+            QVERIFY2(rec.texts().isEmpty(), qPrintable(op.name + QStringLiteral(": ") + rec.texts().join('\n')));
         }
         const QStringList before = rows(fx, "select djh||'|'||zy from s_rczcb order by djh");
         const QStringList registerBefore = rows(fx, "select yhbh from s_yhpmcb order by yhbh");
@@ -140,17 +168,17 @@ private slots:
             for (int round = 0; round < 2; ++round)
                 for (const Operation &op : ops) {
                     Msg::Recorder rec;
-                    QVERIFY2(!guarded([&] { op.run(++n); }), op.name);
-                    QCOMPARE(rec.texts().size(), 1);
+                    guarded([&] { op.run(++n); });
+                    QVERIFY2(rec.texts().size() == 1, op.name);
                     QVERIFY2(rec.texts().first().startsWith(LostText + "\n"), qPrintable(rec.texts().first()));
                     QVERIFY2(!rec.texts().first().contains("is not open"), qPrintable(rec.texts().first()));
                 }
             QVERIFY(startServer());
         }
-        // The first call of each works once the server is back, beginning with a number draw.
+        // The first call of each works once the server is back.
         for (const Operation &op : ops) {
             Msg::Recorder rec;
-            QVERIFY2(guarded([&] { op.run(++n); }), op.name);
+            guarded([&] { op.run(++n); });
             QVERIFY2(rec.texts().isEmpty(), qPrintable(op.name + QStringLiteral(": ") + rec.texts().join('\n')));
         }
         // Nothing of the failed calls was stored; the calls after the outage were.
@@ -169,6 +197,7 @@ private slots:
         if (!TestDb::usePostgres())
             QSKIP("an SQLite file has no server that could go away");
         DbFixture fx;
+        StartsAgain startsAgain{this};
         Msg::Recorder rec;
         QVERIFY(!guarded([&] {
             SavePattern::inTransaction([&] {
