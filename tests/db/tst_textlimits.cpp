@@ -12,6 +12,7 @@
 #include "operators/user.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "sales/salesout.h"
 #include "sales/xzckyhp.h"
 #include "sales/yhpckmx.h"
 
@@ -204,6 +205,32 @@ private slots:
         const QString longest(ColumnLengths::TextLimit, QChar(0x7816));
         QVERIFY(guarded([&] { Registers::addStocked(Registers::products(), {longest, "砖", "", "", ""}); }));
         QCOMPARE(fx.scalarBusiness("select yhbh from s_yhpmcb").toString(), longest);
+    }
+
+    // A document whose plate number is longer than the freight row's index takes is refused
+    // inside its transaction: no header, line, freight row, receipt or stock change stays.
+    void saleWithOverlongPlateStoresNothing()
+    {
+        DbFixture fx;
+        fx.execLocal("delete from s_yhpckmxb");
+        fx.execLocal("insert into s_yhpckmxb(djh,yhpmc,yhpgg,yhpbh,dw,sl,dj,je) values('','砖','240','L0001','块',2,5,10)");
+        SalesOut::Header h;
+        h.djh = "CK261220010001";
+        h.drq = "2026-12-20";
+        h.khbh = "K0001";
+        h.khmc = "甲";
+        for (const SalesOut::AmountField &f : SalesOut::amountFields())
+            h.*(f.text) = "0";
+        h.cphm = HostileChinese;
+        h.sjxm = "张师傅";
+        h.sjyfje = "60";
+        h.ssje = "10";
+        Msg::Recorder rec;
+        QVERIFY(!guarded([&] { SalesOut::save(h, true, "admin"); }));
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.texts().first().startsWith("要保存的文字太长（s_sjgzb表的cphm栏）"), qPrintable(rec.texts().first()));
+        for (const char *table : {"s_yhpckhzb", "s_yhpckmxb", "s_sjgzb", "dd_hkb", "s_yhpkcb"})
+            QCOMPARE(fx.scalarBusiness(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
     }
 };
 
