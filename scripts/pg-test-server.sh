@@ -3,7 +3,7 @@
 #   scripts/pg-test-server.sh start DIR PORT   (prints nothing; the server runs as user postgres)
 #   scripts/pg-test-server.sh stop DIR
 #   scripts/pg-test-server.sh halt DIR         (stops the server of DIR, keeping its data)
-#   scripts/pg-test-server.sh resume DIR       (starts it again as it was: port, options, data)
+#   scripts/pg-test-server.sh resume DIR [PORT] (starts it again as it was: port, options, data)
 #   scripts/pg-test-server.sh free-port        (prints the first free port from 55432 on)
 #   scripts/pg-test-server.sh start-free DIR [FIRST [LAST]]
 #                                              (starts on the first port from FIRST, 55432 by
@@ -49,6 +49,8 @@ case "$cmd" in
     run_as "$bin/pg_ctl" -D "$dir/data" -m fast -w stop > /dev/null
     ;;
   resume)
-    run_as "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
+    # The port and options are in the server's own settings since "start"; a PORT given
+    # here must be the same.
+    run_as "$bin/pg_ctl" -D "$dir/data" ${3:+-o "-p $3"} -l "$dir/log" -w start > /dev/null || { tail -20 "$dir/log" >&2; exit 1; }
     ;;
 esac

@@ -1,4 +1,5 @@
 #include "common/fieldgrid.h"
+#include "common/textlimits.h"
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
@@ -15,6 +16,7 @@ QLineEdit *TFieldGrid::addField(int row, int column, const QString &name, const 
 {
     auto *e = new QLineEdit(m_owner);
     e->setObjectName(name);
+    TextLimits::limit(e);
     auto *box = new QHBoxLayout;
     box->setSpacing(2);
     box->addWidget(e, width ? 0 : 1);
@@ -37,6 +39,7 @@ QComboBox *TFieldGrid::addComboField(int row, int column, const QString &name, c
     // letter case and would turn "一班" into a listed "一班长白".
     c->setCompleter(nullptr);
     c->setInsertPolicy(QComboBox::NoInsert);
+    TextLimits::limit(c);
     if (width)
         c->setFixedWidth(width);
     addWidget(new QLabel(label, m_owner), row, column);

@@ -1,4 +1,5 @@
 #include "common/linegrid.h"
+#include "common/textlimits.h"
 
 #include "common/linebuffer.h"
 #include "common/numbertext.h"
@@ -26,6 +27,14 @@ void TDocumentLineGrid::setBuffer(TLineBuffer *buffer)
 {
     m_buffer = buffer;
     setDataSet(buffer->dataSet());
+    limitCells();
+}
+
+void TDocumentLineGrid::limitCells()
+{
+    const QString table = m_buffer && m_buffer->dataSet() ? m_buffer->dataSet()->updateTable() : QString();
+    for (int i = 0; i < columnCount(); ++i)
+        column(i).setMaxLength(TextLimits::columnLength(table, column(i).fieldName));
 }
 
 void TDocumentLineGrid::setLineColumns(const QList<TLineColumn> &columns)
@@ -37,6 +46,7 @@ void TDocumentLineGrid::setLineColumns(const QList<TLineColumn> &columns)
         if (c.pick)
             picks << columnCount() - 1;
     }
+    limitCells();
     onCellStyle = [picks](const TDataSet &, int, int col, TCellStyle &s) {
         if (picks.contains(col))
             s.background = QColor(Qt::cyan);

@@ -70,6 +70,8 @@ protected:
 
 private:
     void postCurrent();
+    // Each cell's editor takes at most its column's length.
+    void limitCells();
     QString numberTitle(int column) const;   // empty: not a number column
 
     TLineBuffer *m_buffer = nullptr;

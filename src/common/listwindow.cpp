@@ -1,4 +1,5 @@
 #include "listwindow.h"
+#include "common/textlimits.h"
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
@@ -161,6 +162,7 @@ QLineEdit *TListWindow::addSearchBox(const QString &name, const QString &label, 
     m_line->addWidget(new QLabel(label, m_box));
     auto *e = new QLineEdit(m_box);
     e->setObjectName(name);
+    TextLimits::limit(e, ColumnLengths::SearchLimit);
     e->setFixedWidth(width);
     m_line->addWidget(e);
     return e;

@@ -1,4 +1,5 @@
 #include "registerdialog.h"
+#include "common/textlimits.h"
 
 #include "common/dialogkeys.h"
 #include "common/fieldgrid.h"
@@ -41,6 +42,7 @@ QLineEdit *TRegisterDialog::addEdit(const QString &name, const QString &label)
 {
     auto *e = new QLineEdit(this);
     e->setObjectName(name);
+    TextLimits::limit(e);
     e->setMinimumWidth(260);
     m_form->addRow(label, e);
     return e;
@@ -52,6 +54,7 @@ QComboBox *TRegisterDialog::addCombo(const QString &name, const QString &label, 
     auto *c = new QComboBox(this);
     c->setObjectName(name);
     c->setEditable(editable);
+    TextLimits::limit(c);
     c->setMaxVisibleItems(22);
     c->addItems(items);
     m_form->addRow(label, c);
@@ -64,6 +67,7 @@ QPlainTextEdit *TRegisterDialog::addMemo(const QString &name, const QString &lab
     m->setObjectName(name);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m->setTabChangesFocus(true);
+    TextLimits::limit(m);
     m->setFixedHeight(72);
     m_form->addRow(label, m);
     return m;

@@ -1,4 +1,5 @@
 #include "singlerowdialog.h"
+#include "common/textlimits.h"
 
 #include "common/dialogkeys.h"
 #include "common/fieldgrid.h"
@@ -78,6 +79,7 @@ QLineEdit *TSingleRowDialog::addHiddenField(const QString &name)
 {
     auto *e = new QLineEdit(this);
     e->setObjectName(name);
+    TextLimits::limit(e);
     e->setVisible(false);
     m_fields << e;
     return e;

@@ -286,7 +286,10 @@ QString Tdbhouse::checkLocalSchema(const QString &file)
 void Tdbhouse::ReconnectBusinessDb()
 {
     const QString host = GlobalSettings ? GlobalSettings->value(QStringLiteral("server_name")) : adoacccon.params().host;
-    ConnectBusinessDb(host);
+    // The connection stays the one the program works on when the server is still away:
+    // the next statement tries again.
+    adoacccon.setParams(businessParams(host));
+    adoacccon.reopen();
 }
 
 // ---------------------------------------------------------------- line buffers

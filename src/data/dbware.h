@@ -54,7 +54,8 @@ public:
     static QString alreadyRunningMessage(const QString &folder);
     // Reopens the business database on the stored server; a failure is silent here. The
     // data layer calls it when it finds the connection lost, and tells the operator when the
-    // connection stays closed.
+    // connection stays closed. A connection that was open stays wanted when the server is
+    // still away, so that the next statement tries again (TConnection::reopen).
     void ReconnectBusinessDb();
 
     // Shared scratch and browse queries of the business database.

@@ -708,8 +708,7 @@ QString driverCategory(const QString &code)
 
 Figures BuildPartyStatement(const PartyKind &kind, const PartyInput &input, const RunContext &context)
 {
-    if (!dbhouse->adoacccon.connected())
-        dbhouse->ReconnectBusinessDb();
+    dbhouse->adoacccon.restoreIfLost();
     if (input.code.isEmpty())
         throw InputError(InputError::Code, kind.emptyCodeMessage);
     checkPeriod(input.start, input.end);

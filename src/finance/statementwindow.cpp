@@ -1,4 +1,5 @@
 #include "finance/statementwindow.h"
+#include "common/textlimits.h"
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
@@ -43,6 +44,7 @@ QLineEdit *edit(QWidget *parent, const QString &name, int width)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
+    TextLimits::limit(e);
     e->setMinimumWidth(width);
     return e;
 }

@@ -1,4 +1,5 @@
 #include "qtcs.h"
+#include "common/textlimits.h"
 
 #include "data/Global.h"
 #include "data/dbware.h"
@@ -38,6 +39,7 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
+        TextLimits::limit(e);
         return e;
     };
     auto button = [this](const char *name, const QString &text, void (TFormqtcs::*slot)()) {

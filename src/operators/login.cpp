@@ -1,4 +1,5 @@
 #include "login.h"
+#include "common/textlimits.h"
 
 #include "common/mainframe.h"
 #include "data/Global.h"
@@ -39,6 +40,7 @@ Tloginfm::Tloginfm(TMainFrame *mainWindow)
         auto *l = new QLabel(caption, this);
         edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
+        TextLimits::limit(edit);
         edit->setMinimumWidth(200);
         l->setBuddy(edit);
         form->addWidget(l, row, 0, Qt::AlignRight);
@@ -157,7 +159,7 @@ void Tloginfm::BitBtn1Click()
             // A damaged file would open and take saves as if nothing were wrong: it is refused.
             Msg::show(dbhouse->adoacccon.lastOpenDamaged()
                           ? QStringLiteral("业务数据库文件已损坏或不是数据库文件，不能使用，请从备份恢复！\n%1").arg(connectError)
-                          : QStringLiteral("SQL数据库连接不对！"));
+                          : QStringLiteral("SQL数据库连接不对！\n") + dbhouse->adoacccon.lastOpenCause());
             TMainFrame::terminateApplication(1);
             closeWindow = true;
             return;

@@ -1,4 +1,5 @@
 #include "user.h"
+#include "common/textlimits.h"
 
 #include "common/Dialog.h"
 #include "data/dbware.h"
@@ -57,8 +58,8 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
         e->setMaxLength(maxLength);
         return e;
     };
-    DBEdit1 = edit("DBEdit1", 7);
-    DBEdit2 = edit("DBEdit2", 10);
+    DBEdit1 = edit("DBEdit1", TextLimits::columnLength(QStringLiteral("userk"), QStringLiteral("dm")));
+    DBEdit2 = edit("DBEdit2", TextLimits::columnLength(QStringLiteral("userk"), QStringLiteral("loginuser")));
     DBEdit3 = edit("DBEdit3", 2);
     DBEdit3->setMaximumWidth(60);
     // The id box takes what the numeric key filter lets through: digits, minus sign, point.

@@ -1,4 +1,5 @@
 #include "xgxm.h"
+#include "common/textlimits.h"
 
 #include "platform/modalresult.h"
 
@@ -18,7 +19,7 @@ TFormxgxm::TFormxgxm(QWidget *parent) : QDialog(parent)
     Edit1->setReadOnly(true);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(10);
+    TextLimits::limitToColumn(Edit2, QStringLiteral("userk"), QStringLiteral("loginuser"));
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);

@@ -34,6 +34,35 @@ constexpr int MaxCachedStatements = 200;
 } // namespace
 
 namespace {
+const char *const NotOpenText = "没有打开与数据库的连接，这次的操作没有完成，什么也没有保存。请退出程序后重新登录！";
+const char *const BusyText =
+    "数据库正被其他工作站或程序使用（已锁定），这次的操作没有完成，什么也没有保存。请稍后再操作一次！";
+
+// SQLite's text of its last failure; a database that another connection holds locked beyond
+// the busy timeout is told in the program's words, the engine's text follows.
+QString sqliteErrorText(sqlite3 *db)
+{
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return QString::fromUtf8(BusyText) + "\n" + engine;
+    return engine;
+}
+
+// The text of a failure that Qt's driver reports, likewise.
+QString qtErrorText(const QSqlError &e, bool sqlite)
+{
+    const QString engine = e.text();
+    if (sqlite) {
+        const int code = e.nativeErrorCode().toInt() & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            return QString::fromUtf8(BusyText) + "\n" + engine;
+    }
+    return engine;
+}
+} // namespace
+
+namespace {
 
 // Type numbers of the PostgreSQL catalogue that the data layer reads.
 enum PgType : Oid {
@@ -154,7 +183,7 @@ struct TConnection::Native {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v3(sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
             != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
+            throw DbError(sqliteErrorText(sqlite));
         sqliteStatements.insert(text, {st, ++clock});
         return st;
     }
@@ -385,19 +414,76 @@ void TConnection::restoreIfLost()
 {
     if (!m_wanted || connected())
         return;
-    const bool ok = reconnect ? reconnect() : open();
+    reopenAfterLoss();
+}
+
+void TConnection::reopenAfterLoss()
+{
+    const bool ok = reconnect ? reconnect() : reopen();
     if (ok && connected())
         return;
     m_wanted = true;   // the next statement tries again
-    throw DbError(QString::fromUtf8(LostText) + "\n" + m_lastError);
+    throw DbError(QString::fromUtf8(LostText) + "\n" + lastOpenCause());
+}
+
+bool TConnection::reopen(QString *error)
+{
+    const bool wanted = m_wanted;
+    const bool ok = open(error);
+    if (!ok && wanted)
+        m_wanted = true;
+    return ok;
+}
+
+QString TConnection::lastOpenCause() const
+{
+    return m_lastError.isEmpty() ? QString() : connectionFailureCause(m_params, m_lastError);
+}
+
+QString connectionFailureCause(const ConnectionParams &p, const QString &engineText)
+{
+    const QString detail = engineText.trimmed();
+    auto withDetail = [&](const QString &cause) {
+        return detail.isEmpty() ? cause : cause + QStringLiteral("\n（数据库的说明：%1）").arg(detail);
+    };
+    if (p.engine == DbEngine::SQLite) {
+        if (p.sqliteFile.isEmpty() || !QFileInfo::exists(p.sqliteFile))
+            return QStringLiteral("业务数据库文件“%1”不存在，请检查数据库文件的位置！")
+                .arg(QDir::toNativeSeparators(p.sqliteFile));
+        return withDetail(QStringLiteral("业务数据库文件“%1”不能打开，请检查文件和它的读写权限！")
+                              .arg(QDir::toNativeSeparators(p.sqliteFile)));
+    }
+    auto says = [&](const char *text) { return detail.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (says("could not translate host name") || says("Name or service not known")
+        || says("Temporary failure in name resolution") || says("nodename nor servname"))
+        return withDetail(QStringLiteral("找不到数据库服务器“%1”：这个服务器名称不存在或无法解析，请检查服务器名称和网络！")
+                              .arg(p.host));
+    if (says("password authentication failed") || says("no password supplied") || says("authentication failed")
+        || (says("role ") && says("does not exist")) || says("not permitted to log in") || says("no pg_hba.conf entry"))
+        return withDetail(QStringLiteral("数据库服务器拒绝了用户“%1”的登录：密码不对、没有这个用户或不允许它从这台电脑登录，请检查数据库用户和密码！")
+                              .arg(p.user));
+    if (says("database ") && says("does not exist"))
+        return withDetail(QStringLiteral("数据库服务器上没有数据库“%1”，请检查数据库名称！").arg(p.database));
+    if (says("Connection refused") || says("timeout expired") || says("No route to host") || says("Network is unreachable")
+        || says("could not connect") || says("Connection timed out") || says("server closed the connection")
+        || says("the database system is") || says("terminating connection"))
+        return withDetail(QStringLiteral("地址“%1”的端口%2上没有可以连接的数据库服务器（没有运行、正在启动或关闭、或网络不通），请检查服务器地址、端口和数据库服务器！")
+                              .arg(p.host).arg(p.port));
+    return withDetail(QStringLiteral("数据库服务器“%1”（端口%2）没有接受连接。").arg(p.host).arg(p.port));
 }
 
 bool TConnection::recoveredAfterFailure()
 {
-    if (!m_wanted || connected())
+    if (!m_wanted)
+        return false;
+    // The session for reads beside a pending result may be the one that found the server
+    // gone, while the main session has not sent anything since: the whole connection is
+    // opened again, as when the main session broke.
+    const bool readerLost = m_native->reader.pg && PQstatus(m_native->reader.pg) == CONNECTION_BAD;
+    if (connected() && !readerLost)
         return false;   // an ordinary failure of the statement
     const bool inTx = inTransaction();
-    restoreIfLost();
+    reopenAfterLoss();
     if (inTx)
         throw DbError(QString::fromUtf8(LostWorkText));
     return true;
@@ -414,7 +500,7 @@ bool TConnection::connected() const
 QSqlDatabase TConnection::database() const
 {
     if (!connected())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QString::fromUtf8(NotOpenText));
     finishPendingReads();
     return QSqlDatabase::database(m_qtName, false);
 }
@@ -444,10 +530,10 @@ void execRaw(TConnection &c, const QString &sql)
     if (q.exec(sql))
         return;
     if (!c.recoveredAfterFailure())
-        throw DbError(q.lastError().text());
+        throw DbError(qtErrorText(q.lastError(), c.engine() == DbEngine::SQLite));
     QSqlQuery again(c.database());
     if (!again.exec(sql))
-        throw DbError(again.lastError().text());
+        throw DbError(qtErrorText(again.lastError(), c.engine() == DbEngine::SQLite));
 }
 } // namespace
 
@@ -1033,7 +1119,7 @@ void bindSqlite(sqlite3 *db, sqlite3_stmt *st, int index, const QVariant &v)
         }
     }
     if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError(sqliteErrorText(db));
 }
 
 // The field type the Qt SQLite driver reports for a declared column type.
@@ -1201,7 +1287,7 @@ private:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw DbError(sqliteErrorText(m_db));
         return false;
     }
 
@@ -1459,6 +1545,24 @@ struct EngineStatement {
     QVector<QVariant> values;
 };
 
+// The longest search pattern a statement sends. A pattern longer than any stored text can
+// match nothing more than its beginning does, and SQLite refuses patterns beyond 50,000
+// bytes ("LIKE or GLOB pattern too complex"): a longer one is cut, its closing "%" kept.
+constexpr int MaxPatternLength = 1000;
+
+QVariant searchPattern(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString t = v.toString();
+    if (t.size() <= MaxPatternLength)
+        return v;
+    QString cut = t.left(MaxPatternLength);
+    if (t.endsWith(QLatin1Char('%')))
+        cut[cut.size() - 1] = QLatin1Char('%');
+    return cut;
+}
+
 EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool postgresql)
 {
     QList<Placeholder> placeholders;
@@ -1469,7 +1573,8 @@ EngineStatement engineStatement(const QString &sql, const QHash<QString, QVarian
         auto it = params.constFind(p.name);
         if (it == params.constEnd())
             throw DbError(QStringLiteral("Parameter '%1' has no value.\n%2").arg(p.name, sql));
-        st.values << (postgresql && p.pattern ? literalPattern(it.value()) : it.value());
+        const QVariant value = p.pattern ? searchPattern(it.value()) : it.value();
+        st.values << (postgresql && p.pattern ? literalPattern(value) : value);
     }
     return st;
 }
@@ -1561,7 +1666,7 @@ void TDataSet::open()
 TSession *TDataSet::readSession() const
 {
     if (!m_conn->connected())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QString::fromUtf8(NotOpenText));
     TConnection::Native &n = *m_conn->m_native;
     TSession *session = &n.main;
     if (n.main.pg) {
@@ -1664,7 +1769,7 @@ void TDataSet::openOnce()
     } else {
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+            throw DbError(sqliteErrorText(n.sqlite) + "\n" + m_sql);
         auto c = std::make_unique<SqliteCursor>(n.sqlite, raw);
         try {
             for (int i = 0; i < st.values.size(); ++i)
@@ -1768,7 +1873,7 @@ int TDataSet::execSql()
 int TDataSet::execOnce()
 {
     if (!m_conn->connected())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QString::fromUtf8(NotOpenText));
     // A write must find no read open on the connection.
     m_conn->finishPendingReads();
     TConnection::Native &n = *m_conn->m_native;
@@ -1805,7 +1910,7 @@ int TDataSet::execOnce()
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const QString e = QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+        const QString e = sqliteErrorText(n.sqlite);
         const bool duplicate = sqliteDuplicate(n.sqlite);
         sqlite3_reset(s);
         fail(e + "\n" + m_sql, duplicate);
@@ -1978,12 +2083,12 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
         const EngineStatement st = engineStatement(sql, m_params, false);
         sqlite3_stmt *s = nullptr;
         if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &s, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + sql);
+            throw DbError(sqliteErrorText(n.sqlite) + "\n" + sql);
         try {
             for (int i = 0; i < st.values.size(); ++i)
                 bindSqlite(n.sqlite, s, i + 1, st.values[i]);
             if (sqlite3_step(s) != SQLITE_ROW)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + sql);
+                throw DbError(sqliteErrorText(n.sqlite) + "\n" + sql);
         } catch (...) {
             sqlite3_finalize(s);
             throw;
@@ -2225,11 +2330,11 @@ void TDataSet::post()
             sql = QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(m_updateTable, cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
         if (!q.prepare(sql))
-            throw DbError(q.lastError().text());
+            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
         for (int i = 0; i < vals.size(); ++i)
             q.bindValue(i, vals[i]);
         if (!q.exec())
-            throw DbError(q.lastError().text());
+            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
         if (key >= 0)
             m_editBuf[key] = q.lastInsertId();
     } else {
@@ -2242,12 +2347,12 @@ void TDataSet::post()
             vals << m_editBuf[i];
         }
         if (!q.prepare(QStringLiteral("update %1 set %2 where %3=?").arg(m_updateTable, cols.join(','), m_keyField)))
-            throw DbError(q.lastError().text());
+            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
         for (int i = 0; i < vals.size(); ++i)
             q.bindValue(i, vals[i]);
         q.bindValue(vals.size(), m_editBuf[key]);
         if (!q.exec())
-            throw DbError(q.lastError().text());
+            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
         if (q.numRowsAffected() == 0)
             throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
@@ -2291,10 +2396,10 @@ void TDataSet::deleteRecord()
     runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
-        throw DbError(q.lastError().text());
+        throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
     q.bindValue(0, m_store->get(m_order[m_cur], key));
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
     emit aboutToReset();
     m_order.removeAt(m_cur);
     m_sumsValid = false;
@@ -2532,7 +2637,7 @@ int TPreparedStatement::exec()
 int TPreparedStatement::execOnce()
 {
     if (!m_conn.connected())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QString::fromUtf8(NotOpenText));
     // A write must find no read open on the connection.
     m_conn.finishPendingReads();
     return m_conn.m_native->main.pg ? execPostgresql() : execSqlite();
@@ -2558,7 +2663,7 @@ int TPreparedStatement::execSqlite()
         case Value::Text: rc = sqlite3_bind_text(s, i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC); break;
         }
         if (rc != SQLITE_OK) {
-            const QString e = QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+            const QString e = sqliteErrorText(n.sqlite);
             sqlite3_clear_bindings(s);
             throw DbError(e + "\n" + m_sql);
         }
@@ -2567,7 +2672,7 @@ int TPreparedStatement::execSqlite()
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
     const int changes = rc == SQLITE_DONE ? sqlite3_changes(n.sqlite) : 0;
-    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(n.sqlite));
+    const QString error = rc == SQLITE_DONE ? QString() : sqliteErrorText(n.sqlite);
     const bool duplicate = rc != SQLITE_DONE && sqliteDuplicate(n.sqlite);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -2691,7 +2796,7 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
         }
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+            throw DbError(sqliteErrorText(n.sqlite) + "\n" + m_sql);
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(raw, sqlite3_finalize);
         try {
             for (int i = 0; i < st.values.size(); ++i)
@@ -2709,15 +2814,18 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
             ++count;
         }
         if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(n.sqlite)) + "\n" + m_sql);
+            throw DbError(sqliteErrorText(n.sqlite) + "\n" + m_sql);
         return count;
     };
     try {
         return once();
     } catch (const DbError &) {
-        // A session that the server ended is opened again and the query runs once more.
-        if (handed || !m_conn->recoveredAfterFailure())
+        // A session that the server ended is opened again and the query runs once more;
+        // rows already handed on are not handed again: the operator is told to try again.
+        if (!m_conn->recoveredAfterFailure())
             throw;
+        if (handed)
+            throw DbError(QString::fromUtf8(LostWorkText));
         return once();
     }
 }

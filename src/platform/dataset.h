@@ -81,6 +81,14 @@ public:
     bool connected() const;
     QSqlDatabase database() const;
     QString lastOpenError() const { return m_lastError; }
+    // Why the last open failed, in the operator's words (host not found, no server at the
+    // address and port, login refused, database missing, file missing or unreadable);
+    // empty after an open that succeeded.
+    QString lastOpenCause() const;
+    // Closes the session and opens it again with the current parameters. Unlike close()
+    // and open(), a connection that its owner opened stays wanted when the new open fails:
+    // the next statement tries again (see restoreIfLost()).
+    bool reopen(QString *error = nullptr);
 
     bool inTransaction() const { return m_txDepth > 0; }
     // True when the last open failed because the SQLite file is damaged or not a database.
@@ -110,6 +118,8 @@ private:
     friend class TTransaction;
     friend class TDataSet;
     friend class TPreparedStatement;
+    // Opens the lost connection again; DbError when it stays closed.
+    void reopenAfterLoss();
     QString m_name;
     QString m_qtName;
     ConnectionParams m_params;
@@ -119,6 +129,10 @@ private:
     bool m_damaged = false;
     std::unique_ptr<Native> m_native;
 };
+
+// The cause of a failed open as the operator is told it, from the engine's text: see
+// TConnection::lastOpenCause().
+QString connectionFailureCause(const ConnectionParams &params, const QString &engineText);
 
 // All-or-nothing work on one connection: rolls back in its destructor unless committed.
 // SQLite write transactions begin immediately so that the busy timeout applies.

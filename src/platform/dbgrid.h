@@ -66,6 +66,7 @@ struct TGridColumn {
     TFooterKind footerKind = TFooterKind::None;
     QString footerText;                         // the text of a Text footer
     QString footerFormat;                       // number format of a Sum footer ("" = the column's)
+    int maxLength = 0;                          // characters the cell's editor takes; 0: the editor's own limit
 
     // Chained setters for the declaration of a column.
     TGridColumn &setWidth(int w) { width = w; return *this; }
@@ -74,6 +75,7 @@ struct TGridColumn {
     TGridColumn &setEditButton(bool b) { editButton = b; return *this; }
     TGridColumn &setAlignment(Qt::Alignment a) { alignment = a | Qt::AlignVCenter; alignmentSet = true; return *this; }
     TGridColumn &setFormat(const QString &f) { format = f; return *this; }
+    TGridColumn &setMaxLength(int n) { maxLength = n; return *this; }
 };
 
 // Colours and weight of one cell, filled by the cell-style hook.

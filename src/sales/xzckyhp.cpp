@@ -1,4 +1,5 @@
 #include "sales/xzckyhp.h"
+#include "common/textlimits.h"
 
 #include "common/codes.h"
 #include "data/dbware.h"
@@ -70,6 +71,7 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
     // The recipient is saved and printed but never shown.
     Edit17 = new QLineEdit(this);
     Edit17->setObjectName(QStringLiteral("Edit17"));
+    TextLimits::limit(Edit17);
     Edit17->setVisible(false);
 
     for (QLineEdit *e : {Edit2, Edit3, Edit19, Edit22, Edit31, Edit32, Edit34})

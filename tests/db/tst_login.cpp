@@ -289,17 +289,39 @@ private slots:
                 QVERIFY(TFormmain::itemEnabled(w.menuItem(n)));
     }
 
+    // The login tells why the connection failed, in the operator's words, and the program ends.
+    void connectionFailureEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("cause");
+        if (!TestDb::usePostgres()) {
+            QTest::newRow("file missing") << "file" << "业务数据库文件“";
+            return;
+        }
+        QTest::newRow("host not found") << "host" << "找不到数据库服务器“no-such-host.invalid”";
+        QTest::newRow("no server at the port") << "port" << "地址“127.0.0.1”的端口1上没有可以连接的数据库服务器";
+        QTest::newRow("login refused") << "user" << "数据库服务器拒绝了用户“no_such_operator”的登录";
+        QTest::newRow("database missing") << "database" << "数据库服务器上没有数据库“no_such_database”";
+    }
     void connectionFailureEndsTheProgram()
     {
+        QFETCH(QString, wrong);
+        QFETCH(QString, cause);
         DbFixture fx;
         seed(fx);
-        ConnectionParams bad;
-        bad.engine = fx.businessParams.engine;
-        if (bad.engine == DbEngine::SQLite) {
+        ConnectionParams bad = fx.businessParams;
+        if (wrong == "file") {
             bad.sqliteFile = fx.dir.filePath("missing.db");
         } else {
-            bad = fx.businessParams;
-            bad.port = 1;   // nothing listens there
+            bad.host = "127.0.0.1";
+            if (wrong == "host")
+                bad.host = "no-such-host.invalid";
+            else if (wrong == "port")
+                bad.port = 1;   // nothing listens there
+            else if (wrong == "user")
+                bad.user = "no_such_operator";
+            else
+                bad.database = "no_such_database";
         }
         fx.db->businessParams = [bad](const QString &) { return bad; };
         TFormmain w;
@@ -307,7 +329,9 @@ private slots:
         dlg.show();
         Msg::Recorder rec;
         type(dlg, {"admin", "1234"});
-        QCOMPARE(rec.texts(), QStringList{"SQL数据库连接不对！"});
+        QCOMPARE(rec.texts().size(), 1);
+        const QString shown = rec.texts().first();
+        QVERIFY2(shown.startsWith("SQL数据库连接不对！\n" + cause), qPrintable(shown));
         QCOMPARE(m_terminated, 1);
         QVERIFY(!dlg.isVisible());
         QVERIFY(!fx.db->LoginOk);

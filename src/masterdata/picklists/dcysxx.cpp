@@ -1,4 +1,5 @@
 #include "masterdata/picklists/dcysxx.h"
+#include "common/textlimits.h"
 
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
@@ -51,9 +52,11 @@ TFormdcysxx::TFormdcysxx(QWidget *owner) : TPickList(billSetup(), owner)
     BitBtn4 = MakeFieldButton(box, QStringLiteral("BitBtn4"));
     Edit2 = new QLineEdit(box);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    TextLimits::limit(Edit2, ColumnLengths::SearchLimit);
     BitBtn5 = MakeFieldButton(box, QStringLiteral("BitBtn5"));
     Edit3 = new QLineEdit(box);
     Edit3->setObjectName(QStringLiteral("Edit3"));
+    TextLimits::limit(Edit3, ColumnLengths::SearchLimit);
     BitBtn6 = MakeFieldButton(box, QStringLiteral("BitBtn6"));
     int i = at;
     for (QWidget *w : {static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(new QLabel(QStringLiteral("登记日期从"), box)),

@@ -1,4 +1,5 @@
 #include "picklist.h"
+#include "common/textlimits.h"
 
 #include "masterdata/picklists/picklistsearch.h"
 #include "platform/dataset.h"
@@ -89,6 +90,7 @@ TPickList::TPickList(const TPickListDef &def, QWidget *owner) : QDialog(owner), 
     m_buttons->addLayout(labels);
     Edit1 = new QLineEdit(box);
     Edit1->setObjectName("Edit1");
+    TextLimits::limit(Edit1, ColumnLengths::SearchLimit);
     m_buttons->addWidget(Edit1, 1);
     searchButton = makeButton(def.searchButton, QStringLiteral("查询"));
     m_buttons->addWidget(searchButton);

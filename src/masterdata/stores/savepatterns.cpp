@@ -1,4 +1,5 @@
 #include "savepatterns.h"
+#include "data/columnlengths.h"
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -63,6 +64,7 @@ QList<int> holders(const QString &table, const Key &key)
 
 void insert(const QString &table, const Values &values)
 {
+    ColumnLengths::check(table, values);
     QStringList cols, params;
     for (const auto &v : values) {
         cols << v.first;
@@ -79,6 +81,7 @@ int remove(const QString &table, const Key &key)
 
 int update(const QString &table, const Values &values, const Key &key)
 {
+    ColumnLengths::check(table, values);
     QStringList sets;
     for (const auto &v : values)
         sets << v.first + "=:" + v.first;
@@ -107,6 +110,9 @@ void writeStockRow(const QString &table, const Key &key, const Values &names, co
 
 Result refuseDuplicate(const QString &table, const Key &key, const Values &values, const QList<StockRow> &stockRows)
 {
+    ColumnLengths::check(table, values);
+    for (const StockRow &r : stockRows)
+        ColumnLengths::check(r.table, r.names);
     Result result = Result::Inserted;
     try {
         inTransaction([&] {
@@ -179,6 +185,7 @@ static Result keyedSave(const QString &table, const Key &key, const Rules &rules
 
 Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
 {
+    ColumnLengths::check(table, values);
     return keyedSave(table, key, rules, [&](bool existed) {
         if (existed)
             remove(table, key);
@@ -189,6 +196,8 @@ Result replaceByKey(const QString &table, const Key &key, const Values &values, 
 Result updateOrInsertByKey(const QString &table, const Key &key, const Values &updateValues,
                            const Values &insertValues, const Rules &rules)
 {
+    ColumnLengths::check(table, updateValues);
+    ColumnLengths::check(table, insertValues);
     return keyedSave(table, key, rules, [&](bool existed) {
         if (existed)
             update(table, updateValues, key);
@@ -199,6 +208,7 @@ Result updateOrInsertByKey(const QString &table, const Key &key, const Values &u
 
 void replaceWithoutAsking(const QString &table, const Key &key, const Values &values)
 {
+    ColumnLengths::check(table, values);
     againOnDuplicate([&] {
         inTransaction([&] {
             remove(table, key);

@@ -65,6 +65,9 @@ struct Rules {
 
 // Primitives over the business database (shared queries qcx, qins, qup of dbhouse).
 // Table and column names come from the program, never from input; values are bound.
+// A text longer than its column takes (data/columnlengths.h) is refused with
+// ColumnLengths::TextTooLongError: by the saves below before their first statement, by
+// insert() and update() before theirs (a transaction around them then stores nothing).
 int count(const QString &table, const Key &key);
 QList<int> holders(const QString &table, const Key &key);   // iids of the rows holding the key
 void insert(const QString &table, const Values &values);
