@@ -57,7 +57,7 @@ QList<Operation> operations(DbFixture &fx, TFormyhpckmx *list)
 }
 } // namespace
 
-class tst_outage : public QObject {
+class tst_reconnect : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_serverDir;
@@ -87,7 +87,7 @@ class tst_outage : public QObject {
     // Declared after the fixture: a check that fails while the server is stopped starts it
     // again before the fixture drops its schema.
     struct StartsAgain {
-        tst_outage *t;
+        tst_reconnect *t;
         ~StartsAgain()
         {
             if (t->m_stopped)
@@ -248,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_outage)
-#include "tst_outage.moc"
+QTEST_MAIN(tst_reconnect)
+#include "tst_reconnect.moc"
