@@ -80,9 +80,17 @@ QPushButton *TRegisterDialog::addResultButton(const QString &name, const QString
 
 void TRegisterDialog::showDrawnCode(QLineEdit *box, const std::function<QString()> &series)
 {
-    m_drawnBox = box;
+    if (m_drawnBox != box) {
+        m_drawnBox = box;
+        // A key the operator presses in the box makes its code a typed one.
+        connect(box, &QLineEdit::textEdited, this, [this, box] {
+            if (m_drawnBox == box)
+                m_drawnEdited = true;
+        });
+    }
     m_series = series;
     m_drawn = series();
+    m_drawnEdited = false;
     box->setText(m_drawn);
 }
 
@@ -90,7 +98,7 @@ DrawnCode TRegisterDialog::drawnCode(const QString &column) const
 {
     DrawnCode d;
     d.column = column;
-    if (m_drawnBox && !m_drawn.isEmpty() && m_drawnBox->text() == m_drawn)
+    if (m_drawnBox && !m_drawnEdited && !m_drawn.isEmpty() && m_drawnBox->text() == m_drawn)
         d.next = m_series;
     return d;
 }

@@ -55,8 +55,8 @@ protected:
     // Shows the next code of the series in the box, as the code drawn for a new row.
     void showDrawnCode(QLineEdit *box, const std::function<QString()> &series);
     // The drawn code for a save that writes the code into `column`: its series while the
-    // box shows the code as it was drawn; not drawn when the operator changed it or no
-    // code was drawn.
+    // box shows the code as it was drawn and the operator has not typed in it since; not
+    // drawn otherwise (also when the dialog was filled with a stored row).
     DrawnCode drawnCode(const QString &column) const;
     // After a save: tells the operator when the drawn code had been taken and the row was
     // stored under another code.
@@ -74,5 +74,6 @@ private:
     QWidget *m_firstFocus = nullptr;
     QLineEdit *m_drawnBox = nullptr;
     QString m_drawn;
+    bool m_drawnEdited = false;
     std::function<QString()> m_series;
 };

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -563,8 +564,15 @@ void TConnection::checkDeclaredWrite(const QString &sql) const
 const char *const ContentionMessage =
     "其他工作站正在保存相关的数据，这次的操作多次尝试都没有完成，什么也没有保存。请稍后再操作一次！";
 
+namespace {
+std::atomic<int> g_contended{0};
+}
+
+int contentionCount() { return g_contended.load(); }
+
 void afterContention(int attempt, const ContentionError &e)
 {
+    ++g_contended;
     if (attempt >= ContentionTries)
         throw DbError(QString::fromUtf8(ContentionMessage) + "\n" + QString::fromUtf8(e.what()));
     // The pause grows with each try and varies, so that the workstations that met do not

@@ -178,6 +178,9 @@ extern const char *const ContentionMessage;
 // longer after each), or throws the ContentionError that tells the operator when this
 // was the last one.
 void afterContention(int attempt, const ContentionError &e);
+// Tries of saves and deletes that the engine ended in ContentionError since the program
+// started (the last try of one that failed included).
+int contentionCount();
 
 // Runs the whole work of a save or delete, its transaction from the start to the commit,
 // and runs it once more from its start when the engine ended it over a conflict with
