@@ -133,6 +133,19 @@ const bool tasksAdded = Workstations::addTask(QStringLiteral("money"), each(ente
 
 int count(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toInt(); }
 
+void workstationCounts()
+{
+    QTest::addColumn<int>("workstations");
+    QTest::newRow("two workstations") << 2;
+    QTest::newRow("four workstations") << 4;
+}
+
+// What went wrong in a run of the workstations.
+QString told(const Workstations::Outcome &o)
+{
+    return o.problem + QStringLiteral("%1 operations failed; the first: %2").arg(o.failures.size()).arg(o.failures.value(0));
+}
+
 // Makes the next `times` statements on the business connection whose text contains `what`
 // fail as the engine fails a statement that it ended over a conflict; -1: every one.
 struct InjectedConflicts {
@@ -150,19 +163,20 @@ struct InjectedConflicts {
     ~InjectedConflicts() { setStatementHook({}); }
 };
 
-// The same conflict raised by the engine itself (PostgreSQL): the first `times` inserts
-// into the table fail with the SQLSTATE given.
-void engineConflicts(DbFixture &fx, const QString &table, const QString &sqlstate, int times)
+// The same conflict raised by the engine itself (PostgreSQL): the first `times` statements
+// of the event (insert, delete) on the table fail with the SQLSTATE given.
+void engineConflicts(DbFixture &fx, const QString &table, const QString &event, const QString &sqlstate, int times)
 {
     fx.execBusiness(QStringLiteral("create sequence inject_seq"));
     fx.execBusiness(QStringLiteral("create function inject_conflict() returns trigger language plpgsql as $$ begin "
                                    "if nextval('inject_seq') <= %1 then raise exception 'conflict injected' using "
-                                   "errcode = '%2'; end if; return new; end $$")
+                                   "errcode = '%2'; end if; if tg_op = 'DELETE' then return old; end if; return new; "
+                                   "end $$")
                         .arg(times)
                         .arg(sqlstate));
-    fx.execBusiness(QStringLiteral("create trigger trg_inject before insert on %1 for each row execute function "
+    fx.execBusiness(QStringLiteral("create trigger trg_inject before %1 on %2 for each row execute function "
                                    "inject_conflict()")
-                        .arg(table));
+                        .arg(event, table));
 }
 
 void seedStock(DbFixture &fx)
@@ -244,12 +258,7 @@ private slots:
 
     // ---- money movements entered at once
 
-    void moneyMovementsAtOnce_data()
-    {
-        QTest::addColumn<int>("workstations");
-        QTest::newRow("two workstations") << 2;
-        QTest::newRow("four workstations") << 4;
-    }
+    void moneyMovementsAtOnce_data() { workstationCounts(); }
 
     void moneyMovementsAtOnce()
     {
@@ -257,8 +266,7 @@ private slots:
         DbFixture fx;
         const int ops = Workstations::operations(workstations == 2 ? 100 : 50);
         const Workstations::Outcome o = Workstations::run(fx, QStringLiteral("money"), workstations, ops);
-        QVERIFY2(o.problem.isEmpty(), qPrintable(o.problem));
-        QVERIFY2(o.failures.isEmpty(), qPrintable(QStringLiteral("%1 failed, the first: %2").arg(o.failures.size()).arg(o.failures.value(0))));
+        QVERIFY2(o.problem.isEmpty() && o.failures.isEmpty(), qPrintable(told(o)));
         // each movement once, every one under a number of its own
         QCOMPARE(count(fx, "select count(*) from dd_hkb"), workstations * ops);
         QCOMPARE(count(fx, "select count(distinct sgdh) from dd_hkb"), workstations * ops);
@@ -267,12 +275,7 @@ private slots:
 
     // ---- sales saved while purchases are saved and deleted
 
-    void salesAgainstPurchaseDeletes_data()
-    {
-        QTest::addColumn<int>("workstations");
-        QTest::newRow("two workstations") << 2;
-        QTest::newRow("four workstations") << 4;
-    }
+    void salesAgainstPurchaseDeletes_data() { workstationCounts(); }
 
     void salesAgainstPurchaseDeletes()
     {
@@ -282,8 +285,7 @@ private slots:
         const int ops = Workstations::operations(workstations == 2 ? 60 : 30);
         const Workstations::Outcome o =
             Workstations::run(fx, QStringLiteral("sales and purchase deletes"), workstations, ops);
-        QVERIFY2(o.problem.isEmpty(), qPrintable(o.problem));
-        QVERIFY2(o.failures.isEmpty(), qPrintable(QStringLiteral("%1 failed, the first: %2").arg(o.failures.size()).arg(o.failures.value(0))));
+        QVERIFY2(o.problem.isEmpty() && o.failures.isEmpty(), qPrintable(told(o)));
         // Both take their tables in the one order: they wait for each other, never in a circle.
         if (TestDb::usePostgres())
             QCOMPARE(o.contended, 0);
@@ -298,46 +300,57 @@ private slots:
 
     // ---- a try that the engine ended over a conflict runs again, as a whole
 
-    void conflictRunsTheSaveAgain_data()
+    void conflictRunsTheWriteAgain_data()
     {
-        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("sqlstate");   // empty: the conflict as the data layer reports it
-        for (const char *store : {"money movement", "purchase"}) {
-            QTest::addRow("%s, reported", store) << store << QString();
+        for (const char *write : {"money movement", "purchase", "movement delete"}) {
+            QTest::addRow("%s, reported", write) << write << QString();
             if (TestDb::usePostgres()) {
-                QTest::addRow("%s, deadlock", store) << store << "40P01";
-                QTest::addRow("%s, serialization failure", store) << store << "40001";
+                QTest::addRow("%s, deadlock", write) << write << "40P01";
+                QTest::addRow("%s, serialization failure", write) << write << "40001";
             }
         }
     }
 
-    void conflictRunsTheSaveAgain()
+    void conflictRunsTheWriteAgain()
     {
-        QFETCH(QString, store);
+        QFETCH(QString, write);
         QFETCH(QString, sqlstate);
         DbFixture fx;
         seedStock(fx);
-        const bool money = store == QLatin1String("money movement");
-        // The purchase's last statement: its line and stock total were written in the same try.
-        const QString table = money ? QStringLiteral("dd_hkb") : QStringLiteral("s_sjgzb");
+        // The statement that fails: for the purchase its last one, after its line and stock
+        // total were written in the same try; the delete is a statement on its own.
+        struct Write {
+            QString statement, table, event;
+            std::function<void()> run;
+            QStringList stored;   // "query=count" once it ran
+        };
+        const QHash<QString, Write> writes{
+            {"money movement",
+             {"insert into dd_hkb", "dd_hkb", "insert", [] { enterMovement(0, 0); }, {"select count(*) from dd_hkb=1"}}},
+            {"purchase",
+             {"insert into s_sjgzb", "s_sjgzb", "insert", [] { savePurchase(); },
+              {"select count(*) from s_yclrkb=1", "select count(*) from s_sjgzb=1",
+               "select rksl from s_yclkcb where yclbh = 'L0001'=102"}}},
+            {"movement delete",
+             {"delete from dd_hkb", "dd_hkb", "delete",
+              [] { Money::remove(Query::scalar(dbhouse->qcx, QStringLiteral("select iid from dd_hkb")).toInt()); },
+              {"select count(*) from dd_hkb=0"}}},
+        };
+        const Write w = writes.value(write);
+        if (write == QLatin1String("movement delete"))
+            enterMovement(0, 0);
         std::unique_ptr<InjectedConflicts> injected;
         if (sqlstate.isEmpty())
-            injected = std::make_unique<InjectedConflicts>(fx, "insert into " + table, 2);
+            injected = std::make_unique<InjectedConflicts>(fx, w.statement, 2);
         else
-            engineConflicts(fx, table, sqlstate, 2);
+            engineConflicts(fx, w.table, w.event, sqlstate, 2);
         const int before = contentionCount();
-        if (money)
-            enterMovement(0, 0);
-        else
-            savePurchase();
+        w.run();
         QCOMPARE(contentionCount() - before, 2);
-        if (money) {
-            QCOMPARE(count(fx, "select count(*) from dd_hkb"), 1);
-        } else {
-            QCOMPARE(count(fx, "select count(*) from s_yclrkb"), 1);
-            QCOMPARE(count(fx, "select count(*) from s_sjgzb"), 1);
-            QCOMPARE(fx.scalarBusiness("select rksl from s_yclkcb where yclbh = 'L0001'").toDouble(), 102.0);
-        }
+        for (const QString &check : w.stored)
+            QCOMPARE(fx.scalarBusiness(check.section('=', 0, -2)).toDouble(), check.section('=', -1).toDouble());
     }
 
     void conflictThatStaysIsToldInTheProgramsWords()

@@ -216,7 +216,7 @@ template <typename Save> auto againOnDuplicate(const Save &save)
 // key). When the rows holding the key changed since the question, or another workstation
 // stored the key during the write, the course runs once more, asking again. A drawn code
 // is claimed in the transaction instead: the row is inserted under it or under the next
-// free code (insert gets the key and the code to store under).
+// free code (insertDrawn gets the code to store under).
 static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
                         const std::function<void(bool existed)> &write,
                         const std::function<void(const QString &code)> &insertDrawn)
