@@ -110,7 +110,7 @@ void TRegisterDialog::tellDrawnCode(const DrawnCode &stored)
     QString label;
     if (auto *l = qobject_cast<QLabel *>(m_form->labelForField(m_drawnBox)))
         label = l->text().trimmed();
-    Msg::show(QStringLiteral("%1“%2”已被其他工作站的资料使用，本条资料已改用新编号“%3”保存！").arg(label, stored.taken, stored.code));
+    Msg::show(QStringLiteral("%1“%2”已被其他工作站新增的资料使用，本条资料已改用新编号“%3”保存！").arg(label, stored.taken, stored.code));
 }
 
 void TRegisterDialog::markGreyed(const QList<QLineEdit *> &fields)

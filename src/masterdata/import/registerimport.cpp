@@ -13,18 +13,14 @@ const ImportLayout &layout(Kind kind) {
     static const QStringList product = {QStringLiteral("产品编号"), QStringLiteral("产品名称"),
                                         QStringLiteral("型号规格"), QStringLiteral("单位"),
                                         QStringLiteral("备注说明")};
-    static const ImportLayout products{QStringLiteral("产品记录导入格式"), QStringLiteral("产品记录导入格式.xls"), product,
-                                       {QStringLiteral("s_yhpmcb"), QStringLiteral("s_yhpkcb")}};
-    static const ImportLayout bricks{QStringLiteral("产品记录导入格式"), QStringLiteral("砖产品信息导入格式.xls"), product,
-                                     {QStringLiteral("s_spmcb"), QStringLiteral("s_ypkcb")}};
+    static const ImportLayout products{QStringLiteral("产品记录导入格式"), QStringLiteral("产品记录导入格式.xls"), product};
+    static const ImportLayout bricks{QStringLiteral("产品记录导入格式"), QStringLiteral("砖产品信息导入格式.xls"), product};
     static const ImportLayout employees{
         QStringLiteral("员工记录导入格式"), QStringLiteral("员工记录导入格式.xls"),
         {QStringLiteral("员工编号"), QStringLiteral("员工姓名"), QStringLiteral("联系电话"), QStringLiteral("职务"),
-         QStringLiteral("基本工资"), QStringLiteral("入职日期"), QStringLiteral("备注说明")},
-        {QStringLiteral("jf_ygb")}};
+         QStringLiteral("基本工资"), QStringLiteral("入职日期"), QStringLiteral("备注说明")}};
     static const ImportLayout vehicles{QStringLiteral("车辆记录导入格式"), QStringLiteral("车辆记录导入格式.xls"),
-                                       {QStringLiteral("车牌号"), QStringLiteral("备注说明")},
-                                       {QStringLiteral("w_clxxb")}};
+                                       {QStringLiteral("车牌号"), QStringLiteral("备注说明")}};
     switch (kind) {
     case Kind::Products: return products;
     case Kind::BrickProducts: return bricks;
@@ -60,7 +56,7 @@ int importRows(const TXlsSheet &sheet, const ImportLayout &layout, const RowWrit
     const QString refused = checkLayout(sheet, layout);
     if (!refused.isEmpty()) throw ImportRefused(refused);
     int imported = 0;
-    TTransaction tx(dbhouse->adoacccon, layout.tables);
+    TTransaction tx(dbhouse->adoacccon);
     for (int row = 1; row < sheet.rowCount(); ++row) {
         const QString code = text(sheet, row, 0);
         if (code.isEmpty()) continue;

@@ -13,7 +13,6 @@ struct ImportLayout {
     QString formatName;     // the template's name, as the import window's link shows it
     QString templateFile;   // file name of the template workbook in "导入模板"
     QStringList captions;
-    QStringList tables;     // the tables its rows are written to, held while it runs
 };
 
 namespace RegisterImport {
