@@ -1211,7 +1211,6 @@ template <typename Sink> void decodePg(const PGresult *r, int row, int c, Sink &
 
 // ---------------------------------------------------------------- cursors
 
-// The rows of an executed query that have not been read yet.
 namespace {
 // What a failed statement was, for the error the callers tell apart.
 enum class Failure {
@@ -1266,6 +1265,7 @@ Failure pgFailure(const PGresult *r)
 }
 } // namespace
 
+// The rows of an executed query that have not been read yet.
 class TDataSet::Cursor {
 public:
     virtual ~Cursor() = default;
