@@ -2,6 +2,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 // A series that has no free identifier left (K9999, a day's sequence at 9999 or 99999).
@@ -17,6 +18,20 @@ public:
 // and after. Throws ConvertError when the stored sequence is not a decimal number,
 // CodeExhaustedError when it is already the greatest that fits, DbError on a failed query.
 QString NextSeriesValue(const QString &table, const QString &column, const QString &stem, int digits);
+
+// A code that a register dialog drew from its series for a new row, as opposed to one the
+// operator typed. Another workstation may store a row under the same code before this one
+// is saved: the save then stores the new row under the next free code of the series
+// instead of touching the other row, and tells where it went.
+struct DrawnCode {
+    QString column;                   // the code's column in the register table (khbh)
+    std::function<QString()> next;    // the series; empty: the code was typed, not drawn
+    // Filled by the save: the code the row was stored under, and the drawn one when
+    // another row held it.
+    QString code, taken;
+
+    bool drawn() const { return bool(next); }
+};
 
 // Master-data codes: one letter and four digits (K0001).
 QString NextMasterCode(const QString &table, const QString &column, const QString &letter);

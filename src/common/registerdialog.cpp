@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,6 +87,41 @@ QPushButton *TRegisterDialog::addButton(const QString &name, const QString &text
 QPushButton *TRegisterDialog::addResultButton(const QString &name, const QString &text, int result)
 {
     return addButton(name, text, [this, result] { done(result); });
+}
+
+void TRegisterDialog::showDrawnCode(QLineEdit *box, const std::function<QString()> &series)
+{
+    if (m_drawnBox != box) {
+        m_drawnBox = box;
+        // A key the operator presses in the box makes its code a typed one.
+        connect(box, &QLineEdit::textEdited, this, [this, box] {
+            if (m_drawnBox == box)
+                m_drawnEdited = true;
+        });
+    }
+    m_series = series;
+    m_drawn = series();
+    m_drawnEdited = false;
+    box->setText(m_drawn);
+}
+
+DrawnCode TRegisterDialog::drawnCode(const QString &column) const
+{
+    DrawnCode d;
+    d.column = column;
+    if (m_drawnBox && !m_drawnEdited && !m_drawn.isEmpty() && m_drawnBox->text() == m_drawn)
+        d.next = m_series;
+    return d;
+}
+
+void TRegisterDialog::tellDrawnCode(const DrawnCode &stored)
+{
+    if (stored.taken.isEmpty() || !m_drawnBox)
+        return;
+    QString label;
+    if (auto *l = qobject_cast<QLabel *>(m_form->labelForField(m_drawnBox)))
+        label = l->text().trimmed();
+    Msg::show(QStringLiteral("%1“%2”已被其他工作站新增的资料使用，本条资料已改用新编号“%3”保存！").arg(label, stored.taken, stored.code));
 }
 
 void TRegisterDialog::markGreyed(const QList<QLineEdit *> &fields)

@@ -13,7 +13,15 @@
 //
 // and overrides reset() (run by `ini`). Dialogs are modal; the opener clicks `ini`,
 // runs exec() and acts only on mrYes (6).
+//
+// A dialog that proposes the code of a new row shows it with showDrawnCode(box, series)
+// in its reset. Its save asks drawnCode(column) and hands that to the store: while the box
+// still shows the code as drawn, a row that another workstation stored under the same
+// code meanwhile is left alone and the new row takes the next free code, which
+// tellDrawnCode() then tells; a code the operator typed is saved as typed.
 #pragma once
+#include "common/codes.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -45,6 +53,15 @@ protected:
     QPushButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
     QPushButton *addResultButton(const QString &name, const QString &text, int result);
     void setFirstFocus(QWidget *w) { m_firstFocus = w; }
+    // Shows the next code of the series in the box, as the code drawn for a new row.
+    void showDrawnCode(QLineEdit *box, const std::function<QString()> &series);
+    // The drawn code for a save that writes the code into `column`: its series while the
+    // box shows the code as it was drawn and the operator has not typed in it since; not
+    // drawn otherwise (also when the dialog was filled with a stored row).
+    DrawnCode drawnCode(const QString &column) const;
+    // After a save: tells the operator when the drawn code had been taken and the row was
+    // stored under another code.
+    void tellDrawnCode(const DrawnCode &stored);
     // Fields shown for reference only: read-only and greyed.
     static void markGreyed(const QList<QLineEdit *> &fields);
     // Fills an editable drop-down box with a list, leaving its text empty.
@@ -57,4 +74,8 @@ private:
     QHBoxLayout *m_buttons = nullptr;
     QWidget *m_firstFocus = nullptr;
     TDialogKeys *m_keys = nullptr;
+    QLineEdit *m_drawnBox = nullptr;
+    QString m_drawn;
+    bool m_drawnEdited = false;
+    std::function<QString()> m_series;
 };

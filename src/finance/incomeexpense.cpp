@@ -79,20 +79,14 @@ Entry entryOfRow(TDataSet *rows)
     return e;
 }
 
-SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
+namespace {
+SaveOutcome saveOnce(const Entry &e, bool loaded, const QString &operatorName, const QDate &drq, double je)
 {
-    // Everything is converted before the first statement.
-    const QDate drq = ParseDateText(e.drq);
-    const double je = NumberText::convert(e.je, QStringLiteral("金额"));
-
     SaveOutcome out;
     out.djh = e.djh;
-    TConnection &conn = dbhouse->adoacccon;
-    TTransaction tx(conn);
     // Other saves of entries wait until this one ends, so that a number cannot be taken
-    // between the check and the insert (SQLite holds the write lock from the start).
-    if (conn.engine() == DbEngine::PostgreSQL)
-        execUnprepared(conn, QStringLiteral("lock table s_rczcb in share row exclusive mode"));
+    // between the check and the insert.
+    TTransaction tx(dbhouse->adoacccon, {QStringLiteral("s_rczcb")});
     // A loaded entry is replaced only while it is the one loaded.
     if (loaded)
         LoadedDocument::verify(QStringLiteral("s_rczcb"), QStringLiteral("djh"), e.djh, e.iid, QStringLiteral("收支记录"));
@@ -115,6 +109,15 @@ SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
     tx.commit();
     out.kind = replace ? SaveOutcome::Replaced : SaveOutcome::Stored;
     return out;
+}
+} // namespace
+
+SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
+{
+    // Everything is converted before the first statement.
+    const QDate drq = ParseDateText(e.drq);
+    const double je = NumberText::convert(e.je, QStringLiteral("金额"));
+    return retryOnContention(dbhouse->adoacccon, [&] { return saveOnce(e, loaded, operatorName, drq, je); });
 }
 
 void remove(int iid)

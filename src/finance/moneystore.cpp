@@ -6,6 +6,7 @@
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "finance/partykinds.h"
+#include "masterdata/stores/savepatterns.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/query.h"
@@ -66,22 +67,11 @@ Recorded record(Kind kind, const Movement &m, const QString &operatorName, const
     const double amount = NumberText::convert(m.hkje, QStringLiteral("金额"));
     const QDate day = ParseDateText(m.djrq, DateUse::Save);
     Recorded out;
-    out.zddh = m.zddh;
-    {
-        TTransaction tx(dbhouse->adoacccon);
-        auto stored = [](const QString &no) {
-            return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= :zddh "),
-                                 {{QStringLiteral("zddh"), no}})
-                       .toInt() > 0;
-        };
-        if (stored(out.zddh)) {
-            out.takenNo = out.zddh;
-            out.zddh = next();
-            for (int tries = 0; stored(out.zddh) && tries < 3; ++tries)
-                out.zddh = next();
-            if (stored(out.zddh))
-                throw DbError(QStringLiteral("No free movement number after %1.").arg(out.takenNo));
-        }
+    retryOnContention(dbhouse->adoacccon, [&] {
+        // The movements are held against other writers until this one is stored, so that
+        // the number claimed stays free until the commit.
+        TTransaction tx(dbhouse->adoacccon, {QStringLiteral("dd_hkb")});
+        out.zddh = SavePattern::claimFree(QStringLiteral("dd_hkb"), QStringLiteral("zddh"), m.zddh, next, &out.takenNo);
         QString sql = QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs%1) "
                                      "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,:khbh,:skfs%2)");
         sql = r.movementWritesCategory ? sql.arg(QStringLiteral(",sjlx"), QStringLiteral(",:sjlx")) : sql.arg(QString(), QString());
@@ -102,7 +92,7 @@ Recorded record(Kind kind, const Movement &m, const QString &operatorName, const
             p << qMakePair(QStringLiteral("sjlx"), QVariant(QString(m.sjlx + "")));
         Query::exec(dbhouse->qins, sql, p);
         tx.commit();
-    }
+    });
     learnSummary(m.zy);
     return out;
 }

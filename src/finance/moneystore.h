@@ -43,8 +43,9 @@ struct Recorded {
     QString zddh;      // the number the movement was stored under
     QString takenNo;   // not empty: the dialog's number was taken meanwhile
 };
-// Converts every field, then in one transaction inserts the movement; a number already
-// stored is replaced by a fresh one from `next`. Learns the summary text afterwards.
+// Converts every field, then in one transaction that holds the movements against other
+// writers inserts the movement; a number already stored (another workstation drew the
+// same one) is replaced by a fresh one from `next`. Learns the summary text afterwards.
 Recorded record(Kind kind, const Movement &m, const QString &operatorName,
                 const std::function<QString()> &next);
 

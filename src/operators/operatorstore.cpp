@@ -77,7 +77,7 @@ SaveResult modify(const QString &originalCode, const Operator &op, const QString
     if (!validPassword(password))
         return SaveResult::BadPassword;
     const QString hash = PasswordHash::hash(password);
-    TTransaction tx(dbhouse->adoacccon);
+    TTransaction tx(dbhouse->adoacccon, {QStringLiteral("userk"), QStringLiteral("yhqxb")});
     if (!exists(originalCode))
         return SaveResult::NotFound;
     if (codeTaken(op.dm, originalCode))
@@ -102,7 +102,7 @@ DeleteResult deleteOperator(const QString &code)
 {
     if (isBuiltIn(code))
         return DeleteResult::BuiltIn;
-    TTransaction tx(dbhouse->adoacccon);
+    TTransaction tx(dbhouse->adoacccon, {QStringLiteral("userk"), QStringLiteral("yhqxb")});
     const int count = Query::column(dbhouse->pub, QStringLiteral("select dm from userk"), QStringLiteral("dm")).size();
     if (count <= 1)
         return DeleteResult::LastOperator;

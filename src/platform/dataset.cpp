@@ -15,9 +15,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -320,7 +324,7 @@ bool TConnection::open(QString *error)
                 m_lastError = QStringLiteral("Database file not found: %1").arg(m_params.sqliteFile);
             } else {
                 db.setDatabaseName(m_params.sqliteFile);
-                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, m_params.busyTimeoutMs)));
                 ok = db.open();
                 if (!ok) {
                     m_lastError = db.lastError().text();
@@ -396,6 +400,7 @@ void TConnection::close()
     m_native->reader.pending.clear();
     m_native->clear();
     m_txDepth = 0;
+    m_locked.clear();
     m_wanted = false;
     if (QSqlDatabase::contains(m_qtName)) {
         // Also a connection that the server dropped: its driver lets go of the session.
@@ -522,6 +527,21 @@ int TConnection::preparedStatementCount() const
 namespace {
 StatementHook g_statementHook;
 
+// A statement of Qt's drivers that failed, as the error the callers tell apart: the engine
+// ended it over a conflict with another session (PostgreSQL's SQLSTATE, SQLite's primary
+// result code) or it failed otherwise.
+[[noreturn]] void failQt(const TConnection &c, const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    const bool contended = c.engine() == DbEngine::PostgreSQL
+        ? code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03")
+        : (code.toInt() & 0xff) == SQLITE_BUSY || (code.toInt() & 0xff) == SQLITE_LOCKED;
+    const QString text = qtErrorText(e, c.engine() == DbEngine::SQLite);
+    if (contended)
+        throw ContentionError(text);
+    throw DbError(text);
+}
+
 void execRaw(TConnection &c, const QString &sql)
 {
     runStatementHook(c, sql);
@@ -530,10 +550,10 @@ void execRaw(TConnection &c, const QString &sql)
     if (q.exec(sql))
         return;
     if (!c.recoveredAfterFailure())
-        throw DbError(qtErrorText(q.lastError(), c.engine() == DbEngine::SQLite));
+        failQt(c, q.lastError());
     QSqlQuery again(c.database());
     if (!again.exec(sql))
-        throw DbError(qtErrorText(again.lastError(), c.engine() == DbEngine::SQLite));
+        failQt(c, again.lastError());
 }
 } // namespace
 
@@ -563,13 +583,43 @@ bool tableExists(TConnection &conn, const QString &table)
     return found;
 }
 
-TTransaction::TTransaction(TConnection &conn) : m_conn(conn)
+TTransaction::TTransaction(TConnection &conn) : TTransaction(conn, QStringList()) {}
+
+TTransaction::TTransaction(TConnection &conn, const QStringList &tables) : m_conn(conn)
 {
     if (m_conn.m_txDepth > 0)
         throw DbError(QStringLiteral("A transaction is already open on this connection."));
     execRaw(m_conn, m_conn.engine() == DbEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
                                                          : QStringLiteral("BEGIN"));
     m_conn.m_txDepth = 1;
+    const QStringList locked = lockOrder(tables);
+    if (locked.isEmpty())
+        return;
+    m_conn.m_locked = locked;
+    if (m_conn.engine() != DbEngine::PostgreSQL)
+        return;   // the immediate transaction holds SQLite's write lock already
+    try {
+        // A lock statement takes no parameters; the names come from the program.
+        execRaw(m_conn, QStringLiteral("lock table %1 in share row exclusive mode").arg(locked.join(QStringLiteral(", "))));
+    } catch (...) {
+        m_conn.m_locked.clear();
+        m_conn.m_txDepth = 0;
+        if (m_conn.connected()) {
+            QSqlQuery q(m_conn.database());
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        throw;
+    }
+}
+
+QStringList TTransaction::lockOrder(QStringList tables)
+{
+    for (QString &t : tables)
+        t = t.trimmed().toLower();
+    tables.removeAll(QString());
+    tables.removeDuplicates();
+    std::sort(tables.begin(), tables.end());
+    return tables;
 }
 
 TTransaction::~TTransaction()
@@ -577,6 +627,7 @@ TTransaction::~TTransaction()
     if (m_done)
         return;
     m_conn.m_txDepth = 0;
+    m_conn.m_locked.clear();
     if (m_conn.connected()) {
         try {
             QSqlQuery q(m_conn.database());
@@ -593,6 +644,45 @@ void TTransaction::commit()
     execRaw(m_conn, QStringLiteral("COMMIT"));
     m_done = true;
     m_conn.m_txDepth = 0;
+    m_conn.m_locked.clear();
+}
+
+void TConnection::checkDeclaredWrite(const QString &sql) const
+{
+    if (m_locked.isEmpty())
+        return;
+    // The first words of the program's own statements: insert into T, update T, delete from T.
+    static const QRegularExpression write(
+        QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+from)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = write.match(sql);
+    if (!m.hasMatch())
+        return;
+    const QString table = m.captured(1).toLower();
+    if (!m_locked.contains(table))
+        throw DbError(QStringLiteral("The save writes %1, which its transaction did not declare among the tables it "
+                                     "locks (%2).\n%3")
+                          .arg(table, m_locked.join(QStringLiteral(", ")), sql));
+}
+
+const char *const ContentionMessage =
+    "其他工作站正在保存相关的数据，这次的操作多次尝试都没有完成，什么也没有保存。请稍后再操作一次！";
+
+namespace {
+std::atomic<int> g_contended{0};
+}
+
+int contentionCount() { return g_contended.load(); }
+
+void afterContention(int attempt, const ContentionError &e)
+{
+    ++g_contended;
+    if (attempt >= ContentionTries)
+        throw DbError(QString::fromUtf8(ContentionMessage) + "\n" + QString::fromUtf8(e.what()));
+    // The pause grows with each try and varies, so that the workstations that met do not
+    // meet again at the same moment.
+    const int base = 25 << qMin(attempt, 6);
+    QThread::msleep(ulong(base + QRandomGenerator::global()->bounded(base)));
 }
 
 bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work)
@@ -1225,6 +1315,60 @@ template <typename Sink> void decodePg(const PGresult *r, int row, int c, Sink &
 
 // ---------------------------------------------------------------- cursors
 
+namespace {
+// What a failed statement was, for the error the callers tell apart.
+enum class Failure {
+    Other,
+    Duplicate,    // a key that a unique index already holds: DuplicateKeyError
+    Contention,   // a deadlock, a serialization failure, a busy database: ContentionError
+};
+
+[[noreturn]] void fail(const QString &text, Failure kind)
+{
+    if (kind == Failure::Duplicate)
+        throw DuplicateKeyError(text);
+    if (kind == Failure::Contention)
+        throw ContentionError(text);
+    throw DbError(text);
+}
+
+// The same error with a detail added (the statement's text).
+[[noreturn]] void rethrowWith(const DbError &e, const QString &detail)
+{
+    const QString text = QString::fromUtf8(e.what()) + "\n" + detail;
+    if (dynamic_cast<const ContentionError *>(&e))
+        throw ContentionError(text);
+    if (dynamic_cast<const DuplicateKeyError *>(&e))
+        throw DuplicateKeyError(text);
+    throw DbError(text);
+}
+
+Failure sqliteFailure(sqlite3 *db)
+{
+    // Qt's driver turns on extended result codes (SQLITE_CONSTRAINT_UNIQUE, SQLITE_BUSY_SNAPSHOT):
+    // the primary code is the low byte.
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_CONSTRAINT && QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("UNIQUE constraint failed")))
+        return Failure::Duplicate;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return Failure::Contention;
+    return Failure::Other;
+}
+
+Failure pgFailure(const PGresult *r)
+{
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state)
+        return Failure::Other;
+    if (qstrcmp(state, "23505") == 0)
+        return Failure::Duplicate;
+    // deadlock_detected, serialization_failure, lock_not_available
+    if (qstrcmp(state, "40P01") == 0 || qstrcmp(state, "40001") == 0 || qstrcmp(state, "55P03") == 0)
+        return Failure::Contention;
+    return Failure::Other;
+}
+} // namespace
+
 // The rows of an executed query that have not been read yet.
 class TDataSet::Cursor {
 public:
@@ -1287,7 +1431,7 @@ private:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            throw DbError(sqliteErrorText(m_db));
+            fail(sqliteErrorText(m_db), sqliteFailure(m_db));
         return false;
     }
 
@@ -1335,8 +1479,9 @@ public:
             return false;
         }
         const QString e = m_first ? QString::fromUtf8(PQresultErrorMessage(m_first)) : QString::fromUtf8(PQerrorMessage(m_pg));
+        const Failure kind = pgFailure(m_first);
         finish();
-        throw DbError(e);
+        fail(e, kind);
     }
     // The first result (field names and types) while it is kept.
     const PGresult *description() const { return m_first; }
@@ -1353,10 +1498,11 @@ public:
             const ExecStatusType st = PQresultStatus(r);
             if (st != PGRES_SINGLE_TUPLE) {
                 const QString e = st == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+                const Failure kind = pgFailure(r);
                 PQclear(r);
                 finish();
                 if (!e.isEmpty())
-                    throw DbError(e);
+                    fail(e, kind);
                 return false;
             }
             addRow(s, order, r);
@@ -1597,28 +1743,6 @@ struct PgValues {
     }
 };
 
-// A failed statement as the error the callers tell apart: a key that a unique index
-// already holds is a DuplicateKeyError.
-[[noreturn]] void fail(const QString &text, bool duplicate)
-{
-    if (duplicate)
-        throw DuplicateKeyError(text);
-    throw DbError(text);
-}
-
-bool sqliteDuplicate(sqlite3 *db)
-{
-    // Qt's driver turns on extended result codes (SQLITE_CONSTRAINT_UNIQUE): the primary
-    // code is the low byte.
-    return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT
-        && QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("UNIQUE constraint failed"));
-}
-
-bool pgDuplicate(const PGresult *r)
-{
-    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    return state && qstrcmp(state, "23505") == 0;
-}
 
 QString pgError(PGconn *pg, const PGresult *r)
 {
@@ -1753,7 +1877,7 @@ void TDataSet::openOnce()
         } catch (const DbError &e) {
             if (aside)
                 takeTotals(*aside);
-            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+            rethrowWith(e, m_sql);
         }
         if (aside)
             takeTotals(*aside);
@@ -1776,7 +1900,7 @@ void TDataSet::openOnce()
                 bindSqlite(n.sqlite, raw, i + 1, st.values[i]);
             hasRows = c->start();
         } catch (const DbError &e) {
-            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+            rethrowWith(e, m_sql);
         }
         // The field types as Qt's driver gives them: the declared type, else the type of
         // the first row's value.
@@ -1843,7 +1967,7 @@ void TDataSet::openOnce()
             m_fields.clear();
             m_types.clear();
             emit reset();
-            throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
+            rethrowWith(e, m_sql);
         }
     }
     m_state = Browse;
@@ -1858,6 +1982,7 @@ int TDataSet::execSql()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    m_conn->checkDeclaredWrite(m_sql);
     runStatementHook(*m_conn, m_sql);
     m_conn->restoreIfLost();
     try {
@@ -1881,7 +2006,7 @@ int TDataSet::execOnce()
         const EngineStatement st = engineStatement(m_sql, m_params, true);
         pgSend(n.main, st, false);
         QString error;
-        bool duplicate = false;
+        Failure kind = Failure::Other;
         int affected = 0;
         while (PGresult *r = PQgetResult(n.main.pg)) {
             const ExecStatusType s = PQresultStatus(r);
@@ -1889,12 +2014,12 @@ int TDataSet::execOnce()
                 affected = QByteArray(PQcmdTuples(r)).toInt();
             } else if (error.isEmpty()) {
                 error = pgError(n.main.pg, r);
-                duplicate = pgDuplicate(r);
+                kind = pgFailure(r);
             }
             PQclear(r);
         }
         if (!error.isEmpty())
-            fail(error + "\n" + m_sql, duplicate);
+            fail(error + "\n" + m_sql, kind);
         return affected;
     }
     const EngineStatement st = engineStatement(m_sql, m_params, false);
@@ -1911,9 +2036,9 @@ int TDataSet::execOnce()
     }
     if (rc != SQLITE_DONE) {
         const QString e = sqliteErrorText(n.sqlite);
-        const bool duplicate = sqliteDuplicate(n.sqlite);
+        const Failure kind = sqliteFailure(n.sqlite);
         sqlite3_reset(s);
-        fail(e + "\n" + m_sql, duplicate);
+        fail(e + "\n" + m_sql, kind);
     }
     const int changes = sqlite3_changes(n.sqlite);
     sqlite3_reset(s);
@@ -2622,6 +2747,7 @@ void TPreparedStatement::setNull(int position) { at(position).kind = Value::Null
 
 int TPreparedStatement::exec()
 {
+    m_conn.checkDeclaredWrite(m_sql);
     runStatementHook(m_conn, m_sql);
     m_conn.restoreIfLost();
     try {
@@ -2673,11 +2799,11 @@ int TPreparedStatement::execSqlite()
     }
     const int changes = rc == SQLITE_DONE ? sqlite3_changes(n.sqlite) : 0;
     const QString error = rc == SQLITE_DONE ? QString() : sqliteErrorText(n.sqlite);
-    const bool duplicate = rc != SQLITE_DONE && sqliteDuplicate(n.sqlite);
+    const Failure kind = rc == SQLITE_DONE ? Failure::Other : sqliteFailure(n.sqlite);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE)
-        fail(error + "\n" + m_sql, duplicate);
+        fail(error + "\n" + m_sql, kind);
     return changes;
 }
 
@@ -2699,7 +2825,7 @@ int TPreparedStatement::execPostgresql()
     if (!sent)
         throw DbError(QString::fromUtf8(PQerrorMessage(session.pg)).trimmed() + "\n" + m_sql);
     QString error;
-    bool duplicate = false;
+    Failure kind = Failure::Other;
     int affected = 0;
     while (PGresult *r = PQgetResult(session.pg)) {
         const ExecStatusType st = PQresultStatus(r);
@@ -2707,12 +2833,12 @@ int TPreparedStatement::execPostgresql()
             affected = QByteArray(PQcmdTuples(r)).toInt();
         } else if (error.isEmpty()) {
             error = pgError(session.pg, r);
-            duplicate = pgDuplicate(r);
+            kind = pgFailure(r);
         }
         PQclear(r);
     }
     if (!error.isEmpty())
-        fail(error + "\n" + m_sql, duplicate);
+        fail(error + "\n" + m_sql, kind);
     return affected;
 }
 

@@ -32,6 +32,15 @@ public:
     using DbError::DbError;
 };
 
+// The engine ended a write transaction over a conflict with another session: a deadlock or
+// a serialization failure (PostgreSQL), or the database stayed busy with another writer
+// (SQLite). Nothing of the transaction is stored; the same work run again from its start
+// may succeed (see retryOnContention).
+class ContentionError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A value that does not convert to what the reader asked for.
 class ConvertError : public std::runtime_error {
 public:
@@ -49,6 +58,7 @@ struct ConnectionParams {
     QString user;
     QString sessionInit;  // statement run after every open (tests set a search path here)
     int connectTimeoutSeconds = 5;
+    int busyTimeoutMs = 10000;   // SQLite: how long a write waits for another writer
 };
 
 // One named connection; opened and closed by its owner, never implicitly.
@@ -91,6 +101,14 @@ public:
     bool reopen(QString *error = nullptr);
 
     bool inTransaction() const { return m_txDepth > 0; }
+    // The tables the open transaction declared (TTransaction), in lock order; empty
+    // outside a transaction or when it declared none.
+    QStringList lockedTables() const { return m_locked; }
+    // Throws DbError when the statement inserts into, updates or deletes from a table that
+    // the open transaction did not declare: such a write would take its lock out of the
+    // one order every declared transaction keeps. Statements outside a transaction that
+    // declared its tables pass.
+    void checkDeclaredWrite(const QString &sql) const;
     // True when the last open failed because the SQLite file is damaged or not a database.
     bool lastOpenDamaged() const { return m_damaged; }
 
@@ -125,6 +143,7 @@ private:
     ConnectionParams m_params;
     QString m_lastError;
     int m_txDepth = 0;
+    QStringList m_locked;
     bool m_wanted = false;    // opened by its owner and not closed since
     bool m_damaged = false;
     std::unique_ptr<Native> m_native;
@@ -136,18 +155,67 @@ QString connectionFailureCause(const ConnectionParams &params, const QString &en
 
 // All-or-nothing work on one connection: rolls back in its destructor unless committed.
 // SQLite write transactions begin immediately so that the busy timeout applies.
+//
+// A save or delete that writes several tables declares them here, and this is the one
+// place that knows how they are locked: on PostgreSQL every declared table is locked at
+// the start, by one statement, in name order and in share row exclusive mode (other
+// writers of those tables wait until the transaction ends; readers do not); since every
+// declaring transaction takes its locks in that same order, two of them never wait for
+// each other in a circle. On SQLite the immediate transaction already holds the
+// database's one write lock from its start. Inside a declaring transaction a write to a
+// table it did not declare is refused (TConnection::checkDeclaredWrite).
+//
+//     TTransaction tx(conn, {"s_yclrkb", "s_sjgzb", "s_yclkcb"});
 class TTransaction {
 public:
     explicit TTransaction(TConnection &conn);
+    TTransaction(TConnection &conn, const QStringList &tables);
     ~TTransaction();
     TTransaction(const TTransaction &) = delete;
     TTransaction &operator=(const TTransaction &) = delete;
     void commit();
 
+    // The tables in the order they are locked: each once, by name.
+    static QStringList lockOrder(QStringList tables);
+
 private:
     TConnection &m_conn;
     bool m_done = false;
 };
+
+// The tries a contended save or delete gets before its failure is told (the first one
+// included), and the message it is told with (the engine's text follows as a detail).
+constexpr int ContentionTries = 6;
+extern const char *const ContentionMessage;
+
+// After a try of a write ended in ContentionError: pauses before the next try (a little
+// longer after each), or throws the ContentionError that tells the operator when this
+// was the last one.
+void afterContention(int attempt, const ContentionError &e);
+// Tries of saves and deletes that the engine ended in ContentionError since the program
+// started (the last try of one that failed included).
+int contentionCount();
+
+// Runs the whole work of a save or delete, its transaction from the start to the commit,
+// and runs it once more from its start when the engine ended it over a conflict with
+// another workstation (ContentionError), a few times with a short pause; when every try
+// failed the operator is told in the program's own words. Work called while a transaction
+// is open on the connection runs once: the enclosing work is the one that is run again.
+// The work must hold everything it writes in the transaction it opens, so that a try that
+// failed left nothing behind.
+template <typename Work>
+auto retryOnContention(TConnection &conn, Work &&work) -> decltype(work())
+{
+    if (conn.inTransaction())
+        return work();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const ContentionError &e) {
+            afterContention(attempt, e);
+        }
+    }
+}
 
 // Runs one statement without values (transaction control, locks); throws DbError.
 void execUnprepared(TConnection &conn, const QString &sql);

@@ -26,7 +26,15 @@ TDataSet *open(TDataSet *q, const QString &sql, const Params &params)
     return q;
 }
 
-int exec(TDataSet *q, const QString &sql, const Params &params) { return prepare(q, sql, params)->execSql(); }
+int exec(TDataSet *q, const QString &sql, const Params &params)
+{
+    prepare(q, sql, params);
+    // Outside a transaction the statement is a whole write of its own, run again when the
+    // engine ended it over a conflict; inside one the enclosing work is run again.
+    if (!q->connection())
+        return q->execSql();
+    return retryOnContention(*q->connection(), [q] { return q->execSql(); });
+}
 
 QVariant scalar(TDataSet *q, const QString &sql, const Params &params)
 {

@@ -29,7 +29,8 @@ using Params = QList<QPair<QString, QVariant>>;
 TDataSet *prepare(TDataSet *q, const QString &sql, const Params &params = {});
 // Opens q with the statement; its rows stay for the caller, who closes it.
 TDataSet *open(TDataSet *q, const QString &sql, const Params &params = {});
-// Executes a statement that returns no rows; the number of rows it changed.
+// Executes a statement that returns no rows; the number of rows it changed. Outside a
+// transaction it runs again when the engine ends it over a conflict (retryOnContention).
 int exec(TDataSet *q, const QString &sql, const Params &params = {});
 // The first field of the first row (an invalid QVariant when there is no row); q is closed after.
 QVariant scalar(TDataSet *q, const QString &sql, const Params &params = {});

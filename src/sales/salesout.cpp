@@ -254,25 +254,10 @@ TPrintMap printMap(const Header &h, double totalQuantity, const QString &operato
 
 // ---------------------------------------------------------------- save
 
-SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
+namespace {
+SaveOutcome postDocument(const Header &h, bool isNew, const QString &operatorName, const QVariant &drq, const QDate &receiptDay,
+                         const Amounts &a, const QList<Line> &lines, const QStringList &names, double quantity)
 {
-    // Everything is converted before the first statement on the business database, and
-    // the edit buffer keeps its lines until the document is stored.
-    const QVariant drq = documentDate(h.drq);
-    const QDate receiptDay = dayOf(drq);
-    const Amounts a = convertAmounts(h);
-    TLineBuffer buffer(bufferSetup());
-    QList<Line> lines;
-    QStringList names;
-    for (const TBufferLine &b : buffer.filledLines()) {
-        lines << lineOf(b);
-        names << lines.last().yhpmc;
-    }
-    double quantity = 0;
-    for (const Line &l : lines)
-        quantity += l.sl;
-    quantity = NumberText::convert(shownNumber(quantity), QStringLiteral("总数量"));
-
     SaveOutcome out;
     // The headers, lines, freight rows, stock rows and money movements are held against
     // other writers until the document is stored.
@@ -332,10 +317,38 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
     out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
     out.djh = djh;
-    // Stored: a failure from here on is told, never taken for a save that did not happen.
-    out.afterCommitError = buffer.dropBlankLinesAfterCommit();
     out.lines = lines.size();
     out.quantity = quantity;
+    return out;
+}
+} // namespace
+
+SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
+{
+    // Everything is converted before the first statement on the business database, and
+    // the edit buffer keeps its lines until the document is stored.
+    const QVariant drq = documentDate(h.drq);
+    const QDate receiptDay = dayOf(drq);
+    const Amounts a = convertAmounts(h);
+    TLineBuffer buffer(bufferSetup());
+    QList<Line> lines;
+    QStringList names;
+    for (const TBufferLine &b : buffer.filledLines()) {
+        lines << lineOf(b);
+        names << lines.last().yhpmc;
+    }
+    double quantity = 0;
+    for (const Line &l : lines)
+        quantity += l.sl;
+    quantity = NumberText::convert(shownNumber(quantity), QStringLiteral("总数量"));
+
+    // A try that the engine ended over a conflict with another workstation left nothing
+    // behind; the whole posting runs again.
+    SaveOutcome out = retryOnContention(dbhouse->adoacccon, [&] {
+        return postDocument(h, isNew, operatorName, drq, receiptDay, a, lines, names, quantity);
+    });
+    // Stored: a failure from here on is told, never taken for a save that did not happen.
+    out.afterCommitError = buffer.dropBlankLinesAfterCommit();
     return out;
 }
 

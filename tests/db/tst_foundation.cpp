@@ -293,7 +293,7 @@ private slots:
             guarded([&] { save("L0001"); });
         } else {
             guarded([&] {
-                SavePattern::inTransaction([&] {
+                SavePattern::inTransaction({"s_yhpmcb", "s_yhpkcb"}, [&] {
                     SavePattern::insert("s_yhpmcb", {{"yhbh", "L0001"}});
                     terminate();
                     SavePattern::insert("s_yhpkcb", {{"yhpbh", "L0001"}});

@@ -19,6 +19,8 @@
 
 namespace {
 const QString LostText = QString::fromUtf8("与数据库服务器的连接已断开，重新连接没有成功，请检查网络和数据库服务器后再试！");
+const QString ContendedText = QString::fromUtf8(
+    "其他工作站正在保存相关的数据，这次的操作多次尝试都没有完成，什么也没有保存。请稍后再操作一次！");
 const QString BusyText = QString::fromUtf8(
     "数据库正被其他工作站或程序使用（已锁定），这次的操作没有完成，什么也没有保存。请稍后再操作一次！");
 
@@ -200,7 +202,7 @@ private slots:
         StartsAgain startsAgain{this};
         Msg::Recorder rec;
         QVERIFY(!guarded([&] {
-            SavePattern::inTransaction([&] {
+            SavePattern::inTransaction({"s_yhpmcb", "s_yhpkcb"}, [&] {
                 SavePattern::insert("s_yhpmcb", {{"yhbh", "L0001"}});
                 QVERIFY(stopServer());
                 SavePattern::insert("s_yhpkcb", {{"yhpbh", "L0001"}});
@@ -228,8 +230,10 @@ private slots:
         TestDb::exec(other, "BEGIN IMMEDIATE");
         Msg::Recorder rec;
         QVERIFY(!guarded([&] { Registers::addStocked(Registers::products(), {"L0001", "a", "", "", ""}); }));
+        // The save is tried again while the lock lasts, then told as a busy database.
         QCOMPARE(rec.texts().size(), 1);
-        QVERIFY2(rec.texts().first().startsWith(BusyText + "\n"), qPrintable(rec.texts().first()));
+        QVERIFY2(rec.texts().first().startsWith(ContendedText), qPrintable(rec.texts().first()));
+        QVERIFY2(rec.texts().first().contains(BusyText), qPrintable(rec.texts().first()));
         TestDb::exec(other, "ROLLBACK");
         rec.clear();
         QVERIFY(guarded([&] { Registers::addStocked(Registers::products(), {"L0002", "a", "", "", ""}); }));

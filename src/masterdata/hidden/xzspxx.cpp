@@ -27,7 +27,7 @@ Tformxzspxx::Tformxzspxx(QWidget *parent, bool modify) : TRegisterDialog(parent)
 }
 
 void Tformxzspxx::reset() {
-    Edit1->setText(NextBrickProductCode());
+    showDrawnCode(Edit1, [] { return NextBrickProductCode(); });
     Edit2->clear();
     Edit3->clear();
     fillCombo(cbdw, HiddenRegisters::brickProductUnits());
@@ -37,9 +37,11 @@ void Tformxzspxx::reset() {
 void Tformxzspxx::save() {
     if (Edit1->text().isEmpty()) return Msg::show(QStringLiteral("产品编号不能为空！"));
     if (Edit2->text().isEmpty()) return Msg::show(QStringLiteral("产品名称不能为空！"));
+    DrawnCode drawn = drawnCode(QStringLiteral("spbh"));
     if (HiddenRegisters::addBrickProduct({Edit1->text(), Edit2->text(), Edit3->text(), cbdw->currentText(),
-                                          Edit4->text()}) == HiddenRegisters::Result::Refused)
+                                          Edit4->text()}, &drawn) == HiddenRegisters::Result::Refused)
         return Msg::show(QStringLiteral("存在相同记录！"));
+    tellDrawnCode(drawn);
     try {
         HiddenRegisters::openAllBrickProductsByName(dbhouse->qspxxcx);
     } catch (const std::exception &) {

@@ -50,7 +50,7 @@ HiddenRegisters::EmployeeInput TFormxzyg::input() const {
 }
 
 void TFormxzyg::reset() {
-    Edit5->setText(NextEmployeeCode());
+    showDrawnCode(Edit5, [] { return NextEmployeeCode(); });
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit6, Edit7, Edit8, Edit4}) e->clear();
     fillCombo(cbzw, HiddenRegisters::employeePositions());
 }
@@ -60,11 +60,13 @@ void TFormxzyg::save() {
     const QString missing = HiddenRegisters::missingEmployeeField(in);
     if (!missing.isEmpty()) return Msg::show(missing);
     if (Edit8->text().isEmpty()) Edit8->setText(QStringLiteral("0"));
-    HiddenRegisters::addEmployee(input());
+    DrawnCode drawn = drawnCode(QStringLiteral("ygbh"));
+    HiddenRegisters::addEmployee(input(), &drawn);
     if (!dbhouse->qygcx->sql().isEmpty()) {
         Registers::reopen(dbhouse->qygcx);
         dbhouse->qygcx->last();
     }
     reset();
+    tellDrawnCode(drawn);
     Msg::show(QStringLiteral("保存成功！"));
 }

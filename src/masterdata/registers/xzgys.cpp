@@ -30,7 +30,7 @@ void TFormxzgys::reset()
     for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit6, Edit3, Edit5})
         e->clear();
     editingIid = 0;
-    Edit1->setText(NextSupplierCode());
+    showDrawnCode(Edit1, [] { return NextSupplierCode(); });
 }
 
 void TFormxzgys::save()
@@ -43,11 +43,13 @@ void TFormxzgys::save()
         Msg::show(QStringLiteral("供应商名称不能为空！"));
         return;
     }
+    DrawnCode drawn = drawnCode(QStringLiteral("gysbh"));
     const Registers::Result r = Registers::saveSupplier(
         {Edit1->text(), Edit2->text(), Edit6->text(), Edit4->text(), Edit3->text(), Edit5->text(), QString()},
         KeyedSave::askBeforeOverwrite(
             editingIid,
-            QStringLiteral("供货商编号“%1”已被其他供货商使用，保存将替换该供货商，是否继续？").arg(Edit1->text())));
+            QStringLiteral("供货商编号“%1”已被其他供货商使用，保存将替换该供货商，是否继续？").arg(Edit1->text()), &drawn));
+    tellDrawnCode(drawn);
     KeyedSave::finish(this, r, dbhouse->qpjgys,
                       QStringLiteral("编号“%1”已是司机的车牌号码，不能作为供货商编号！").arg(Edit1->text()));
 }

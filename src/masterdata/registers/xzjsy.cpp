@@ -38,7 +38,7 @@ void TFormxzjsy::reset()
 void TFormxzjsy::cblbChange()
 {
     if (cblb->currentText() == Registers::KindCraneDriver)
-        esjbh->setText(NextDriverCode());
+        showDrawnCode(esjbh, [] { return NextDriverCode(); });
 }
 
 void TFormxzjsy::save()
@@ -55,12 +55,15 @@ void TFormxzjsy::save()
         Msg::show(QStringLiteral("类别不能为空！"));
         return;
     }
+    DrawnCode drawn = drawnCode(QStringLiteral("gysbh"));
     const Registers::Result r = Registers::saveDriver(
         {esjbh->text(), Edit1->text(), QString(), Edit4->text(), Edit3->text(), Edit2->text(), cblb->currentText()},
         KeyedSave::askBeforeOverwrite(
-            editingIid, QStringLiteral("车牌号码“%1”已被其他司机使用，保存将替换该司机，是否继续？").arg(esjbh->text())));
+            editingIid, QStringLiteral("车牌号码“%1”已被其他司机使用，保存将替换该司机，是否继续？").arg(esjbh->text()),
+            &drawn));
+    tellDrawnCode(drawn);
     // after a new driver the reset shows the crane category, so the next crane code is proposed
     KeyedSave::finish(this, r, dbhouse->qjsycx,
                       QStringLiteral("车牌号码“%1”已是供货商的编号，不能作为司机的车牌号码！").arg(esjbh->text()),
-                      [this] { esjbh->setText(NextDriverCode()); });
+                      [this] { showDrawnCode(esjbh, [] { return NextDriverCode(); }); });
 }

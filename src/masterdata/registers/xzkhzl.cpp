@@ -34,7 +34,7 @@ void TFormxzkhzl::reset()
     Edit3->clear();
     Memo1->clear();
     editingIid = 0;
-    Edit2->setText(NextCustomerCode());
+    showDrawnCode(Edit2, [] { return NextCustomerCode(); });
 }
 
 void TFormxzkhzl::save()
@@ -47,10 +47,12 @@ void TFormxzkhzl::save()
         Msg::show(QStringLiteral("客户编号不能为空！"));
         return;
     }
+    DrawnCode drawn = drawnCode(QStringLiteral("khbh"));
     const Registers::Result r = Registers::saveCustomer(
         {Edit2->text(), Edit1->text(), Edit3->text(), Edit4->text(), Edit5->text(), Memo1->toPlainText()},
         KeyedSave::askBeforeOverwrite(
             editingIid,
-            QStringLiteral("客户编号“%1”已有客户资料，保存将覆盖该客户的资料，是否继续？").arg(Edit2->text())));
+            QStringLiteral("客户编号“%1”已有客户资料，保存将覆盖该客户的资料，是否继续？").arg(Edit2->text()), &drawn));
+    tellDrawnCode(drawn);
     KeyedSave::finish(this, r, dbhouse->qkhzlcx);
 }

@@ -37,7 +37,7 @@ double numberFromText(const QString &text, const QString &field) {
 
 // ---------------------------------------------------------------- brick products
 
-Result addBrickProduct(const BrickProduct &p) {
+Result addBrickProduct(const BrickProduct &p, DrawnCode *drawn) {
     return SavePattern::refuseDuplicate(
         QStringLiteral("s_spmcb"), {{"spbh", p.spbh}},
         {{"spbh", p.spbh}, {"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"pyzjh", PinyinInitials(p.spmc)},
@@ -45,11 +45,12 @@ Result addBrickProduct(const BrickProduct &p) {
         {{QStringLiteral("s_ypkcb"),
           {{"spbh", p.spbh}},
           {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}},
-          {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}, {"kpsl", 0}}}});
+          {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}, {"kpsl", 0}}}},
+        drawn);
 }
 
 void updateBrickProduct(const BrickProduct &p) {
-    SavePattern::inTransaction([&] {
+    SavePattern::inTransaction({QStringLiteral("s_spmcb"), QStringLiteral("s_ypkcb")}, [&] {
         SavePattern::update(QStringLiteral("s_spmcb"), {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}, {"bzsm", p.bzsm}},
                             {{"spbh", p.spbh}});
         SavePattern::update(QStringLiteral("s_ypkcb"), {{"spmc", p.spmc}, {"xhgg", p.xhgg}, {"dw", p.dw}},
@@ -58,7 +59,7 @@ void updateBrickProduct(const BrickProduct &p) {
 }
 
 void deleteBrickProduct(int iid, const QString &spbh) {
-    SavePattern::inTransaction([&] {
+    SavePattern::inTransaction({QStringLiteral("s_spmcb"), QStringLiteral("s_ypkcb")}, [&] {
         SavePattern::remove(QStringLiteral("s_ypkcb"), {{"spbh", spbh}});
         SavePattern::remove(QStringLiteral("s_spmcb"), {{"iid", iid}});
     });
@@ -96,9 +97,9 @@ SavePattern::Values employeeValues(const EmployeeInput &in, const QString &wageT
 }
 } // namespace
 
-void addEmployee(const EmployeeInput &in) {
+void addEmployee(const EmployeeInput &in, DrawnCode *drawn) {
     const SavePattern::Values v = employeeValues(in, in.jbgz.isEmpty() ? QStringLiteral("0") : in.jbgz);
-    SavePattern::replaceWithoutAsking(QStringLiteral("jf_ygb"), {{"ygbh", in.ygbh}}, v);
+    SavePattern::replaceWithoutAsking(QStringLiteral("jf_ygb"), {{"ygbh", in.ygbh}}, v, drawn);
 }
 
 void updateEmployee(int iid, const EmployeeInput &in) {
@@ -184,7 +185,8 @@ TopUp saveTopUp(const TopUpInput &in) {
     const QVariant date = ParseDateTimeText(in.drq, DateUse::Save);
     const double amount = numberFromText(in.czje.isEmpty() ? QStringLiteral("0") : in.czje, QStringLiteral("充值金额"));
     TopUp result = TopUp::Done;
-    SavePattern::inTransaction([&] {
+    SavePattern::inTransaction({QStringLiteral("w_kxxb"), QStringLiteral("w_kczb")}, [&] {
+        result = TopUp::Done;
         if (SavePattern::count(QStringLiteral("w_kxxb"), {{"kh", in.kh}}) == 0) {
             result = TopUp::NoCardRow;
             return;
@@ -201,7 +203,7 @@ TopUp saveTopUp(const TopUpInput &in) {
 }
 
 void deleteTopUp(int iid, const QString &kh, double czje) {
-    SavePattern::inTransaction([&] {
+    SavePattern::inTransaction({QStringLiteral("w_kxxb"), QStringLiteral("w_kczb")}, [&] {
         // A top-up another workstation deleted meanwhile leaves the balance alone: the
         // balance moves only together with the row it was raised by.
         if (SavePattern::remove(QStringLiteral("w_kczb"), {{"iid", iid}}) == 0)

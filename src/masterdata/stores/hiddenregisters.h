@@ -26,8 +26,9 @@ struct BrickProduct {
 };
 // Refuses a stored code; otherwise the row (with the name's pinyin initials) and its
 // stock row with zero totals, together (a stock row of the code already there keeps its
-// totals and takes the names).
-Result addBrickProduct(const BrickProduct &p);
+// totals and takes the names). A drawn code that another row took meanwhile is replaced
+// by the next free one (see SavePattern::Rules::drawn).
+Result addBrickProduct(const BrickProduct &p, DrawnCode *drawn = nullptr);
 // Name, model, unit and remark of the product with the code, and the copies
 // in its stock row; pyzjh keeps the old initials.
 void updateBrickProduct(const BrickProduct &p);
@@ -46,7 +47,8 @@ struct EmployeeInput {
 QString missingEmployeeField(const EmployeeInput &in);
 // Add dialog: an empty wage is 0; the wage and date are converted before anything is
 // written (ConvertError; a date that is not one gets DateFormatMessage()), then the stored rows of the code are replaced by the new row.
-void addEmployee(const EmployeeInput &in);
+// A drawn code that another employee took meanwhile is replaced by the next free one instead.
+void addEmployee(const EmployeeInput &in, DrawnCode *drawn = nullptr);
 // Modify dialog: every field converted first (an empty wage or date is a ConvertError),
 // then the row with the iid is updated, its code included.
 void updateEmployee(int iid, const EmployeeInput &in);

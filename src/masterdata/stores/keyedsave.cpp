@@ -9,10 +9,11 @@
 
 namespace KeyedSave {
 
-Registers::Rules askBeforeOverwrite(int editingIid, const QString &question)
+Registers::Rules askBeforeOverwrite(int editingIid, const QString &question, DrawnCode *drawn)
 {
     Registers::Rules rules;
     rules.editingIid = editingIid;
+    rules.drawn = editingIid == 0 ? drawn : nullptr;
     rules.confirmOverwrite = [question] { return Msg::ask(question); };
     return rules;
 }

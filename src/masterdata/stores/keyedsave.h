@@ -9,8 +9,9 @@ class TRegisterDialog;
 
 namespace KeyedSave {
 // The rules of a dialog filled from the row editingIid (0: a new row): before another
-// row is overwritten the operator is asked the question (Yes goes on).
-Registers::Rules askBeforeOverwrite(int editingIid, const QString &question);
+// row is overwritten the operator is asked the question (Yes goes on). A new row whose
+// code the dialog drew (drawn) is never asked about: it is stored under a free code.
+Registers::Rules askBeforeOverwrite(int editingIid, const QString &question, DrawnCode *drawn = nullptr);
 
 // After the save: nothing more when it was cancelled; the message when the key belongs
 // to the other kind; otherwise the list reopened with its statement, and then "修改成功！"

@@ -33,7 +33,7 @@ const StockedRegister &materials()
     return r;
 }
 
-Result addStocked(const StockedRegister &reg, const StockedRow &row)
+Result addStocked(const StockedRegister &reg, const StockedRow &row, DrawnCode *drawn)
 {
     const Values values{{reg.code, row.code}, {reg.name, row.name}, {reg.model, row.model},
                         {"dw", row.unit}, {"bzsm", row.remark}};
@@ -41,12 +41,12 @@ Result addStocked(const StockedRegister &reg, const StockedRow &row)
                                       {{reg.stockCode, row.code}},
                                       {{reg.stockName, row.name}, {reg.stockModel, row.model}, {"dw", row.unit}},
                                       {{"rksl", 0}, {"cksl", 0}, {"kcsl", 0}}};
-    return SavePattern::refuseDuplicate(reg.table, {{reg.code, row.code}}, values, {stock});
+    return SavePattern::refuseDuplicate(reg.table, {{reg.code, row.code}}, values, {stock}, drawn);
 }
 
 void updateStocked(const StockedRegister &reg, const StockedRow &row)
 {
-    SavePattern::inTransaction([&] {
+    SavePattern::inTransaction({reg.table, reg.stockTable}, [&] {
         SavePattern::update(reg.table, {{reg.name, row.name}, {reg.model, row.model}, {"dw", row.unit},
                                         {"bzsm", row.remark}},
                             {{reg.code, row.code}});
@@ -58,7 +58,7 @@ void updateStocked(const StockedRegister &reg, const StockedRow &row)
 
 void deleteStocked(const StockedRegister &reg, int iid, const QString &code)
 {
-    SavePattern::inTransaction([&] {
+    SavePattern::inTransaction({reg.table, reg.stockTable}, [&] {
         SavePattern::remove(reg.stockTable, {{reg.stockCode, code}});
         SavePattern::remove(reg.table, {{"iid", iid}});
     });

@@ -27,8 +27,9 @@ struct StockedRow {
 
 // Refuses a stored code (Refused); otherwise inserts the row and its stock row with
 // zero totals in one transaction. A stock row of the code that a document created before
-// the product was registered keeps its totals and takes the names.
-Result addStocked(const StockedRegister &reg, const StockedRow &row);
+// the product was registered keeps its totals and takes the names. A drawn code that
+// another row took meanwhile is replaced by the next free one (see SavePattern::Rules::drawn).
+Result addStocked(const StockedRegister &reg, const StockedRow &row, DrawnCode *drawn = nullptr);
 // Writes name, model, unit and remark of the row with the code, and name,
 // model and unit of its stock row, in one transaction.
 void updateStocked(const StockedRegister &reg, const StockedRow &row);

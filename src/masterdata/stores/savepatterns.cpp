@@ -42,7 +42,64 @@ bool otherKindHolds(const QString &table, const Rules &rules)
     return !rules.otherKind.isEmpty() && count(table, rules.otherKind) > 0;
 }
 
+// The drawn code when there is one to claim.
+DrawnCode *drawnOf(DrawnCode *d) { return d && d->drawn() ? d : nullptr; }
+
+// The code of the key's column.
+QString codeOf(const Key &key, const QString &column)
+{
+    for (const Cond &c : key)
+        if (c.column == column && !c.notEqual)
+            return c.value.toString();
+    return QString();
+}
+
+// Claims the code of a drawn code's row in the open transaction: drawn->code is the code
+// to store under.
+void claimDrawn(const QString &table, const Key &key, DrawnCode &d)
+{
+    d.code = claimFree(table, d.column, codeOf(key, d.column), d.next, &d.taken);
+}
+
+// Key and values with the drawn code's column set to the code claimed; `from` (the drawn
+// code) is replaced in the conditions of the other tables' keys as well.
+Key recoded(Key key, const QString &from, const QString &to)
+{
+    for (Cond &c : key)
+        if (!c.notEqual && c.value.toString() == from)
+            c.value = to;
+    return key;
+}
+
+Values recoded(Values values, const QString &column, const QString &to)
+{
+    for (auto &v : values)
+        if (v.first == column)
+            v.second = to;
+    return values;
+}
+
 } // namespace
+
+QString claimFree(const QString &table, const QString &column, const QString &value,
+                  const std::function<QString()> &next, QString *taken)
+{
+    if (taken)
+        taken->clear();
+    const Key held{{column, value}};
+    if (count(table, held) == 0)
+        return value;
+    if (taken)
+        *taken = value;
+    // The series draws the value after the greatest stored one, which is free; a second
+    // draw only guards against a series that does not follow its own rule.
+    QString fresh = next();
+    for (int tries = 0; count(table, {{column, fresh}}) > 0 && tries < 3; ++tries)
+        fresh = next();
+    if (count(table, {{column, fresh}}) > 0)
+        throw DbError(QStringLiteral("编号%1已被使用，也没有找到未用的新编号，什么也没有保存！").arg(value));
+    return fresh;
+}
 
 int count(const QString &table, const Key &key)
 {
@@ -89,11 +146,13 @@ int update(const QString &table, const Values &values, const Key &key)
                        values + keyParams(key));
 }
 
-void inTransaction(const std::function<void()> &work)
+void inTransaction(const QStringList &tables, const std::function<void()> &work)
 {
-    TTransaction tx(dbhouse->adoacccon);
-    work();
-    tx.commit();
+    retryOnContention(dbhouse->adoacccon, [&] {
+        TTransaction tx(dbhouse->adoacccon, tables);
+        work();
+        tx.commit();
+    });
 }
 
 void writeStockRow(const QString &table, const Key &key, const Values &names, const Values &zeroTotals)
@@ -108,14 +167,28 @@ void writeStockRow(const QString &table, const Key &key, const Values &names, co
     insert(table, row + names + zeroTotals);
 }
 
-Result refuseDuplicate(const QString &table, const Key &key, const Values &values, const QList<StockRow> &stockRows)
+Result refuseDuplicate(const QString &table, const Key &key, const Values &values, const QList<StockRow> &stockRows,
+                       DrawnCode *drawnCode)
 {
     ColumnLengths::check(table, values);
     for (const StockRow &r : stockRows)
         ColumnLengths::check(r.table, r.names);
     Result result = Result::Inserted;
+    DrawnCode *drawn = drawnOf(drawnCode);
+    QStringList tables{table};
+    for (const StockRow &r : stockRows)
+        tables << r.table;
     try {
-        inTransaction([&] {
+        inTransaction(tables, [&] {
+            result = Result::Inserted;
+            if (drawn) {
+                claimDrawn(table, key, *drawn);
+                const QString from = codeOf(key, drawn->column);
+                insert(table, recoded(values, drawn->column, drawn->code));
+                for (const StockRow &r : stockRows)
+                    writeStockRow(r.table, recoded(r.key, from, drawn->code), r.names, r.zeroTotals);
+                return;
+            }
             if (count(table, key) > 0) {
                 result = Result::Refused;
                 return;
@@ -147,10 +220,20 @@ template <typename Save> auto againOnDuplicate(const Save &save)
 // The common course of the keyed saves: refuse a key of the other kind, ask before another
 // row is overwritten, then in one transaction check again and write (existed: a row held the
 // key). When the rows holding the key changed since the question, or another workstation
-// stored the key during the write, the course runs once more, asking again.
+// stored the key during the write, the course runs once more, asking again. A drawn code
+// is claimed in the transaction instead: the row is inserted under it or under the next
+// free code (insertDrawn gets the code to store under).
 static Result keyedSave(const QString &table, const Key &key, const Rules &rules,
-                        const std::function<void(bool existed)> &write)
+                        const std::function<void(bool existed)> &write,
+                        const std::function<void(const QString &code)> &insertDrawn)
 {
+    if (DrawnCode *drawn = drawnOf(rules.drawn)) {
+        inTransaction({table}, [&] {
+            claimDrawn(table, key, *drawn);
+            insertDrawn(drawn->code);
+        });
+        return Result::Inserted;
+    }
     for (int attempt = 0;; ++attempt) {
         if (otherKindHolds(table, rules))
             return Result::OtherKind;
@@ -160,7 +243,8 @@ static Result keyedSave(const QString &table, const Key &key, const Rules &rules
         Result result = Result::Inserted;
         bool changed = false;
         try {
-            inTransaction([&] {
+            inTransaction({table}, [&] {
+                changed = false;
                 if (otherKindHolds(table, rules)) {
                     result = Result::OtherKind;
                     return;
@@ -186,11 +270,14 @@ static Result keyedSave(const QString &table, const Key &key, const Rules &rules
 Result replaceByKey(const QString &table, const Key &key, const Values &values, const Rules &rules)
 {
     ColumnLengths::check(table, values);
-    return keyedSave(table, key, rules, [&](bool existed) {
-        if (existed)
-            remove(table, key);
-        insert(table, values);
-    });
+    return keyedSave(
+        table, key, rules,
+        [&](bool existed) {
+            if (existed)
+                remove(table, key);
+            insert(table, values);
+        },
+        [&](const QString &code) { insert(table, recoded(values, rules.drawn->column, code)); });
 }
 
 Result updateOrInsertByKey(const QString &table, const Key &key, const Values &updateValues,
@@ -198,19 +285,28 @@ Result updateOrInsertByKey(const QString &table, const Key &key, const Values &u
 {
     ColumnLengths::check(table, updateValues);
     ColumnLengths::check(table, insertValues);
-    return keyedSave(table, key, rules, [&](bool existed) {
-        if (existed)
-            update(table, updateValues, key);
-        else
-            insert(table, insertValues);
-    });
+    return keyedSave(
+        table, key, rules,
+        [&](bool existed) {
+            if (existed)
+                update(table, updateValues, key);
+            else
+                insert(table, insertValues);
+        },
+        [&](const QString &code) { insert(table, recoded(insertValues, rules.drawn->column, code)); });
 }
 
-void replaceWithoutAsking(const QString &table, const Key &key, const Values &values)
+void replaceWithoutAsking(const QString &table, const Key &key, const Values &values, DrawnCode *drawnCode)
 {
     ColumnLengths::check(table, values);
+    DrawnCode *drawn = drawnOf(drawnCode);
     againOnDuplicate([&] {
-        inTransaction([&] {
+        inTransaction({table}, [&] {
+            if (drawn) {
+                claimDrawn(table, key, *drawn);
+                insert(table, recoded(values, drawn->column, drawn->code));
+                return;
+            }
             remove(table, key);
             insert(table, values);
         });

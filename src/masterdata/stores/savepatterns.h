@@ -11,6 +11,7 @@
 //     rules.confirmOverwrite = [] { return Msg::ask("..."); };    // asked for another row
 //     switch (SavePattern::updateOrInsertByKey("s_khmcb", key, updateValues, insertValues, rules)) ...
 #pragma once
+#include "common/codes.h"
 #include "platform/query.h"
 
 #include <QList>
@@ -61,6 +62,11 @@ struct Rules {
     // Rows of another kind that share the key space: when any holds the key, the save
     // is refused (Result::OtherKind). Empty: no such rows.
     Key otherKind;
+    // A new row whose code the dialog drew (not typed): a row of any kind holding that
+    // code is neither asked about nor replaced; the new row is inserted under the next
+    // free code of the series (Result::Inserted), and drawn->code and drawn->taken tell
+    // which. Null or not drawn: the key is saved as given.
+    DrawnCode *drawn = nullptr;
 };
 
 // Primitives over the business database (shared queries qcx, qins, qup of dbhouse).
@@ -74,10 +80,20 @@ void insert(const QString &table, const Values &values);
 int remove(const QString &table, const Key &key);
 int update(const QString &table, const Values &values, const Key &key);
 
+// The value to store a new row under: `value` while no row of the table holds it in the
+// column, otherwise the next values of the series `next` until one is free; *taken then
+// receives `value` (it is cleared otherwise). Runs in the save's transaction, which holds
+// the table against other writers, so the value stays free until the commit. The numbers
+// of new documents and the drawn codes of new register rows are claimed so.
+QString claimFree(const QString &table, const QString &column, const QString &value,
+                  const std::function<QString()> &next, QString *taken = nullptr);
+
 // Refuse a duplicate: when a row holds the key nothing is written (Refused); otherwise
-// the row and its stock rows are written together (Inserted).
+// the row and its stock rows are written together (Inserted). A drawn code (see
+// Rules::drawn) is never refused: a code another row holds is replaced by a free one in
+// the row, its key and its stock rows' keys.
 Result refuseDuplicate(const QString &table, const Key &key, const Values &values,
-                       const QList<StockRow> &stockRows = {});
+                       const QList<StockRow> &stockRows = {}, DrawnCode *drawn = nullptr);
 // The stock row of a register row, as StockRow describes it.
 void writeStockRow(const QString &table, const Key &key, const Values &names, const Values &zeroTotals);
 // The keys of the registers are unique in the database. When another workstation stores the
@@ -91,10 +107,13 @@ Result replaceByKey(const QString &table, const Key &key, const Values &values, 
 // otherwise a new row is inserted with insertValues.
 Result updateOrInsertByKey(const QString &table, const Key &key, const Values &updateValues,
                            const Values &insertValues, const Rules &rules);
-// Replace without asking: delete the rows holding the key, insert the new row.
-void replaceWithoutAsking(const QString &table, const Key &key, const Values &values);
+// Replace without asking: delete the rows holding the key, insert the new row. A drawn
+// code that another row holds is replaced by a free one instead (nothing is deleted).
+void replaceWithoutAsking(const QString &table, const Key &key, const Values &values, DrawnCode *drawn = nullptr);
 
-// Runs work in one transaction on the business database.
-void inTransaction(const std::function<void()> &work);
+// Runs work in one transaction on the business database that holds the tables it writes
+// (TTransaction); the whole of it runs again when the engine ends it over a conflict with
+// another workstation (retryOnContention).
+void inTransaction(const QStringList &tables, const std::function<void()> &work);
 
 } // namespace SavePattern

@@ -47,7 +47,7 @@ void TStockedDialog::setRow(const Registers::StockedRow &r)
 
 void TStockedDialog::reset()
 {
-    Edit1->setText(m_def.nextCode());
+    showDrawnCode(Edit1, m_def.nextCode);
     Edit2->clear();
     Edit3->clear();
     fillCombo(cbdw, Registers::stockedUnits(*m_def.reg));
@@ -65,10 +65,12 @@ void TStockedDialog::save()
         Msg::show(QStringLiteral("产品名称不能为空！"));
         return;
     }
-    if (Registers::addStocked(*m_def.reg, r) == Registers::Result::Refused) {
+    DrawnCode drawn = drawnCode(m_def.reg->code);
+    if (Registers::addStocked(*m_def.reg, r, m_modify ? nullptr : &drawn) == Registers::Result::Refused) {
         Msg::show(QStringLiteral("存在相同记录！"));
         return;
     }
+    tellDrawnCode(drawn);
     // The list shows every row by code after an add; a failure here is not reported.
     runIgnoringErrors(dbhouse->adoacccon, [this] { Registers::openAllStocked(*m_def.reg, dbhouse->qsty); });
     ini->click();

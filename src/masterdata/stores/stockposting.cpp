@@ -5,9 +5,6 @@
 #include "data/dbware.h"
 #include "platform/query.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <algorithm>
 
 namespace StockPosting {
 
@@ -45,8 +42,9 @@ const DocumentKind &brickReceipts()
 
 const DocumentKind &materialPurchases()
 {
+    // A delete also removes the payments entered against the purchase (dd_hkb.qkdh).
     static const DocumentKind k{"s_yclrkb", "yclbh", "sl", &materialStock(), "rksl", {"s_yclrkb", "s_sjgzb"},
-                                {}, "djh", {}, QStringLiteral("进货单")};
+                                {}, "djh", {"dd_hkb"}, QStringLiteral("进货单")};
     return k;
 }
 
@@ -67,31 +65,18 @@ const DocumentKind &salesOut()
 
 namespace {
 
-// Other writers of these tables wait until the transaction ends. The tables are locked in
-// name order, so that two kinds of document never wait for each other in a circle.
-// SQLite already holds the database's write lock from the transaction's start.
-void lockTables(TConnection &conn, const DocumentKind &kind)
-{
-    if (conn.engine() != DbEngine::PostgreSQL)
-        return;
-    QStringList tables = kind.documentTables;
-    tables << kind.stock->table << kind.alsoLocked;
-    tables.removeDuplicates();
-    std::sort(tables.begin(), tables.end());
-    // A lock statement cannot be prepared; the names come from the program.
-    QSqlQuery q(conn.database());
-    if (!q.exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(tables.join(QStringLiteral(", ")))))
-        throw DbError(q.lastError().text());
-}
-
 SavePattern::Key byNumber(const DocumentKind &kind, const QString &djh) { return {{kind.number, djh}}; }
+
+QStringList lockedTables(const DocumentKind &kind)
+{
+    return kind.documentTables + QStringList{kind.stock->table} + kind.alsoLocked;
+}
 
 } // namespace
 
 Posting::Posting(const DocumentKind &kind) : m_kind(kind)
 {
-    m_tx = std::make_unique<TTransaction>(dbhouse->adoacccon);
-    lockTables(dbhouse->adoacccon, m_kind);
+    m_tx = std::make_unique<TTransaction>(dbhouse->adoacccon, lockedTables(kind));
 }
 
 Posting::~Posting() = default;
@@ -115,18 +100,8 @@ QString Posting::claimNumber(const QString &djh, bool holdsLoaded, const std::fu
         LoadedDocument::verify(m_kind.identityTable(), m_kind.number, djh, loadedIid, m_kind.noun);
         return djh;
     }
-    if (!isStored(djh))
-        return djh;
-    if (taken)
-        *taken = djh;
-    // The series draws the number after the greatest stored one, which is free; a second
-    // draw only guards against a series that does not follow its own rule.
-    QString fresh = next();
-    for (int tries = 0; isStored(fresh) && tries < 3; ++tries)
-        fresh = next();
-    if (isStored(fresh))
-        throw DbError(QStringLiteral("No free document number after %1.").arg(djh));
-    return fresh;
+    return SavePattern::claimFree(m_kind.header.isEmpty() ? m_kind.lineTable : m_kind.header, m_kind.number, djh, next,
+                                  taken);
 }
 
 bool Posting::hasStockRow(const QString &code) const

@@ -5,8 +5,10 @@
 // total (rksl, cksl or kpsl) of the stock row its code names. Saving or deleting such a
 // document is one StockPosting::Posting: a transaction on the business database in which
 // the document's tables and the stock table are held against other writers (SQLite: the
-// write transaction begins immediately; PostgreSQL: the tables are locked first), so that
-// a number cannot be taken and a stock row cannot appear between a check and a write.
+// write transaction begins immediately; PostgreSQL: the tables are locked first, in the
+// one order the data layer keeps, see TTransaction), so that a number cannot be taken and a
+// stock row cannot appear between a check and a write. The tables a posting holds are its
+// kind's document tables, its stock table and the further tables the kind names.
 //
 //     StockPosting::Posting post(StockPosting::materialPurchases());
 //     const QString djh = post.claimNumber(p.djh, holdsLoaded, [] { return NextMaterialPurchaseNo(); },
@@ -66,8 +68,8 @@ struct DocumentKind {
     // The table whose row tells that a number is stored (the header); empty: the line table.
     QString header = {};
     QString number = QStringLiteral("djh");
-    // Further tables the document writes without owning rows of them by its number (the
-    // money movements of a sale), held against other writers as well.
+    // Further tables the document's save or delete writes without owning rows of them by
+    // its number (the money movements of a sale and of a purchase), held as well.
     QStringList alsoLocked = {};
     // The document as the operator's messages name it: "销售单".
     QString noun = {};
@@ -76,7 +78,7 @@ struct DocumentKind {
 };
 // The documents of the program that move stock.
 const DocumentKind &productionOrders();    // s_yhprkmxb (+ s_yhprkhzb) -> s_yhpkcb.rksl
-const DocumentKind &materialPurchases();   // s_yclrkb (+ s_sjgzb) -> s_yclkcb.rksl
+const DocumentKind &materialPurchases();   // s_yclrkb (+ s_sjgzb; dd_hkb held) -> s_yclkcb.rksl
 const DocumentKind &materialIssues();      // s_yclckb -> s_yclkcb.cksl
 const DocumentKind &brickReceipts();       // s_yprkmxb (+ s_yprkhzb) -> s_ypkcb.rksl
 const DocumentKind &salesOut();            // s_yhpckmxb (+ s_yhpckhzb, s_sjgzb; dd_hkb held) -> s_yhpkcb.cksl

@@ -151,9 +151,11 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 void deleteReceipt(const QString &djh)
 {
-    StockPosting::Posting post(StockPosting::brickReceipts());
-    post.remove(djh, StockPosting::TakeBack::Cents);
-    post.commit();
+    retryOnContention(dbhouse->adoacccon, [&] {
+        StockPosting::Posting post(StockPosting::brickReceipts());
+        post.remove(djh, StockPosting::TakeBack::Cents);
+        post.commit();
+    });
 }
 
 // ---------------------------------------------------------------- list and detail query

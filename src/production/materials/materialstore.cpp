@@ -38,10 +38,10 @@ std::optional<QString> numberOf(const QString &table, int iid)
 // One stock posting of a single-row document: claims the number (a loaded one only while
 // its row is the one loaded), refuses a material without a stock row, takes a stored document of the number back exactly, inserts the
 // row and adds its quantity; `more` writes further rows of the document.
-SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
-                 const std::function<QString()> &next, const QString &code, double quantity,
-                 const std::function<SavePattern::Values(const QString &djh)> &row,
-                 const std::function<void(Posting &, const QString &djh)> &more = {})
+SaveOutcome postOnce(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
+                     const std::function<QString()> &next, const QString &code, double quantity,
+                     const std::function<SavePattern::Values(const QString &djh)> &row,
+                     const std::function<void(Posting &, const QString &djh)> &more)
 {
     SaveOutcome out;
     Posting p(kind);
@@ -62,6 +62,18 @@ SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, boo
     p.commit();
     out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
     return out;
+}
+
+// The posting, run again from its start when the engine ended it over a conflict with
+// another workstation.
+SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
+                 const std::function<QString()> &next, const QString &code, double quantity,
+                 const std::function<SavePattern::Values(const QString &djh)> &row,
+                 const std::function<void(Posting &, const QString &djh)> &more = {})
+{
+    return retryOnContention(dbhouse->adoacccon, [&] {
+        return postOnce(kind, djh, holdsLoaded, loadedIid, next, code, quantity, row, more);
+    });
 }
 
 // Opens a list: the party condition given, the period, the material condition, by number.
@@ -134,14 +146,17 @@ SaveOutcome save(const Purchase &p, bool holdsLoaded, const QString &operatorNam
 
 bool remove(int iid)
 {
-    Posting post(StockPosting::materialPurchases());
-    const std::optional<QString> djh = numberOf(QStringLiteral("s_yclrkb"), iid);
-    if (!djh)
-        return false;
-    post.removeRows(QStringLiteral("dd_hkb"), {{"qkdh", *djh}});
-    post.remove(*djh, TakeBack::Cents);   // the freight rows and the purchase
-    post.commit();
-    return true;
+    return retryOnContention(dbhouse->adoacccon, [&] {
+        // The kind holds the money movements too: the delete writes them in the lock order.
+        Posting post(StockPosting::materialPurchases());
+        const std::optional<QString> djh = numberOf(QStringLiteral("s_yclrkb"), iid);
+        if (!djh)
+            return false;
+        post.removeRows(QStringLiteral("dd_hkb"), {{"qkdh", *djh}});
+        post.remove(*djh, TakeBack::Cents);   // the freight rows and the purchase
+        post.commit();
+        return true;
+    });
 }
 
 void openList(TDataSet *q, const ListFilter &f)
@@ -192,13 +207,15 @@ SaveOutcome save(const Issue &i, bool holdsLoaded, const QString &operatorName)
 
 bool remove(int iid)
 {
-    Posting post(StockPosting::materialIssues());
-    const std::optional<QString> djh = numberOf(QStringLiteral("s_yclckb"), iid);
-    if (!djh)
-        return false;
-    post.remove(*djh, TakeBack::Cents);
-    post.commit();
-    return true;
+    return retryOnContention(dbhouse->adoacccon, [&] {
+        Posting post(StockPosting::materialIssues());
+        const std::optional<QString> djh = numberOf(QStringLiteral("s_yclckb"), iid);
+        if (!djh)
+            return false;
+        post.remove(*djh, TakeBack::Cents);
+        post.commit();
+        return true;
+    });
 }
 
 void openList(TDataSet *q, const ListFilter &f)

@@ -183,9 +183,11 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 void deleteOrder(const QString &djh)
 {
-    StockPosting::Posting post(StockPosting::productionOrders());
-    post.remove(djh, StockPosting::TakeBack::Cents);
-    post.commit();
+    retryOnContention(dbhouse->adoacccon, [&] {
+        StockPosting::Posting post(StockPosting::productionOrders());
+        post.remove(djh, StockPosting::TakeBack::Cents);
+        post.commit();
+    });
 }
 
 // ---------------------------------------------------------------- list and detail query

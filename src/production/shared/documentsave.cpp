@@ -1,6 +1,9 @@
 #include "production/shared/documentsave.h"
 
+#include "data/dbware.h"
 #include "masterdata/stores/stockposting.h"
+
+#include <utility>
 
 namespace DocumentSave {
 
@@ -8,15 +11,20 @@ void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::D
            const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next,
            const std::function<void(StockPosting::Posting &post, const QString &djh)> &write)
 {
-    StockPosting::Posting post(kind);
-    const QString djh = post.claimNumber(number, !isNew, next, &out.takenNo, loadedIid);
+    // A try that the engine ended over a conflict with another workstation left nothing
+    // behind; the whole posting runs again.
+    const auto [djh, stored, iid] = retryOnContention(dbhouse->adoacccon, [&] {
+        StockPosting::Posting post(kind);
+        const QString claimed = post.claimNumber(number, !isNew, next, &out.takenNo, loadedIid);
+        const bool replaces = post.isStored(claimed);
+        if (replaces)
+            post.remove(claimed, StockPosting::TakeBack::Exact);
+        write(post, claimed);
+        const qint64 identity = post.storedIdentity(claimed);
+        post.commit();
+        return std::make_tuple(claimed, replaces, identity);
+    });
     out.renumbered = !out.takenNo.isEmpty();
-    const bool stored = post.isStored(djh);
-    if (stored)
-        post.remove(djh, StockPosting::TakeBack::Exact);
-    write(post, djh);
-    const qint64 iid = post.storedIdentity(djh);
-    post.commit();
     out.kind = stored ? TSaveResult::Replaced : TSaveResult::Stored;
     out.djh = djh;
     out.iid = iid;

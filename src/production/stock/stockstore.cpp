@@ -50,7 +50,7 @@ int setOpening(Kind kind, const QString &code, const Opening &o)
     if (kind == Kind::Bricks)
         values << qMakePair(QStringLiteral("kpsl"), QVariant(NumberText::convertGiven(o.kpsl, QStringLiteral("开票数量"))));
     int n = 0;
-    SavePattern::inTransaction([&] { n = SavePattern::update(table(kind).table, values, {{table(kind).code, code}}); });
+    SavePattern::inTransaction({table(kind).table}, [&] { n = SavePattern::update(table(kind).table, values, {{table(kind).code, code}}); });
     return n;
 }
 
