@@ -52,4 +52,24 @@ void verify(const QString &table, const QString &numberColumn, const QString &nu
     throw StaleDocumentError(changedMessage(noun));
 }
 
+bool verifyDelete(const QString &table, const QString &numberColumn, const QString &number, qint64 listedIid,
+                  const QString &noun)
+{
+    const qint64 stored = storedIdentity(table, numberColumn, number);
+    if (stored == 0)
+        return false;
+    if (listedIid != 0 && stored != listedIid) {
+        const int still = Query::scalar(dbhouse->qcx,
+                                        QStringLiteral("select count(*) as expr1001 from %1 where %2= :djh and iid= :iid ")
+                                            .arg(table, numberColumn),
+                                        {{"djh", number}, {"iid", listedIid}})
+                              .toInt();
+        if (still == 0)
+            throw StaleDocumentError(
+                QStringLiteral("该%1已在其他工作站被修改，或被删除后其单号已被新的%1使用，本次没有删除！请重新查询后再删除。")
+                    .arg(noun));
+    }
+    return true;
+}
+
 } // namespace LoadedDocument

@@ -42,6 +42,14 @@ qint64 storedIdentity(const QString &table, const QString &numberColumn, const Q
 void verify(const QString &table, const QString &numberColumn, const QString &number, qint64 loadedIid,
             const QString &noun);
 
+// A delete from a list row that showed the document as `listedIid` (0: not checked): true
+// while that row is still the one stored under the number; false when the number holds no
+// document any more (deleted elsewhere: there is nothing to delete); StaleDocumentError
+// when another row holds it (the document was saved again, or deleted and its number
+// drawn again by another document): that document is not deleted.
+bool verifyDelete(const QString &table, const QString &numberColumn, const QString &number, qint64 listedIid,
+                  const QString &noun);
+
 // "该销售单已不存在，可能已被其他用户删除！…"
 QString goneMessage(const QString &noun);
 // "该销售单已在其他工作站被修改…"

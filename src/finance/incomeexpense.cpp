@@ -120,9 +120,9 @@ SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
     return retryOnContention(dbhouse->adoacccon, [&] { return saveOnce(e, loaded, operatorName, drq, je); });
 }
 
-void remove(int iid)
+bool remove(int iid)
 {
-    Query::exec(dbhouse->qup, QStringLiteral("delete from s_rczcb where iid= :iid "), {{"iid", iid}});
+    return Query::exec(dbhouse->qup, QStringLiteral("delete from s_rczcb where iid= :iid "), {{"iid", iid}}) > 0;
 }
 
 } // namespace IncomeExpense

@@ -61,6 +61,8 @@ struct SaveOutcome {
 SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName);
 
 // Deletes the entry of a row identity.
-void remove(int iid);
+// Deletes the entry of that row; false when no such row is stored (deleted or saved again
+// on another workstation since the journal showed it).
+bool remove(int iid);
 
 } // namespace IncomeExpense

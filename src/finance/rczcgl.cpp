@@ -126,7 +126,8 @@ void TFormrczcgl::BitBtn4Click()
 {
     if (!confirmDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    IncomeExpense::remove(currentIid());
+    if (!IncomeExpense::remove(currentIid()))
+        Msg::show(QStringLiteral("该收支记录已在其他工作站被修改或删除，本次没有删除！请重新查询后再删除。"));
     ini->click();
 }
 

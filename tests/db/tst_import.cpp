@@ -306,6 +306,32 @@ private slots:
         QCOMPARE(rows(fx, "select yhbh,yhmc from s_yhpmcb"), QStringList({"L0001|原有"}));
     }
 
+    // A value longer than its column takes refuses the sheet by its row, as a sheet off its
+    // layout is refused: nothing is written, and the message shows the code's beginning.
+    void aTextLongerThanItsColumnRefusesTheSheet() {
+        DbFixture fx;
+        const TXlsSheet good = XlsReader::readFirstSheet(fixture("products_good.xls"));
+        QVector<QStringList> rows;
+        for (int r = 0; r < good.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < good.columnCount(); ++c)
+                cells << good.cell(r, c);
+            rows << cells;
+        }
+        QVERIFY(rows.size() >= 3);
+        rows[2][0] = QString(100000, QChar(0x957F));   // 长…
+        try {
+            ImportProducts(TXlsSheet(QStringLiteral("Sheet1"), rows, good.columnCount()));
+            QFAIL("imported");
+        } catch (const ImportRefused &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.startsWith(QStringLiteral("第3行（编号“%1…”）无法导入，没有导入任何记录").arg(QString(40, QChar(0x957F)))),
+                     qPrintable(text.left(200)));
+            QVERIFY(text.size() < 400);
+        }
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpmcb").toInt(), 0);
+    }
+
     void brickProductsWithLeadingZerosAndTheLaterRowWinning() {
         DbFixture fx;
         fx.execBusiness("insert into s_ypkcb(spbh,spmc,rksl,kpsl,cksl) values('C0002','旧',100,30,20)");

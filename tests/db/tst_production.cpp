@@ -10,6 +10,7 @@
 #include "platform/dataset.h"
 #include "platform/numformat.h"
 #include "production/orders/productionorder.h"
+#include "common/loadeddocument.h"
 
 #include <QtTest>
 
@@ -227,6 +228,30 @@ private slots:
         const double saved = stock(fx, "A");
         deleteOrder("RK261220010001");
         QVERIFY(qAbs((saved - stock(fx, "A")) - lowered) < 1e-9);
+    }
+
+    // A delete from a list row that another workstation overtook: the order it deleted and
+    // whose number a new order drew again is not deleted in its place (the operator is
+    // told); the row of the order stored now deletes it; a number that holds no order any
+    // more deletes nothing.
+    void listDeleteTakesOnlyTheOrderItShows()
+    {
+        DbFixture fx;
+        seedStock(fx, "A", 100);
+        const QString djh = "RK261220010001";
+        fillBuffer(fx, djh, {{"A", 2, 1}});
+        save(header(djh), true, "张三");
+        const qint64 listed = fx.scalarBusiness("select iid from s_yhprkhzb").toLongLong();
+        QVERIFY(deleteOrder(djh, listed));      // the other workstation deletes it ...
+        fillBuffer(fx, djh, {{"A", 5, 1}});
+        save(header(djh), true, "李四");         // ... and stores a new order under its number
+        const QString before = snapshot(fx);
+        QVERIFY_THROWS_EXCEPTION(StaleDocumentError, deleteOrder(djh, listed));
+        QCOMPARE(snapshot(fx), before);
+        QCOMPARE(fx.scalarBusiness("select czy from s_yhprkhzb").toString(), QString("李四"));
+        QVERIFY(deleteOrder(djh, fx.scalarBusiness("select iid from s_yhprkhzb").toLongLong()));
+        QCOMPARE(stock(fx, "A"), 100.0);
+        QVERIFY(!deleteOrder(djh, listed));
     }
 
     // ---- failures leave everything as it was

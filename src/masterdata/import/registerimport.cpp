@@ -60,11 +60,20 @@ int importRows(const TXlsSheet &sheet, const ImportLayout &layout, const RowWrit
     for (int row = 1; row < sheet.rowCount(); ++row) {
         const QString code = text(sheet, row, 0);
         if (code.isEmpty()) continue;
+        // A code of many thousand characters is named by its beginning.
+        const QString shown = code.size() > 40 ? code.left(40) + QStringLiteral("…") : code;
+        const auto rowMessage = [&](const std::exception &e) {
+            return QStringLiteral("第%1行（编号“%2”）无法导入，没有导入任何记录：%3")
+                .arg(row + 1)
+                .arg(shown, QString::fromUtf8(e.what()));
+        };
         try {
             writer(sheet, row, code);
+        } catch (const ConvertError &e) {
+            // A value the register cannot take (too long, not a number): the sheet is refused.
+            throw ImportRefused(rowMessage(e));
         } catch (const std::exception &e) {
-            throw DbError(QStringLiteral("第%1行（编号“%2”）无法导入，没有导入任何记录：%3")
-                              .arg(row + 1).arg(code, QString::fromUtf8(e.what())));
+            throw DbError(rowMessage(e));
         }
         ++imported;
         if (step) step();

@@ -86,6 +86,14 @@ int Posting::storedCount(const QString &djh) const
     return SavePattern::count(m_kind.identityTable(), byNumber(m_kind, djh));
 }
 
+bool Posting::removeListed(const QString &djh, qint64 listedIid, TakeBack rule)
+{
+    if (!LoadedDocument::verifyDelete(m_kind.identityTable(), m_kind.number, djh, listedIid, m_kind.noun))
+        return false;
+    remove(djh, rule);
+    return true;
+}
+
 qint64 Posting::storedIdentity(const QString &djh) const
 {
     return LoadedDocument::storedIdentity(m_kind.identityTable(), m_kind.number, djh);

@@ -146,6 +146,10 @@ public:
     void deleteDocument(const QString &djh);
     // takeBack and deleteDocument together.
     QList<StoredLine> remove(const QString &djh, TakeBack rule);
+    // The delete of a list row that showed the document as `listedIid` (0: not checked):
+    // false when nothing is stored under the number; StaleDocumentError, nothing deleted,
+    // when another row holds it (see LoadedDocument::verifyDelete).
+    bool removeListed(const QString &djh, qint64 listedIid, TakeBack rule);
 
     // Inserts the line row, makes sure of its stock row and adds its quantity.
     void insertLine(const Line &line, MissingRow missing);

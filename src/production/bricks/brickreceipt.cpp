@@ -149,12 +149,13 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     return out;
 }
 
-void deleteReceipt(const QString &djh)
+bool deleteReceipt(const QString &djh, qint64 listedIid)
 {
-    retryOnContention(dbhouse->adoacccon, [&] {
+    return retryOnContention(dbhouse->adoacccon, [&] {
         StockPosting::Posting post(StockPosting::brickReceipts());
-        post.remove(djh, StockPosting::TakeBack::Cents);
+        const bool removed = post.removeListed(djh, listedIid, StockPosting::TakeBack::Cents);
         post.commit();
+        return removed;
     });
 }
 

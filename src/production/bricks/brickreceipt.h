@@ -63,8 +63,9 @@ using SaveOutcome = TDocumentSaveOutcome;
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName);
 
 // Deletes a stored receipt: its quantities rounded to two decimals come off rksl, its
-// lines and header are deleted, in one transaction.
-void deleteReceipt(const QString &djh);
+// lines and header are deleted, in one transaction; from a list row only while it is the
+// one stored, as ProductionOrder::deleteOrder. False when none is stored under the number.
+bool deleteReceipt(const QString &djh, qint64 listedIid = 0);
 
 struct ListFilter {
     QString team;       // bzmc contains it

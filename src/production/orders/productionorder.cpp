@@ -181,12 +181,13 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     return out;
 }
 
-void deleteOrder(const QString &djh)
+bool deleteOrder(const QString &djh, qint64 listedIid)
 {
-    retryOnContention(dbhouse->adoacccon, [&] {
+    return retryOnContention(dbhouse->adoacccon, [&] {
         StockPosting::Posting post(StockPosting::productionOrders());
-        post.remove(djh, StockPosting::TakeBack::Cents);
+        const bool removed = post.removeListed(djh, listedIid, StockPosting::TakeBack::Cents);
         post.commit();
+        return removed;
     });
 }
 

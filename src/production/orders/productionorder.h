@@ -102,8 +102,10 @@ using SaveOutcome = TDocumentSaveOutcome;
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName);
 
 // Deletes a stored order: takes its quantities, rounded to two decimals, back off the
-// stock totals and deletes its lines and header, in one transaction.
-void deleteOrder(const QString &djh);
+// stock totals and deletes its lines and header, in one transaction. From a list row that
+// showed the order as `listedIid`: only while that row is the one stored (StaleDocumentError
+// otherwise, nothing deleted). False when no order is stored under the number.
+bool deleteOrder(const QString &djh, qint64 listedIid = 0);
 
 // ---- the order list and the detail query
 

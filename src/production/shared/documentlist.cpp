@@ -1,6 +1,7 @@
 #include "production/shared/documentlist.h"
 
 #include "common/docwindow.h"
+#include "common/loadeddocument.h"
 #include "common/xls.h"
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
@@ -111,6 +112,12 @@ void TDocumentList::spSkinButton1Click()
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    m_setup.deleteDocument(currentKey());
+    // The row shown may be older than what is stored: the delete takes only the document
+    // the row shows, and says so when another workstation changed it meanwhile.
+    try {
+        m_setup.deleteDocument(currentKey(), dbhouse->qrkhzcx->fieldByName(QStringLiteral("iid")).asInteger());
+    } catch (const StaleDocumentError &e) {
+        Msg::show(QString::fromUtf8(e.what()));
+    }
     BitBtn1->click();
 }

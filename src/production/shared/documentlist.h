@@ -28,7 +28,8 @@ struct TDocumentListSetup {
     QList<TListColumn> lineColumns;
     TListLines lines;
     std::function<TDocumentWindow *(QWidget *owner)> makeWindow;
-    std::function<void(const QString &djh)> deleteDocument;   // empty: no 删除
+    // Deletes the document of the list row (its number and the row's identity); empty: no 删除
+    std::function<bool(const QString &djh, qint64 listedIid)> deleteDocument;
     // Whether the document is stored now; empty: not asked. 修改 on a document that is not
     // shows goneMessage and queries again.
     std::function<bool(const QString &djh)> isStored = {};

@@ -959,12 +959,13 @@ bool deleteMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, 
 {
     hold(rng);
     const int iid = row.value(QStringLiteral("iid")).toInt();
+    // As the lists delete: the number and the identity of the row they show.
     if (k.name == QLatin1String("production"))
-        ProductionOrder::deleteOrder(djh);
+        return ProductionOrder::deleteOrder(djh, iid);
     else if (k.name == QLatin1String("bricks"))
-        BrickReceipt::deleteReceipt(djh);
+        return BrickReceipt::deleteReceipt(djh, iid);
     else if (k.name == QLatin1String("incomeexpense"))
-        IncomeExpense::remove(iid);
+        return IncomeExpense::remove(iid);
     else if (k.name == QLatin1String("purchases"))
         return MaterialPurchase::remove(iid);
     else if (k.name == QLatin1String("issues"))
