@@ -551,9 +551,9 @@ CREATE UNIQUE INDEX ux_w_sfxmb_xmmc ON w_sfxmb (xmmc);
 CREATE INDEX ix_yhqxb_loginuser ON yhqxb (loginuser);
 CREATE INDEX ix_s_yhprkmxb_djh ON s_yhprkmxb (djh);
 CREATE INDEX ix_s_yprkmxb_djh ON s_yprkmxb (djh);
-CREATE INDEX ix_s_yhpckmxb_djh ON s_yhpckmxb (djh);
+CREATE INDEX ix_s_yhpckmxb_djh_yhpmc ON s_yhpckmxb (djh, yhpmc);
 CREATE INDEX ix_s_sjgzb_djh ON s_sjgzb (djh);
-CREATE INDEX ix_s_sjgzb_cphm_drq ON s_sjgzb (cphm, drq);
+CREATE INDEX ix_s_sjgzb_cphm_drq_ysje ON s_sjgzb (cphm, drq, ysje);
 CREATE INDEX ix_s_yhprkhzb_drq ON s_yhprkhzb (drq);
 -- Queries by period read the documents of the period through the date.
 CREATE INDEX ix_s_yhprkmxb_drq ON s_yhprkmxb (drq);
@@ -567,9 +567,11 @@ CREATE INDEX ix_s_sjgzb_drq ON s_sjgzb (drq);
 CREATE INDEX ix_dd_hkb_djrq ON dd_hkb (djrq);
 CREATE INDEX ix_dd_hkb_bz_djrq ON dd_hkb (bz, djrq);
 CREATE INDEX ix_s_rczcb_drq ON s_rczcb (drq);
-CREATE INDEX ix_s_yhpckhzb_khbh_drq ON s_yhpckhzb (khbh, drq);
-CREATE INDEX ix_s_yclrkb_gysbh_drq ON s_yclrkb (gysbh, drq);
+CREATE INDEX ix_s_yhpckhzb_khbh_drq_ysje ON s_yhpckhzb (khbh, drq, ysje);
+CREATE INDEX ix_s_yclrkb_gysbh_drq_je ON s_yclrkb (gysbh, drq, je);
 CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);
+-- the opening balances of every party: kind, party, date and amount in the index
+CREATE INDEX ix_dd_hkb_bz_khbh_djrq_hkje ON dd_hkb (bz, khbh, djrq, hkje);
 CREATE INDEX ix_dd_hkb_qkdh ON dd_hkb (qkdh);
 CREATE UNIQUE INDEX dd_hkb_zddh ON dd_hkb (zddh);
 CREATE INDEX ix_s_fzbz_bz ON s_fzbz (bz);

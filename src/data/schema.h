@@ -17,7 +17,7 @@
 
 // The schema versions this program works with. A new upgrade step raises its database's
 // number here (a test compares them with the step files present).
-inline constexpr int BusinessSchemaVersion = 1;
+inline constexpr int BusinessSchemaVersion = 2;
 inline constexpr int LocalSchemaVersion = 1;
 
 enum class SchemaDb { Business, Local };

@@ -125,14 +125,13 @@ void bindCode(TDataSet *q, const QString &column, const std::optional<QString> &
 }
 
 // Sums of one column per party code before the period start: the debits or the movements.
-// For every party at once the sums are grouped by an expression of the code, so that SQLite
-// reads the rows of the date range in one pass instead of walking its code index with a
-// row lookup for each entry.
+// The party's index carries the date and the amount (the movements' index also the kind),
+// so both engines read the sums from the index alone, in the order of the codes.
 void readSumsBefore(QHash<QString, PartyData> &data, const QString &table, const QString &partyColumn,
                     const QString &amountColumn, const QString &dateColumn, const QDate &start,
                     const std::optional<QString> &code, const QString &movementKind, double PartyData::*into)
 {
-    const QString party = code ? partyColumn : partyColumn + QStringLiteral("||''");
+    const QString &party = partyColumn;
     TDataSet *q = Query::prepare(dbhouse->qsum, QStringLiteral("select %1 as party, sum(%2) as expr1001 from %3 where %4< :rq0 ")
                                                     .arg(party, amountColumn, table, dateColumn),
                                  {{QStringLiteral("rq0"), start}});

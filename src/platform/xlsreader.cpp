@@ -197,6 +197,78 @@ SheetSize firstSheetSize(const QByteArray &wb) {
     return out;
 }
 
+// Whether the shared strings of the workbook (its SST record and the CONTINUE records after
+// it) hold every string they announce: each string's characters, formatting runs and
+// extension within the records. The library reads past the records otherwise (a damaged
+// or crafted length or flag), so such a file is refused before the library sees it.
+bool sharedStringsFit(const QByteArray &wb) {
+    QList<QByteArray> pieces;
+    for (qint64 pos = 0; pos + 4 <= wb.size();) {
+        const quint16 type = u16(wb, pos), len = u16(wb, pos + 2);
+        if (type == 0x000A) break;
+        if (type == 0x00FC) {
+            if (pos + 4 + len > wb.size() || len < 8) return false;
+            pieces << wb.mid(pos + 4, len);
+            for (pos += 4 + len; pos + 4 <= wb.size() && u16(wb, pos) == 0x003C; pos += 4 + u16(wb, pos + 2)) {
+                if (pos + 4 + u16(wb, pos + 2) > wb.size()) return false;
+                pieces << wb.mid(pos + 4, u16(wb, pos + 2));
+            }
+            break;
+        }
+        pos += 4 + len;
+    }
+    if (pieces.isEmpty()) return true;
+    int p = 0;
+    qint64 o = 8;
+    // Moves on n bytes that may run over into the next records.
+    const auto skip = [&](qint64 n) {
+        while (n > 0) {
+            if (p >= pieces.size()) return false;
+            const qint64 take = qMin(n, qint64(pieces[p].size()) - o);
+            o += take;
+            n -= take;
+            if (o == pieces[p].size()) { ++p; o = 0; }
+        }
+        return true;
+    };
+    const quint32 strings = u32(pieces[0], 4);
+    for (quint32 i = 0; i < strings; ++i) {
+        if (p < pieces.size() && o == pieces[p].size()) { ++p; o = 0; }
+        if (p >= pieces.size()) return false;
+        const QByteArray &piece = pieces[p];
+        if (o + 3 > piece.size()) return false;
+        quint32 chars = u16(piece, o);
+        quint8 flags = quint8(piece[int(o) + 2]);
+        qint64 header = 3;
+        const quint32 runs = (flags & 0x08) ? u16(piece, o + header) : 0;
+        if (flags & 0x08) header += 2;
+        const quint32 extension = (flags & 0x04) ? u32(piece, o + header) : 0;
+        if (flags & 0x04) header += 4;
+        if (o + header > piece.size()) return false;
+        o += header;
+        // The characters: one or two bytes each; a string that goes on in the next record
+        // starts it with a new flag byte (one or two bytes a character from there on).
+        while (chars > 0) {
+            if (p < pieces.size() && o == pieces[p].size()) {
+                ++p;
+                o = 0;
+                if (p >= pieces.size() || pieces[p].isEmpty()) return false;
+                flags = quint8(pieces[p][0]);
+                o = 1;
+            }
+            if (p >= pieces.size()) return false;
+            const qint64 width = (flags & 0x01) ? 2 : 1;
+            const qint64 here = (pieces[p].size() - o) / width;
+            if (here == 0) return false;   // half a character before the record's end
+            const qint64 take = qMin<qint64>(here, chars);
+            o += take * width;
+            chars -= quint32(take);
+        }
+        if (!skip(qint64(runs) * 4 + extension)) return false;
+    }
+    return true;
+}
+
 // Why a sheet of that many rows and columns cannot be in a file of that size; empty
 // when it can.
 QString implausibleSize(quint32 rows, quint32 columns, qint64 fileSize) {
@@ -273,7 +345,10 @@ TXlsSheet XlsReader::readFirstSheet(const QString &path) {
     try {
         if (fileSize <= kMaxScannedFile) {   // the first sheet's size as the file gives it
             QFile f(path);
-            const SheetSize size = firstSheetSize(workbookStream(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()));
+            const QByteArray stream = workbookStream(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+            if (!stream.isEmpty() && !sharedStringsFit(stream))
+                throw damaged(QStringLiteral("工作簿的共享文字记录不完整"));
+            const SheetSize size = firstSheetSize(stream);
             if (size.found && !size.complete) throw damaged(QStringLiteral("第一个工作表的大小记录不完整"));
             const QString why = size.complete ? implausibleSize(size.rows, size.columns, fileSize) : QString();
             if (!why.isEmpty()) throw damaged(why);

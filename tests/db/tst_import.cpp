@@ -293,6 +293,38 @@ private slots:
                     .startsWith("所选工作簿的第一个工作表是空的"));
     }
 
+    // A workbook whose shared strings announce more than their records hold (a string
+    // longer than the rest of the records, formatting runs past their end) is refused as
+    // damaged before the library reads past the records.
+    void sharedStringsPastTheirRecordsAreRefused_data() {
+        QTest::addColumn<int>("at");        // offset in the first string: 0 its length, 2 its flags
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a string longer than the records") << 0 << QByteArray::fromHex("ffff");
+        QTest::newRow("formatting runs past the records") << 2 << QByteArray::fromHex("08ffff");
+    }
+    void sharedStringsPastTheirRecordsAreRefused() {
+        QFETCH(int, at);
+        QFETCH(QByteArray, bytes);
+        DbFixture fx;
+        QByteArray b = craftedWorkbook(3, 5, false);
+        QVERIFY(!b.isEmpty());
+        // SST: its type, length, the two counts, then the first string
+        const int sst = b.indexOf(QByteArray::fromHex("fc00"));
+        QVERIFY(sst > 0);
+        b.replace(sst + 4 + 8 + at, bytes.size(), bytes);
+        const QString path = fx.dir.filePath("strings.xls");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(b);
+        f.close();
+        try {
+            XlsReader::readFirstSheet(path);
+            QFAIL("read");
+        } catch (const XlsReadError &e) {
+            QVERIFY2(e.message().contains("共享文字记录不完整"), qPrintable(e.message()));
+        }
+    }
+
     void aFailedRowRollsTheWholeImportBack() {
         DbFixture fx;
         fx.execBusiness("insert into s_yhpmcb(yhbh,yhmc) values('L0001','原有')");

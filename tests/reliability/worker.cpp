@@ -111,11 +111,13 @@ int imports(const QStringList &args)
         const QString path = files[i];
         printf("file %d\n", i);
         fflush(stdout);
-        printDimensions(path);
         const QString before = registerCounts();
         bool refused = true;
         try {
             const TXlsSheet sheet = XlsReader::readFirstSheet(path);
+            // Only a file the reader took is shown to the library here: the reader refuses
+            // some files on which the library itself would end the process.
+            printDimensions(path);
             const QString name = QFileInfo(path).fileName();
             int n = 0;
             if (name.startsWith("bricks"))

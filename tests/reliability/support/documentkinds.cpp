@@ -104,6 +104,20 @@ QStringList storedNumbers(bool sharedOnly, const QStringList &shared, const QStr
     return out;
 }
 
+// The window's load and the remembered row are two reads: the row stands for what the load
+// saw only when it is the same after the load as before it (another workstation saved or
+// deleted the document in between otherwise: remember and load again).
+template <class Load>
+auto loadAsRemembered(OpResult &out, const QString &table, const QString &column, const QString &number, Load load)
+{
+    for (int tries = 1;; ++tries) {
+        remember(out, table, column, number);
+        auto loaded = load();
+        if (tries == 5 || versionOf(table, column, number) == out.version)
+            return loaded;
+    }
+}
+
 void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const ResidueNote &note, OpResult &out)
 {
     const int choice = int(rng.bounded(10u));
@@ -120,8 +134,8 @@ void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, 
     const QString djh = pick(rng, stored);
     if (choice < 7) {
         out = {QStringLiteral("resave"), djh, QString()};
-        remember(out, QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), djh);
-        ProductionOrder::Header h = ProductionOrder::loadOrderIntoBuffer(djh);
+        ProductionOrder::Header h = loadAsRemembered(out, QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), djh,
+                                                     [&] { return ProductionOrder::loadOrderIntoBuffer(djh); });
         if (h.drq.isEmpty())
             h = header(djh, QStringLiteral("shared"));
         fillProductionBuffer(djh, randomLines(rng, !sharedOnly));
@@ -129,10 +143,10 @@ void productionStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, 
         return;
     }
     out = {QStringLiteral("delete"), djh, QString()};
-    remember(out, QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), djh);
+    const qint64 listed = remember(out, QStringLiteral("s_yhprkhzb"), QStringLiteral("djh"), djh).value("iid").toLongLong();
     for (const QStringList &r : select(QStringLiteral("select yhpbh, sl from s_yhprkmxb where djh= :djh"), {{"djh", djh}}))
         note(QStringLiteral("s_yhpkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
-    ProductionOrder::deleteOrder(djh);
+    ProductionOrder::deleteOrder(djh, listed);   // as the list deletes the row it shows
 }
 
 void productionPrepare()
@@ -181,8 +195,8 @@ void salesStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
     // A stored sale is changed and saved again (sales are never deleted).
     const QString djh = pick(rng, stored);
     out = {QStringLiteral("resave"), djh, QString()};
-    remember(out, QStringLiteral("s_yhpckhzb"), QStringLiteral("djh"), djh);
-    SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
+    SalesOut::Header h = loadAsRemembered(out, QStringLiteral("s_yhpckhzb"), QStringLiteral("djh"), djh,
+                                          [&] { return SalesOut::loadIntoBuffer(djh); });
     if (h.drq.isEmpty())
         h = salesHeader(djh, "0", QStringLiteral("shared"));
     fillSalesBuffer(randomLines(rng, !sharedOnly));
@@ -241,8 +255,9 @@ void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
     const QString djh = pick(rng, stored);
     if (choice < 7) {
         out = {QStringLiteral("resave"), djh, QString()};
-        remember(out, QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), djh);
-        BrickReceipt::Header h = BrickReceipt::loadReceiptIntoBuffer(djh, QStringLiteral("测试员"));
+        BrickReceipt::Header h = loadAsRemembered(out, QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), djh, [&] {
+            return BrickReceipt::loadReceiptIntoBuffer(djh, QStringLiteral("测试员"));
+        });
         if (h.drq.isEmpty())
             h = brickHeader(djh, QStringLiteral("shared"));
         fillBrickBuffer(djh, randomBrickLines(rng, !sharedOnly));
@@ -250,10 +265,10 @@ void brickStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, const
         return;
     }
     out = {QStringLiteral("delete"), djh, QString()};
-    remember(out, QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), djh);
+    const qint64 listed = remember(out, QStringLiteral("s_yprkhzb"), QStringLiteral("djh"), djh).value("iid").toLongLong();
     for (const QStringList &r : select(QStringLiteral("select spbh, sl from s_yprkmxb where djh= :djh"), {{"djh", djh}}))
         note(QStringLiteral("s_ypkcb.rksl"), r[0], std::fabs(r[1].toDouble() - RoundToDigits(2, r[1].toDouble())));
-    BrickReceipt::deleteReceipt(djh);
+    BrickReceipt::deleteReceipt(djh, listed);
 }
 
 void brickPrepare()
@@ -446,13 +461,14 @@ void incomeStep(QRandomGenerator &rng, const QString &tag, bool sharedOnly, cons
     const QString djh = pick(rng, stored);
     if (choice < 7 || KeptEntries.contains(djh)) {
         out = {QStringLiteral("resave"), djh, QString()};
-        remember(out, QStringLiteral("s_rczcb"), QStringLiteral("djh"), djh);
         // The entry as the list loads it, with a new amount and kind.
-        TDataSet q(QStringLiteral("entry"), &dbhouse->adoacccon);
-        q.setSql(QStringLiteral("select * from s_rczcb where djh= :djh"));
-        q.setParam(QStringLiteral("djh"), djh);
-        q.open();
-        IncomeExpense::Entry e = q.isEmpty() ? incomeEntry(djh, QStringLiteral("shared"), &rng) : IncomeExpense::entryOfRow(&q);
+        IncomeExpense::Entry e = loadAsRemembered(out, QStringLiteral("s_rczcb"), QStringLiteral("djh"), djh, [&] {
+            TDataSet q(QStringLiteral("entry"), &dbhouse->adoacccon);
+            q.setSql(QStringLiteral("select * from s_rczcb where djh= :djh"));
+            q.setParam(QStringLiteral("djh"), djh);
+            q.open();
+            return q.isEmpty() ? incomeEntry(djh, QStringLiteral("shared"), &rng) : IncomeExpense::entryOfRow(&q);
+        });
         const IncomeExpense::Entry changed = incomeEntry(djh, e.zy, &rng);
         e.je = changed.je;
         e.lx = changed.lx;
@@ -893,13 +909,15 @@ QString newMixed(const MixedKind &k, QRandomGenerator &rng, const QString &marke
 // stamp written into it) as a change of the loaded document. False when the document was
 // gone by the time the window loaded it (nothing to change).
 bool changeMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, const QHash<QString, QString> &row,
-                 const QString &stamp)
+                 const QString &stamp, const OpResult &out)
 {
+    // The load saw the remembered row only when the row is still that after the load.
+    const auto asRemembered = [&] { return versionOf(out.table, out.column, out.number) == out.version; };
     const QString who = QStringLiteral("测试员");
     const QStringList materials{"M0001", "M0002", "M0003", "M0004"};
     if (k.name == QLatin1String("production")) {
         ProductionOrder::Header h = ProductionOrder::loadOrderIntoBuffer(djh);
-        if (h.drq.isEmpty())
+        if (h.drq.isEmpty() || !asRemembered())
             return false;
         hold(rng);
         fillProductionBuffer(djh, randomLines(rng, false));
@@ -907,7 +925,7 @@ bool changeMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, 
         ProductionOrder::save(h, false, who);
     } else if (k.name == QLatin1String("bricks")) {
         BrickReceipt::Header h = BrickReceipt::loadReceiptIntoBuffer(djh, who);
-        if (h.drq.isEmpty())
+        if (h.drq.isEmpty() || !asRemembered())
             return false;
         hold(rng);
         fillBrickBuffer(djh, randomBrickLines(rng, false));
@@ -915,7 +933,7 @@ bool changeMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, 
         BrickReceipt::save(h, false, who);
     } else if (k.name == QLatin1String("sales")) {
         SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
-        if (h.drq.isEmpty())
+        if (h.drq.isEmpty() || !asRemembered())
             return false;
         hold(rng);
         fillSalesBuffer(randomLines(rng, false));
@@ -927,7 +945,7 @@ bool changeMixed(const MixedKind &k, QRandomGenerator &rng, const QString &djh, 
         q.setSql(QStringLiteral("select * from s_rczcb where djh= :djh"));
         q.setParam(QStringLiteral("djh"), djh);
         q.open();
-        if (q.isEmpty())
+        if (q.isEmpty() || !asRemembered())
             return false;
         IncomeExpense::Entry e = IncomeExpense::entryOfRow(&q);
         q.close();
@@ -995,7 +1013,7 @@ void mixedStepOf(const MixedKind &k, MixedOp what, QRandomGenerator &rng, const 
     out.marker = row.value(k.marker);
     if (change) {
         out.stamp = QStringLiteral("st%1#%2").arg(tag).arg(++g_counter);
-        if (!changeMixed(k, rng, djh, row, out.stamp))
+        if (!changeMixed(k, rng, djh, row, out.stamp, out))
             out.op = QStringLiteral("none");
     } else if (!deleteMixed(k, rng, djh, row)) {
         out.op = QStringLiteral("none");
