@@ -885,7 +885,9 @@ private:
     char16_t *room(qsizetype len)
     {
         const qsizetype need = len + 3;
-        if (m_chunks.empty() || m_fill + need > m_chunks.back().size()) {
+        // (a text's offset stays within the first ChunkChars units of its buffer; a text
+        // longer than that has a buffer of its own)
+        if (m_chunks.empty() || m_fill + need > qMin(m_chunks.back().size(), ChunkChars)) {
             if (m_chunks.size() >= (size_t(1) << (32 - OffsetBits)))
                 throw DbError(QStringLiteral("The result holds more text than can be kept."));
             m_chunks.emplace_back(qMax(ChunkChars, need), Qt::Uninitialized);
