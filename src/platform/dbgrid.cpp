@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStaticText>
@@ -330,14 +331,26 @@ public:
 protected:
     void paintSection(QPainter *p, const QRect &rect, int logicalIndex) const override
     {
-        p->save();
-        QStyleOptionHeader opt;
-        initStyleOption(&opt);
-        opt.rect = rect;
-        opt.section = logicalIndex;
-        opt.text.clear();
-        style()->drawControl(QStyle::CE_Header, &opt, p, this);
-        p->restore();
+        // Every section looks alike but for its number and marker: the style draws one
+        // section once, and each is a copy of it.
+        const qreal ratio = devicePixelRatio();
+        if (m_section.isNull() || m_section.deviceIndependentSize() != QSizeF(rect.size())
+            || m_section.devicePixelRatio() != ratio || m_sectionPalette != palette().cacheKey()
+            || m_sectionStyle != style()) {
+            m_section = QPixmap(rect.size() * ratio);
+            m_section.setDevicePixelRatio(ratio);
+            m_section.fill(Qt::transparent);
+            QPainter sp(&m_section);
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = QRect(QPoint(0, 0), rect.size());
+            opt.section = logicalIndex;
+            opt.text.clear();
+            style()->drawControl(QStyle::CE_Header, &opt, &sp, this);
+            m_sectionPalette = palette().cacheKey();
+            m_sectionStyle = style();
+        }
+        p->drawPixmap(rect.topLeft(), m_section);
         const int marker = 11;
         if (g->currentRecord() == logicalIndex) {
             // the row marker in the rightmost 11 pixels
@@ -366,6 +379,9 @@ protected:
 private:
     TDBGrid *g;
     mutable TShapedTexts m_numbers;
+    mutable QPixmap m_section;
+    mutable qint64 m_sectionPalette = 0;
+    mutable const QStyle *m_sectionStyle = nullptr;
 };
 
 // The column titles. Their height is measured once for each set of titles (and font and
