@@ -308,7 +308,7 @@ public:
     }
 
 private:
-    static constexpr int MostTexts = 20000;
+    static constexpr int MostTexts = 4000;   // a few screens of cells
     QFont m_font;
     QHash<QString, QStaticText> m_texts;
 };
