@@ -635,7 +635,8 @@ private:
 // Rows in blocks of a fixed number of rows (a growing result never copies what it holds),
 // one 4-byte cell and one tag per value: a small integer, an amount of whole cents or the
 // number of a text is the cell itself, any other floating-point or large integer lies
-// beside it in a list of 8-byte values. Texts are kept once per distinct value and column
+// beside it in a list of 8-byte values. A block keeps its columns apart; once it is full,
+// a column of one tag keeps the tag once and a column of one value the value once. Texts are kept once per distinct value and column
 // (a small table of recent values catches the repeated codes, names and dates of a
 // result), one after the other in large buffers of UTF-16: a text costs its characters,
 // its length and its number, not an allocation of its own, and a result of millions of
@@ -657,16 +658,27 @@ public:
     int addRow()
     {
         if (m_rows % BlockRows == 0) {
-            const size_t n = size_t(BlockRows) * size_t(qMax(cols, 1));
-            m_blocks.push_back({std::make_unique<quint32[]>(n), std::make_unique<quint8[]>(n)});
-            std::fill_n(m_blocks.back().tags.get(), n, quint8(Invalid));
+            if (!m_blocks.empty())
+                compact(m_blocks.back());
+            Block b;
+            b.columns = std::make_unique<Column[]>(size_t(qMax(cols, 1)));
+            for (int c = 0; c < cols; ++c) {
+                b.columns[size_t(c)].cells = std::make_unique<quint32[]>(size_t(BlockRows));
+                b.columns[size_t(c)].tags = std::make_unique<quint8[]>(size_t(BlockRows));   // all Invalid
+            }
+            m_blocks.push_back(std::move(b));
         }
         return m_rows++;
     }
-    Tag tag(int row, int col) const { return Tag(tagRef(row, col)); }
+    Tag tag(int row, int col) const
+    {
+        const Column &c = column(row, col);
+        return Tag(c.tags ? c.tags[size_t(row % BlockRows)] : c.tag);
+    }
     quint32 cell(int row, int col) const
     {
-        return m_blocks[size_t(row / BlockRows)].cells[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+        const Column &c = column(row, col);
+        return c.cells ? c.cells[size_t(row % BlockRows)] : c.cell;
     }
 
     void setNull(int row, int col) { tagRef(row, col) = Null; }
@@ -845,22 +857,59 @@ private:
     // A text's place: its buffer's number and its offset there.
     static constexpr int OffsetBits = 15;
     static constexpr qsizetype ChunkChars = qsizetype(1) << OffsetBits;
+    // One column of a block of rows: its cells and tags, or for a column whose rows all
+    // have one tag (all texts, all nulls) the tag once, and for one whose rows all hold one
+    // value (an empty remark, the same unit) the value once.
+    struct Column {
+        std::unique_ptr<quint32[]> cells;   // null: every row holds `cell`
+        std::unique_ptr<quint8[]> tags;     // null: every row has `tag`
+        quint32 cell = 0;
+        quint8 tag = Invalid;
+    };
     struct Block {
-        std::unique_ptr<quint32[]> cells;
-        std::unique_ptr<quint8[]> tags;
+        std::unique_ptr<Column[]> columns;
     };
     struct Slot {
         quint32 id = NoText;
         quint32 hash = 0;
     };
 
-    quint8 &tagRef(int row, int col) const
+    const Column &column(int row, int col) const { return m_blocks[size_t(row / BlockRows)].columns[size_t(col)]; }
+    // The column of the row, with its cells and tags of its own again when a value is written.
+    Column &writable(int row, int col)
     {
-        return m_blocks[size_t(row / BlockRows)].tags[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+        Column &c = m_blocks[size_t(row / BlockRows)].columns[size_t(col)];
+        if (!c.tags) {
+            c.tags = std::make_unique<quint8[]>(size_t(BlockRows));
+            std::fill_n(c.tags.get(), BlockRows, c.tag);
+        }
+        if (!c.cells) {
+            c.cells = std::make_unique<quint32[]>(size_t(BlockRows));
+            std::fill_n(c.cells.get(), BlockRows, c.cell);
+        }
+        return c;
     }
-    quint32 &cellRef(int row, int col) const
+    quint8 &tagRef(int row, int col) { return writable(row, col).tags[size_t(row % BlockRows)]; }
+    quint32 &cellRef(int row, int col) { return writable(row, col).cells[size_t(row % BlockRows)]; }
+    // A full block: each column of one tag keeps it once, of one value that value once.
+    void compact(Block &b)
     {
-        return m_blocks[size_t(row / BlockRows)].cells[size_t(row % BlockRows) * size_t(cols) + size_t(col)];
+        for (int i = 0; i < cols; ++i) {
+            Column &c = b.columns[size_t(i)];
+            if (!c.tags || !c.cells)
+                continue;
+            const quint8 t = c.tags[0];
+            if (!std::all_of(c.tags.get(), c.tags.get() + BlockRows, [t](quint8 x) { return x == t; }))
+                continue;
+            c.tag = t;
+            c.tags.reset();
+            const bool valueless = t == Invalid || t == Null;
+            const quint32 v = c.cells[0];
+            if (valueless || std::all_of(c.cells.get(), c.cells.get() + BlockRows, [v](quint32 x) { return x == v; })) {
+                c.cell = valueless ? 0 : v;
+                c.cells.reset();
+            }
+        }
     }
     // An 8-byte value: in place of the cell's earlier one when it had one, else appended.
     void setWide(int row, int col, Tag t, quint64 v)

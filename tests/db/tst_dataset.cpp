@@ -158,7 +158,7 @@ private slots:
             tx.commit();
         }
         auto ds = std::make_unique<TDataSet>(QStringLiteral("q"), &fx.business());
-        ds->setSql(QStringLiteral("select yhpbh, sl, yhpmc from s_yhprkmxb order by iid"));
+        ds->setSql(QStringLiteral("select yhpbh, sl, yhpmc, iid from s_yhprkmxb order by iid"));
         ds->open();
         QCOMPARE(ds->recordCount(), int(texts.size()));
         QList<QVariant> kept;
@@ -177,6 +177,22 @@ private slots:
         std::sort(sorted.begin(), sorted.end());
         for (int i = 0; i < sorted.size(); i += 311)
             QCOMPARE(ds->value(i, 2).toString(), sorted[i]);
+        // a row edited among rows read long before: its values change, its neighbours' stay
+        ds->setUpdateTable(QStringLiteral("s_yhprkmxb"));
+        QStringList neighbours;
+        for (int r : {9, 11})
+            neighbours << ds->value(r, 0).toString() << ds->value(r, 2).toString();
+        ds->setCurrentRow(10);
+        ds->setFieldValue("yhpbh", QStringLiteral("X10"));
+        ds->setFieldValue("yhpmc", QString::fromUtf8("改过的名称"));
+        ds->setFieldValue("sl", 7.25);
+        ds->post();
+        QCOMPARE(ds->value(10, 0).toString(), QStringLiteral("X10"));
+        QCOMPARE(ds->value(10, 1).toDouble(), 7.25);
+        QCOMPARE(ds->value(10, 2).toString(), QString::fromUtf8("改过的名称"));
+        QCOMPARE((QStringList{ds->value(9, 0).toString(), ds->value(9, 2).toString(), ds->value(11, 0).toString(),
+                              ds->value(11, 2).toString()}),
+                 neighbours);
         ds->close();
         ds.reset();
         for (int i = 0; i < 200; ++i)
