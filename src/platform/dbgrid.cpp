@@ -997,10 +997,12 @@ void TDBGrid::sortByColumns(const QList<QPair<int, Qt::SortOrder>> &keys)
 
 void TDBGrid::onDataSetReset()
 {
-    // A new query (not our own sort, not a row being appended) drops the sort marks.
-    if (!m_sorting && (!m_ds || m_ds->state() != TDataSet::Insert))
+    // A new query (not our own sort, not a row being appended) drops the sort marks; the
+    // titles change only with them (the model's reset shows the titles anew).
+    if (!m_sorting && (!m_ds || m_ds->state() != TDataSet::Insert) && !m_sortKeys.isEmpty()) {
         m_sortKeys.clear();
-    m_model->headerChanged();
+        m_model->headerChanged();
+    }
     // A dataset closed on its way to the next query lays out nothing now: the view lays
     // itself out after the reset when no query follows, and the query that follows lays
     // out its rows once (the scroll bars and the footer do not go to empty and back).
