@@ -131,11 +131,12 @@ void TListWindow::runQuery()
 {
     // A freshly queried header gets its lines even when its key is the one shown before.
     m_linesShown = false;
-    setFootersVisible(false);
     try {
-        requery();   // when it throws, the footers stay off until a query succeeds
+        requery();
     } catch (...) {
-        // An emptied list shows no total of the rows it showed before.
+        // The footers stay off until a query succeeds; an emptied list shows no total of
+        // the rows it showed before.
+        setFootersVisible(false);
         if (m_totalPanel && !hasRows())
             sb1->setPanelText(1, QString(""));
         // Nor the lines of a header it no longer shows.

@@ -15,8 +15,10 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -103,6 +105,17 @@ public:
 
     int fieldOf(int column) const { return fieldIdx.value(column, -1); }
 
+    // The alignment of a column's cells: its own, else numbers right and texts left.
+    int alignment(int col) const
+    {
+        const TGridColumn &c = g->m_columns[col];
+        if (c.alignmentSet)
+            return int(c.alignment);
+        const int f = fieldOf(col);
+        const bool num = f >= 0 && g->m_ds && isNumericType(g->m_ds->fieldType(f));
+        return int(Qt::AlignVCenter | (num ? Qt::AlignRight : Qt::AlignLeft));
+    }
+
     void mapFields()
     {
         fieldIdx.clear();
@@ -126,14 +139,8 @@ public:
                 return FormatGeneral(v.toDouble());
             return v.toString();
         }
-        case Qt::TextAlignmentRole: {
-            const TGridColumn &c = g->m_columns[col];
-            if (c.alignmentSet)
-                return int(c.alignment);
-            const int f = fieldOf(col);
-            const bool num = f >= 0 && isNumericType(g->m_ds->fieldType(f));
-            return int(Qt::AlignVCenter | (num ? Qt::AlignRight : Qt::AlignLeft));
-        }
+        case Qt::TextAlignmentRole:
+            return alignment(col);
         case Qt::BackgroundRole:
         case Qt::ForegroundRole:
         case Qt::FontRole:
@@ -264,6 +271,50 @@ public:
     int shownRows = 0;
 };
 
+namespace {
+// Texts laid out once for a font: a repaint draws what it laid out before instead of
+// shaping every cell's text again (a screen holds a thousand cells and more).
+class TShapedTexts {
+public:
+    const QStaticText &get(const QString &text, const QFont &font)
+    {
+        if (!(font == m_font) || m_texts.size() >= MostTexts) {
+            m_texts.clear();
+            m_font = font;
+        }
+        auto it = m_texts.find(text);
+        if (it == m_texts.end()) {
+            QStaticText t(text);
+            t.setTextFormat(Qt::PlainText);
+            t.prepare(QTransform(), m_font);
+            it = m_texts.insert(text, t);
+        }
+        return it.value();
+    }
+    // Draws the text in the rectangle, aligned as drawText aligns a single line.
+    void draw(QPainter *p, const QRect &r, Qt::Alignment a, const QStaticText &t) const
+    {
+        const QSizeF size = t.size();
+        qreal x = r.left();
+        if (a & Qt::AlignRight)
+            x = r.left() + r.width() - size.width();
+        else if (a & Qt::AlignHCenter)
+            x = r.left() + (r.width() - size.width()) / 2;
+        qreal y = r.top();
+        if (a & Qt::AlignBottom)
+            y = r.top() + r.height() - size.height();
+        else if (a & Qt::AlignVCenter)
+            y = r.top() + (r.height() - size.height()) / 2;
+        p->drawStaticText(QPointF(x, y), t);
+    }
+
+private:
+    static constexpr int MostTexts = 4000;   // a few screens of cells
+    QFont m_font;
+    QHash<QString, QStaticText> m_texts;
+};
+} // namespace
+
 // ---------------------------------------------------------------- indicator column
 
 // The indicator column at the left: the row marker and, with ShowSerialNo, the record number.
@@ -275,20 +326,32 @@ public:
         setSectionsClickable(false);
         setHighlightSections(false);
     }
-    QSize sizeHint() const override { return QSize(g->m_indicatorWidth, QHeaderView::sizeHint().height()); }
+    // The width is the grid's own; the header's own hint would measure every row's number.
+    QSize sizeHint() const override { return QSize(g->m_indicatorWidth, g->rowHeight()); }
 
 protected:
     void paintSection(QPainter *p, const QRect &rect, int logicalIndex) const override
     {
-        p->save();
-        QStyleOptionHeader opt;
-        initStyleOption(&opt);
-        opt.rect = rect;
-        opt.section = logicalIndex;
-        opt.text.clear();
-        style()->drawControl(QStyle::CE_Header, &opt, p, this);
-        p->restore();
-        const QFontMetrics fm(font());
+        // Every section looks alike but for its number and marker: the style draws one
+        // section once, and each is a copy of it.
+        const qreal ratio = devicePixelRatio();
+        if (m_section.isNull() || m_section.deviceIndependentSize() != QSizeF(rect.size())
+            || m_section.devicePixelRatio() != ratio || m_sectionPalette != palette().cacheKey()
+            || m_sectionStyle != style()) {
+            m_section = QPixmap(rect.size() * ratio);
+            m_section.setDevicePixelRatio(ratio);
+            m_section.fill(Qt::transparent);
+            QPainter sp(&m_section);
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = QRect(QPoint(0, 0), rect.size());
+            opt.section = logicalIndex;
+            opt.text.clear();
+            style()->drawControl(QStyle::CE_Header, &opt, &sp, this);
+            m_sectionPalette = palette().cacheKey();
+            m_sectionStyle = style();
+        }
+        p->drawPixmap(rect.topLeft(), m_section);
         const int marker = 11;
         if (g->currentRecord() == logicalIndex) {
             // the row marker in the rightmost 11 pixels
@@ -304,17 +367,51 @@ protected:
         }
         if (!g->m_showSerialNo || !g->m_ds || g->m_ds->isEmpty())
             return;
-        const QString text = QString::number(logicalIndex + 1);
-        const int x = rect.left() + (g->m_indicatorWidth - fm.horizontalAdvance(text) - marker) / 2;
+        const QStaticText &text = m_numbers.get(QString::number(logicalIndex + 1), font());
+        const int x = rect.left() + (g->m_indicatorWidth - qRound(text.size().width()) - marker) / 2;
         p->save();
+        p->setFont(font());
         p->setPen(palette().color(QPalette::WindowText));
-        p->drawText(QRect(qMax(rect.left(), x), rect.top(), rect.width(), rect.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, text);
+        m_numbers.draw(p, QRect(qMax(rect.left(), x), rect.top(), rect.width(), rect.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
         p->restore();
     }
 
 private:
     TDBGrid *g;
+    mutable TShapedTexts m_numbers;
+    mutable QPixmap m_section;
+    mutable qint64 m_sectionPalette = 0;
+    mutable const QStyle *m_sectionStyle = nullptr;
+};
+
+// The column titles. Their height is measured once for each set of titles (and font and
+// style), not at every reset of the rows.
+class TGridHeader : public QHeaderView {
+public:
+    explicit TGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override
+    {
+        QString key;
+        if (QAbstractItemModel *m = model())
+            for (int i = 0; i < m->columnCount(); ++i) {
+                key += m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+                key += QChar(0x1f);
+            }
+        if (!m_hint.isValid() || key != m_key || !(font() == m_font) || style() != m_style) {
+            m_hint = QHeaderView::sizeHint();
+            m_key = key;
+            m_font = font();
+            m_style = style();
+        }
+        return m_hint;
+    }
+
+private:
+    mutable QSize m_hint;
+    mutable QString m_key;
+    mutable QFont m_font;
+    mutable const QStyle *m_style = nullptr;
 };
 
 // ---------------------------------------------------------------- footer
@@ -359,9 +456,8 @@ private:
     TDBGrid *g;
 };
 
-// ---------------------------------------------------------------- edit-button cells
+// ---------------------------------------------------------------- cells
 
-namespace {
 class TGridDelegate : public QStyledItemDelegate {
 public:
     explicit TGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), g(grid) {}
@@ -375,12 +471,10 @@ public:
     }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
-            QStyledItemDelegate::paint(p, option, index);
+        if (index.model() == g->m_model)
+            paintCell(p, option, index);
         else
-            paintText(p, opt, index.data(ForegroundWhenSelectedRole).toBool());
+            QStyledItemDelegate::paint(p, option, index);
         if (!g->column(index.column()).editButton)
             return;
         QStyleOptionButton b;
@@ -391,9 +485,10 @@ public:
     }
 
 private:
-    // A text cell drawn directly: background, the elided text and the focus frame. The
-    // style's own item drawing (through the style sheet) lays out every cell's text anew
-    // and takes several times as long for a screen of cells.
+    // A text cell drawn directly: background, the elided text and the focus frame, from
+    // the cell's text, alignment and one call of the cell-style hook. The style's own item
+    // drawing (through the style sheet) asks the model for every role, lays out every
+    // cell's text anew and takes several times as long for a screen of cells.
     static QColor paleHighlight(const QColor &highlight, const QColor &base)
     {
         const auto mix = [](int h, int b) { return (h * 35 + b * 65) / 100; };
@@ -401,8 +496,13 @@ private:
                       mix(highlight.blue(), base.blue()));
     }
 
-    void paintText(QPainter *p, const QStyleOptionViewItem &opt, bool ownForeground) const
+    void paintCell(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const
     {
+        const int row = index.row(), col = index.column();
+        TCellStyle style;
+        if (g->onCellStyle && g->m_ds)
+            g->onCellStyle(*g->m_ds, row, col, style);
+        const bool ownForeground = style.foreground.isValid() && style.foregroundWhenSelected;
         const bool selected = opt.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
             : (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
@@ -411,18 +511,30 @@ private:
                                                 opt.palette.color(group, QPalette::Base)));
         else if (selected)
             p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
-        else if (opt.backgroundBrush.style() != Qt::NoBrush)
-            p->fillRect(opt.rect, opt.backgroundBrush);
-        if (!opt.text.isEmpty()) {
+        else if (style.background.isValid())
+            p->fillRect(opt.rect, style.background);
+        const QString text = g->cellText(row, col);
+        if (!text.isEmpty()) {
             const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
             const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
-            const QFontMetrics fm(opt.font);
+            QFont font = opt.font;
+            if (style.bold)
+                font.setBold(true);
+            TShapedTexts &shaped = style.bold ? m_bold : m_plain;
+            const QStaticText *t = &shaped.get(text, font);
+            if (t->size().width() > r.width())
+                t = &shaped.get(QFontMetrics(font).elidedText(text, opt.textElideMode, r.width()), font);
+            QColor pen;
+            if (selected && !ownForeground)
+                pen = opt.palette.color(group, QPalette::HighlightedText);
+            else if (style.foreground.isValid())
+                pen = style.foreground;
+            else
+                pen = opt.palette.color(group, QPalette::Text);
             p->save();
-            p->setFont(opt.font);
-            p->setPen(opt.palette.color(group, selected && !ownForeground ? QPalette::HighlightedText : QPalette::Text));
-            p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine,
-                        fm.horizontalAdvance(opt.text) > r.width() ? fm.elidedText(opt.text, opt.textElideMode, r.width())
-                                                                   : opt.text);
+            p->setFont(font);
+            p->setPen(pen);
+            shaped.draw(p, r, Qt::Alignment(g->m_model->alignment(col)), *t);
             p->restore();
         }
         if (opt.state & QStyle::State_HasFocus) {
@@ -438,8 +550,8 @@ private:
     }
 
     TDBGrid *g;
+    mutable TShapedTexts m_plain, m_bold;
 };
-} // namespace
 
 // ---------------------------------------------------------------- grid
 
@@ -450,6 +562,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
     m_footer->hide();
     m_indicator = new TGridIndicator(this);
     setVerticalHeader(m_indicator);
+    setHorizontalHeader(new TGridHeader(this));
     setModel(m_model);
     setItemDelegate(new TGridDelegate(this));
 
@@ -804,7 +917,7 @@ QString TDBGrid::footerValue(int column) const
 
 void TDBGrid::updateGeometries()
 {
-    if (m_inGeometry)
+    if (m_inGeometry || m_geometryLater)
         return;
     m_inGeometry = true;
     QTableView::updateGeometries();
@@ -893,12 +1006,19 @@ void TDBGrid::sortByColumns(const QList<QPair<int, Qt::SortOrder>> &keys)
 
 void TDBGrid::onDataSetReset()
 {
-    // A new query (not our own sort, not a row being appended) drops the sort marks.
-    if (!m_sorting && (!m_ds || m_ds->state() != TDataSet::Insert))
+    // A new query (not our own sort, not a row being appended) drops the sort marks; the
+    // titles change only with them (the model's reset shows the titles anew).
+    if (!m_sorting && (!m_ds || m_ds->state() != TDataSet::Insert) && !m_sortKeys.isEmpty()) {
         m_sortKeys.clear();
-    m_model->headerChanged();
+        m_model->headerChanged();
+    }
+    // A dataset closed on its way to the next query lays out nothing now: the view lays
+    // itself out after the reset when no query follows, and the query that follows lays
+    // out its rows once (the scroll bars and the footer do not go to empty and back).
+    m_geometryLater = !m_ds || !m_ds->active();
     applyColumns();
     layoutIndicator();
+    m_geometryLater = false;
 }
 
 // ---- current row

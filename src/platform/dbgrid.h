@@ -202,6 +202,7 @@ private:
     friend class TDBGridModel;
     friend class TGridFooter;
     friend class TGridIndicator;
+    friend class TGridDelegate;
     friend class TGridBusy;
     void applyColumns();
     void setFooter(const QString &fieldName, TFooterKind kind, const QString &text, const QString &format);
@@ -233,6 +234,7 @@ private:
     bool m_enterAsTab = false;
     bool m_readOnly = false;
     bool m_inGeometry = false;
+    bool m_geometryLater = false;
     int m_busy = 0;
     QPointer<QWidget> m_guardedWindow;
 };

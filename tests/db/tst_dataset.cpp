@@ -132,6 +132,80 @@ private slots:
         QCOMPARE(kept.toString(), QString::fromUtf8("水泥砖%1").arg(Lines - 1));
     }
 
+    // Values come back exactly as they were stored, however the rows keep them: numbers of
+    // cents and numbers that are not, large ones; texts of every kind, one
+    // longer than a buffer of texts, and texts enough to fill many buffers. What was
+    // handed out stays as it was after the rows are freed.
+    void valuesComeBackAsTheyWereStored()
+    {
+        DbFixture fx;
+        const QList<double> numbers{0.1, 2.675, -3.5, 1.005, 1.0 / 3, 1e-7, 21474836.47, -21474836.48,
+                                    21474836.48, 123456789.12, 1e300, 0.0, 48229.48};
+        QStringList texts{QString(""), QString::fromUtf8("丰城东方建筑工程有限公司"), QString::fromUtf8("砖🧱 a\tb"),
+                          QString::fromUtf8("水泥").repeated(20000), QStringLiteral("CK170105030001")};
+        for (int i = 0; i < 6000; ++i)
+            texts << QString::fromUtf8("第%1号客户的地址，余江安居路").arg(i);
+        {
+            TTransaction tx(fx.business());
+            TDataSet ins(QStringLiteral("ins"), &fx.business());
+            ins.setSql(QStringLiteral("insert into s_yhprkmxb(yhpbh,sl,yhpmc) values(:b,:sl,:m)"));
+            for (int i = 0; i < texts.size(); ++i) {
+                ins.setParam("b", QString::number(i));
+                ins.setParam("sl", numbers[i % numbers.size()]);
+                ins.setParam("m", texts[i]);
+                ins.execSql();
+            }
+            tx.commit();
+        }
+        auto ds = std::make_unique<TDataSet>(QStringLiteral("q"), &fx.business());
+        ds->setSql(QStringLiteral("select yhpbh, sl, yhpmc, iid from s_yhprkmxb order by iid"));
+        ds->open();
+        QCOMPARE(ds->recordCount(), int(texts.size()));
+        QList<QVariant> kept;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QVariant sl = ds->value(i, 1);
+            const double want = numbers[i % numbers.size()];
+            QCOMPARE(sl.typeId(), int(QMetaType::Double));
+            QCOMPARE(sl.toDouble(), want);
+            QCOMPARE(ds->value(i, 2).toString(), texts[i]);
+            if (i < 8 || i % 997 == 0)
+                kept << ds->value(i, 2);
+        }
+        // sorted by text, as QString orders them
+        ds->sortBy({{2, Qt::AscendingOrder}});
+        QStringList sorted = texts;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < sorted.size(); i += 311)
+            QCOMPARE(ds->value(i, 2).toString(), sorted[i]);
+        // a row edited among rows read long before: its values change, its neighbours' stay
+        ds->setUpdateTable(QStringLiteral("s_yhprkmxb"));
+        QStringList neighbours;
+        for (int r : {9, 11})
+            neighbours << ds->value(r, 0).toString() << ds->value(r, 2).toString();
+        ds->setCurrentRow(10);
+        ds->setFieldValue("yhpbh", QStringLiteral("X10"));
+        ds->setFieldValue("yhpmc", QString::fromUtf8("改过的名称"));
+        ds->setFieldValue("sl", 7.25);
+        ds->post();
+        QCOMPARE(ds->value(10, 0).toString(), QStringLiteral("X10"));
+        QCOMPARE(ds->value(10, 1).toDouble(), 7.25);
+        QCOMPARE(ds->value(10, 2).toString(), QString::fromUtf8("改过的名称"));
+        QCOMPARE((QStringList{ds->value(9, 0).toString(), ds->value(9, 2).toString(), ds->value(11, 0).toString(),
+                              ds->value(11, 2).toString()}),
+                 neighbours);
+        ds->close();
+        ds.reset();
+        for (int i = 0; i < 200; ++i)
+            QCoreApplication::processEvents();
+        for (int k = 0, i = 0; i < texts.size(); ++i)
+            if (i < 8 || i % 997 == 0) {
+                QString t = kept[k++].toString();
+                QCOMPARE(t, texts[i]);
+                t += QStringLiteral("x");   // a text handed out is the caller's own to change
+                QCOMPARE(t, texts[i] + QStringLiteral("x"));
+            }
+    }
+
     void totalsAndCountOfAResultNotReadToItsEnd_data()
     {
         QTest::addColumn<QString>("sql");
