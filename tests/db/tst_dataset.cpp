@@ -4,7 +4,7 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 #include "platform/query.h"
 
 #include <QtTest>
