@@ -33,10 +33,10 @@
 #include "masterdata/registers/yhpgl.h"
 #include "operators/login.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
-#include "platform/statusbar.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
+#include "widgets/shell.h"
+#include "widgets/statusbar.h"
 #include "production/bricks/brickreceipt.h"
 #include "production/bricks/cprkmx.h"
 #include "production/bricks/rkgl.h"
@@ -59,7 +59,7 @@
 #include "sales/salesout.h"
 #include "sales/yhpckmx.h"
 #include "sales/xzckyhp.h"
-#include "masterdata/stores/stockposting.h"
+#include "documents/stockposting.h"
 
 #include <QApplication>
 #include <QCoreApplication>

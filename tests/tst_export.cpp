@@ -4,9 +4,9 @@
 #include "common/gridexport.h"
 #include "common/xls.h"
 #include "officetable.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
+#include "widgets/shell.h"
 #include "tst_gridfixture.h"
 #include "tst_xlsreader.h"
 

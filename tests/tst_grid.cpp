@@ -1,7 +1,7 @@
 // Data grid: columns, serial numbers, footer, title sorting, editing, keys and hooks.
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 #include "gridinput.h"
 #include "tst_gridfixture.h"
 

@@ -1,8 +1,8 @@
 // Printing of a grid: pages of a 1,000-row grid with the title, the column titles and
 // the page number on each page and the footer after the last row.
-#include "platform/dbgrid.h"
-#include "platform/gridprint.h"
-#include "platform/printpreview.h"
+#include "widgets/dbgrid.h"
+#include "widgets/gridprint.h"
+#include "widgets/printpreview.h"
 #include "tst_gridfixture.h"
 #include "modal.h"
 #include "pdftext.h"

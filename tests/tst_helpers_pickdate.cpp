@@ -1,7 +1,7 @@
 // Date dialog and the ">>>" buttons beside date boxes.
 #include "modal.h"
 #include "common/Pickdate.h"
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

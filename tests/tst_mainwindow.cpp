@@ -6,9 +6,9 @@
 #include "app/formmain.h"
 #include "data/dbware.h"
 #include "data/schema.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
-#include "platform/statusbar.h"
+#include "widgets/msgbox.h"
+#include "widgets/shell.h"
+#include "widgets/statusbar.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Message boxes: what the recorder sees of each kind, and the buttons and answers of both questions.
 #include "modal.h"
 
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

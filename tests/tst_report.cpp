@@ -6,12 +6,12 @@
 
 #include "data/dbware.h"
 #include "platform/biff8writer.h"
-#include "platform/msgbox.h"
-#include "platform/printpreview.h"
-#include "platform/report.h"
-#include "platform/reportdesigner.h"
-#include "platform/reportpages.h"
-#include "platform/shell.h"
+#include "widgets/msgbox.h"
+#include "widgets/printpreview.h"
+#include "widgets/report.h"
+#include "widgets/reportdesigner.h"
+#include "widgets/reportpages.h"
+#include "widgets/shell.h"
 #include "platform/xlsreader.h"
 
 #include <QApplication>

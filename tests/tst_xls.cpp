@@ -1,8 +1,8 @@
 // The .xls writer's records byte for byte, and the export of a grid to an .xls file.
 #include "common/xls.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
+#include "widgets/shell.h"
 #include "tst_gridfixture.h"
 #include "tst_xlsreader.h"
 

@@ -18,9 +18,9 @@
 #include "data/dbware.h"
 #include "operators/login.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
-#include "platform/report.h"
-#include "platform/shell.h"
+#include "widgets/msgbox.h"
+#include "widgets/report.h"
+#include "widgets/shell.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

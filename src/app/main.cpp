@@ -3,8 +3,8 @@
 #include "app/formmain.h"
 #include "app/style.h"
 #include "data/dbware.h"
-#include "platform/msgbox.h"
-#include "platform/report.h"
+#include "widgets/msgbox.h"
+#include "widgets/report.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "Dialog.h"
 
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "Pickdate.h"
 
 #include "common/fieldbutton.h"
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
 #include "common/dialogkeys.h"
 
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -6,12 +6,12 @@
 #include "common/fieldgrid.h"
 #include "common/loadeddocument.h"
 #include "platform/dataset.h"
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 #include "platform/datetext.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/report.h"
-#include "platform/statusbar.h"
+#include "widgets/report.h"
+#include "widgets/statusbar.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "gridexport.h"
 #include "xls.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/shell.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 #include <QFileInfo>

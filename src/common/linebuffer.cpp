@@ -3,7 +3,7 @@
 #include "common/numbertext.h"
 #include "platform/dataset.h"
 #include "platform/query.h"
-#include "platform/report.h"
+#include "widgets/report.h"
 
 namespace {
 TDataSet *statement(TDataSet *q, const QString &sql) { return Query::prepare(q, sql); }

@@ -4,7 +4,7 @@
 #include "common/linebuffer.h"
 #include "common/numbertext.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

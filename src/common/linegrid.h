@@ -13,7 +13,7 @@
 // is converted as every save converts it (NumberText) and refused with its message;
 // Ctrl+Del deletes the current line after a question, and the totals follow.
 #pragma once
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 
 #include <QMap>
 #include <functional>

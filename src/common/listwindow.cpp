@@ -6,10 +6,10 @@
 #include "common/gridexport.h"
 #include "common/xls.h"
 #include "platform/dataset.h"
-#include "platform/gridprint.h"
-#include "platform/msgbox.h"
+#include "widgets/gridprint.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/statusbar.h"
+#include "widgets/statusbar.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

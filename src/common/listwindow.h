@@ -55,7 +55,7 @@
 // while it still holds it, and a window constructed over the same query takes it over, so
 // the old window, freed late, can never close or reload the new window's rows.
 #pragma once
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 
 #include <QDate>
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include "common/dialogkeys.h"
 #include "common/fieldgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QFormLayout>

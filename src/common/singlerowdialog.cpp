@@ -10,11 +10,11 @@
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
-#include "platform/report.h"
+#include "widgets/report.h"
 
 #include <QComboBox>
 #include <QDate>

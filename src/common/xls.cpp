@@ -1,9 +1,9 @@
 #include "xls.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/shell.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 #include <QDir>

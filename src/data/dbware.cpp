@@ -2,7 +2,6 @@
 
 #include "data/Global.h"
 #include "data/schema.h"
-#include "platform/report.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +15,7 @@ Tdbhouse::Tdbhouse(QObject *parent)
 {
     setObjectName(QStringLiteral("dbhouse"));
     // Report templates name the module's datasets; they reach the module that is current.
-    TReport::setDataSetSource([](const QString &name) { return dbhouse ? dbhouse->dataset(name) : nullptr; });
+    TDataSet::setNameLookup([](const QString &name) { return dbhouse ? dbhouse->dataset(name) : nullptr; });
     businessParams = [](const QString &host) {
         if (GlobalSettings)
             return GlobalSettings->businessParams(host);

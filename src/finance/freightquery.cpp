@@ -2,7 +2,7 @@
 
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

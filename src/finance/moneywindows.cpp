@@ -8,11 +8,11 @@
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
-#include "platform/gridprint.h"
-#include "platform/msgbox.h"
+#include "widgets/gridprint.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/report.h"
-#include "platform/statusbar.h"
+#include "widgets/report.h"
+#include "widgets/statusbar.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -5,9 +5,9 @@
 #include "finance/incomeexpense.h"
 #include "finance/xzrczc.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/gridprint.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/gridprint.h"
+#include "widgets/msgbox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "finance/workingtables.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 #include "platform/query.h"
 
 #include <QList>

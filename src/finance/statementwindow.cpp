@@ -12,9 +12,9 @@
 #include "finance/workingtables.h"
 #include "masterdata/picklists/picklist.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
-#include "platform/report.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
+#include "widgets/report.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>

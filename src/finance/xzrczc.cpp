@@ -4,8 +4,8 @@
 #include "data/dbware.h"
 #include "finance/incomeexpense.h"
 #include "platform/dataset.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

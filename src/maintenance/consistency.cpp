@@ -2,6 +2,7 @@
 
 #include "common/rounding.h"
 #include "platform/dataset.h"
+#include "platform/integrity.h"
 #include "platform/numformat.h"
 
 #include <QSet>
@@ -243,13 +244,11 @@ QStringList check(TConnection &conn)
             out << QStringLiteral("%1: the check could not run: %2").arg(what, QString::fromUtf8(e.what()));
         }
     };
-    if (conn.engine() == DbEngine::SQLite)
-        guarded(QStringLiteral("integrity_check"), [&] {
-            const QList<QStringList> r = rowsOf(conn, QStringLiteral("pragma integrity_check"));
-            if (r.size() != 1 || r[0].value(0) != QLatin1String("ok"))
-                for (const QStringList &line : r)
-                    out << QStringLiteral("SQLite integrity_check: %1").arg(line.value(0));
-        });
+    // The engine's own check of its storage first (SQLite's file; nothing on PostgreSQL).
+    guarded(QStringLiteral("integrity_check"), [&] {
+        for (const QString &fault : storageFaults(conn))
+            out << QStringLiteral("SQLite integrity_check: %1").arg(fault);
+    });
     for (const DocumentTables &d : documents())
         guarded(d.title, [&] { checkDocuments(conn, d, out); });
     guarded(SalesTitle, [&] { checkSales(conn, out); });

@@ -4,8 +4,8 @@
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "common/warehouses.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "xtcsh.h"
 
 #include "data/dbware.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 #include "platform/query.h"
 
 namespace SystemInit {

@@ -1,6 +1,6 @@
 #include "zxbz.h"
 
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -6,8 +6,8 @@
 #include "data/dbware.h"
 #include "operators/operatorstore.h"
 #include "operators/rightsstore.h"
-#include "platform/msgbox.h"
-#include "platform/statusbar.h"
+#include "widgets/msgbox.h"
+#include "widgets/statusbar.h"
 
 #include <QAction>
 #include <QDate>

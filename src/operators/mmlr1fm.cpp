@@ -2,8 +2,8 @@
 
 #include "common/Dialog.h"
 #include "data/dbware.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -8,9 +8,9 @@
 #include "operators/operatorstore.h"
 #include "operators/xgxm.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "xgxm.h"
 #include "common/textlimits.h"
 
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "data/dbware.h"
 #include "operators/operatorstore.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,5 +1,4 @@
 #include "dataset.h"
-#include "msgbox.h"
 #include "numformat.h"
 
 #include <QCoreApplication>
@@ -2340,6 +2339,28 @@ void TDataSet::ensureRow(int row) const
         fetchRows(qMax(IdleRows, int(row - m_order.size() + 1)));
 }
 
+TDataSet::IdleFailureHandler &TDataSet::idleFailureHandler()
+{
+    static IdleFailureHandler handler;
+    return handler;
+}
+
+void TDataSet::setIdleFailureHandler(IdleFailureHandler handler) { idleFailureHandler() = std::move(handler); }
+
+TDataSet::NameLookup &TDataSet::nameLookup()
+{
+    static NameLookup lookup;
+    return lookup;
+}
+
+void TDataSet::setNameLookup(NameLookup lookup) { nameLookup() = std::move(lookup); }
+
+TDataSet *TDataSet::byName(const QString &name)
+{
+    const NameLookup &lookup = nameLookup();
+    return lookup ? lookup(name) : nullptr;
+}
+
 void TDataSet::idleFetch()
 {
     if (!m_cursor)
@@ -2353,7 +2374,11 @@ void TDataSet::idleFetch()
         if (fetchRows(IdleRows))
             m_idle->start();
     } catch (const std::exception &e) {
-        Msg::error(QString::fromUtf8(e.what()));
+        const QString message = QString::fromUtf8(e.what());
+        if (const IdleFailureHandler &handler = idleFailureHandler())
+            handler(message);
+        else
+            qWarning("%s", qUtf8Printable(message));
     }
 }
 

@@ -377,6 +377,17 @@ public:
     static constexpr int FirstRows = 1000;
     static constexpr int IdleRows = 20000;
 
+    // Told the text of an error that ended a read in idle time (nobody waits for that read
+    // to throw to); the window layer shows it in the error box. Unset: the text is logged.
+    using IdleFailureHandler = std::function<void(const QString &message)>;
+    static void setIdleFailureHandler(IdleFailureHandler handler);
+
+    // The datasets known by name, as report templates name them: the database module that
+    // is current installs its lookup; without one, no name is known.
+    using NameLookup = std::function<TDataSet *(const QString &name)>;
+    static void setNameLookup(NameLookup lookup);
+    static TDataSet *byName(const QString &name);
+
 signals:
     void aboutToReset();
     void reset();
@@ -399,6 +410,8 @@ private:
     void ensureRow(int row) const;           // reads until row exists (or the result ends)
     void endCursor() const;
     void idleFetch();
+    static IdleFailureHandler &idleFailureHandler();
+    static NameLookup &nameLookup();
     void setCur(int row);
     void checkBrowse(const char *what) const;
     QVector<QVariant> rowValues(int row) const;

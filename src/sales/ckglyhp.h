@@ -1,7 +1,7 @@
 // Sales list: the sales-out documents of a period and customer, the lines of the chosen one, new, change and export.
 #pragma once
 #include "common/windowvariable.h"
-#include "production/shared/documentlist.h"
+#include "documents/documentlist.h"
 
 class TFormckglyhp;
 extern TFormckglyhp *Formckglyhp;

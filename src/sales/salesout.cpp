@@ -8,8 +8,8 @@
 #include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
-#include "masterdata/stores/stockposting.h"
-#include "production/orders/productionorder.h"
+#include "documents/stockposting.h"
+#include "documents/productlines.h"
 
 namespace SalesOut {
 
@@ -100,13 +100,8 @@ TLineBufferSetup bufferSetup()
 {
     // The lines of a sale are product lines as those of a production order, in a buffer
     // of their own.
-    TLineBufferSetup s = ProductionOrder::bufferSetup();
-    s.table = QStringLiteral("s_yhpckmxb");
-    s.dataSet = dbhouse->qckbdyhp;
-    s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
-                      {QStringLiteral("dj"), QStringLiteral("销售单价")},
-                      {QStringLiteral("je"), QStringLiteral("销售金额")}};
-    return s;
+    return productLineSetup(QStringLiteral("s_yhpckmxb"), dbhouse->qckbdyhp, QStringLiteral("销售单价"),
+                            QStringLiteral("销售金额"));
 }
 
 const QList<AmountField> &amountFields()

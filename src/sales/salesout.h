@@ -15,7 +15,7 @@
 // between the check and the insert, and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
-#include "production/orders/productionorder.h"
+#include "documents/printcompany.h"
 
 #include <QDate>
 #include <QList>
@@ -113,10 +113,6 @@ std::optional<double> receivable(const QString &hjje, const QString &yhje);
 QString productNames(const QStringList &names);
 
 // ---- printing
-
-// The company name, telephone and address of the settings, as every document prints them.
-using ProductionOrder::PrintCompany;
-using ProductionOrder::companyFromSettings;
 
 // The value map of the print buffers: a tb_mxb row per line, a tb_khb row per page.
 // totalQuantity is the window's total beside "总数量". Converts the date and the amounts

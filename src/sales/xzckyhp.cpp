@@ -5,9 +5,9 @@
 #include "data/dbware.h"
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
-#include "platform/statusbar.h"
+#include "widgets/statusbar.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -362,5 +362,5 @@ TSaveResult TFormxzckyhp::saveDocument()
 TPrintMap TFormxzckyhp::printMap()
 {
     return SalesOut::printMap(header(), shownTotals().quantity, dbhouse->CurrentOperatorName,
-                              SalesOut::companyFromSettings());
+                              companyFromSettings());
 }

@@ -3,7 +3,7 @@
 
 #include "common/codes.h"
 #include "data/dbware.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QtTest>
 #include <functional>

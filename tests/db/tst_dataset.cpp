@@ -4,7 +4,8 @@
 #include "testdb.h"
 
 #include "data/dbware.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 #include "platform/query.h"
 
 #include <QtTest>
@@ -103,6 +104,32 @@ private slots:
         QCOMPARE(ds.currentRow(), Lines - 1);
         QVERIFY(ds.locate("yhpmc", QString::fromUtf8("水泥砖7")));
         QCOMPARE(ds.currentRow(), 7);
+    }
+
+    // A read in idle time has no caller to throw to: when the server ends the session while
+    // rows wait, its error is shown in the error box and the rows read before stay.
+    void anIdleReadThatFailsIsShownInTheErrorBox()
+    {
+        if (!TestDb::usePostgres())
+            QSKIP("an SQLite file has no server that could end the session");
+        constexpr int Rows = 400000;   // far more than the sockets hold between the two ends
+        DbFixture fx;
+        const QString pid = fx.scalarBusiness("select pg_backend_pid()").toString();
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        ds.setSql(QStringLiteral("select n, repeat('x', 200) as t from generate_series(1, %1) as n").arg(Rows));
+        Msg::Recorder rec;
+        ds.open();
+        QVERIFY(ds.fetchPending());
+        TConnection admin(QStringLiteral("terminator"));
+        admin.setParams(TestDb::postgresParams());
+        QVERIFY(admin.open());
+        TestDb::exec(admin, "select pg_terminate_backend(" + pid + ", 5000)");
+        QTRY_VERIFY(!ds.fetchPending());
+        QVERIFY(!rec.records().isEmpty());
+        QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+        QVERIFY(ds.fetchedCount() >= TDataSet::FirstRows);
+        QVERIFY(ds.fetchedCount() < Rows);
+        QCOMPARE(ds.value(TDataSet::FirstRows - 1, 0).toInt(), TDataSet::FirstRows);
     }
 
     // A result of many texts is freed in idle time after it is closed: what was handed out

@@ -6,8 +6,8 @@
 #include "data/schema.h"
 #include "data/passwordhash.h"
 #include "masterdata/stores/registers.h"
-#include "platform/msgbox.h"
-#include "platform/statusbar.h"
+#include "widgets/msgbox.h"
+#include "widgets/statusbar.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

@@ -12,8 +12,8 @@
 #include "finance/sjyfcx.h"
 #include "finance/sjyftj.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 #include "platform/numformat.h"
 
 #include <QFile>

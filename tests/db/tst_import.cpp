@@ -9,8 +9,8 @@
 #include "masterdata/import/drygxx.h"
 #include "masterdata/import/dryhpxx.h"
 #include "platform/biff8writer.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "widgets/msgbox.h"
+#include "widgets/shell.h"
 
 #include <QFile>
 #include <QProgressBar>

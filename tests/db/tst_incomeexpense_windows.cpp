@@ -14,10 +14,10 @@
 #include "finance/rczcgl.h"
 #include "finance/xzrczc.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
-#include "platform/statusbar.h"
+#include "widgets/dbgrid.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
+#include "widgets/statusbar.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "common/period.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/statusbar.h"
+#include "widgets/dbgrid.h"
+#include "widgets/statusbar.h"
 
 #include <QAction>
 #include <QDir>

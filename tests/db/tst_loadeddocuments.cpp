@@ -16,7 +16,7 @@
 #include "finance/moneywindows.h"
 #include "finance/xzrczc.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 #include "production/bricks/brickreceipt.h"
 #include "production/bricks/xzrk.h"
 #include "production/materials/materialstore.h"

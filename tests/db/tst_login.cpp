@@ -9,8 +9,8 @@
 #include "data/passwordhash.h"
 #include "data/schema.h"
 #include "operators/login.h"
-#include "platform/msgbox.h"
-#include "platform/statusbar.h"
+#include "widgets/msgbox.h"
+#include "widgets/statusbar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "data/dbware.h"
 #include "maintenance/xtcsh.h"
 #include "maintenance/zxbz.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -19,10 +19,10 @@
 #include "finance/xzsr.h"
 #include "masterdata/picklists/picklist.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
-#include "platform/report.h"
-#include "platform/statusbar.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
+#include "widgets/report.h"
+#include "widgets/statusbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -9,8 +9,8 @@
 #include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/xgxm.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 
 #include <QApplication>
 #include <QLineEdit>

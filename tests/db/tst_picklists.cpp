@@ -12,9 +12,9 @@
 #include "masterdata/picklists/picklists.h"
 #include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

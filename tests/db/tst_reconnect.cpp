@@ -9,7 +9,7 @@
 #include "finance/statement.h"
 #include "sales/yhpckmx.h"
 #include "masterdata/stores/registers.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 #include "testdb.h"
 
 #include <QDate>

@@ -20,12 +20,12 @@
 #include "masterdata/registers/yhpgl.h"
 #include "app/childwindows.h"
 #include "common/xls.h"
-#include "platform/shell.h"
+#include "widgets/shell.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
-#include "platform/statusbar.h"
+#include "widgets/dbgrid.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
+#include "widgets/statusbar.h"
 
 #include <QApplication>
 #include <QComboBox>

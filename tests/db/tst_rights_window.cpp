@@ -7,7 +7,7 @@
 #include "operators/operatorstore.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QAction>
 #include <QComboBox>

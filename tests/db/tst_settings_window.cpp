@@ -4,9 +4,9 @@
 #include "data/Global.h"
 #include "data/dbware.h"
 #include "maintenance/qtcs.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 #include "platform/inifile.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "common/codes.h"
 #include "data/dbware.h"
-#include "masterdata/stores/stockposting.h"
+#include "documents/stockposting.h"
 
 #include <QtTest>
 

@@ -14,7 +14,7 @@
 #include "finance/xzrczc.h"
 #include "maintenance/consistency.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 #include "production/materials/xzyclrk.h"
 #include "sales/xzckyhp.h"
 

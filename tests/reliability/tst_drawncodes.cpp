@@ -8,7 +8,7 @@
 #include "data/dbware.h"
 #include "masterdata/registers/xzkhzl.h"
 #include "masterdata/registers/xzyhp.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

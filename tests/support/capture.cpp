@@ -2,8 +2,8 @@
 
 #include "common/xls.h"
 #include "pdftext.h"
-#include "platform/gridprint.h"
-#include "platform/shell.h"
+#include "widgets/gridprint.h"
+#include "widgets/shell.h"
 
 #include <QPageLayout>
 #include <QPrinter>

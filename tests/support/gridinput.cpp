@@ -1,6 +1,6 @@
 #include "gridinput.h"
 
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 
 #include <QApplication>
 #include <QtTest>

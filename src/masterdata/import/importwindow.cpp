@@ -2,8 +2,8 @@
 
 #include "data/Global.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "widgets/msgbox.h"
+#include "widgets/shell.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "masterdata/picklists/picklistsearch.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 
 #include <QDate>
 #include <QHBoxLayout>

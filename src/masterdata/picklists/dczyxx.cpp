@@ -4,7 +4,7 @@
 #include "masterdata/picklists/picklistsearch.h"
 #include "masterdata/stores/savepatterns.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

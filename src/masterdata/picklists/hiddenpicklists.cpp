@@ -11,8 +11,8 @@
 #include "masterdata/picklists/dcysxx.h"
 #include "masterdata/picklists/picklistsearch.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 
 #include <QLineEdit>
 

@@ -3,9 +3,9 @@
 
 #include "masterdata/picklists/picklistsearch.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 #include "platform/query.h"
 
 #include <QApplication>

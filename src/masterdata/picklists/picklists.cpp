@@ -10,7 +10,7 @@
 #include "masterdata/picklists/dczyxx.h"
 #include "masterdata/picklists/picklistsearch.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 
 namespace PickList {
 namespace {

@@ -4,8 +4,8 @@
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xglb.h"
 #include "masterdata/registers/xzbzz.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

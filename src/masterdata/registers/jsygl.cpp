@@ -4,8 +4,8 @@
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzjsy.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzkhzl.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

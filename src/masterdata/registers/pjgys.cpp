@@ -4,7 +4,7 @@
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzgys.h"
 #include "platform/dataset.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

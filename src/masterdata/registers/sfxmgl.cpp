@@ -3,7 +3,7 @@
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "masterdata/registers/xzsfxm.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

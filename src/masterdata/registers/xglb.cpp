@@ -1,6 +1,6 @@
 #include "xglb.h"
 
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Products modify dialog: returns 6 (确定) or 7 (返回); the list writes the changes.
 #pragma once
-#include "masterdata/stores/stockedregister.h"
+#include "masterdata/registers/stockedregister.h"
 
 class TFormxgyhpxx : public TStockedDialog {
     Q_OBJECT

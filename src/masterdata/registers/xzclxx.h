@@ -1,6 +1,6 @@
 // Raw materials add dialog.
 #pragma once
-#include "masterdata/stores/stockedregister.h"
+#include "masterdata/registers/stockedregister.h"
 
 class TFormxzclxx : public TStockedDialog {
     Q_OBJECT

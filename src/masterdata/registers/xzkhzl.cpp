@@ -2,10 +2,10 @@
 
 #include "common/codes.h"
 #include "data/dbware.h"
-#include "masterdata/stores/keyedsave.h"
+#include "masterdata/registers/keyedsave.h"
 #include "platform/dataset.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -3,8 +3,8 @@
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
-#include "platform/modalresult.h"
-#include "platform/msgbox.h"
+#include "widgets/modalresult.h"
+#include "widgets/msgbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

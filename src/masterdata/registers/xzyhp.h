@@ -1,6 +1,6 @@
 // Products add dialog.
 #pragma once
-#include "masterdata/stores/stockedregister.h"
+#include "masterdata/registers/stockedregister.h"
 
 class TFormxzyhp : public TStockedDialog {
     Q_OBJECT

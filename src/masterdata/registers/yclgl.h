@@ -1,6 +1,6 @@
 // Raw materials register list window.
 #pragma once
-#include "masterdata/stores/stockedregister.h"
+#include "masterdata/registers/stockedregister.h"
 
 class TFormyclgl : public TStockedListWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // Products register list window.
 #pragma once
-#include "masterdata/stores/stockedregister.h"
+#include "masterdata/registers/stockedregister.h"
 
 #include <functional>
 

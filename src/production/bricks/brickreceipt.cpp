@@ -6,13 +6,13 @@
 #include "common/period.h"
 #include "data/Global.h"
 #include "data/dbware.h"
-#include "masterdata/stores/stockposting.h"
+#include "documents/stockposting.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
 #include "production/orders/productionorder.h"
-#include "production/shared/documentsave.h"
+#include "documents/documentsave.h"
 
 namespace BrickReceipt {
 
@@ -78,7 +78,7 @@ QStringList teamNames()
 TPrintMap printMap(const Header &h, double quantity, const QString &operatorName)
 {
     const QDate drq = ParseDateText(h.drq);
-    const ProductionOrder::PrintCompany company = ProductionOrder::companyFromSettings();
+    const PrintCompany company = companyFromSettings();
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
         return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)

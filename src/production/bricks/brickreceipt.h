@@ -9,7 +9,7 @@
 // the stored receipt, its lines and the stock totals untouched.
 #pragma once
 #include "common/linebuffer.h"
-#include "production/shared/documentsave.h"
+#include "documents/documentsave.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "common/xls.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 #include "production/bricks/brickreceipt.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // Brick receipt list: receipt headers of a period and team, their lines, new, change, delete, export.
 #pragma once
-#include "production/shared/documentlist.h"
+#include "documents/documentlist.h"
 
 class TFormrkgl : public TDocumentList {
     Q_OBJECT

@@ -8,8 +8,8 @@
 #include "masterdata/picklists/picklist.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
-#include "platform/dbgrid.h"
-#include "platform/msgbox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/msgbox.h"
 #include "platform/query.h"
 
 #include <QComboBox>

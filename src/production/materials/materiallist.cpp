@@ -5,7 +5,7 @@
 #include "data/dbware.h"
 #include "masterdata/stores/registers.h"
 #include "platform/dataset.h"
-#include "platform/dbgrid.h"
+#include "widgets/dbgrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

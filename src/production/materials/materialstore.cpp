@@ -4,7 +4,7 @@
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
-#include "masterdata/stores/stockposting.h"
+#include "documents/stockposting.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/query.h"

@@ -2,7 +2,7 @@
 //
 // Plain functions over the database module; the purchase and issue dialogs and lists call
 // them and show what they return. A save converts every field first (ConvertError before
-// anything is written), then runs as one stock posting (masterdata/stores/stockposting.h):
+// anything is written), then runs as one stock posting (documents/stockposting.h):
 // a stored document of the number is taken back exactly and deleted, the row is inserted
 // and its quantity added to the material's stock row, and for a purchase its freight row
 // written to s_sjgzb, all in one transaction. A material without a stock row is refused

@@ -10,9 +10,10 @@
 #include "platform/datetext.h"
 #include "platform/query.h"
 #include "platform/numformat.h"
-#include "platform/report.h"
-#include "masterdata/stores/stockposting.h"
-#include "production/shared/documentsave.h"
+#include "widgets/report.h"
+#include "documents/productlines.h"
+#include "documents/stockposting.h"
+#include "documents/documentsave.h"
 
 
 namespace ProductionOrder {
@@ -69,21 +70,8 @@ QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
 
 TLineBufferSetup bufferSetup()
 {
-    TLineBufferSetup s;
-    s.table = QStringLiteral("s_yhprkmxb");
-    s.dataSet = dbhouse->qrkbdyhp;
-    s.numberFields = {{QStringLiteral("sl"), QStringLiteral("数量")},
-                      {QStringLiteral("dj"), QStringLiteral("单价")},
-                      {QStringLiteral("je"), QStringLiteral("金额")}};
-    s.blankLine = [](const QString &djh) {
-        return TRowValues()
-            .set(QStringLiteral("djh"), djh)
-            .null({QStringLiteral("drq")})
-            .empty({QStringLiteral("yhpmc"), QStringLiteral("yhpgg"), QStringLiteral("yhpbh"), QStringLiteral("dw")})
-            .null({QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("je")})
-            .empty({QStringLiteral("bzsm")});
-    };
-    return s;
+    return productLineSetup(QStringLiteral("s_yhprkmxb"), dbhouse->qrkbdyhp, QStringLiteral("单价"),
+                            QStringLiteral("金额"));
 }
 
 void clearBuffer() { TLineBuffer(bufferSetup()).clear(); }
@@ -101,17 +89,6 @@ QList<Line> readBufferLines()
 }
 
 // ---------------------------------------------------------------- printing
-
-PrintCompany companyFromSettings()
-{
-    PrintCompany c;
-    if (GlobalSettings) {
-        c.gsmc = GlobalSettings->value(QStringLiteral("s_gsmc"));
-        c.gsdh = GlobalSettings->value(QStringLiteral("s_gsdh"));
-        c.gsdz = GlobalSettings->value(QStringLiteral("s_gsdz"));
-    }
-    return c;
-}
 
 TPrintMap printMap(const Header &h, const Totals &totals, const QString &operatorName, const PrintCompany &company)
 {

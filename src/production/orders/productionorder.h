@@ -7,11 +7,12 @@
 // field is converted before the first statement, so that a text that is not a date or a
 // number leaves the stored order, its lines and the stock totals untouched. Stock totals
 // of s_yhpkcb move only by signed additions. Saves and deletes are stock postings
-// (masterdata/stores/stockposting.h), serialised on the business database, so that a number
+// (documents/stockposting.h), serialised on the business database, so that a number
 // cannot be taken between the check and the insert and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
-#include "production/shared/documentsave.h"
+#include "documents/documentsave.h"
+#include "documents/printcompany.h"
 
 #include <QDate>
 #include <QList>
@@ -72,12 +73,6 @@ struct Header {
 };
 
 // ---- printing
-
-struct PrintCompany {
-    QString gsmc, gsdh, gsdz;
-};
-// The company name, telephone and address of the settings (empty without settings).
-PrintCompany companyFromSettings();
 
 // The value map of the print buffers: tb_khb (one row per page) and tb_mxb (one row per
 // line). totals are the window's totals (panels 1 and 3). Converts the date first.

@@ -1,6 +1,6 @@
 // Production order list: order headers of a period and customer, their lines, new, change, delete, export.
 #pragma once
-#include "production/shared/documentlist.h"
+#include "documents/documentlist.h"
 
 class TFormrkglyhp : public TDocumentList {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "masterdata/picklists/picklists.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
-#include "platform/msgbox.h"
+#include "widgets/msgbox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

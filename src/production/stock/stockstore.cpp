@@ -1,7 +1,7 @@
 #include "production/stock/stockstore.h"
 
 #include "common/numbertext.h"
-#include "masterdata/stores/stockposting.h"
+#include "documents/stockposting.h"
 #include "platform/dataset.h"
 #include "platform/query.h"
 

@@ -1,6 +1,6 @@
 #include "production/stock/xgqc.h"
 
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "production/stock/xgyhpqc.h"
 
-#include "platform/modalresult.h"
+#include "widgets/modalresult.h"
 
 #include <QLineEdit>
 

@@ -1,0 +1,34 @@
+#include "documents/documentsave.h"
+
+#include "data/dbware.h"
+#include "documents/stockposting.h"
+
+#include <utility>
+
+namespace DocumentSave {
+
+void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::DocumentKind &kind,
+           const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next,
+           const std::function<void(StockPosting::Posting &post, const QString &djh)> &write)
+{
+    // A try that the engine ended over a conflict with another workstation left nothing
+    // behind; the whole posting runs again.
+    const auto [djh, stored, iid] = retryOnContention(dbhouse->adoacccon, [&] {
+        StockPosting::Posting post(kind);
+        const QString claimed = post.claimNumber(number, !isNew, next, &out.takenNo, loadedIid);
+        const bool replaces = post.isStored(claimed);
+        if (replaces)
+            post.remove(claimed, StockPosting::TakeBack::Exact);
+        write(post, claimed);
+        const qint64 identity = post.storedIdentity(claimed);
+        post.commit();
+        return std::make_tuple(claimed, replaces, identity);
+    });
+    out.renumbered = !out.takenNo.isEmpty();
+    out.kind = stored ? TSaveResult::Replaced : TSaveResult::Stored;
+    out.djh = djh;
+    out.iid = iid;
+    out.afterCommitError = buffer.dropBlankLinesAfterCommit();
+}
+
+} // namespace DocumentSave

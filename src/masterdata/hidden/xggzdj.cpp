@@ -1,6 +1,0 @@
-#include "masterdata/hidden/xggzdj.h"
-
-TFormxggzdj::TFormxggzdj(QWidget *parent) : TFormxzgzdj(parent, true) {
-    setObjectName(QStringLiteral("Formxggzdj"));
-    setCaption(QStringLiteral("修改工价"));
-}

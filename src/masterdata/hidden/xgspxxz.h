@@ -1,9 +1,0 @@
-// Brick product modify dialog: returns Yes or No; the list writes the change.
-#pragma once
-#include "masterdata/hidden/xzspxx.h"
-
-class TFormxgspxxz : public Tformxzspxx {
-    Q_OBJECT
-public:
-    explicit TFormxgspxxz(QWidget *parent = nullptr);
-};

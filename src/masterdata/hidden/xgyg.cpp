@@ -1,6 +1,0 @@
-#include "masterdata/hidden/xgyg.h"
-
-TFormxgyg::TFormxgyg(QWidget *parent) : TFormxzyg(parent, true) {
-    setObjectName(QStringLiteral("Formxgyg"));
-    setCaption(QStringLiteral("修改员工"));
-}

@@ -1,9 +1,0 @@
-// Employee modify dialog: returns Yes or No; the list writes the change.
-#pragma once
-#include "masterdata/hidden/xzyg.h"
-
-class TFormxgyg : public TFormxzyg {
-    Q_OBJECT
-public:
-    explicit TFormxgyg(QWidget *parent = nullptr);
-};
