@@ -31,4 +31,14 @@ void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::D
     out.afterCommitError = buffer.dropBlankLinesAfterCommit();
 }
 
+bool Delete(const StockPosting::DocumentKind &kind, const QString &djh, qint64 listedIid)
+{
+    return retryOnContention(dbhouse->adoacccon, [&] {
+        StockPosting::Posting post(kind);
+        const bool removed = post.removeListed(djh, listedIid, StockPosting::TakeBack::Cents);
+        post.commit();
+        return removed;
+    });
+}
+
 } // namespace DocumentSave

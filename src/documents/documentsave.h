@@ -36,4 +36,9 @@ void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::D
            const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next,
            const std::function<void(StockPosting::Posting &post, const QString &djh)> &write);
 
+// Deletes the stored document of a list row (its number and the row's identity, see
+// StockPosting::Posting::removeListed), its quantities rounded to cents coming off the
+// stock totals, in one transaction run again over a conflict; false when none is stored.
+bool Delete(const StockPosting::DocumentKind &kind, const QString &djh, qint64 listedIid);
+
 } // namespace DocumentSave

@@ -151,12 +151,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 bool deleteReceipt(const QString &djh, qint64 listedIid)
 {
-    return retryOnContention(dbhouse->adoacccon, [&] {
-        StockPosting::Posting post(StockPosting::brickReceipts());
-        const bool removed = post.removeListed(djh, listedIid, StockPosting::TakeBack::Cents);
-        post.commit();
-        return removed;
-    });
+    return DocumentSave::Delete(StockPosting::brickReceipts(), djh, listedIid);
 }
 
 // ---------------------------------------------------------------- list and detail query

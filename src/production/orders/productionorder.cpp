@@ -160,12 +160,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 bool deleteOrder(const QString &djh, qint64 listedIid)
 {
-    return retryOnContention(dbhouse->adoacccon, [&] {
-        StockPosting::Posting post(StockPosting::productionOrders());
-        const bool removed = post.removeListed(djh, listedIid, StockPosting::TakeBack::Cents);
-        post.commit();
-        return removed;
-    });
+    return DocumentSave::Delete(StockPosting::productionOrders(), djh, listedIid);
 }
 
 // ---------------------------------------------------------------- list and detail query
