@@ -3,6 +3,7 @@
 #include "officetable.h"
 #include "testdb.h"
 #include "pdftext.h"
+#include "testpaths.h"
 
 #include "data/dbware.h"
 #include "platform/biff8writer.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QStringLiteral(TARVEX_SOURCE_DIR "/") + rel; }
+using TestDb::sourcePath;
 
 struct Line {
     QString spmc, xhgg, dw, ddsl;
@@ -368,7 +369,7 @@ private slots:
             QVERIFY2(text.contains(n), qPrintable(n + "\n" + text));
             QVERIFY2(text.contains("月" + n.left(2)), qPrintable(n));
         }
-        for (const QString &fixed : {"青山水泥制品厂", "备注说明：生产用水一日工", "制单：张会计", "客户签字"})
+        for (const QString fixed : {"青山水泥制品厂", "备注说明：生产用水一日工", "制单：张会计", "客户签字"})
             QVERIFY2(text.contains(fixed), qPrintable(QString(fixed) + "\n" + text));
         QVERIFY(dense(text).contains("第1页共1页"));
     }

@@ -6,6 +6,7 @@
 #include "officetable.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "common/codes.h"
@@ -37,7 +38,7 @@ using namespace BrickReceipt;
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 
 struct Line {
     QString code;

@@ -336,7 +336,7 @@ private slots:
         QFile f(file + ".htm");
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(f.readAll());
-        for (const QString &s : {"车牌号", "司机姓名", "类别", "运费金额", "浙B00001", "吊车司机", "合计：", "355.5"})
+        for (const QString s : {"车牌号", "司机姓名", "类别", "运费金额", "浙B00001", "吊车司机", "合计：", "355.5"})
             QVERIFY2(html.contains(s), qPrintable(s));
         QVERIFY(html.indexOf("合计：") > html.indexOf("浙C77777"));
     }

@@ -384,7 +384,7 @@ private slots:
             QCOMPARE(print.previews, 1);
             QCOMPARE(print.orientation, int(QPageLayout::Portrait));
             const QString text = PdfText::available() ? print.text() : QString();
-            for (const QString &s : {"日常收支报表", "自动编号", "支出金额", "ZC01", "运费补贴", "25.5"})
+            for (const QString s : {"日常收支报表", "自动编号", "支出金额", "ZC01", "运费补贴", "25.5"})
                 QVERIFY2(!PdfText::available() || text.contains(s), qPrintable(s + "\n" + text));
         }
 

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
+#include "testpaths.h"
 
 #include "data/Global.h"
 #include "app/childwindows.h"
@@ -43,7 +44,7 @@ using namespace ProductionOrder;
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 
 struct Line {
     QString code;

@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "common/codes.h"
 #include "data/Global.h"
@@ -33,7 +34,7 @@ using PdfText::dense;
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 
 double issued(DbFixture &fx, const QString &code)
 {
