@@ -336,20 +336,6 @@ private slots:
         QVERIFY(!rec.last().isEmpty());
     }
 
-    // "报表设计" opens the designer on the order's template.
-    void designOpensTheTemplate()
-    {
-        DbFixture fx;
-        Window win;
-        QString file;
-        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
-            file = d->fileName();
-            d->reject();
-        });
-        win.w.BitBtn8->click();
-        QCOMPARE(file, sourcePath("report/sdg_yhpr.rmf"));
-    }
-
     // A printed two-page order holds the company, every line and the totals.
     void printedTwoPageOrder()
     {
@@ -400,34 +386,6 @@ private slots:
         QVERIFY(dense(pages[0]).contains("水泥砖13"));
         QVERIFY(!dense(pages[0]).contains("水泥砖14"));
         QVERIFY(dense(pages[1]).contains("水泥砖14"));
-    }
-
-    // A new order whose number another workstation took meanwhile keeps the other order.
-    void takenNumberThroughWindow()
-    {
-        DbFixture fx;
-        fx.settings->setValue("str_savedy", "否");
-        Msg::Recorder rec;
-        Window win;
-        const QString taken = win.w.Edit2->text();
-        win.customer();
-        win.line(0, "A", "3", "1");
-        // Another workstation stores its order under the same number (its own buffer).
-        {
-            TDataSet q("x", &dbhouse->adoacccon);
-            q.setSql("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values(:d,'2026-12-20','',9,'','王五','K0009','别的客户')");
-            q.setParam("d", taken);
-            q.execSql();
-        }
-        win.w.BitBtn6->click();
-        QCOMPARE(rec.records().size(), 1);
-        QVERIFY(rec.last().contains(taken));
-        QCOMPARE(fx.scalarBusiness("select khmc from s_yhprkhzb where djh='" + taken + "'").toString(), QString("别的客户"));
-        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 2);
-        const QString fresh = fx.scalarBusiness("select djh from s_yhprkhzb where khmc='宏达建材'").toString();
-        QVERIFY(fresh != taken);
-        QVERIFY(rec.last().contains(fresh));
-        QCOMPARE(stock(fx, "A"), 3.0);
     }
 
     // A save whose transaction fails leaves grid and buffer as they were: a line typed

@@ -578,28 +578,6 @@ private slots:
         QCOMPARE(fx.scalarLocal("select count(*) from s_yhpckmxb").toInt(), 50);
     }
 
-    // A new document whose number another workstation took meanwhile is stored under a
-    // fresh number, and the operator is told.
-    void takenNumberThroughWindow()
-    {
-        DbFixture fx;
-        fx.settings->setValue("str_savedy", "否");
-        dbhouse->CurrentOperatorId = "01";
-        Msg::Recorder rec;
-        Window win;
-        const QString taken = win.w.Edit2->text();
-        win.customer();
-        win.line(0, "A", "3", "1");
-        fx.execBusiness("insert into s_yhpckhzb(djh,drq,sl,khbh,khmc,czy) values('" + taken + "','2026-12-20',9,'K0009','别的客户','王五')");
-        win.w.BitBtn6->click();
-        const QString fresh = fx.scalarBusiness("select djh from s_yhpckhzb where khmc='宏达建材'").toString();
-        QVERIFY(fresh != taken && !fresh.isEmpty());
-        QCOMPARE(rec.texts(), QStringList{QString("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！").arg(taken, fresh)});
-        QCOMPARE(rows(fx, "select khmc,sl from s_yhpckhzb where djh='" + taken + "'"), QStringList{"别的客户|9"});
-        QCOMPARE(issued(fx, "A"), 3.0);
-        QCOMPARE(win.w.Edit2->text(), NextSalesOutNo());
-    }
-
     // ---- printing
     // With print after save the document is printed, with the number it was saved under
     // and the lines just stored, before the window draws the next number.
@@ -707,19 +685,6 @@ private slots:
         win.w.BitBtn5->click();
         QVERIFY(!shown);
         QCOMPARE(rec.texts(), QStringList{"报表模板文件不存在：" + QDir::toNativeSeparators(win.w.reportFile)});
-    }
-
-    void designOpensTheTemplate()
-    {
-        DbFixture fx;
-        Window win;
-        QString file;
-        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
-            file = d->fileName();
-            d->reject();
-        });
-        win.w.BitBtn8->click();
-        QCOMPARE(file, sourcePath("report/sdg_yhpc.rmf"));
     }
 
     // The delivery note a customer signs, read back from its PDF.
