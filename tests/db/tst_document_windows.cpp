@@ -1,7 +1,9 @@
 // What the document window base does for every kind of document, run once per kind: the
 // report design opens the kind's template; a new document whose number another workstation
-// took meanwhile keeps the other document and is stored under a fresh number, told.
+// took meanwhile keeps the other document and is stored under a fresh number, told; Enter in
+// 产品名称 picks a product into the line.
 #include "documentwindowkinds.h"
+#include "gridinput.h"
 #include "modal.h"
 #include "testdb.h"
 
@@ -9,6 +11,8 @@
 #include "common/docwindow.h"
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "masterdata/picklists/picklist.h"
+#include "platform/dbgrid.h"
 #include "platform/msgbox.h"
 #include "platform/reportdesigner.h"
 #include "production/bricks/xzrk.h"
@@ -66,6 +70,44 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from " + k.headerTable).toInt(), 2);
         QCOMPARE(win.stock(fx, "A"), 3.0);
         QCOMPARE(win.number(), k.nextNo());   // ready for the next document
+    }
+
+    // Enter in 产品名称 opens the product pick-list; the chosen product fills the line and
+    // the cursor goes on to 数量.
+    void productPick_data()
+    {
+        addDocumentWindowKinds([](const DocumentWindowKind &k) { return !k.pickLines.isEmpty(); });
+    }
+    void productPick()
+    {
+        QFETCH(int, kind);
+        DbFixture fx;
+        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390x190','块',10,3,0)");
+        DocumentWindow win(documentWindowKinds()[kind]);
+        const DocumentWindowKind &k = win.kind;
+        TDBGrid *g = win.w->DBGrid1;
+        bool stockAsItShould = false;
+        onNextModal<TPickList>([&](TPickList *p) {
+            const int c = p->DBGrid1->columnIndex("kcsl2");
+            stockAsItShould = c >= 0
+                              && (k.pickShowsStock ? !p->DBGrid1->isColumnHidden(c) && p->DBGrid1->cellText(0, c) == "7"
+                                                   : p->DBGrid1->isColumnHidden(c));
+            p->chooseClick();
+        });
+        g->setFocus();
+        g->setCurrentCell(2, 0);
+        QTest::keyClick(g, Qt::Key_Return);   // Enter in 产品名称 opens the pick-list
+        QVERIFY(stockAsItShould);
+        QCOMPARE(QStringList({cell(g, 2, "yhpmc"), cell(g, 2, "yhpgg"), cell(g, 2, "yhpbh"), cell(g, 2, "dw")}),
+                 QStringList({"空心砖", "390x190", "L0001", "块"}));
+        QCOMPARE(g->currentRecord(), 2);
+        QCOMPARE(g->currentColumn(), 4);   // on to 数量
+        QApplication::setActiveWindow(win.w.get());
+        typeCell(g, 2, 4, "6");
+        typeCell(g, 2, 5, "1.5");
+        QCOMPARE(win.w->sb1->panelText(1), QString("6"));
+        QCOMPARE(k.shownAmount(*win.w), QString("9"));
+        QCOMPARE(fx.scalarLocal("select yhpbh from " + k.pickLines + " where sl=6").toString(), QString("L0001"));
     }
 };
 

@@ -589,35 +589,6 @@ private slots:
         QCOMPARE(rec.records().size(), 1);
     }
 
-    void productPick()
-    {
-        DbFixture fx;
-        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390x190','块',10,3,0)");
-        Window win;
-        TDBGrid *g = win.w.DBGrid1;
-        bool stockHidden = false;
-        onNextModal<TPickList>([&](TPickList *p) {
-            stockHidden = p->DBGrid1->columnIndex("kcsl2") >= 0 && p->DBGrid1->isColumnHidden(p->DBGrid1->columnIndex("kcsl2"));
-            p->chooseClick();
-        });
-        g->setFocus();
-        g->setCurrentCell(2, 0);
-        QTest::keyClick(g, Qt::Key_Return);   // Enter in 产品名称 opens the pick-list
-        QVERIFY(stockHidden);
-        QCOMPARE(cell(g, 2, "yhpmc"), QString("空心砖"));
-        QCOMPARE(cell(g, 2, "yhpgg"), QString("390x190"));
-        QCOMPARE(cell(g, 2, "yhpbh"), QString("L0001"));
-        QCOMPARE(cell(g, 2, "dw"), QString("块"));
-        QCOMPARE(g->currentRecord(), 2);
-        QCOMPARE(g->currentColumn(), 4);   // on to 数量
-        QApplication::setActiveWindow(&win.w);
-        typeCell(g, 2, 4, "6");
-        typeCell(g, 2, 5, "1.5");
-        QCOMPARE(win.panel(1), QString("6"));
-        QCOMPARE(win.panel(3), QString("9"));
-        QCOMPARE(fx.scalarLocal("select yhpbh from s_yhprkmxb where sl=6").toString(), QString("L0001"));
-    }
-
     // ---- the order list
     // The ">>>" buttons beside the fields show their whole caption, and a date button that
     // appears with the focus does not push the buttons beside it aside.

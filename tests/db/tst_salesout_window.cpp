@@ -376,34 +376,6 @@ private slots:
         QCOMPARE(win.w.Edit24->text(), QString("张运输"));
     }
 
-    void productPick()
-    {
-        DbFixture fx;
-        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390x190','块',10,3,0)");
-        Window win;
-        TDBGrid *g = win.w.DBGrid1;
-        bool stockShown = false;
-        onNextModal<TPickList>([&](TPickList *p) {
-            const int c = p->DBGrid1->columnIndex("kcsl2");
-            stockShown = c >= 0 && !p->DBGrid1->isColumnHidden(c) && p->DBGrid1->cellText(0, c) == "7";
-            p->chooseClick();
-        });
-        g->setFocus();
-        g->setCurrentCell(2, 0);
-        QTest::keyClick(g, Qt::Key_Return);   // Enter in 产品名称 opens the pick-list
-        QVERIFY(stockShown);
-        QCOMPARE(QStringList({cell(g, 2, "yhpmc"), cell(g, 2, "yhpgg"), cell(g, 2, "yhpbh"), cell(g, 2, "dw")}),
-                 QStringList({"空心砖", "390x190", "L0001", "块"}));
-        QCOMPARE(g->currentRecord(), 2);
-        QCOMPARE(g->currentColumn(), 4);   // on to 数量
-        QApplication::setActiveWindow(&win.w);
-        typeCell(g, 2, 4, "6");
-        typeCell(g, 2, 5, "1.5");
-        QCOMPARE(win.panel(1), QString("6"));
-        QCOMPARE(win.w.Edit31->text(), QString("9"));
-        QCOMPARE(fx.scalarLocal("select yhpbh from s_yhpckmxb where sl=6").toString(), QString("L0001"));
-    }
-
     // ---- saving
     void saveNewDocument()
     {

@@ -10,6 +10,7 @@
 #include "common/docwindow.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
+#include "platform/statusbar.h"
 #include "production/bricks/xzrk.h"
 #include "production/orders/xzrkyhp.h"
 #include "sales/xzckyhp.h"
@@ -41,6 +42,12 @@ struct DocumentWindowKind {
     QString renumberedNotice;                              // %1 the number taken, %2 the fresh one
     QString stockTable, stockCode, stockColumn;            // the stock total a saved line moves
     std::function<QString()> nextNo;
+    // The product pick of 产品名称 (kinds without one leave pickLines empty): the buffer table
+    // of the lines, whether the pick shows the stock, and the total amount as the window
+    // shows it.
+    QString pickLines = {};
+    bool pickShowsStock = false;
+    std::function<QString(TDocumentWindow &)> shownAmount = {};
 };
 
 inline const QList<DocumentWindowKind> &documentWindowKinds()
@@ -51,14 +58,16 @@ inline const QList<DocumentWindowKind> &documentWindowKinds()
          "s_yhprkhzb", "khmc", "宏达建材",
          "insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values('%1','2026-12-20','',9,'','王五','K0009','别的客户')",
          "khmc,je", "别的客户|9", "生产单号%1已被其他生产单使用，本单已改用新单号%2保存！", "s_yhpkcb", "yhpbh", "rksl",
-         [] { return NextProductionOrderNo(); }},
+         [] { return NextProductionOrderNo(); }, "s_yhprkmxb", false,
+         [](TDocumentWindow &w) { return w.sb1->panelText(3); }},
         {"sales out", [] { return std::unique_ptr<TDocumentWindow>(new TFormxzckyhp); }, "report/sdg_yhpc.rmf",
          [] { return dbhouse->qckbdyhp; },
          {{"Edit21", "K0001"}, {"Edit3", "宏达建材"}, {"Edit19", "0510-1234"}, {"Edit22", "城南路8号"}}, "yhpbh", "yhpmc",
          "dj", "s_yhpckhzb", "khmc", "宏达建材",
          "insert into s_yhpckhzb(djh,drq,sl,khbh,khmc,czy) values('%1','2026-12-20',9,'K0009','别的客户','王五')", "khmc,sl",
          "别的客户|9", "销售单号%1已被其他销售单使用，本单已改用新单号%2保存！", "s_yhpkcb", "yhpbh", "cksl",
-         [] { return NextSalesOutNo(); }},
+         [] { return NextSalesOutNo(); }, "s_yhpckmxb", true,
+         [](TDocumentWindow &w) { return static_cast<TFormxzckyhp &>(w).Edit31->text(); }},
         {"brick receipt", [] { return std::unique_ptr<TDocumentWindow>(new TFormxzrk); }, "report/sdgrk1w.rmf",
          [] { return dbhouse->qrkbd; }, {{"ComboBox4", "一班"}}, "spbh", "spmc", "", "s_yprkhzb", "bzmc", "一班",
          "insert into s_yprkhzb(djh,drq,bzmc,sl,bzsm) values('%1','2026-12-20','别的班组',9,'')", "bzmc,sl", "别的班组|9",
@@ -68,12 +77,14 @@ inline const QList<DocumentWindowKind> &documentWindowKinds()
     return kinds;
 }
 
-// Adds the column "kind" (an index into documentWindowKinds) with a row per kind.
-inline void addDocumentWindowKinds()
+// Adds the column "kind" (an index into documentWindowKinds) with a row per kind, or per
+// kind the filter takes.
+inline void addDocumentWindowKinds(const std::function<bool(const DocumentWindowKind &)> &filter = {})
 {
     QTest::addColumn<int>("kind");
     for (int i = 0; i < documentWindowKinds().size(); ++i)
-        QTest::newRow(qPrintable(documentWindowKinds()[i].name)) << i;
+        if (!filter || filter(documentWindowKinds()[i]))
+            QTest::newRow(qPrintable(documentWindowKinds()[i].name)) << i;
 }
 
 // The window of a kind as its list leaves it for a new document, shown and active.
