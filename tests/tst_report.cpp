@@ -115,7 +115,6 @@ QList<Line> fourteenLines()
     return lines;
 }
 
-QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
 using PdfText::dense;
 
 #define REQUIRE_PDFTOTEXT()                                                                  \
@@ -283,7 +282,7 @@ private slots:
         QCOMPARE(rep.pageCount(), 11);
         const QString pdf = fx.dir.filePath("order.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 11);
         for (int p = 1; p <= 11; ++p) {
             QVERIFY2(pages[p - 1].contains(QString("KEY=RK261221010001_%1\n").arg(p))
@@ -316,7 +315,7 @@ private slots:
         QVERIFY(rep.exportPdf(pdf));
         QVERIFY(rec.records().isEmpty());
 
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 2);
         for (int p = 0; p < 2; ++p) {
             const QString t = pages[p];
@@ -466,7 +465,7 @@ private slots:
         QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
         const QString pdf = fx.dir.filePath("capitals.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains("金额大写：壹佰元整"));
         QVERIFY(dense(pages[0]).contains("第1页共1页"));
@@ -503,7 +502,7 @@ private slots:
         QCOMPARE(rep.pageCount(), 5);
         const QString pdf = fx.dir.filePath("long.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 5);
         const QString all = pages.join("\n");
         for (int i = 1; i <= 60; ++i)
@@ -536,7 +535,7 @@ private slots:
         QCOMPARE(rep.pageCount(), 2);
         const QString pdf = fx.dir.filePath("voucher.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 2);
         QVERIFY2(dense(pages[0]).contains("恒达建筑1,234.502026年12月1日"), qPrintable(pages[0]));
         QVERIFY(dense(pages[1]).contains("青山建材"));
@@ -860,7 +859,7 @@ private slots:
         printDialogToPdf(pdf);
         QVERIFY(loaded.print());
         if (PdfText::available()) {
-            const QStringList pages = pdfPages(pdf);
+            const QStringList pages = PdfText::pages(pdf);
             QCOMPARE(pages.size(), 2);
             QVERIFY(pages[1].contains("水泥管14型"));
         }
@@ -952,7 +951,7 @@ private slots:
         const QString pdf = fx.dir.filePath("printed.pdf");
         printDialogToPdf(pdf);
         QVERIFY(rep.print());
-        QCOMPARE(pdfPages(pdf).size(), 2);
+        QCOMPARE(PdfText::pages(pdf).size(), 2);
         // cancelled in the dialog: nothing printed
         QFile::remove(pdf);
         TReport::printDialogHook = [&](QPrinter *) { return false; };

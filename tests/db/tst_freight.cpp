@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "data/dbware.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+using TestDb::day;
 
 // A freight row as the sales-out save writes it.
 void saleRow(DbFixture &fx, const QString &djh, const QString &drq, const QString &cphm, const QString &sjxm,

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "common/Pickdate.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+using TestDb::day;
 
 void entry(DbFixture &fx, const QString &djh, const QString &drq, const QString &fymc, const QString &lx, double je)
 {

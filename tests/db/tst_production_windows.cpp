@@ -88,7 +88,6 @@ double stock(DbFixture &fx, const QString &code)
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
 }
 
-QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
 using PdfText::dense;
 
 // The window as the list leaves it for a new order, shown and active.
@@ -369,7 +368,7 @@ private slots:
         };
         win.w.prt->click();
         QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 2);
         const QString all = dense(pages.join(' '));
         for (const QString &p : pages) {

@@ -71,7 +71,6 @@ void type(QObject *w, const char *name, const QString &text)
 
 void click(QObject *w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
-int count(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toInt(); }
 } // namespace
 
 class TstRegisterWindows : public QObject {

@@ -8,4 +8,6 @@ namespace TestDb {
 inline QString sourcePath(const QString &rel) { return QStringLiteral(TARVEX_SOURCE_DIR "/") + rel; }
 // Today moved by the days, as yyyy-MM-dd.
 inline QString today(int days = 0) { return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyy-MM-dd")); }
+// The day so many days before today, as yyyy-MM-dd.
+inline QString day(int daysBack) { return today(-daysBack); }
 } // namespace TestDb
