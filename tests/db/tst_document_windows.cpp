@@ -1,7 +1,8 @@
 // What the document window base does for every kind of document, run once per kind: the
 // report design opens the kind's template; a new document whose number another workstation
 // took meanwhile keeps the other document and is stored under a fresh number, told; Enter in
-// 产品名称 picks a product into the line.
+// 产品名称 picks a product into the line; save and preview refuse a document without a
+// date or with one that is not a date.
 #include "documentwindowkinds.h"
 #include "gridinput.h"
 #include "modal.h"
@@ -14,6 +15,7 @@
 #include "masterdata/picklists/picklist.h"
 #include "platform/dbgrid.h"
 #include "platform/msgbox.h"
+#include "platform/report.h"
 #include "platform/reportdesigner.h"
 #include "production/bricks/xzrk.h"
 #include "production/orders/xzrkyhp.h"
@@ -27,6 +29,50 @@ class TstDocumentWindows : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestDb::requireEngine(); }
+    void cleanup() { TDocumentWindow::previewHook = {}; }
+
+    // Save and preview refuse a document without a date, or with one that is not a date:
+    // nothing is stored or printed, the lines stay, the focus goes to the date.
+    void dateRefusals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        for (int i = 0; i < documentWindowKinds().size(); ++i) {
+            const QString name = documentWindowKinds()[i].name;
+            QTest::newRow(qPrintable(name + ": no date")) << i << "" << "日期不能为空！" << "";
+            QTest::newRow(qPrintable(name + ": not a date")) << i << "2026-02-30" << "日期格式不正确，请按“年-月-日”输入！" << "Edit1";
+        }
+    }
+    void dateRefusals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        DbFixture fx;
+        Msg::Recorder rec;
+        DocumentWindow win(documentWindowKinds()[kind]);
+        const DocumentWindowKind &k = win.kind;
+        bool previewed = false;
+        TDocumentWindow::previewHook = [&](TReport &) { previewed = true; };
+        win.fillHeader();
+        win.line(0, "A", 1);
+        win.field<QLineEdit>("Edit1")->setText(date);
+        for (QPushButton *b : {win.w->BitBtn6, win.w->BitBtn5}) {
+            rec.clear();
+            b->click();
+            QCOMPARE(rec.texts(), QStringList{message});
+            if (!focus.isEmpty())
+                QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        }
+        QVERIFY(!previewed);
+        QCOMPARE(fx.scalarBusiness("select count(*) from " + k.headerTable).toInt(), 0);
+        QCOMPARE(fx.scalarBusiness("select count(*) from " + k.stockTable).toInt(), 0);
+        QCOMPARE(fx.scalarLocal("select count(*) from tb_khb").toInt(), 0);
+        QCOMPARE(k.lines()->recordCount(), 50);   // the lines untouched
+    }
 
     // "报表设计" opens the designer on the kind's template.
     void designOpensTheTemplate_data() { addDocumentWindowKinds(); }

@@ -253,10 +253,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("withLine");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no date") << "" << "K1" << "k" << true << "日期不能为空！";
         QTest::newRow("no customer code") << "2026-12-20" << "" << "k" << true << "客户编号不能为空！";
         QTest::newRow("code typed, not picked") << "2026-12-20" << "K1" << "" << true << "客户名称不能为空！";
-        QTest::newRow("not a date") << "2026-02-30" << "K1" << "k" << true << "日期格式不正确，请按“年-月-日”输入！";
         QTest::newRow("only blank lines") << "2026-12-20" << "K1" << "k" << false << "至少输入一条产品记录！";
     }
     void refusals()

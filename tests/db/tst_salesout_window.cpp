@@ -487,10 +487,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no date") << "Edit1" << "" << "日期不能为空！" << "";
         QTest::newRow("no customer name") << "Edit3" << "" << "客户姓名不能为空！" << "Edit3";
         QTest::newRow("no customer code") << "Edit21" << "" << "客户编号不能为空！" << "Edit21";
-        QTest::newRow("not a date") << "Edit1" << "2026-02-30" << "日期格式不正确，请按“年-月-日”输入！" << "Edit1";
         QTest::newRow("discount not a number") << "Edit33" << "十五" << "优惠金额“十五”不是有效的数字！" << "Edit33";
         QTest::newRow("amount received inf") << "Edit36" << "inf" << "实收金额“inf”不是有效的数字！" << "Edit36";
         QTest::newRow("crane fee too large") << "Edit37" << "1e13" << "吊装费用“1e13”太大，整数部分最多12位！" << "Edit37";
