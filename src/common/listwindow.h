@@ -5,12 +5,15 @@
 //
 // A window declares itself in its constructor. A register list:
 //
-//     setCaption("产品信息管理");
-//     Edit1 = addSearchBox("Edit1", "产品名称或型号");
-//     addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
-//     addButton("spSkinButton5", "导入产品", [this] { import(); });   // further buttons
+//     setCaption("供货商管理");
+//     Edit1 = addSearchBox("Edit1", "供货商名称");
+//     // 新增 and 修改 over the register dialog; 修改 fills its boxes from the row by name
+//     const TRecordDialog supplier{RecordDialogOf<TFormxzgys>(), {}, {{"Edit1", "gysbh"}, {"Edit2", "gysmc"}}};
+//     addRecordButtons({[this, supplier] { addRecord(supplier); }, [this, supplier] { changeRecord(supplier); },
+//                       [this] { remove(); }});
+//     addButton("spSkinButton5", "导入数据", [this] { import(); });   // further buttons
 //     addHint();                                  // "提示：添加记录，请点击“新增”按钮！"
-//     setupGrid("dbgrid1", dbhouse->qsty, {{"yhbh", "产品编号", 138}, {"yhmc", "产品名称", 222}});
+//     setupGrid("dbgrid3", dbhouse->qpjgys, {{"gysbh", "供货商编号", 110}, {"gysmc", "供货商名称", 171}});
 //     addRecordCountBar();                        // optional status bar sb1
 //
 // A query over a period with footer sums, print and the five-format export:
