@@ -246,6 +246,39 @@ private slots:
         QCOMPARE(g.footerRowCount(), 0);
     }
 
+    // The row being edited or appended counts in the footer with the values it shows,
+    // before it is posted; a cancel takes the stored values back.
+    void footerSumsTheRowBeingEdited()
+    {
+        fillRows(4);
+        auto ds = query("select * from t order by iid");
+        ds->setUpdateTable("t");
+        TDBGrid g;
+        g.addColumn("code", "编号");
+        g.addColumn("qty", "数量");
+        g.addColumn("name", "名称");
+        g.setFooterSum("qty");
+        g.setFooterCount("name");
+        g.setDataSet(ds.get());
+        QCOMPARE(g.footerValue(1), QString("10"));
+        ds->setCurrentRow(1);
+        ds->edit();
+        ds->setFieldValue("qty", 12);   // 2 before
+        QCOMPARE(query("select qty from t where code='0002'")->fieldByName("qty").asInteger(), 2);
+        QCOMPARE(g.footerValue(1), QString("20"));
+        QCOMPARE(g.footerValue(2), QString("4"));
+        ds->cancel();
+        QCOMPARE(g.footerValue(1), QString("10"));
+        ds->append();
+        ds->setFieldValue("qty", 7);
+        QCOMPARE(g.footerValue(1), QString("17"));
+        QCOMPARE(g.footerValue(2), QString("5"));
+        ds->post();
+        QCOMPARE(query("select sum(qty) as s from t")->fieldByName("s").asInteger(), 17);
+        QCOMPARE(g.footerValue(1), QString("17"));
+        QCOMPARE(g.footerValue(2), QString("5"));
+    }
+
     // A sum wider than its column widens the column instead of being cut; a column whose
     // footer fits keeps its declared width.
     void footerWiderThanItsColumnWidensIt()

@@ -3,6 +3,7 @@
 #include "officetable.h"
 #include "testdb.h"
 #include "pdftext.h"
+#include "testpaths.h"
 
 #include "data/dbware.h"
 #include "platform/biff8writer.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QStringLiteral(TARVEX_SOURCE_DIR "/") + rel; }
+using TestDb::sourcePath;
 
 struct Line {
     QString spmc, xhgg, dw, ddsl;
@@ -114,7 +115,6 @@ QList<Line> fourteenLines()
     return lines;
 }
 
-QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
 using PdfText::dense;
 
 #define REQUIRE_PDFTOTEXT()                                                                  \
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(rep.pageCount(), 11);
         const QString pdf = fx.dir.filePath("order.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 11);
         for (int p = 1; p <= 11; ++p) {
             QVERIFY2(pages[p - 1].contains(QString("KEY=RK261221010001_%1\n").arg(p))
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(rep.exportPdf(pdf));
         QVERIFY(rec.records().isEmpty());
 
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 2);
         for (int p = 0; p < 2; ++p) {
             const QString t = pages[p];
@@ -368,7 +368,7 @@ private slots:
             QVERIFY2(text.contains(n), qPrintable(n + "\n" + text));
             QVERIFY2(text.contains("月" + n.left(2)), qPrintable(n));
         }
-        for (const QString &fixed : {"青山水泥制品厂", "备注说明：生产用水一日工", "制单：张会计", "客户签字"})
+        for (const QString fixed : {"青山水泥制品厂", "备注说明：生产用水一日工", "制单：张会计", "客户签字"})
             QVERIFY2(text.contains(fixed), qPrintable(QString(fixed) + "\n" + text));
         QVERIFY(dense(text).contains("第1页共1页"));
     }
@@ -465,7 +465,7 @@ private slots:
         QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
         const QString pdf = fx.dir.filePath("capitals.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains("金额大写：壹佰元整"));
         QVERIFY(dense(pages[0]).contains("第1页共1页"));
@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(rep.pageCount(), 5);
         const QString pdf = fx.dir.filePath("long.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 5);
         const QString all = pages.join("\n");
         for (int i = 1; i <= 60; ++i)
@@ -535,7 +535,7 @@ private slots:
         QCOMPARE(rep.pageCount(), 2);
         const QString pdf = fx.dir.filePath("voucher.pdf");
         QVERIFY(rep.exportPdf(pdf));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 2);
         QVERIFY2(dense(pages[0]).contains("恒达建筑1,234.502026年12月1日"), qPrintable(pages[0]));
         QVERIFY(dense(pages[1]).contains("青山建材"));
@@ -859,7 +859,7 @@ private slots:
         printDialogToPdf(pdf);
         QVERIFY(loaded.print());
         if (PdfText::available()) {
-            const QStringList pages = pdfPages(pdf);
+            const QStringList pages = PdfText::pages(pdf);
             QCOMPARE(pages.size(), 2);
             QVERIFY(pages[1].contains("水泥管14型"));
         }
@@ -951,7 +951,7 @@ private slots:
         const QString pdf = fx.dir.filePath("printed.pdf");
         printDialogToPdf(pdf);
         QVERIFY(rep.print());
-        QCOMPARE(pdfPages(pdf).size(), 2);
+        QCOMPARE(PdfText::pages(pdf).size(), 2);
         // cancelled in the dialog: nothing printed
         QFile::remove(pdf);
         TReport::printDialogHook = [&](QPrinter *) { return false; };

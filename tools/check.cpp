@@ -40,7 +40,6 @@ int main(int argc, char *argv[])
     ConnectionOptions::setDefaults(p);
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
-        auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == "--postgresql") pg = true;
         else if (ConnectionOptions::take(args, i, p)) continue;
         else if (a == "--help") { usage(); return 0; }

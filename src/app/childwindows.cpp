@@ -17,7 +17,7 @@ std::vector<std::unique_ptr<ChildWindowClass>> &entries()
         std::vector<std::unique_ptr<ChildWindowClass>> rows;
         for (const ChildWindowDef &d : table()) {
             auto e = std::make_unique<ChildWindowClass>();
-            e->menuItem = QString::fromLatin1(d.menuItem);
+            e->menuItem = QString::fromLatin1(d.key());
             e->className = QString::fromLatin1(d.className);
             e->create = d.create;
             e->normalSize = d.normalSize;
@@ -91,6 +91,15 @@ private:
     bool m_closing = false;
 };
 } // namespace
+
+const ChildWindowDef *commandOfButton(const QString &button)
+{
+    static const QList<ChildWindowDef> commands = table();
+    for (const ChildWindowDef &d : commands)
+        if (d.button.place > 0 && button == QLatin1String(d.button.name))
+            return &d;
+    return nullptr;
+}
 
 ChildWindowClass *find(const QString &menuItem)
 {

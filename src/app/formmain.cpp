@@ -63,6 +63,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -159,55 +160,26 @@ const MenuGroup kMenu[] = {
     }},
 };
 
-// ------------------------------------------------------------ the navigation buttons
-
-struct NavButton {
-    const char *name;
-    const char *caption;
-    const char *menuItem;    // the item that must be enabled; "" for none
-    const char *className;   // the window it opens
-    bool visible;
-    QStyle::StandardPixmap picture;
-};
-
-const NavButton kNavigation[] = {
-    {"spSkinButton13", "原材料进货", "N51", "TFormyclrkgl", true, QStyle::SP_DirOpenIcon},
-    {"spSkinButton16", "生产登记管理", "N8", "TFormrkglyhp", true, QStyle::SP_FileDialogNewFolder},
-    {"spSkinButton3", "产品销售管理", "N11", "TFormckglyhp", true, QStyle::SP_ArrowForward},
-    {"spSkinButton7", "产品库存管理", "N38", "TFormyhpkccx", true, QStyle::SP_DriveHDIcon},
-    {"spSkinButton14", "生产明细查询", "N58", "TFormyhprkmx", true, QStyle::SP_FileDialogDetailedView},
-    {"spSkinButton6", "销售明细查询", "N59", "TFormyhpckmx", true, QStyle::SP_FileDialogContentsView},
-    {"spSkinButton2", "销售收款管理", "N24", "TFormcwszgl", true, QStyle::SP_DialogApplyButton},
-    {"spSkinButton15", "财务应收账期对账", "N25", "TFormcwskgl", true, QStyle::SP_FileDialogListView},
-    {"spSkinButton12", "原材料进货付款", "N56", "TFormcwzcgl", true, QStyle::SP_DialogSaveButton},
-    {"spSkinButton5", "财务应付账期对账", "N57", "TFormcwzcdzgl", true, QStyle::SP_FileDialogInfoView},
-    {"spSkinButton10", "付司机款项管理", "N6", "TFormcwzcgl_sj", true, QStyle::SP_ComputerIcon},
-    {"spSkinButton1", "司机账期对账", "N12", "TFormcwzcdzgl_sj", true, QStyle::SP_FileDialogToParent},
-    {"spSkinButton8", "驾驶员信息设置", "N32", "TFormjsygl", false, QStyle::SP_DirHomeIcon},
-    {"spSkinButton9", "加油站名称设置", "", "TFormjyzgl", false, QStyle::SP_DirIcon},
-    {"spSkinButton11", "油卡充值管理", "", "TFormkjygl", false, QStyle::SP_DriveCDIcon},
-};
-
-// ------------------------------------------------------------------ the child windows
+// ------------------------------------------------------------------ the commands
 
 template <class T> QWidget *make() { return new T(); }
 
-// A row of the table: the window of class T opens from the menu item or navigation button.
-template <class T> ChildWindowDef window(const char *menuItem, bool normalSize = false)
+// A row of the table: the window of class T opens from the menu item and the navigation button.
+template <class T> ChildWindowDef window(const char *menuItem, NavigationButtonDef button = {}, bool normalSize = false)
 {
-    return {menuItem, T::staticMetaObject.className(), &make<T>, normalSize};
+    return {menuItem, T::staticMetaObject.className(), &make<T>, normalSize, button};
 }
 
 } // namespace
 
-// Every child window of the program by the component that opens it. A menu item or
-// navigation button that is not here has no window yet.
+// Every command of the program: the menu item and navigation button that open its window
+// (the item's right is the command's). A menu item that is not here has no window yet.
 QList<ChildWindowDef> ChildWindows::table()
 {
     return {
         window<TFormyhpgl>("N34"),
         window<TFormkhzlcx>("s_khzlgl"),
-        window<TFormjsygl>("N32"),
+        window<TFormjsygl>("N32", {13, "spSkinButton8", "驾驶员信息设置", QStyle::SP_DirHomeIcon, false}),
         window<TFormyclgl>("N47"),
         window<TFormfzglz>("N23"),
         window<TFormpjgys>("N37"),
@@ -217,46 +189,38 @@ QList<ChildWindowDef> ChildWindows::table()
         window<TFormclxxgl>("N30"),
         window<TFormgwdjgl>("N48"),
         window<TFormspxxcx>("N18"),
-        window<TFormrkglyhp>("N8"),
-        window<TFormyhprkmx>("N58"),
-        window<TFormckglyhp>("N11"),
-        window<TFormyhpckmx>("N59"),
+        window<TFormrkglyhp>("N8", {2, "spSkinButton16", "生产登记管理", QStyle::SP_FileDialogNewFolder}),
+        window<TFormyhprkmx>("N58", {5, "spSkinButton14", "生产明细查询", QStyle::SP_FileDialogDetailedView}),
+        window<TFormckglyhp>("N11", {3, "spSkinButton3", "产品销售管理", QStyle::SP_ArrowForward}),
+        window<TFormyhpckmx>("N59", {6, "spSkinButton6", "销售明细查询", QStyle::SP_FileDialogContentsView}),
         window<TFormrczcgl>("N28"),
         window<TFormsjyfcx>("N44"),
         window<TFormsjyftj>("N45"),
         window<TFormrkgl>("N15"),
         window<TFormcprkmx>("N20"),
-        window<TFormyclrkgl>("N51"),
+        window<TFormyclrkgl>("N51", {1, "spSkinButton13", "原材料进货", QStyle::SP_DirOpenIcon}),
         window<TFormyclckgl>("N52"),
         window<TFormyclkccx>("N53"),
         window<TFormyclrkmx>("N35"),
         window<TFormyclckmx>("N39"),
-        window<TFormyhpkccx>("N38"),
+        window<TFormyhpkccx>("N38", {4, "spSkinButton7", "产品库存管理", QStyle::SP_DriveHDIcon}),
         window<TFormypkccx>("N17"),
         window<Tuserfm>("s_xzczy"),
         window<Tyhsqglfm>("s_czysqgl"),
         window<TFormxtcsh>("s_csh"),
-        window<TFormzxbz>("N4", true),
-        window<TFormcwszgl>("N24"),
-        window<TFormcwzcgl>("N56"),
-        window<TFormcwzcgl_sj>("N6"),
-        window<TFormcwskgl>("N25"),
-        window<TFormcwzcdzgl>("N57"),
-        window<TFormcwzcdzgl_sj>("N12"),
-        window<TFormjyzgl>("spSkinButton9"),
-        window<TFormkjygl>("spSkinButton11"),
+        window<TFormzxbz>("N4", {}, true),
+        window<TFormcwszgl>("N24", {7, "spSkinButton2", "销售收款管理", QStyle::SP_DialogApplyButton}),
+        window<TFormcwzcgl>("N56", {9, "spSkinButton12", "原材料进货付款", QStyle::SP_DialogSaveButton}),
+        window<TFormcwzcgl_sj>("N6", {11, "spSkinButton10", "付司机款项管理", QStyle::SP_ComputerIcon}),
+        window<TFormcwskgl>("N25", {8, "spSkinButton15", "财务应收账期对账", QStyle::SP_FileDialogListView}),
+        window<TFormcwzcdzgl>("N57", {10, "spSkinButton5", "财务应付账期对账", QStyle::SP_FileDialogInfoView}),
+        window<TFormcwzcdzgl_sj>("N12", {12, "spSkinButton1", "司机账期对账", QStyle::SP_FileDialogToParent}),
+        window<TFormjyzgl>("", {14, "spSkinButton9", "加油站名称设置", QStyle::SP_DirIcon, false}),
+        window<TFormkjygl>("", {15, "spSkinButton11", "油卡充值管理", QStyle::SP_DriveCDIcon, false}),
     };
 }
 
 namespace {
-
-const NavButton *navButton(const QString &name)
-{
-    for (const NavButton &b : kNavigation)
-        if (name == QLatin1String(b.name))
-            return &b;
-    return nullptr;
-}
 
 // The client area of the frame: a calm background picture stretched over the whole area.
 class TMdiClient : public QMdiArea {
@@ -430,7 +394,13 @@ void TFormmain::buildNavigation()
     auto *col = new QVBoxLayout(Pcssz);
     col->setContentsMargins(4, 8, 4, 8);
     col->setSpacing(5);
-    for (const NavButton &b : kNavigation) {
+    QList<NavigationButtonDef> buttons;
+    for (const ChildWindowDef &d : ChildWindows::table())
+        if (d.button.place > 0)
+            buttons << d.button;
+    std::sort(buttons.begin(), buttons.end(),
+              [](const NavigationButtonDef &x, const NavigationButtonDef &y) { return x.place < y.place; });
+    for (const NavigationButtonDef &b : buttons) {
         auto *btn = new QToolButton(Pcssz);
         const QString name = QString::fromLatin1(b.name);
         btn->setObjectName(name);
@@ -522,10 +492,10 @@ void TFormmain::runCommand(const QString &menuItemName)
 
 void TFormmain::runNavigation(const QString &buttonName)
 {
-    const NavButton *b = navButton(buttonName);
-    if (!b)
+    const ChildWindowDef *command = ChildWindows::commandOfButton(buttonName);
+    if (!command)
         return;
-    const QString item = QString::fromLatin1(b->menuItem);
+    const QString item = QString::fromLatin1(command->menuItem);
     if (!item.isEmpty()) {
         QAction *a = menuItem(item);
         if (a && !itemEnabled(a)) {
@@ -533,9 +503,7 @@ void TFormmain::runNavigation(const QString &buttonName)
             return;
         }
     }
-    ChildWindowClass *cls = ChildWindows::findClass(QString::fromLatin1(b->className));
-    if (!cls && !item.isEmpty())
-        cls = ChildWindows::find(item);
+    ChildWindowClass *cls = ChildWindows::find(QString::fromLatin1(command->key()));
     if (!cls) {
         Msg::show(notBuiltText());
         return;

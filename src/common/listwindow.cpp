@@ -4,10 +4,12 @@
 #include "common/Pickdate.h"
 #include "common/fieldbutton.h"
 #include "common/gridexport.h"
+#include "common/registerdialog.h"
 #include "common/xls.h"
 #include "platform/dataset.h"
 #include "widgets/gridprint.h"
 #include "widgets/msgbox.h"
+#include "widgets/modalresult.h"
 #include "platform/numformat.h"
 #include "widgets/statusbar.h"
 
@@ -18,11 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -427,6 +431,45 @@ void TListWindow::showRecordCount()
 }
 
 bool TListWindow::confirmDelete(const QString &question) const { return hasRows() && Msg::ask(question); }
+
+void TListWindow::addRecord(const TRecordDialog &dialog)
+{
+    std::unique_ptr<TRegisterDialog> dlg(dialog.make(this));
+    dlg->ini->click();
+    dlg->exec();
+}
+
+void TListWindow::changeRecord(const TRecordDialog &dialog)
+{
+    if (!hasRows())
+        return;
+    const int iid = currentIid();
+    {
+        std::unique_ptr<TRegisterDialog> dlg((dialog.makeChange ? dialog.makeChange : dialog.make)(this));
+        if (dialog.resetChange)
+            dlg->ini->click();
+        for (const TRecordField &f : dialog.fields) {
+            const QString text = f.number ? FormatGeneral(m_ds->fieldByName(f.field).asFloat()) : current(f.field);
+            if (auto *edit = dlg->findChild<QLineEdit *>(f.box))
+                edit->setText(text);
+            else if (auto *box = dlg->findChild<QComboBox *>(f.box))
+                box->setCurrentText(text);
+            else if (auto *memo = dlg->findChild<QPlainTextEdit *>(f.box))
+                memo->setPlainText(text);
+            else
+                qWarning("changeRecord: the dialog has no box %s", qPrintable(f.box));
+        }
+        dlg->editingIid = iid;
+        if (dialog.prepareChange)
+            dialog.prepareChange(*dlg);
+        if (dlg->exec() == mrYes && dialog.storeChange)
+            dialog.storeChange(*dlg, iid);
+    }
+    if (dialog.afterChange)
+        dialog.afterChange(iid);
+    else if (m_ds->active() && !m_ds->locate(QStringLiteral("iid"), iid))
+        m_ds->first();
+}
 
 void TListWindow::exportToXls()
 {

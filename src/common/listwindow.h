@@ -5,12 +5,15 @@
 //
 // A window declares itself in its constructor. A register list:
 //
-//     setCaption("产品信息管理");
-//     Edit1 = addSearchBox("Edit1", "产品名称或型号");
-//     addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
-//     addButton("spSkinButton5", "导入产品", [this] { import(); });   // further buttons
+//     setCaption("供货商管理");
+//     Edit1 = addSearchBox("Edit1", "供货商名称");
+//     // 新增 and 修改 over the register dialog; 修改 fills its boxes from the row by name
+//     const TRecordDialog supplier{RecordDialogOf<TFormxzgys>(), {}, {{"Edit1", "gysbh"}, {"Edit2", "gysmc"}}};
+//     addRecordButtons({[this, supplier] { addRecord(supplier); }, [this, supplier] { changeRecord(supplier); },
+//                       [this] { remove(); }});
+//     addButton("spSkinButton5", "导入数据", [this] { import(); });   // further buttons
 //     addHint();                                  // "提示：添加记录，请点击“新增”按钮！"
-//     setupGrid("dbgrid1", dbhouse->qsty, {{"yhbh", "产品编号", 138}, {"yhmc", "产品名称", 222}});
+//     setupGrid("dbgrid3", dbhouse->qpjgys, {{"gysbh", "供货商编号", 110}, {"gysmc", "供货商名称", 171}});
 //     addRecordCountBar();                        // optional status bar sb1
 //
 // A query over a period with footer sums, print and the five-format export:
@@ -73,6 +76,7 @@ class QRadioButton;
 class QVBoxLayout;
 class TDataSet;
 class TPanelStatusBar;
+class TRegisterDialog;
 
 // The footer cell of a list column: none, a fixed text, the column's sum or the row count.
 struct TListFooter {
@@ -152,6 +156,41 @@ struct TListDocumentButtons {
     QLabel *hint = nullptr;
 };
 
+// A box of a register dialog that a change fills from the current row: the field's text,
+// or a number field in the general number format.
+struct TRecordField {
+    QString box;      // objectName of the dialog's line edit, drop-down box or memo
+    QString field;
+    bool number = false;
+};
+
+// The register dialog behind a register list's 新增 and 修改. 新增 makes the dialog, runs
+// its reset (`ini`) and opens it; the dialog saves. 修改 makes the dialog for a change,
+// resets it, fills the boxes from the current row, tells it the row's identity
+// (editingIid) and opens it; afterwards the list stands on the changed row again (by its
+// identity; on the first row when the save gave the row another one, or it is gone).
+struct TRecordDialog {
+    std::function<TRegisterDialog *(QWidget *list)> make;
+    // A dialog of its own for 修改 (default: make's).
+    std::function<TRegisterDialog *(QWidget *list)> makeChange = {};
+    QList<TRecordField> fields = {};
+    bool resetChange = true;   // false: the change dialog opens without its reset
+    // Runs on the filled change dialog before it opens (hides a button, …).
+    std::function<void(TRegisterDialog &)> prepareChange = {};
+    // For a change dialog that does not save itself: the list stores the change when the
+    // dialog closes with mrYes (6), given the row's identity.
+    std::function<void(TRegisterDialog &, int iid)> storeChange = {};
+    // Where the list stands after a change, in place of the changed row found again.
+    std::function<void(int iid)> afterChange = {};
+};
+
+// Makes the register dialog D over the list.
+template <class D>
+std::function<TRegisterDialog *(QWidget *)> RecordDialogOf()
+{
+    return [](QWidget *list) -> TRegisterDialog * { return new D(list); };
+}
+
 class TListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -227,6 +266,9 @@ protected:
     // Status bar sb1: "总记录数：" and the count panel.
     TPanelStatusBar *addRecordCountBar();
     void showRecordCount();
+    // 新增 and 修改 of a register list over its dialog (TRecordDialog).
+    void addRecord(const TRecordDialog &dialog);
+    void changeRecord(const TRecordDialog &dialog);
     // True when the list holds rows and the operator answers Yes to the "询问" question.
     bool confirmDelete(const QString &question) const;
     // Exports the grid to an .xls file when the list holds rows.

@@ -41,6 +41,8 @@ public:
     explicit TRegisterDialog(QWidget *parent = nullptr);
 
     QPushButton *ini = nullptr;   // hidden button that carries the reset
+    // Identity of the row a change dialog was filled from (0: a new row).
+    int editingIid = 0;
 
 protected:
     virtual void reset() {}

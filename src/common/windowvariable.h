@@ -8,10 +8,15 @@
 //     public:
 //         explicit TFormyclrkgl(QWidget *parent = nullptr);
 //     };
+//
+// A dialog that is hidden when it closes and shown again keeps its variable until it is
+// freed: TWindowVariable<TFormxzsr, &Formxzsr, TMoneyEntryDialog, TWindowHeld::UntilFreed>.
 #pragma once
 #include <QCloseEvent>
 
-template <class W, W **Variable, class Base>
+enum class TWindowHeld { UntilClosed, UntilFreed };
+
+template <class W, W **Variable, class Base, TWindowHeld Held = TWindowHeld::UntilClosed>
 class TWindowVariable : public Base {
 public:
     // The base's own constructor: its configuration and the parent.
@@ -28,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent *e) override
     {
         Base::closeEvent(e);
-        if (e->isAccepted())
+        if (Held == TWindowHeld::UntilClosed && e->isAccepted())
             release();
     }
 

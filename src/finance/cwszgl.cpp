@@ -2,21 +2,7 @@
 
 #include "finance/moneyparties.h"
 
-#include <QCloseEvent>
-
 TFormcwszgl *Formcwszgl = nullptr;
 
-TFormcwszgl::TFormcwszgl(QWidget *parent) : TMoneyJournal(MoneyParty::receipts(), parent) { Formcwszgl = this; }
+TFormcwszgl::TFormcwszgl(QWidget *parent) : TWindowVariable(MoneyParty::receipts(), parent) {}
 
-TFormcwszgl::~TFormcwszgl()
-{
-    if (Formcwszgl == this)
-        Formcwszgl = nullptr;
-}
-
-void TFormcwszgl::closeEvent(QCloseEvent *e)
-{
-    TMoneyJournal::closeEvent(e);
-    if (e->isAccepted() && Formcwszgl == this)
-        Formcwszgl = nullptr;
-}

@@ -2,21 +2,7 @@
 
 #include "finance/moneyparties.h"
 
-#include <QCloseEvent>
-
 TFormcwzcgl *Formcwzcgl = nullptr;
 
-TFormcwzcgl::TFormcwzcgl(QWidget *parent) : TMoneyJournal(MoneyParty::supplierPayments(), parent) { Formcwzcgl = this; }
+TFormcwzcgl::TFormcwzcgl(QWidget *parent) : TWindowVariable(MoneyParty::supplierPayments(), parent) {}
 
-TFormcwzcgl::~TFormcwzcgl()
-{
-    if (Formcwzcgl == this)
-        Formcwzcgl = nullptr;
-}
-
-void TFormcwzcgl::closeEvent(QCloseEvent *e)
-{
-    TMoneyJournal::closeEvent(e);
-    if (e->isAccepted() && Formcwzcgl == this)
-        Formcwzcgl = nullptr;
-}

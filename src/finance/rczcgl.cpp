@@ -9,7 +9,6 @@
 #include "widgets/gridprint.h"
 #include "widgets/msgbox.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +17,10 @@
 
 TFormrczcgl *Formrczcgl = nullptr;
 
-TFormrczcgl::TFormrczcgl(QWidget *parent) : TListWindow(parent)
+TFormrczcgl::TFormrczcgl(QWidget *parent) : TWindowVariable(parent)
 {
     setObjectName(QStringLiteral("Formrczcgl"));
     setCaption(QStringLiteral("日常其它收支管理"));
-    Formrczcgl = this;
 
     cbzclx = addComboBox(QStringLiteral("cbzclx"), QStringLiteral("费用名称"), {});
     cbzclx->setEditable(true);
@@ -53,19 +51,6 @@ TFormrczcgl::TFormrczcgl(QWidget *parent) : TListWindow(parent)
                          {"jbr", "经办人", 80}, {"bzsm", "备注", 160}, {"czy", "操作员", 80}});
     addTotalPanel(QStringLiteral("总金额"));
     connect(dbgrid3, &TDBGrid::cellClicked, this, [this](int) { guarded([this] { dbgrid3CellClick(); }); });
-}
-
-TFormrczcgl::~TFormrczcgl()
-{
-    if (Formrczcgl == this)
-        Formrczcgl = nullptr;
-}
-
-void TFormrczcgl::closeEvent(QCloseEvent *e)
-{
-    TListWindow::closeEvent(e);
-    if (e->isAccepted() && Formrczcgl == this)
-        Formrczcgl = nullptr;
 }
 
 void TFormrczcgl::formShow()

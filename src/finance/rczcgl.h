@@ -1,17 +1,20 @@
 // Daily other income and expense journal: entries of a period by fee name and kind, their total, new, modify, delete, print, export.
 #pragma once
 #include "common/listwindow.h"
+#include "common/windowvariable.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormrczcgl : public TListWindow {
+class TFormrczcgl;
+extern TFormrczcgl *Formrczcgl;
+
+class TFormrczcgl : public TWindowVariable<TFormrczcgl, &Formrczcgl, TListWindow> {
     Q_OBJECT
 public:
     explicit TFormrczcgl(QWidget *parent = nullptr);
-    ~TFormrczcgl() override;
 
     QComboBox *cbzclx, *cblx;
     QLineEdit *Edit2, *Edit3;
@@ -31,7 +34,4 @@ public slots:
 protected:
     void formShow() override;   // the fee names, the last 30 days, then the query
     void requery() override;
-    void closeEvent(QCloseEvent *e) override;
 };
-
-extern TFormrczcgl *Formrczcgl;

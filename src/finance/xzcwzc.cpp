@@ -4,10 +4,5 @@
 
 TFormxzcwzc *Formxzcwzc = nullptr;
 
-TFormxzcwzc::TFormxzcwzc(QWidget *parent) : TMoneyEntryDialog(MoneyParty::supplierPayments(), parent) { Formxzcwzc = this; }
+TFormxzcwzc::TFormxzcwzc(QWidget *parent) : TWindowVariable(MoneyParty::supplierPayments(), parent) {}
 
-TFormxzcwzc::~TFormxzcwzc()
-{
-    if (Formxzcwzc == this)
-        Formxzcwzc = nullptr;
-}

@@ -28,9 +28,8 @@ TSingleRowSetup setup()
 
 } // namespace
 
-TFormxzrczc::TFormxzrczc(QWidget *owner) : TSingleRowDialog(setup(), owner)
+TFormxzrczc::TFormxzrczc(QWidget *owner) : TWindowVariable(setup(), owner)
 {
-    Formxzrczc = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 120);
     Edit2 = addField(1, 0, QStringLiteral("Edit2"), QStringLiteral("自动编号"), 180);
     setDateAndNumber(Edit1, Edit2);
@@ -50,12 +49,6 @@ TFormxzrczc::TFormxzrczc(QWidget *owner) : TSingleRowDialog(setup(), owner)
     ini->setObjectName(QStringLiteral("ini"));
     ini->setVisible(false);
     connect(ini, &QPushButton::clicked, this, [this] { guarded([this] { reset(); }); });
-}
-
-TFormxzrczc::~TFormxzrczc()
-{
-    if (Formxzrczc == this)
-        Formxzrczc = nullptr;
 }
 
 QString TFormxzrczc::nextNumber() { return NextIncomeExpenseNo(); }

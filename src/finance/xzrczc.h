@@ -1,17 +1,20 @@
 // Daily income and expense entry dialog: one entry with date, number, fee name, kind, summary, amount, handler and remark.
 #pragma once
 #include "common/singlerowdialog.h"
+#include "common/windowvariable.h"
 #include "finance/incomeexpense.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzrczc : public TSingleRowDialog {
+class TFormxzrczc;
+extern TFormxzrczc *Formxzrczc;
+
+class TFormxzrczc : public TWindowVariable<TFormxzrczc, &Formxzrczc, TSingleRowDialog, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzrczc(QWidget *owner = nullptr);
-    ~TFormxzrczc() override;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
     QComboBox *cbfymc, *cblx, *cbjbr;
@@ -26,5 +29,3 @@ protected:
     void fillFrom(TDataSet *row) override;
     void afterReset() override;
 };
-
-extern TFormxzrczc *Formxzrczc;

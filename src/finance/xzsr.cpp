@@ -4,10 +4,5 @@
 
 TFormxzsr *Formxzsr = nullptr;
 
-TFormxzsr::TFormxzsr(QWidget *parent) : TMoneyEntryDialog(MoneyParty::receipts(), parent) { Formxzsr = this; }
+TFormxzsr::TFormxzsr(QWidget *parent) : TWindowVariable(MoneyParty::receipts(), parent) {}
 
-TFormxzsr::~TFormxzsr()
-{
-    if (Formxzsr == this)
-        Formxzsr = nullptr;
-}

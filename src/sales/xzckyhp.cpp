@@ -40,7 +40,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 } // namespace
 
-TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
+TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TWindowVariable(windowSetup(), owner)
 {
     // Six rows of label and field pairs, five pairs wide.
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"));
@@ -117,13 +117,6 @@ TFormxzckyhp::TFormxzckyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
     for (QLineEdit *e : {Edit32, Edit33})
         connect(e, &QLineEdit::textChanged, this, [this] { receivableChange(); });
 
-    Formxzckyhp = this;
-}
-
-TFormxzckyhp::~TFormxzckyhp()
-{
-    if (Formxzckyhp == this)
-        Formxzckyhp = nullptr;
 }
 
 QString TFormxzckyhp::documentNo() const { return Edit2->text(); }

@@ -1,17 +1,20 @@
 // Sales-out document window: customer, drivers, fees, discount, amount received and the product lines of one sale.
 #pragma once
 #include "common/docwindow.h"
+#include "common/windowvariable.h"
 #include "sales/salesout.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzckyhp : public TDocumentWindow {
+class TFormxzckyhp;
+extern TFormxzckyhp *Formxzckyhp;
+
+class TFormxzckyhp : public TWindowVariable<TFormxzckyhp, &Formxzckyhp, TDocumentWindow, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzckyhp(QWidget *owner = nullptr);
-    ~TFormxzckyhp() override;
 
     // Header fields, row by row as shown.
     QLineEdit *Edit1, *Edit2, *Edit21, *Edit3;          // 日期, 销售单号, 客户编号, 客户名称
@@ -64,5 +67,3 @@ private:
     QLineEdit *amountField(const QString &column) const;
     void setHeader(const SalesOut::Header &h);
 };
-
-extern TFormxzckyhp *Formxzckyhp;

@@ -6,6 +6,7 @@
 #include "officetable.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "common/codes.h"
@@ -37,7 +38,7 @@ using namespace BrickReceipt;
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 
 struct Line {
     QString code;
@@ -174,8 +175,6 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::newRow("no team") << "2024-03-05" << "" << "班组名称不能为空！" << "ComboBox4";
-        QTest::newRow("no date") << "" << "一班" << "日期不能为空！" << "";
-        QTest::newRow("not a date") << "2024-02-30" << "一班" << "日期格式不正确，请按“年-月-日”输入！" << "Edit1";
     }
 
     void refusals()

@@ -131,7 +131,6 @@ const bool tasksAdded = Workstations::addTask(QStringLiteral("money"), each(ente
                                      purchaseAndDelete();
                              }));
 
-int count(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toInt(); }
 
 void workstationCounts()
 {

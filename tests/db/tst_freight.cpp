@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "data/dbware.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+using TestDb::day;
 
 // A freight row as the sales-out save writes it.
 void saleRow(DbFixture &fx, const QString &djh, const QString &drq, const QString &cphm, const QString &sjxm,
@@ -336,7 +337,7 @@ private slots:
         QFile f(file + ".htm");
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(f.readAll());
-        for (const QString &s : {"车牌号", "司机姓名", "类别", "运费金额", "浙B00001", "吊车司机", "合计：", "355.5"})
+        for (const QString s : {"车牌号", "司机姓名", "类别", "运费金额", "浙B00001", "吊车司机", "合计：", "355.5"})
             QVERIFY2(html.contains(s), qPrintable(s));
         QVERIFY(html.indexOf("合计：") > html.indexOf("浙C77777"));
     }

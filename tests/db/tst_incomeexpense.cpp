@@ -2,6 +2,7 @@
 // loaded entries, a number taken meanwhile, a replace that fails half-way, refused fields
 // and deleting.
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "common/codes.h"
 #include "data/dbware.h"
@@ -14,7 +15,7 @@ using namespace IncomeExpense;
 
 namespace {
 
-QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+using TestDb::day;
 
 void entry(DbFixture &fx, const QString &djh, const QString &drq, const QString &fymc, const QString &lx, double je)
 {

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "common/Pickdate.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+using TestDb::day;
 
 void entry(DbFixture &fx, const QString &djh, const QString &drq, const QString &fymc, const QString &lx, double je)
 {
@@ -384,7 +385,7 @@ private slots:
             QCOMPARE(print.previews, 1);
             QCOMPARE(print.orientation, int(QPageLayout::Portrait));
             const QString text = PdfText::available() ? print.text() : QString();
-            for (const QString &s : {"日常收支报表", "自动编号", "支出金额", "ZC01", "运费补贴", "25.5"})
+            for (const QString s : {"日常收支报表", "自动编号", "支出金额", "ZC01", "运费补贴", "25.5"})
                 QVERIFY2(!PdfText::available() || text.contains(s), qPrintable(s + "\n" + text));
         }
 

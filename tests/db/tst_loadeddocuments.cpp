@@ -5,6 +5,7 @@
 // the next click store a copy (stock totals, receipts and freight rows once).
 #include "testdb.h"
 #include "workstation.h"
+#include "testpaths.h"
 
 #include "common/docwindow.h"
 #include "common/loadeddocument.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+using TestDb::today;
 
 const QString Operator = "乙";
 

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "app/childwindows.h"
 #include "data/Global.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 using PdfText::dense;
 
 void seed(DbFixture &fx)
@@ -69,7 +70,7 @@ void storePurchase(const QString &djh, const QString &drq, const QString &code, 
     MaterialPurchase::save(p, false, "张三");
 }
 
-QString today(int days = 0) { return QDate::currentDate().addDays(days).toString("yyyy-MM-dd"); }
+using TestDb::today;
 
 // The purchase dialog as the list leaves it for a new purchase, shown and active.
 struct PurchaseDialog {
@@ -575,7 +576,7 @@ private slots:
         QPageLayout::Orientation o = QPageLayout::Portrait;
         const QString text = gridPrintText(fx, q.BitBtn2, &o);
         QCOMPARE(o, QPageLayout::Landscape);
-        for (const QString &s : {"原材料入库明细表", "入库单号", "采购人", "YR1", "YR2", "赵六", "华北石料", "水泥", "黄砂",
+        for (const QString s : {"原材料入库明细表", "入库单号", "采购人", "YR1", "YR2", "赵六", "华北石料", "水泥", "黄砂",
                                  "合计：", "4.5", "11"})
             QVERIFY2(text.contains(s), qPrintable(QString(s) + " in " + text));
     }
@@ -692,7 +693,7 @@ private slots:
         q.BitBtn1->click();
         QCOMPARE(column(dbhouse->qsty, "djh"), QStringList{"YC2"});
         const QString text = gridPrintText(fx, q.BitBtn2);
-        for (const QString &s : {"原材料出库明细表", "领料单号", "领用人", "YC2", "张大力", "水泥", "合计："})
+        for (const QString s : {"原材料出库明细表", "领料单号", "领用人", "YC2", "张大力", "水泥", "合计："})
             QVERIFY2(text.contains(s), qPrintable(QString(s) + " in " + text));
     }
 

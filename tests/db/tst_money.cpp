@@ -7,6 +7,7 @@
 #include "pdftext.h"
 #include "testdb.h"
 #include "workstation.h"
+#include "testpaths.h"
 
 #include "data/Global.h"
 #include "data/dbware.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+using TestDb::today;
 QString stem() { return "CW" + QDate::currentDate().toString("yyMMdd") + "01"; }
 
 // Movements as the four writers leave them; sjlx and xh NULL where the writer leaves them out.
@@ -309,6 +310,28 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from dd_hkb").toInt(), 0);
         QCOMPARE(rows(fx, "select djh,khmc from s_yhpckhzb"), QStringList{"CK2612200100001|张三建材"});
         QCOMPARE(w.sb1->panelText(1), QString("0"));
+    }
+
+    // ---- a delete takes the one movement the row shows: those before and after it stay
+    void journalDeleteTakesOnlyTheRowsMovement()
+    {
+        DbFixture fx;
+        fx.execBusiness("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs) values"
+                        "('CW1','','','收砖款',10,'" + today() + "','admin','','甲','应收款','','K1',''),"
+                        "('CW2','','','收砖款',20,'" + today() + "','admin','','乙','应收款','','K2',''),"
+                        "('CW3','','','收砖款',40,'" + today() + "','admin','','丙','应收款','','K3','')");
+        Msg::Recorder rec;
+        TFormcwszgl w;
+        w.show();
+        QCOMPARE(column(w.dataSet(), "zddh"), (QStringList{"CW1", "CW2", "CW3"}));
+        QCOMPARE(w.sb1->panelText(1), QString("70"));
+        w.dataSet()->setCurrentRow(1);   // CW2
+        rec.answer(true);
+        click(&w, "BitBtn4");
+        QCOMPARE(rec.last(), QString("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(rows(fx, "select zddh,khmc,hkje from dd_hkb order by zddh"), (QStringList{"CW1|甲|10", "CW3|丙|40"}));
+        QCOMPARE(column(w.dataSet(), "zddh"), (QStringList{"CW1", "CW3"}));
+        QCOMPARE(w.sb1->panelText(1), QString("50"));
     }
 
     // ---- 按月 / 按年: the bounds of the current month or year, without a query

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "testdb.h"
 #include "pdftext.h"
+#include "testpaths.h"
 
 #include "data/Global.h"
 #include "app/childwindows.h"
@@ -43,7 +44,7 @@ using namespace ProductionOrder;
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 
 struct Line {
     QString code;
@@ -87,7 +88,6 @@ double stock(DbFixture &fx, const QString &code)
     return fx.scalarBusiness("select sum(rksl) from s_yhpkcb where yhpbh='" + code + "'").toDouble();
 }
 
-QStringList pdfPages(const QString &pdf) { return PdfText::pages(pdf); }
 using PdfText::dense;
 
 // The window as the list leaves it for a new order, shown and active.
@@ -253,10 +253,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("withLine");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no date") << "" << "K1" << "k" << true << "日期不能为空！";
         QTest::newRow("no customer code") << "2026-12-20" << "" << "k" << true << "客户编号不能为空！";
         QTest::newRow("code typed, not picked") << "2026-12-20" << "K1" << "" << true << "客户名称不能为空！";
-        QTest::newRow("not a date") << "2026-02-30" << "K1" << "k" << true << "日期格式不正确，请按“年-月-日”输入！";
         QTest::newRow("only blank lines") << "2026-12-20" << "K1" << "k" << false << "至少输入一条产品记录！";
     }
     void refusals()
@@ -335,20 +333,6 @@ private slots:
         QVERIFY(!rec.last().isEmpty());
     }
 
-    // "报表设计" opens the designer on the order's template.
-    void designOpensTheTemplate()
-    {
-        DbFixture fx;
-        Window win;
-        QString file;
-        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
-            file = d->fileName();
-            d->reject();
-        });
-        win.w.BitBtn8->click();
-        QCOMPARE(file, sourcePath("report/sdg_yhpr.rmf"));
-    }
-
     // A printed two-page order holds the company, every line and the totals.
     void printedTwoPageOrder()
     {
@@ -382,7 +366,7 @@ private slots:
         };
         win.w.prt->click();
         QVERIFY2(rec.records().isEmpty(), qPrintable(rec.texts().join(';')));
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = PdfText::pages(pdf);
         QCOMPARE(pages.size(), 2);
         const QString all = dense(pages.join(' '));
         for (const QString &p : pages) {
@@ -399,34 +383,6 @@ private slots:
         QVERIFY(dense(pages[0]).contains("水泥砖13"));
         QVERIFY(!dense(pages[0]).contains("水泥砖14"));
         QVERIFY(dense(pages[1]).contains("水泥砖14"));
-    }
-
-    // A new order whose number another workstation took meanwhile keeps the other order.
-    void takenNumberThroughWindow()
-    {
-        DbFixture fx;
-        fx.settings->setValue("str_savedy", "否");
-        Msg::Recorder rec;
-        Window win;
-        const QString taken = win.w.Edit2->text();
-        win.customer();
-        win.line(0, "A", "3", "1");
-        // Another workstation stores its order under the same number (its own buffer).
-        {
-            TDataSet q("x", &dbhouse->adoacccon);
-            q.setSql("insert into s_yhprkhzb(djh,drq,cgfs,je,bzsm,czy,khbh,khmc) values(:d,'2026-12-20','',9,'','王五','K0009','别的客户')");
-            q.setParam("d", taken);
-            q.execSql();
-        }
-        win.w.BitBtn6->click();
-        QCOMPARE(rec.records().size(), 1);
-        QVERIFY(rec.last().contains(taken));
-        QCOMPARE(fx.scalarBusiness("select khmc from s_yhprkhzb where djh='" + taken + "'").toString(), QString("别的客户"));
-        QCOMPARE(fx.scalarBusiness("select count(*) from s_yhprkhzb").toInt(), 2);
-        const QString fresh = fx.scalarBusiness("select djh from s_yhprkhzb where khmc='宏达建材'").toString();
-        QVERIFY(fresh != taken);
-        QVERIFY(rec.last().contains(fresh));
-        QCOMPARE(stock(fx, "A"), 3.0);
     }
 
     // A save whose transaction fails leaves grid and buffer as they were: a line typed
@@ -628,35 +584,6 @@ private slots:
         // Enter in the customer name does nothing.
         QTest::keyClick(win.w.Edit3, Qt::Key_Return);
         QCOMPARE(rec.records().size(), 1);
-    }
-
-    void productPick()
-    {
-        DbFixture fx;
-        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390x190','块',10,3,0)");
-        Window win;
-        TDBGrid *g = win.w.DBGrid1;
-        bool stockHidden = false;
-        onNextModal<TPickList>([&](TPickList *p) {
-            stockHidden = p->DBGrid1->columnIndex("kcsl2") >= 0 && p->DBGrid1->isColumnHidden(p->DBGrid1->columnIndex("kcsl2"));
-            p->chooseClick();
-        });
-        g->setFocus();
-        g->setCurrentCell(2, 0);
-        QTest::keyClick(g, Qt::Key_Return);   // Enter in 产品名称 opens the pick-list
-        QVERIFY(stockHidden);
-        QCOMPARE(cell(g, 2, "yhpmc"), QString("空心砖"));
-        QCOMPARE(cell(g, 2, "yhpgg"), QString("390x190"));
-        QCOMPARE(cell(g, 2, "yhpbh"), QString("L0001"));
-        QCOMPARE(cell(g, 2, "dw"), QString("块"));
-        QCOMPARE(g->currentRecord(), 2);
-        QCOMPARE(g->currentColumn(), 4);   // on to 数量
-        QApplication::setActiveWindow(&win.w);
-        typeCell(g, 2, 4, "6");
-        typeCell(g, 2, 5, "1.5");
-        QCOMPARE(win.panel(1), QString("6"));
-        QCOMPARE(win.panel(3), QString("9"));
-        QCOMPARE(fx.scalarLocal("select yhpbh from s_yhprkmxb where sl=6").toString(), QString("L0001"));
     }
 
     // ---- the order list

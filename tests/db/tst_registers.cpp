@@ -13,7 +13,6 @@ using Registers::Rules;
 Q_DECLARE_METATYPE(Registers::Result)
 
 namespace {
-int count(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toInt(); }
 QString text(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toString(); }
 
 // Rules of a dialog: editing the row with the iid, answering the overwrite question.

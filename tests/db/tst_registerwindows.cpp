@@ -71,7 +71,6 @@ void type(QObject *w, const char *name, const QString &text)
 
 void click(QObject *w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
-int count(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toInt(); }
 } // namespace
 
 class TstRegisterWindows : public QObject {
@@ -363,6 +362,43 @@ private slots:
         type(&list, "Edit2", "138");
         click(&list, "spSkinButton4");
         QCOMPARE(list.sb1->panelText(1), QString("0"));
+    }
+
+    // A change leaves the list on the changed row, found again after the save reopened it.
+    void changeStandsOnTheChangedRowAgain()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        fx.execBusiness(QString::fromUtf8("insert into s_khmcb (khbh, khmc, lxdh) values ('K0001', '甲', '1'), ('K0002', '乙', '2'), "
+                                          "('K0003', '丙', '3')"));
+        TFormkhzlcx customers;
+        customers.show();
+        QVERIFY(customers.grid()->dataSet()->locate("khbh", "K0002"));
+        onNextModal([](QDialog *d) {
+            QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QString::fromUtf8("乙"));
+            type(d, "Edit4", "222");
+            click(d, "spSkinButton4");
+        });
+        click(&customers, "spSkinButton2");
+        QCOMPARE(rec.texts(), QStringList({QString::fromUtf8("修改成功！")}));
+        QCOMPARE(customers.current("khbh"), QString("K0002"));
+        QCOMPARE(customers.current("lxdh"), QString("222"));
+
+        fx.execBusiness(QString::fromUtf8("insert into s_fzbz (bz, nr) values ('结算方式', '现金'), ('结算方式', '支票'), "
+                                          "('结算方式', '汇票')"));
+        TFormfzglz lookups;
+        lookups.show();
+        QVERIFY(lookups.grid()->dataSet()->recordCount() >= 3);
+        lookups.grid()->dataSet()->last();
+        const QString bz = lookups.current("bz"), nr = lookups.current("nr");
+        onNextModal([&](QDialog *d) {
+            QCOMPARE(child<QComboBox>(d, "cblb")->currentText(), bz);
+            QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), nr);
+            type(d, "Edit1", nr + "2");
+            click(d, "BitBtn1");
+        });
+        click(&lookups, "spSkinButton2");
+        QCOMPARE(lookups.current("nr"), nr + "2");
     }
 
     // ---- suppliers and drivers share w_gysmcb: a key of the other kind is refused

@@ -298,6 +298,27 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpckhzb").toInt(), 1);
     }
 
+    // A re-save takes back the stored quantities exactly, however many decimals they carry:
+    // saving the same document again leaves the issued totals as they were.
+    void resaveTakesBackQuantitiesOfMoreThanTwoDecimals()
+    {
+        DbFixture fx;
+        dbhouse->CurrentOperatorId = "01";
+        seedStock(fx, "A", 100, 10);
+        seedStock(fx, "B", 100, 0);
+        fillBuffer(fx, {{"A", 1.234, 10}, {"B", 0.3335, 5}});
+        save(header(), true, "张三");
+        QCOMPARE(issued(fx), (QStringList{"A|11.234", "B|0.3335"}));
+        for (int again = 0; again < 3; ++again) {
+            fillBuffer(fx, {{"A", 1.234, 10}, {"B", 0.3335, 5}});
+            QCOMPARE(save(header(), false, "张三").kind, SaveOutcome::Replaced);
+            QCOMPARE(issued(fx), (QStringList{"A|11.234", "B|0.3335"}));
+        }
+        fillBuffer(fx, {{"A", 2.0, 10}});
+        save(header(), false, "张三");
+        QCOMPARE(issued(fx), (QStringList{"A|12", "B|0"}));
+    }
+
     // ---- failures leave everything as it was
     void failingStatementLeavesAllAsBefore_data()
     {

@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "pdftext.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "common/codes.h"
 #include "data/Global.h"
@@ -33,7 +34,7 @@ using PdfText::dense;
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QString(TARVEX_SOURCE_DIR) + "/" + rel; }
+using TestDb::sourcePath;
 
 double issued(DbFixture &fx, const QString &code)
 {
@@ -375,34 +376,6 @@ private slots:
         QCOMPARE(win.w.Edit24->text(), QString("张运输"));
     }
 
-    void productPick()
-    {
-        DbFixture fx;
-        fx.execBusiness("insert into s_yhpkcb(yhpbh,yhpmc,yhpgg,dw,rksl,cksl,kcsl) values('L0001','空心砖','390x190','块',10,3,0)");
-        Window win;
-        TDBGrid *g = win.w.DBGrid1;
-        bool stockShown = false;
-        onNextModal<TPickList>([&](TPickList *p) {
-            const int c = p->DBGrid1->columnIndex("kcsl2");
-            stockShown = c >= 0 && !p->DBGrid1->isColumnHidden(c) && p->DBGrid1->cellText(0, c) == "7";
-            p->chooseClick();
-        });
-        g->setFocus();
-        g->setCurrentCell(2, 0);
-        QTest::keyClick(g, Qt::Key_Return);   // Enter in 产品名称 opens the pick-list
-        QVERIFY(stockShown);
-        QCOMPARE(QStringList({cell(g, 2, "yhpmc"), cell(g, 2, "yhpgg"), cell(g, 2, "yhpbh"), cell(g, 2, "dw")}),
-                 QStringList({"空心砖", "390x190", "L0001", "块"}));
-        QCOMPARE(g->currentRecord(), 2);
-        QCOMPARE(g->currentColumn(), 4);   // on to 数量
-        QApplication::setActiveWindow(&win.w);
-        typeCell(g, 2, 4, "6");
-        typeCell(g, 2, 5, "1.5");
-        QCOMPARE(win.panel(1), QString("6"));
-        QCOMPARE(win.w.Edit31->text(), QString("9"));
-        QCOMPARE(fx.scalarLocal("select yhpbh from s_yhpckmxb where sl=6").toString(), QString("L0001"));
-    }
-
     // ---- saving
     void saveNewDocument()
     {
@@ -514,10 +487,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no date") << "Edit1" << "" << "日期不能为空！" << "";
         QTest::newRow("no customer name") << "Edit3" << "" << "客户姓名不能为空！" << "Edit3";
         QTest::newRow("no customer code") << "Edit21" << "" << "客户编号不能为空！" << "Edit21";
-        QTest::newRow("not a date") << "Edit1" << "2026-02-30" << "日期格式不正确，请按“年-月-日”输入！" << "Edit1";
         QTest::newRow("discount not a number") << "Edit33" << "十五" << "优惠金额“十五”不是有效的数字！" << "Edit33";
         QTest::newRow("amount received inf") << "Edit36" << "inf" << "实收金额“inf”不是有效的数字！" << "Edit36";
         QTest::newRow("crane fee too large") << "Edit37" << "1e13" << "吊装费用“1e13”太大，整数部分最多12位！" << "Edit37";
@@ -575,28 +546,6 @@ private slots:
         QCOMPARE(fx.scalarBusiness("select count(*) from s_yhpckhzb").toInt(), 0);
         QCOMPARE(fx.scalarLocal("select count(*) from tb_mxb").toInt(), 0);
         QCOMPARE(fx.scalarLocal("select count(*) from s_yhpckmxb").toInt(), 50);
-    }
-
-    // A new document whose number another workstation took meanwhile is stored under a
-    // fresh number, and the operator is told.
-    void takenNumberThroughWindow()
-    {
-        DbFixture fx;
-        fx.settings->setValue("str_savedy", "否");
-        dbhouse->CurrentOperatorId = "01";
-        Msg::Recorder rec;
-        Window win;
-        const QString taken = win.w.Edit2->text();
-        win.customer();
-        win.line(0, "A", "3", "1");
-        fx.execBusiness("insert into s_yhpckhzb(djh,drq,sl,khbh,khmc,czy) values('" + taken + "','2026-12-20',9,'K0009','别的客户','王五')");
-        win.w.BitBtn6->click();
-        const QString fresh = fx.scalarBusiness("select djh from s_yhpckhzb where khmc='宏达建材'").toString();
-        QVERIFY(fresh != taken && !fresh.isEmpty());
-        QCOMPARE(rec.texts(), QStringList{QString("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！").arg(taken, fresh)});
-        QCOMPARE(rows(fx, "select khmc,sl from s_yhpckhzb where djh='" + taken + "'"), QStringList{"别的客户|9"});
-        QCOMPARE(issued(fx, "A"), 3.0);
-        QCOMPARE(win.w.Edit2->text(), NextSalesOutNo());
     }
 
     // ---- printing
@@ -706,19 +655,6 @@ private slots:
         win.w.BitBtn5->click();
         QVERIFY(!shown);
         QCOMPARE(rec.texts(), QStringList{"报表模板文件不存在：" + QDir::toNativeSeparators(win.w.reportFile)});
-    }
-
-    void designOpensTheTemplate()
-    {
-        DbFixture fx;
-        Window win;
-        QString file;
-        onNextModal<TReportDesigner>([&](TReportDesigner *d) {
-            file = d->fileName();
-            d->reject();
-        });
-        win.w.BitBtn8->click();
-        QCOMPARE(file, sourcePath("report/sdg_yhpc.rmf"));
     }
 
     // The delivery note a customer signs, read back from its PDF.

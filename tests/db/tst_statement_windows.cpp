@@ -315,7 +315,7 @@ private slots:
     // run never shows there, and print, export and delete do nothing.
     void pageChangeClosesTheStatement()
     {
-        Opened o(int(PartyKindId::Supplier));
+        Opened o{int(PartyKindId::Supplier)};
         auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         QVERIFY(w->DBGridEh2->dataSet()->recordCount() > 0);
@@ -367,7 +367,7 @@ private slots:
         Opened o(kind);
         auto &[k, fx, w] = o;
         QList<QPair<int, int>> steps;
-        connect(w->pgg2, &QProgressBar::valueChanged, w.get(), [&](int v) { steps << qMakePair(v, w->pgg2->maximum()); });
+        connect(w->pgg2, &QProgressBar::valueChanged, w.get(), [&steps, bar = w->pgg2](int v) { steps << qMakePair(v, bar->maximum()); });
         Msg::Recorder rec;
         runBatch(w.get());
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join('|')));
@@ -429,7 +429,7 @@ private slots:
 
     void batchChecks()
     {
-        Opened o(int(PartyKindId::Driver));
+        Opened o{int(PartyKindId::Driver)};
         auto &[k, fx, w] = o;
         runBatch(w.get());
         Msg::Recorder rec;
@@ -441,7 +441,7 @@ private slots:
 
     void singleExport()
     {
-        Opened o(int(PartyKindId::Customer));
+        Opened o{int(PartyKindId::Customer)};
         auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         const QString file = fx.dir.filePath("statement.xls");
@@ -540,7 +540,7 @@ private slots:
 
     void missingTemplate()
     {
-        Opened o(int(PartyKindId::Supplier));
+        Opened o{int(PartyKindId::Supplier)};
         auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         TReport::setTemplateFolder(fx.dir.path());
@@ -555,7 +555,7 @@ private slots:
     // A print that fails while it writes the buffers leaves the buffers as they were.
     void failedPrintWritesNothing()
     {
-        Opened o(int(PartyKindId::Customer));
+        Opened o{int(PartyKindId::Customer)};
         auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         fx.execLocal("insert into tb_mxb(spmc) values('上一张单据')");
@@ -598,7 +598,7 @@ private slots:
 
     void printNeedsACode()
     {
-        Opened o(int(PartyKindId::Driver));
+        Opened o{int(PartyKindId::Driver)};
         auto &[k, fx, w] = o;
         runSingle(w.get(), k);
         type(w.get(), "Edit1", "");

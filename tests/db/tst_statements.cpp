@@ -233,6 +233,13 @@ void TestStatements::statementRows_data()
           "2024-05-10|CK2|D|200|~|~|~|2024-05-10", "小计|||200|0|~|~|2024-06-30", "2024-04-15||L|~|30|~|~|L",
           "总计|||300|30|270|~|Z"},
          "0|~|300|30|270|~"},
+        // The first day of the final document month is in that month: a payment row of it.
+        {"a movement on the first day of the final document month", "2024-03-01", "2024-06-30",
+         {"D 2024-03-05 CK1 100", "D 2024-05-10 CK2 200", "M 2024-05-01 CW1 30"},
+         {"上期余额(欠款)|||0|0|0|~|O", "2024-03-05|CK1|D|100|~|~|~|2024-03-05", "小计|||100|0|~|~|2024-03-31",
+          "2024-05-01||P|~|30|~|~|2024-05-01", "2024-05-10|CK2|D|200|~|~|~|2024-05-10", "小计|||200|30|~|~|2024-06-30",
+          "总计|||300|30|270|~|Z"},
+         "0|~|300|30|270|~"},
         {"a movement after the last document month", "2024-03-01", "2024-06-30",
          {"D 2024-03-05 CK1 100", "M 2024-05-20 CW1 40"},
          {"上期余额(欠款)|||0|0|0|~|O", "2024-03-05|CK1|D|100|~|~|~|2024-03-05", "小计|||100|0|~|~|2024-06-30",
@@ -327,6 +334,10 @@ void TestStatements::statementRows()
     load(fx, k.id, code, fixture);
     // Another party's rows never reach the statement.
     load(fx, k.id, code + "X", {"D 2024-03-07 XX1 1000", "M 2024-03-08 XW1 500"});
+    // Nor do the party code's movements of the other kind, before the period or in it.
+    const QString otherKind = k.id == PartyKindId::Customer ? QStringLiteral("应付款") : QStringLiteral("应收款");
+    FinanceRows::movement(fx.business(), "XW2", "2009-06-01", code, otherKind, 700, "货款", "");
+    FinanceRows::movement(fx.business(), "XW3", "2024-03-09", code, otherKind, 900, "货款", "");
 
     const Figures f = single(k, code, start, end, QStringLiteral("甲方"));
     QCOMPARE(inStatementOrder(fx, k), rows);

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(cells(w.dbgrid3, "kcslz"), QStringList({"500", "0", "10.25"}));
         TDBGrid *g = w.dbgrid3;
         QCOMPARE(g->footerValue(g->columnIndex("spbh")), QString("合计："));
-        for (const QString &f : {"rksl", "kpsl", "cksl", "kcslz"})
+        for (const QString f : {"rksl", "kpsl", "cksl", "kcslz"})
             QCOMPARE(g->footerSum(g->columnIndex(f)), sum(w.dataSet(), f));
         QCOMPARE(g->footerValue(g->columnIndex("kcslz")), QString("510.25"));
         w.Edit1->setText("青");
@@ -219,7 +219,7 @@ private slots:
             w.BitBtn2->click();
             QCOMPARE(orientation, QPageLayout::Portrait);
             const QString text = PdfText::dense(PdfText::pages(pdf).join(' '));
-            for (const QString &s : {"原材料库存表", "原材料编号", "库存数量", "L0001", "水泥", "P.O42.5", "80", "-10"})
+            for (const QString s : {"原材料库存表", "原材料编号", "库存数量", "L0001", "水泥", "P.O42.5", "80", "-10"})
                 QVERIFY2(text.contains(s), qPrintable(QString(s) + " in " + text));
             w.BitBtn5->click();   // the .xls export
             QVERIFY(QFile::exists(fx.dir.filePath("stock.xls")));
@@ -230,7 +230,7 @@ private slots:
             w.show();
             w.BitBtn2->click();
             const QString text = PdfText::dense(PdfText::pages(pdf).join(' '));
-            for (const QString &s : {"产品库存表", "余砖数量", "红砖", "合计：", "510.25"})
+            for (const QString s : {"产品库存表", "余砖数量", "红砖", "合计：", "510.25"})
                 QVERIFY2(text.contains(s), qPrintable(QString(s) + " in " + text));
             w.BitBtn5->click();   // the five formats
             QVERIFY(filter.contains("rtf"));

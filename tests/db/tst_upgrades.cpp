@@ -23,8 +23,6 @@
 namespace {
 const QString V1Dir = QStringLiteral(TARVEX_SOURCE_DIR "/tests/data/schema-v1");
 
-DbEngine engine() { return TestDb::usePostgres() ? DbEngine::PostgreSQL : DbEngine::SQLite; }
-
 // A step of the tests' own, past the program's newest one: a column with its default, filled
 // from the rows, and an index on it. Table and key column by database.
 struct TestTable {

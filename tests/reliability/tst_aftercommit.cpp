@@ -8,6 +8,7 @@
 #include "gridinput.h"
 #include "suite.h"
 #include "testdb.h"
+#include "testpaths.h"
 
 #include "data/Global.h"
 #include "data/dbware.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-QString sourcePath(const QString &rel) { return QStringLiteral(TARVEX_SOURCE_DIR "/") + rel; }
+using TestDb::sourcePath;
 
 // One window: its fixture rows, the window filled for a new document (its save button
 // returned), and the counts that are 1 once the document is stored once (its stock totals

@@ -241,7 +241,7 @@ private slots:
         QTemporaryDir dir;
         // Seeds: the test workbooks saved by spreadsheet programs and some of our own.
         QList<QPair<QString, QByteArray>> seeds;
-        for (const QString &name : {"products_good.xls", "bricks_leading_zeros.xls", "employees_good.xls", "vehicles_good.xls",
+        for (const QString name : {"products_good.xls", "bricks_leading_zeros.xls", "employees_good.xls", "vehicles_good.xls",
                                     "products_blank_rows.xls"}) {
             QFile s(QStringLiteral(TARVEX_SOURCE_DIR "/tests/data/import/") + name);
             QVERIFY(s.open(QIODevice::ReadOnly));

@@ -13,6 +13,7 @@
 #include "finance/partykinds.h"
 #include "finance/statement.h"
 #include "financerows.h"
+#include "testpaths.h"
 #include "finance/moneystore.h"
 #include "maintenance/consistency.h"
 #include "maintenance/xtcsh.h"
@@ -48,7 +49,7 @@ struct FaultCase {
     int leastStatements = 2;   // a single-statement delete is run as well
 };
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+using TestDb::today;
 
 ProductionOrder::Header order(const QString &djh)
 {

@@ -80,7 +80,7 @@ private slots:
         const QString local = Suite::newLocalFile(fx.dir.filePath(QStringLiteral("worker.afq")));
         const QString journal = fx.dir.filePath(QStringLiteral("journal.txt"));
         const int kills = Suite::scaled(100, 15);
-        QRandomGenerator rng(quint32(QDateTime::currentMSecsSinceEpoch()));
+        QRandomGenerator rng{quint32(QDateTime::currentMSecsSinceEpoch())};
         int done = 0, operations = 0;
         QStringList findings;
         for (int i = 0; i < kills && findings.isEmpty(); ++i) {
@@ -127,7 +127,7 @@ private slots:
         const Suite::Dump business = Suite::dump(fx.business());
         const QString local = Suite::newLocalFile(fx.dir.filePath(QStringLiteral("worker.afq")));
         const int kills = Suite::scaled(100, 15);
-        QRandomGenerator rng(quint32(QDateTime::currentMSecsSinceEpoch()));
+        QRandomGenerator rng{quint32(QDateTime::currentMSecsSinceEpoch())};
         int done = 0, whole = 0;
         QStringList findings;
         for (int i = 0; i < kills && findings.isEmpty(); ++i) {

@@ -72,6 +72,8 @@ private:
 QStringList rows(DbFixture &fx, const QString &sql);
 // The same on a connection (fx.local() for the local database).
 QStringList rows(TConnection &conn, const QString &sql);
+// The first column of a business-database query's first row as a number (a count).
+inline int count(DbFixture &fx, const QString &sql) { return fx.scalarBusiness(sql).toInt(); }
 
 // The texts of one field in every row of an open dataset, in order; the current row stays
 // where it is.

@@ -16,39 +16,21 @@ TFormclxxgl::TFormclxxgl(QWidget *parent) : TListWindow(parent) {
     setCaption(QStringLiteral("车辆信息管理"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("车牌号"));
     addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
-    addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"), [this] { add(); });
-    addButton(QStringLiteral("BitBtn3"), QStringLiteral("修改"), [this] { modify(); });
+    addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"), [this] { addRecord(dialog()); });
+    addButton(QStringLiteral("BitBtn3"), QStringLiteral("修改"), [this] { changeRecord(dialog()); });
     addButton(QStringLiteral("BitBtn6"), QStringLiteral("删除"), [this] { remove(); });
     addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"), [this] { exportToXls(); });
     addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
     addButton(QStringLiteral("BitBtn7"), QStringLiteral("导入数据"), [this] { import(); });
     setupGrid(QStringLiteral("dbgrid1"), dbhouse->qclgl, {{"cphm", "车牌号", 180}, {"bzsm", "备注说明", 319}});
-    connect(grid(), &TDBGrid::cellClicked, this, [this] {
-        if (hasRows()) dbhouse->SelectedRecordId = currentIid();
-    });
 }
 
 void TFormclxxgl::requery() { HiddenRegisters::openVehicles(dbhouse->qclgl, Edit1->text()); }
 
-void TFormclxxgl::add() {
-    TFormxzcl dlg(this);
-    dlg.ini->click();
-    dlg.exec();
-}
-
-void TFormclxxgl::modify() {
-    if (!hasRows()) return;
-    {
-        TFormxzcl dlg(this);
-        dlg.ini->click();
-        dlg.Edit1->setText(current(QStringLiteral("cphm")));
-        dlg.Edit2->setText(FormatGeneral(dbhouse->qclgl->fieldByName(QStringLiteral("pz")).asFloat()));
-        dlg.Edit4->setText(current(QStringLiteral("bzsm")));
-        dlg.exec();
-    }
-    // Back to the clicked row; a replaced row has a new identity and the list stays on its first row.
-    if (dbhouse->qclgl->active() && !dbhouse->qclgl->locate(QStringLiteral("iid"), dbhouse->SelectedRecordId))
-        dbhouse->qclgl->first();
+// A change goes back to the changed row; a replaced row has a new identity and the list
+// stays on its first row.
+TRecordDialog TFormclxxgl::dialog() {
+    return {RecordDialogOf<TFormxzcl>(), {}, {{"Edit1", "cphm"}, {"Edit2", "pz", true}, {"Edit4", "bzsm"}}};
 }
 
 void TFormclxxgl::remove() {

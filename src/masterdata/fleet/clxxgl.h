@@ -10,11 +10,12 @@ public:
     explicit TFormclxxgl(QWidget *parent = nullptr);
     QLineEdit *Edit1;
 
-    void add();
-    void modify();
     void remove();
     void import();
 
 protected:
     void requery() override;
+
+private:
+    TRecordDialog dialog();
 };

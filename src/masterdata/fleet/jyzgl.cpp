@@ -13,17 +13,11 @@ TFormjyzgl::TFormjyzgl(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formjyzgl"));
     setCaption(QStringLiteral("加油站管理"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("加油站名称"));
-    addRecordButtons({[this] { add(); }, {}, [this] { remove(); }});
+    addRecordButtons({[this] { addRecord({RecordDialogOf<TFormxzjyz>()}); }, {}, [this] { remove(); }});
     setupGrid(QStringLiteral("dbgrid3"), dbhouse->qjyzcx, {{"jyzmc", "加油站名称", 304}, {"lxdh", "联系电话", 171}});
 }
 
 void TFormjyzgl::requery() { HiddenRegisters::openStations(dbhouse->qjyzcx, Edit1->text()); }
-
-void TFormjyzgl::add() {
-    TFormxzjyz dlg(this);
-    dlg.ini->click();
-    dlg.exec();
-}
 
 void TFormjyzgl::remove() {
     if (!hasRows()) return;

@@ -10,7 +10,6 @@ public:
     explicit TFormjyzgl(QWidget *parent = nullptr);
     QLineEdit *Edit1;
 
-    void add();
     void remove();
 
 protected:

@@ -21,7 +21,7 @@ TFormkjygl::TFormkjygl(QWidget *parent) : TListWindow(parent) {
     BindDateButton(Edit2, BitBtn7, true, Edit3);
     BindDateButton(Edit3, BitBtn8, true);
     addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { ini->click(); });
-    addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"), [this] { add(); });
+    addButton(QStringLiteral("BitBtn2"), QStringLiteral("新增"), [this] { addRecord({RecordDialogOf<TFormxzcz>()}); });
     addButton(QStringLiteral("BitBtn6"), QStringLiteral("删除"), [this] { remove(); });
     addButton(QStringLiteral("BitBtn4"), QStringLiteral("导出Excel"), [this] { exportToXls(); });
     addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { closeWindow(); });
@@ -39,12 +39,6 @@ void TFormkjygl::formShow() {
 
 void TFormkjygl::requery() {
     HiddenRegisters::openTopUps(dbhouse->qczcx, Edit1->text(), Edit2->text(), Edit3->text());
-}
-
-void TFormkjygl::add() {
-    TFormxzcz dlg(this);
-    dlg.ini->click();
-    dlg.exec();
 }
 
 void TFormkjygl::remove() {

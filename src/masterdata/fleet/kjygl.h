@@ -12,7 +12,6 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3;
     QPushButton *BitBtn7, *BitBtn8;
 
-    void add();
     void remove();
 
 protected:

@@ -14,29 +14,18 @@
 TFormfzglz::TFormfzglz(QWidget *parent) : TListWindow(parent)
 {
     setCaption(QStringLiteral("结算方式设置管理"));
-    addRecordButtons({[this] {
-        TFormxzbzz dlg(this);
-        dlg.exec();
-    }, [this] { modify(); }, [this] { remove(); }});
+    const TRecordDialog entry{RecordDialogOf<TFormxzbzz>(), RecordDialogOf<TFormxglb>(),
+                              {{"cblb", "bz"}, {"Edit1", "nr"}}, false, {}, [this](TRegisterDialog &d, int iid) {
+                                  auto &x = static_cast<TFormxglb &>(d);
+                                  Registers::updateLookupEntry(iid, x.cblb->currentText(), x.Edit1->text());
+                                  Registers::reopen(dataSet());
+                              }};
+    addRecordButtons({[this, entry] { addRecord(entry); }, [this, entry] { changeRecord(entry); }, [this] { remove(); }});
     addHint();
     setupGrid("dbgrid1", dbhouse->qsty, {{"bz", QStringLiteral("类别名称"), 306}, {"nr", QStringLiteral("内容"), 192}});
 }
 
 void TFormfzglz::requery() { Registers::openLookupLists(dataSet()); }
-
-void TFormfzglz::modify()
-{
-    if (!hasRows())
-        return;
-    TFormxglb dlg(this);
-    dlg.cblb->setEditText(current("bz"));
-    dlg.Edit1->setText(current("nr"));
-    const int iid = currentIid();
-    if (dlg.exec() != mrYes)
-        return;
-    Registers::updateLookupEntry(iid, dlg.cblb->currentText(), dlg.Edit1->text());
-    Registers::reopen(dataSet());
-}
 
 void TFormfzglz::remove()
 {

@@ -9,6 +9,5 @@ public:
 
 protected:
     void requery() override;
-    void modify();
     void remove();
 };

@@ -18,8 +18,8 @@ TFormjsygl::TFormjsygl(QWidget *parent) : TListWindow(parent)
     cblb = addComboBox("cblb", QStringLiteral("类别"),
                        {QStringLiteral("所有"), Registers::KindTransportDriver, Registers::KindCraneDriver});
     BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"), [this] { requery(); });
-    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"), [this] { add(); });
-    BitBtn3 = addButton("BitBtn3", QStringLiteral("修改"), [this] { modify(); });
+    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"), [this] { addRecord(dialog()); });
+    BitBtn3 = addButton("BitBtn3", QStringLiteral("修改"), [this] { changeRecord(dialog()); });
     BitBtn6 = addButton("BitBtn6", QStringLiteral("删除"), [this] { remove(); });
     BitBtn4 = addButton("BitBtn4", QStringLiteral("导出Excel"), [this] { exportToXls(); });
     BitBtn5 = addButton("BitBtn5", QStringLiteral("返回"), [this] { closeWindow(); });
@@ -30,40 +30,17 @@ TFormjsygl::TFormjsygl(QWidget *parent) : TListWindow(parent)
                {"addr", QStringLiteral("地址"), 180},
                {"bzsm", QStringLiteral("备注说明"), 275},
                {"lx", QStringLiteral("类别"), 99}});
-    connect(grid(), &TDBGrid::cellClicked, this, [this] {
-        if (hasRows())
-            dbhouse->SelectedRecordId = currentIid();
-    });
+}
+
+TRecordDialog TFormjsygl::dialog()
+{
+    return {RecordDialogOf<TFormxzjsy>(), {},
+            {{"Edit1", "gysmc"}, {"Edit2", "bzsm"}, {"Edit3", "addr"}, {"Edit4", "lxdh"}, {"esjbh", "gysbh"}, {"cblb", "lx"}}};
 }
 
 void TFormjsygl::formShow() { BitBtn1->click(); }
 
 void TFormjsygl::requery() { Registers::openDriverList(dataSet(), Edit1->text(), cblb->currentText()); }
-
-void TFormjsygl::add()
-{
-    TFormxzjsy dlg(this);
-    dlg.ini->click();
-    dlg.exec();
-}
-
-void TFormjsygl::modify()
-{
-    if (!hasRows())
-        return;
-    TFormxzjsy dlg(this);
-    dlg.ini->click();
-    dlg.Edit1->setText(current("gysmc"));
-    dlg.Edit2->setText(current("bzsm"));
-    dlg.Edit3->setText(current("addr"));
-    dlg.Edit4->setText(current("lxdh"));
-    dlg.esjbh->setText(current("gysbh"));
-    dlg.cblb->setCurrentText(current("lx"));
-    dlg.editingIid = currentIid();
-    dlg.exec();
-    if (dataSet()->active())
-        dataSet()->locate("iid", dbhouse->SelectedRecordId);
-}
 
 void TFormjsygl::remove()
 {

@@ -17,7 +17,8 @@ public:
 protected:
     void requery() override;
     void formShow() override;
-    void add();
-    void modify();
     void remove();
+
+private:
+    static TRecordDialog dialog();
 };

@@ -13,6 +13,4 @@ public:
 
 protected:
     void requery() override;
-    void add();
-    void modify();
 };

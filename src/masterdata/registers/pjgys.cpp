@@ -13,7 +13,14 @@ TFormpjgys::TFormpjgys(QWidget *parent) : TListWindow(parent)
 {
     setCaption(QStringLiteral("供货商管理"));
     Edit1 = addSearchBox("Edit1", QStringLiteral("供货商名称"));
-    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
+    const TRecordDialog supplier{RecordDialogOf<TFormxzgys>(),
+                                 {},
+                                 {{"Edit1", "gysbh"}, {"Edit2", "gysmc"}, {"Edit4", "lxdh"}, {"Edit6", "lxr"}, {"Edit3", "addr"},
+                                  {"Edit5", "bzsm"}},
+                                 true,
+                                 [](TRegisterDialog &d) { static_cast<TFormxzgys &>(d).spbit2->hide(); }};
+    addRecordButtons({[this, supplier] { addRecord(supplier); }, [this, supplier] { changeRecord(supplier); },
+                      [this] { remove(); }});
     addHint();
     setupGrid("dbgrid3", dbhouse->qpjgys,
               {{"gysbh", QStringLiteral("供货商编号"), 110},
@@ -29,30 +36,6 @@ void TFormpjgys::requery()
 {
     Registers::openSupplierList(dataSet(), Edit1->text());
     showRecordCount();
-}
-
-void TFormpjgys::add()
-{
-    TFormxzgys dlg(this);
-    dlg.ini->click();
-    dlg.exec();
-}
-
-void TFormpjgys::modify()
-{
-    if (!hasRows())
-        return;
-    TFormxzgys dlg(this);
-    dlg.ini->click();
-    dlg.Edit1->setText(current("gysbh"));
-    dlg.Edit2->setText(current("gysmc"));
-    dlg.Edit4->setText(current("lxdh"));
-    dlg.Edit6->setText(current("lxr"));
-    dlg.Edit3->setText(current("addr"));
-    dlg.Edit5->setText(current("bzsm"));
-    dlg.editingIid = currentIid();
-    dlg.spbit2->hide();
-    dlg.exec();
 }
 
 void TFormpjgys::remove()

@@ -13,7 +13,5 @@ public:
 
 protected:
     void requery() override;
-    void add();
-    void modify();
     void remove();
 };

@@ -13,10 +13,7 @@ TFormsfxmgl::TFormsfxmgl(QWidget *parent) : TListWindow(parent)
     setCaption(QStringLiteral("日常其它收支费用项目设置"));
     Edit1 = addSearchBox("Edit1", QStringLiteral("费用项目名称"));
     BitBtn1 = addButton("BitBtn1", QStringLiteral("查询"), [this] { requery(); });
-    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"), [this] {
-        TFormxzsfxm dlg(this);
-        dlg.exec();
-    });
+    BitBtn2 = addButton("BitBtn2", QStringLiteral("新增"), [this] { addRecord({RecordDialogOf<TFormxzsfxm>()}); });
     BitBtn3 = addButton("BitBtn3", QStringLiteral("删除"), [this] { remove(); });
     BitBtn4 = addButton("BitBtn4", QStringLiteral("导出Excel"), [this] { exportToXls(); });
     BitBtn5 = addButton("BitBtn5", QStringLiteral("返回"), [this] { closeWindow(); });

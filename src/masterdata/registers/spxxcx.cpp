@@ -19,7 +19,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : TListWindow(parent) {
     setObjectName(QStringLiteral("Formspxxcx"));
     setCaption(QStringLiteral("产品信息管理"));
     Edit1 = addSearchBox(QStringLiteral("Edit1"), QStringLiteral("产品名称"));
-    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
+    addRecordButtons({[this] { addRecord(dialog()); }, [this] { changeRecord(dialog()); }, [this] { remove(); }});
     newLine();
     addButton(QStringLiteral("spSkinButton5"), QStringLiteral("导入产品"), [this] { import(); });
     addHint();
@@ -39,26 +39,21 @@ void TFormspxxcx::requery() {
     showRecordCount();
 }
 
-void TFormspxxcx::add() {
-    Tformxzspxx dlg(this);
-    dlg.ini->click();
-    dlg.exec();
-}
-
-void TFormspxxcx::modify() {
-    if (!hasRows()) return;
-    TFormxgspxxz dlg(this);
-    dlg.ini->click();
-    dlg.Edit1->setText(current(QStringLiteral("spbh")));
-    dlg.Edit2->setText(current(QStringLiteral("spmc")));
-    dlg.Edit3->setText(current(QStringLiteral("xhgg")));
-    dlg.cbdw->setEditText(current(QStringLiteral("dw")));
-    dlg.Edit4->setText(current(QStringLiteral("bzsm")));
-    if (dlg.exec() != mrYes) return;
-    HiddenRegisters::updateBrickProduct({current(QStringLiteral("spbh")), dlg.Edit2->text(), dlg.Edit3->text(),
-                                         dlg.cbdw->currentText(), dlg.Edit4->text()});
-    Registers::reopen(dbhouse->qspxxcx);
-    Registers::locatePrefix(dbhouse->qspxxcx, QStringLiteral("spbh"), dbhouse->SelectedRowKey);
+// A change goes to the row whose code begins with the key last clicked.
+TRecordDialog TFormspxxcx::dialog() {
+    return {RecordDialogOf<Tformxzspxx>(),
+            RecordDialogOf<TFormxgspxxz>(),
+            {{"Edit1", "spbh"}, {"Edit2", "spmc"}, {"Edit3", "xhgg"}, {"cbdw", "dw"}, {"Edit4", "bzsm"}},
+            true,
+            {},
+            [this](TRegisterDialog &d, int) {
+                auto &x = static_cast<TFormxgspxxz &>(d);
+                HiddenRegisters::updateBrickProduct({current(QStringLiteral("spbh")), x.Edit2->text(), x.Edit3->text(),
+                                                     x.cbdw->currentText(), x.Edit4->text()});
+                Registers::reopen(dbhouse->qspxxcx);
+                Registers::locatePrefix(dbhouse->qspxxcx, QStringLiteral("spbh"), dbhouse->SelectedRowKey);
+            },
+            [](int) {}};
 }
 
 void TFormspxxcx::remove() {

@@ -11,8 +11,6 @@ public:
 
     QLineEdit *Edit1, *Edit2, *Edit4, *Edit6, *Edit3, *Edit5;
     QPushButton *spbit2, *spSkinButton4, *spSkinButton1;
-    // Row identity of the supplier the dialog was filled from (0: a new supplier).
-    int editingIid = 0;
 
 protected:
     void reset() override;

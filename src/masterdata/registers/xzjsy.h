@@ -13,8 +13,6 @@ public:
     QComboBox *cblb;
     QLineEdit *esjbh, *Edit1, *Edit4, *Edit3, *Edit2;
     QPushButton *spSkinButton4, *spSkinButton1;
-    // Row identity of the driver the dialog was filled from (0: a new driver).
-    int editingIid = 0;
 
     // The operator's choice of a category: a crane driver is proposed the next code.
     void cblbChange();

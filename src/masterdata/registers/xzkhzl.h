@@ -13,8 +13,6 @@ public:
     QLineEdit *Edit2, *Edit1, *Edit4, *Edit3, *Edit5;
     QPlainTextEdit *Memo1;
     QPushButton *spbit2, *spSkinButton4, *spSkinButton1;
-    // Row identity of the customer the dialog was filled from (0: a new customer).
-    int editingIid = 0;
 
 protected:
     void reset() override;

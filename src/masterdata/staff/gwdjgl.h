@@ -10,10 +10,11 @@ public:
     explicit TFormgwdjgl(QWidget *parent = nullptr);
     QLineEdit *Edit1;
 
-    void add();
-    void modify();
     void remove();
 
 protected:
     void requery() override;
+
+private:
+    TRecordDialog dialog();
 };

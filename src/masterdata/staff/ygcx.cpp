@@ -25,7 +25,7 @@ TFormygcx::TFormygcx(QWidget *parent) : TListWindow(parent) {
     Edit2 = addSearchBox(QStringLiteral("Edit2"), QStringLiteral("联系方式"));
     // The employees' export writes the spreadsheet program's sheet (no hidden-column gaps,
     // no message) and opens the workbook, as the other lists' export does not.
-    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }, [this] {
+    addRecordButtons({[this] { addRecord(dialog()); }, [this] { changeRecord(dialog()); }, [this] { remove(); }, [this] {
                           if (hasRows())
                               ExportGridToExcelApp(grid());
                       }});
@@ -63,27 +63,17 @@ void TFormygcx::requery() {
     showRecordCount();
 }
 
-void TFormygcx::add() {
-    TFormxzyg dlg(this);
-    dlg.ini->click();
-    dlg.exec();
-}
-
-void TFormygcx::modify() {
-    if (!hasRows()) return;
-    TFormxgyg dlg(this);   // its reset is not run: the position box offers only the row's position
-    dlg.Edit5->setText(current(QStringLiteral("ygbh")));
-    dlg.Edit1->setText(current(QStringLiteral("ygxm")));
-    dlg.Edit2->setText(current(QStringLiteral("pyzjh")));
-    dlg.Edit3->setText(current(QStringLiteral("lxdh")));
-    dlg.Edit4->setText(current(QStringLiteral("bzsm")));
-    dlg.Edit6->setText(current(QStringLiteral("lxr")));
-    dlg.Edit7->setText(current(QStringLiteral("rzdrq")));
-    dlg.Edit8->setText(FormatGeneral(dbhouse->qygcx->fieldByName(QStringLiteral("jbgz")).asFloat()));
-    dlg.cbzw->setEditText(current(QStringLiteral("zw")));
-    if (dlg.exec() != mrYes) return;
-    HiddenRegisters::updateEmployee(currentIid(), dlg.input());
-    Registers::reopen(dbhouse->qygcx);
+TRecordDialog TFormygcx::dialog() {
+    return {RecordDialogOf<TFormxzyg>(),
+            RecordDialogOf<TFormxgyg>(),
+            {{"Edit5", "ygbh"}, {"Edit1", "ygxm"}, {"Edit2", "pyzjh"}, {"Edit3", "lxdh"}, {"Edit4", "bzsm"}, {"Edit6", "lxr"},
+             {"Edit7", "rzdrq"}, {"Edit8", "jbgz", true}, {"cbzw", "zw"}},
+            false,   // the change dialog's reset is not run: the position box offers only the row's position
+            {},
+            [](TRegisterDialog &d, int iid) {
+                HiddenRegisters::updateEmployee(iid, static_cast<TFormxgyg &>(d).input());
+                Registers::reopen(dbhouse->qygcx);
+            }};
 }
 
 void TFormygcx::remove() {

@@ -10,12 +10,13 @@ public:
     explicit TFormygcx(QWidget *parent = nullptr);
     QLineEdit *Edit1, *Edit2;
 
-    void add();
-    void modify();
     void remove();
     void import();
 
 protected:
     void requery() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TRecordDialog dialog();
 };

@@ -12,11 +12,10 @@
 
 TFormcprkmx *Formcprkmx = nullptr;
 
-TFormcprkmx::TFormcprkmx(QWidget *parent) : TListWindow(parent)
+TFormcprkmx::TFormcprkmx(QWidget *parent) : TWindowVariable(parent)
 {
     setObjectName(QStringLiteral("Formcprkmx"));
     setCaption(QStringLiteral("产品入库明细查询"));
-    Formcprkmx = this;
     Edit4 = addSearchBox(QStringLiteral("Edit4"), QStringLiteral("产品名称或规格"), 150);
     const TListPeriod period = addPeriod({.fromButton = "BitBtn7", .toButton = "BitBtn8", .daysBack = 30});
     Edit2 = period.from;
@@ -36,12 +35,6 @@ TFormcprkmx::TFormcprkmx(QWidget *parent) : TListWindow(parent)
                          {"dw", "单位", 60}, {"sl", "入库数量", 90}, {"ygxm", "员工姓名", 100}});
 }
 
-TFormcprkmx::~TFormcprkmx()
-{
-    if (Formcprkmx == this)
-        Formcprkmx = nullptr;
-}
-
 void TFormcprkmx::requery()
 {
     BrickReceipt::openDetailQuery(dbhouse->qrkmxcx, Edit4->text(), periodFrom(), periodTo());
@@ -49,10 +42,7 @@ void TFormcprkmx::requery()
 
 void TFormcprkmx::closeEvent(QCloseEvent *e)
 {
-    TListWindow::closeEvent(e);
-    if (e->isAccepted()) {
+    TWindowVariable::closeEvent(e);
+    if (e->isAccepted())
         dbhouse->qrkmxcx->close();
-        if (Formcprkmx == this)
-            Formcprkmx = nullptr;
-    }
 }

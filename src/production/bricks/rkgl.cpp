@@ -4,7 +4,6 @@
 #include "production/bricks/brickreceipt.h"
 #include "production/bricks/xzrk.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 
 using namespace BrickReceipt;
@@ -36,23 +35,9 @@ TDocumentListSetup listSetup()
 
 } // namespace
 
-TFormrkgl::TFormrkgl(QWidget *parent) : TDocumentList(listSetup(), parent)
+TFormrkgl::TFormrkgl(QWidget *parent) : TWindowVariable(listSetup(), parent)
 {
-    Formrkgl = this;
     Edit4 = searchBox;
-}
-
-TFormrkgl::~TFormrkgl()
-{
-    if (Formrkgl == this)
-        Formrkgl = nullptr;
-}
-
-void TFormrkgl::closeEvent(QCloseEvent *e)
-{
-    TListWindow::closeEvent(e);
-    if (e->isAccepted() && Formrkgl == this)
-        Formrkgl = nullptr;
 }
 
 void TFormrkgl::requery()

@@ -48,7 +48,7 @@ enum Column { ProductName = 0, ProductCode = 1, Quantity = 4, EmployeeName = 5, 
 
 } // namespace
 
-TFormxzrk::TFormxzrk(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
+TFormxzrk::TFormxzrk(QWidget *owner) : TWindowVariable(windowSetup(), owner)
 {
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
@@ -89,13 +89,6 @@ TFormxzrk::TFormxzrk(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
         });
     });
 
-    Formxzrk = this;
-}
-
-TFormxzrk::~TFormxzrk()
-{
-    if (Formxzrk == this)
-        Formxzrk = nullptr;
 }
 
 QString TFormxzrk::documentNo() const { return Edit2->text(); }

@@ -1,17 +1,20 @@
 // Brick receipt edit window: team, date, the product and employee lines in the local edit buffer, save and print.
 #pragma once
 #include "common/docwindow.h"
+#include "common/windowvariable.h"
 #include "production/bricks/brickreceipt.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzrk : public TDocumentWindow {
+class TFormxzrk;
+extern TFormxzrk *Formxzrk;
+
+class TFormxzrk : public TWindowVariable<TFormxzrk, &Formxzrk, TDocumentWindow, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzrk(QWidget *owner = nullptr);
-    ~TFormxzrk() override;
 
     QLineEdit *Edit1, *Edit2, *Edit20;
     QPushButton *BitBtn12;
@@ -44,5 +47,3 @@ private:
     QString cellText(const QString &field) const;
     void fillTeams(const QStringList &teams);
 };
-
-extern TFormxzrk *Formxzrk;

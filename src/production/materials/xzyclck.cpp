@@ -44,9 +44,8 @@ MaterialIssue::Fields fieldsOf(const TFormxzyclck *w)
 }
 } // namespace
 
-TFormxzyclck::TFormxzyclck(QWidget *owner) : TSingleRowDialog(setup(), owner)
+TFormxzyclck::TFormxzyclck(QWidget *owner) : TWindowVariable(setup(), owner)
 {
-    Formxzyclck = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("领用单号"), 160);
     setDateAndNumber(Edit1, Edit2);
@@ -66,12 +65,6 @@ TFormxzyclck::TFormxzyclck(QWidget *owner) : TSingleRowDialog(setup(), owner)
     BitBtn8 = addFieldButton(Edit6, QStringLiteral("BitBtn8"), [this] { pickMaterial(); });
     addStandardButtons();
     setMinimumWidth(640);
-}
-
-TFormxzyclck::~TFormxzyclck()
-{
-    if (Formxzyclck == this)
-        Formxzyclck = nullptr;
 }
 
 QString TFormxzyclck::nextNumber() { return NextMaterialIssueNo(); }

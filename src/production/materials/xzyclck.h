@@ -1,15 +1,18 @@
 // Raw-material issue dialog: one quantity of one material handed out to a receiver, its save, print and report design.
 #pragma once
 #include "common/singlerowdialog.h"
+#include "common/windowvariable.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormxzyclck : public TSingleRowDialog {
+class TFormxzyclck;
+extern TFormxzyclck *Formxzyclck;
+
+class TFormxzyclck : public TWindowVariable<TFormxzyclck, &Formxzyclck, TSingleRowDialog, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzyclck(QWidget *owner = nullptr);
-    ~TFormxzyclck() override;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit6, *Edit7, *Edit8, *Edit9, *Edit17, *Edit16;
     QPushButton *BitBtn6, *BitBtn7, *BitBtn8;   // ">>>" of the date, the receiver and the material
@@ -25,5 +28,3 @@ protected:
     TRowFields printRow() override;
     void fillFrom(TDataSet *row) override;
 };
-
-extern TFormxzyclck *Formxzyclck;

@@ -50,9 +50,8 @@ MaterialPurchase::Fields fieldsOf(const TFormxzyclrk *w)
 }
 } // namespace
 
-TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TSingleRowDialog(setup(), owner)
+TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TWindowVariable(setup(), owner)
 {
-    Formxzyclrk = this;
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("入库单号"), 160);
     setDateAndNumber(Edit1, Edit2);
@@ -81,12 +80,6 @@ TFormxzyclrk::TFormxzyclrk(QWidget *owner) : TSingleRowDialog(setup(), owner)
     BitBtn8 = addFieldButton(Edit6, QStringLiteral("BitBtn8"), [this] { pickMaterial(); });
     addStandardButtons();
     setMinimumWidth(640);
-}
-
-TFormxzyclrk::~TFormxzyclrk()
-{
-    if (Formxzyclrk == this)
-        Formxzyclrk = nullptr;
 }
 
 QString TFormxzyclrk::nextNumber() { return NextMaterialPurchaseNo(); }

@@ -1,15 +1,18 @@
 // Raw-material purchase dialog: one delivery of one material from one supplier, its save, print and report design.
 #pragma once
 #include "common/singlerowdialog.h"
+#include "common/windowvariable.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormxzyclrk : public TSingleRowDialog {
+class TFormxzyclrk;
+extern TFormxzyclrk *Formxzyclrk;
+
+class TFormxzyclrk : public TWindowVariable<TFormxzyclrk, &Formxzyclrk, TSingleRowDialog, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzyclrk(QWidget *owner = nullptr);
-    ~TFormxzyclrk() override;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
     QLineEdit *Edit10, *Edit17, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16;
@@ -26,5 +29,3 @@ protected:
     TRowFields printRow() override;
     void fillFrom(TDataSet *row) override;
 };
-
-extern TFormxzyclrk *Formxzyclrk;

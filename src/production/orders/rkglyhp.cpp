@@ -4,7 +4,6 @@
 #include "production/orders/productionorder.h"
 #include "production/orders/xzrkyhp.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 
 using namespace ProductionOrder;
@@ -35,23 +34,9 @@ TDocumentListSetup listSetup()
 
 } // namespace
 
-TFormrkglyhp::TFormrkglyhp(QWidget *parent) : TDocumentList(listSetup(), parent)
+TFormrkglyhp::TFormrkglyhp(QWidget *parent) : TWindowVariable(listSetup(), parent)
 {
-    Formrkglyhp = this;
     Edit1 = searchBox;
-}
-
-TFormrkglyhp::~TFormrkglyhp()
-{
-    if (Formrkglyhp == this)
-        Formrkglyhp = nullptr;
-}
-
-void TFormrkglyhp::closeEvent(QCloseEvent *e)
-{
-    TListWindow::closeEvent(e);
-    if (e->isAccepted() && Formrkglyhp == this)
-        Formrkglyhp = nullptr;
 }
 
 void TFormrkglyhp::requery()

@@ -37,7 +37,7 @@ TDocumentSetup windowSetup()
 
 } // namespace
 
-TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owner)
+TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : TWindowVariable(windowSetup(), owner)
 {
     Edit1 = addField(0, 0, QStringLiteral("Edit1"), QStringLiteral("日期"), 110);
     Edit2 = addField(0, 2, QStringLiteral("Edit2"), QStringLiteral("生产单号"), 160);
@@ -79,13 +79,6 @@ TFormxzrkyhp::TFormxzrkyhp(QWidget *owner) : TDocumentWindow(windowSetup(), owne
             guarded([this] { pickProduct(); });
     });
 
-    Formxzrkyhp = this;
-}
-
-TFormxzrkyhp::~TFormxzrkyhp()
-{
-    if (Formxzrkyhp == this)
-        Formxzrkyhp = nullptr;
 }
 
 QString TFormxzrkyhp::documentNo() const { return Edit2->text(); }

@@ -1,17 +1,20 @@
 // Production order edit window: header, product lines in the local edit buffer, save and print.
 #pragma once
 #include "common/docwindow.h"
+#include "common/windowvariable.h"
 #include "production/orders/productionorder.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TFormxzrkyhp : public TDocumentWindow {
+class TFormxzrkyhp;
+extern TFormxzrkyhp *Formxzrkyhp;
+
+class TFormxzrkyhp : public TWindowVariable<TFormxzrkyhp, &Formxzrkyhp, TDocumentWindow, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzrkyhp(QWidget *owner = nullptr);
-    ~TFormxzrkyhp() override;
 
     QLineEdit *Edit1, *Edit2, *Edit21, *Edit3, *Edit20;
     QPushButton *BitBtn12, *BitBtn10;
@@ -39,5 +42,3 @@ protected:
     void setDocumentNo(const QString &djh) override;
     int linesPerPage() const override { return ProductionOrder::LinesPerPage; }
 };
-
-extern TFormxzrkyhp *Formxzrkyhp;

@@ -5,17 +5,15 @@
 #include "widgets/dbgrid.h"
 #include "production/orders/productionorder.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 TFormyhprkmx *Formyhprkmx = nullptr;
 
-TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TListWindow(parent)
+TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TWindowVariable(parent)
 {
     setObjectName(QStringLiteral("Formyhprkmx"));
     setCaption(QStringLiteral("生产单明细查询"));
-    Formyhprkmx = this;
     const TListPeriod period = addPeriod({.fromButton = "BitBtn7", .toButton = "BitBtn8", .daysBack = 30});
     Edit2 = period.from;
     Edit3 = period.to;
@@ -33,21 +31,9 @@ TFormyhprkmx::TFormyhprkmx(QWidget *parent) : TListWindow(parent)
                {"bzsm", "备注", 164}});
 }
 
-TFormyhprkmx::~TFormyhprkmx()
-{
-    if (Formyhprkmx == this)
-        Formyhprkmx = nullptr;
-}
-
 void TFormyhprkmx::requery()
 {
     dbhouse->qsty->close();
     ProductionOrder::openDetailQuery(dbhouse->qsty, periodFrom(), periodTo());
 }
 
-void TFormyhprkmx::closeEvent(QCloseEvent *e)
-{
-    TListWindow::closeEvent(e);
-    if (e->isAccepted() && Formyhprkmx == this)
-        Formyhprkmx = nullptr;
-}

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class TConnection;
 
@@ -19,6 +20,9 @@ namespace Reliability {
 
 // What one operation did, as the worker writes it to its journal.
 struct OpResult {
+    OpResult() = default;
+    OpResult(QString op, QString number, QString marker, QString kind = QString())
+        : op(std::move(op)), number(std::move(number)), marker(std::move(marker)), kind(std::move(kind)) {}
     QString op;          // "new", "resave", "delete", "refused" or "none" (nothing to act on)
     QString number;      // the document, register code or top-up it acted on
     QString marker;      // new: the text it stored to tell its document from others ("" for
