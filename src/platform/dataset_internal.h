@@ -73,8 +73,8 @@ QMetaType::Type sqliteDeclaredType(const char *decl);
 QMetaType::Type pgFieldType(Oid oid);
 
 
-inline // A timestamp as the canonical text: the date alone at midnight, else with the time in seconds.
-QByteArray canonicalTimestamp(const char *v, int len)
+// A timestamp as the canonical text: the date alone at midnight, else with the time in seconds.
+inline QByteArray canonicalTimestamp(const char *v, int len)
 {
     QByteArray s(v, len);
     const int dot = s.indexOf('.');
