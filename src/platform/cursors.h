@@ -1,0 +1,187 @@
+// The cursors of the two engines: the rows of an executed query not read yet.
+// Internal to src/platform.
+#pragma once
+
+#include "rowstore.h"
+
+// ---------------------------------------------------------------- cursors
+
+// The rows of an executed query that have not been read yet.
+class TDataSet::Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Reads up to n rows into the store and the row order; false when the result ended.
+    virtual bool fetch(Store &store, QVector<int> &order, int n) = 0;
+};
+
+class TDataSet::SqliteCursor : public Cursor {
+public:
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteCursor() override { sqlite3_finalize(m_st); }
+
+    // Steps to the first row; false when there is none. Throws on a failed statement.
+    bool start() { return m_haveRow = step(); }
+    sqlite3_stmt *statement() const { return m_st; }
+
+    bool fetch(Store &s, QVector<int> &order, int n) override
+    {
+        const int cols = s.cols;
+        for (int k = 0; k < n; ++k) {
+            if (!m_haveRow && !step())
+                return false;
+            m_haveRow = false;
+            const int row = s.addRow();
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(m_st, c)) {
+                case SQLITE_INTEGER:
+                    s.setInt(row, c, sqlite3_column_int64(m_st, c), true);
+                    break;
+                case SQLITE_FLOAT:
+                    s.setDouble(row, c, sqlite3_column_double(m_st, c));
+                    break;
+                case SQLITE_TEXT:
+                    s.setTextUtf8(row, c, reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
+                                  sqlite3_column_bytes(m_st, c));
+                    break;
+                case SQLITE_BLOB:
+                    s.setBlob(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(m_st, c)),
+                                                 sqlite3_column_bytes(m_st, c)));
+                    break;
+                default:
+                    s.setNull(row, c);
+                    break;
+                }
+            }
+            order.append(row);
+        }
+        // one step ahead, so that the end is known as soon as it is reached
+        if (!m_haveRow)
+            m_haveRow = step();
+        return m_haveRow;
+    }
+
+private:
+    // The next row: true when there is one, false at the end; throws on a failure.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(sqliteErrorText(m_db), sqliteFailure(m_db));
+        return false;
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    bool m_haveRow = false;
+};
+
+// A PostgreSQL result read row by row (libpq's single-row mode): the rows come as the
+// server sends them, and nothing else can run on the connection until the last is read.
+class TDataSet::PgCursor : public Cursor {
+public:
+    PgCursor(PGconn *pg, bool mayCancel) : m_pg(pg), m_mayCancel(mayCancel) {}
+    ~PgCursor() override
+    {
+        if (m_first)
+            PQclear(m_first);
+        if (m_done)
+            return;
+        // Stop the server sending the rest (outside a transaction only: a cancelled
+        // statement would abort the transaction), then take what is left off the line.
+        if (m_mayCancel) {
+            if (PGcancel *c = PQgetCancel(m_pg)) {
+                char buf[256];
+                PQcancel(c, buf, sizeof buf);
+                PQfreeCancel(c);
+            }
+        }
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+    }
+
+    // Reads the first result: false when the statement gives no rows. Throws on failure.
+    bool start()
+    {
+        m_first = PQgetResult(m_pg);
+        const ExecStatusType st = m_first ? PQresultStatus(m_first) : PGRES_FATAL_ERROR;
+        if (st == PGRES_SINGLE_TUPLE)
+            return true;
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            // no rows: the result stays for its field names, the rest is taken off the line
+            while (PGresult *r = PQgetResult(m_pg))
+                PQclear(r);
+            m_done = true;
+            return false;
+        }
+        const QString e = m_first ? QString::fromUtf8(PQresultErrorMessage(m_first)) : QString::fromUtf8(PQerrorMessage(m_pg));
+        const Failure kind = pgFailure(m_first);
+        finish();
+        fail(e, kind);
+    }
+    // The first result (field names and types) while it is kept.
+    const PGresult *description() const { return m_first; }
+
+    bool fetch(Store &s, QVector<int> &order, int n) override
+    {
+        for (int k = 0; k < n; ++k) {
+            PGresult *r = m_first ? m_first : PQgetResult(m_pg);
+            m_first = nullptr;
+            if (!r) {
+                m_done = true;
+                return false;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_SINGLE_TUPLE) {
+                const QString e = st == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+                const Failure kind = pgFailure(r);
+                PQclear(r);
+                finish();
+                if (!e.isEmpty())
+                    fail(e, kind);
+                return false;
+            }
+            addRow(s, order, r);
+            PQclear(r);
+        }
+        return true;
+    }
+
+private:
+    void finish()
+    {
+        if (m_first) {
+            PQclear(m_first);
+            m_first = nullptr;
+        }
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+        m_done = true;
+    }
+
+    static void addRow(Store &s, QVector<int> &order, const PGresult *r)
+    {
+        struct Cell {
+            Store &s;
+            int row, c;
+            void null() { s.setNull(row, c); }
+            void integer(qint64 x, bool wide) { s.setInt(row, c, x, wide); }
+            void number(double x) { s.setDouble(row, c, x); }
+            void boolean(bool b) { s.setBool(row, c, b); }
+            void text(const char *v, int n) { s.setTextUtf8(row, c, v, n); }
+            void blob(const QByteArray &b) { s.setBlob(row, c, b); }
+        };
+        const int row = s.addRow();
+        for (int c = 0; c < s.cols; ++c) {
+            Cell cell{s, row, c};
+            decodePg(r, 0, c, cell);
+        }
+        order.append(row);
+    }
+
+    PGconn *m_pg;
+    bool m_mayCancel;
+    PGresult *m_first = nullptr;
+    bool m_done = false;
+};
