@@ -602,11 +602,14 @@ void statements(Bench &b, Engine &e)
 template <typename W>
 void documentList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
                   const QString &headerTable, const QString &lineTable, const QString &totalColumn,
-                  const QString &customer = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "))
+                  const QString &customer = QStringLiteral(" (khbh like '%%' or khmc like '%%' ) "),
+                  const std::function<void(W &)> &before = {})
 {
     e.activate();
     auto w = openWindow<W>();
     b.measure(name, e, [&] {
+        if (before)
+            before(*w);   // untimed
         w->searchBox->setText(QString());
         w->Edit2->setText(from);
         w->Edit3->setText(to);
@@ -634,39 +637,25 @@ void orderList(Bench &b, Engine &e, const QString &name, const QString &from, co
                                QStringLiteral("je"));
 }
 
-void salesList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to)
+// before: what the window does, untimed, before each click.
+void salesList(Bench &b, Engine &e, const QString &name, const QString &from, const QString &to,
+               const std::function<void(TFormckglyhp &)> &before = {})
 {
     // An empty customer text: the sales list's condition without a pattern (saleslist.cpp).
     documentList<TFormckglyhp>(b, e, name, from, to, QStringLiteral("s_yhpckhzb"), QStringLiteral("s_yhpckmxb"), QString(),
-                               QStringLiteral(" (khbh is not null or khmc is not null ) "));
+                               QStringLiteral(" (khbh is not null or khmc is not null ) "), before);
 }
 
 // The sales list of one month queried right after the list held every sale of all years
 // (read to the end): the click frees the large result before it shows the month.
 void salesListAfterLarge(Bench &b, Engine &e, const QString &from, const QString &to)
 {
-    e.activate();
-    auto w = openWindow<TFormckglyhp>();
-    const QString customer = QStringLiteral(" (khbh is not null or khmc is not null ) ");
-    b.measure(QStringLiteral("sales list, one month, after all years were read"), e, [&] {
-        w->searchBox->setText(QString());
-        w->Edit2->setText(QString());
-        w->Edit3->setText(QString());
-        w->spSkinButton5->click();
+    salesList(b, e, QStringLiteral("sales list, one month, after all years were read"), from, to, [](TFormckglyhp &w) {
+        w.searchBox->setText(QString());
+        w.Edit2->setText(QString());
+        w.Edit3->setText(QString());
+        w.spSkinButton5->click();
         readRest();
-        w->Edit2->setText(from);
-        w->Edit3->setText(to);
-        Outcome o;
-        o.ms = clickAndPaint(w->spSkinButton5, w.get());
-        o.allMs = o.ms + readRest();
-        o.rows = dbhouse->qrkhzcx->recordCount();
-        o.bareLines = o.rows + dbhouse->qrkmxcx->recordCount();
-        return o;
-    }, [&] {
-        const QString first = dbhouse->qrkhzcx->isEmpty() ? QString() : dbhouse->qrkhzcx->value(0, dbhouse->qrkhzcx->fieldIndex("djh")).toString();
-        return QStringLiteral("select * from s_yhpckhzb where %1 %2 order by djh ;\n"
-                              "select * from s_yhpckmxb where djh= %3 order by iid ;\n")
-            .arg(customer, period(from, to), literal(first));
     });
 }
 

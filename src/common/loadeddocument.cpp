@@ -14,6 +14,19 @@ qint64 storedIdentity(const QString &table, const QString &numberColumn, const Q
     return iid.toLongLong();   // NULL: none
 }
 
+namespace {
+// Whether the row `iid` still holds the number.
+bool stillStored(const QString &table, const QString &numberColumn, const QString &number, qint64 iid)
+{
+    return Query::scalar(dbhouse->qcx,
+                         QStringLiteral("select count(*) as expr1001 from %1 where %2= :djh and iid= :iid ")
+                             .arg(table, numberColumn),
+                         {{"djh", number}, {"iid", iid}})
+               .toInt()
+        > 0;
+}
+} // namespace
+
 QString goneMessage(const QString &noun)
 {
     return QStringLiteral("该%1已不存在，可能已被其他用户删除！本次修改没有保存。").arg(noun);
@@ -40,12 +53,7 @@ void verify(const QString &table, const QString &numberColumn, const QString &nu
             throw StaleDocumentError(changedMessage(noun));
         return;
     }
-    const int still = Query::scalar(dbhouse->qcx,
-                                    QStringLiteral("select count(*) as expr1001 from %1 where %2= :djh and iid= :iid ")
-                                        .arg(table, numberColumn),
-                                    {{"djh", number}, {"iid", loadedIid}})
-                          .toInt();
-    if (still > 0)
+    if (stillStored(table, numberColumn, number, loadedIid))
         return;
     if (storedIdentity(table, numberColumn, number) == 0)
         throw StaleDocumentError(goneMessage(noun));
@@ -58,14 +66,8 @@ bool verifyDelete(const QString &table, const QString &numberColumn, const QStri
     const qint64 stored = storedIdentity(table, numberColumn, number);
     if (stored == 0)
         return false;
-    if (listedIid != 0 && stored != listedIid) {
-        const int still = Query::scalar(dbhouse->qcx,
-                                        QStringLiteral("select count(*) as expr1001 from %1 where %2= :djh and iid= :iid ")
-                                            .arg(table, numberColumn),
-                                        {{"djh", number}, {"iid", listedIid}})
-                              .toInt();
-        if (still == 0)
-            throw StaleDocumentError(
+    if (listedIid != 0 && stored != listedIid && !stillStored(table, numberColumn, number, listedIid)) {
+        throw StaleDocumentError(
                 QStringLiteral("该%1已在其他工作站被修改，或被删除后其单号已被新的%1使用，本次没有删除！请重新查询后再删除。")
                     .arg(noun));
     }

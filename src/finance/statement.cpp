@@ -131,16 +131,15 @@ void readSumsBefore(QHash<QString, PartyData> &data, const QString &table, const
                     const QString &amountColumn, const QString &dateColumn, const QDate &start,
                     const std::optional<QString> &code, const QString &movementKind, double PartyData::*into)
 {
-    const QString &party = partyColumn;
     TDataSet *q = Query::prepare(dbhouse->qsum, QStringLiteral("select %1 as party, sum(%2) as expr1001 from %3 where %4< :rq0 ")
-                                                    .arg(party, amountColumn, table, dateColumn),
+                                                    .arg(partyColumn, amountColumn, table, dateColumn),
                                  {{QStringLiteral("rq0"), start}});
     if (!movementKind.isEmpty()) {
         q->addSql(QStringLiteral(" and bz= :bz "));
         q->setParam(QStringLiteral("bz"), movementKind);
     }
     bindCode(q, partyColumn, code);
-    q->addSql(QStringLiteral(" group by %1 ").arg(party));
+    q->addSql(QStringLiteral(" group by %1 ").arg(partyColumn));
     q->forEachRow([&](const TRowView &row) {
         auto it = data.find(row.asString(0));
         if (it != data.end())

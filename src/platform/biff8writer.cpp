@@ -73,9 +73,7 @@ TBiff8Workbook::TBiff8Workbook(const QString &sheetName) : m_sheetName(sheetName
 void TBiff8Workbook::setText(int row, int col, const QString &text) {
     m_cells[{row, col}] = Cell{Kind::Text, text.left(32767), 0};   // what a cell holds
 }
-void TBiff8Workbook::setNumber(int row, int col, double value) {
-    m_cells[{row, col}] = Cell{Kind::Number, QString(), value};
-}
+void TBiff8Workbook::setNumber(int row, int col, double value) { setNumber(row, col, value, QString()); }
 void TBiff8Workbook::setNumber(int row, int col, double value, const QString &format) {
     int index = -1;
     if (!format.isEmpty() && format.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0) {

@@ -11,8 +11,7 @@ const char *const BusyText =
 QString sqliteErrorText(sqlite3 *db)
 {
     const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
-    const int code = sqlite3_errcode(db) & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    if (sqliteContended(sqlite3_errcode(db)))
         return QString::fromUtf8(BusyText) + "\n" + engine;
     return engine;
 }
@@ -21,11 +20,8 @@ QString sqliteErrorText(sqlite3 *db)
 QString qtErrorText(const QSqlError &e, bool sqlite)
 {
     const QString engine = e.text();
-    if (sqlite) {
-        const int code = e.nativeErrorCode().toInt() & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            return QString::fromUtf8(BusyText) + "\n" + engine;
-    }
+    if (sqlite && sqliteContended(e.nativeErrorCode().toInt()))
+        return QString::fromUtf8(BusyText) + "\n" + engine;
     return engine;
 }
 } // namespace dataset_internal

@@ -424,7 +424,7 @@ private:
     QStringList m_engineNames;           // the names as the engine gave them
     QVector<QMetaType::Type> m_types;
     mutable std::unique_ptr<Store> m_store;
-    // Drops the rows (a large result is freed on another thread).
+    // Drops the rows (a large result is freed in idle time).
     void releaseStore();
     mutable std::unique_ptr<Cursor> m_cursor;
     mutable TSession *m_session = nullptr;   // where the cursor's rows wait

@@ -39,6 +39,14 @@
 namespace dataset_internal {
 constexpr int MaxCachedStatements = 200;
 const char *const NotOpenText = "没有打开与数据库的连接，这次的操作没有完成，什么也没有保存。请退出程序后重新登录！";
+// Whether the engine ended a statement over a conflict with another session: SQLite's
+// primary result code (the low byte of an extended one) busy or locked; PostgreSQL's
+// deadlock_detected, serialization_failure or lock_not_available.
+inline bool sqliteContended(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+inline bool pgContended(const char *state)
+{
+    return qstrcmp(state, "40P01") == 0 || qstrcmp(state, "40001") == 0 || qstrcmp(state, "55P03") == 0;
+}
 QString sqliteErrorText(sqlite3 *db);
 QString qtErrorText(const QSqlError &e, bool sqlite);
 

@@ -2,6 +2,14 @@
 
 // ---------------------------------------------------------------- reading the rest
 
+namespace {
+// A statement of the line buffers' edits that Qt's driver refused, in the program's words.
+[[noreturn]] void failedQuery(const TConnection &conn, const QSqlQuery &q)
+{
+    throw DbError(dataset_internal::qtErrorText(q.lastError(), conn.engine() == DbEngine::SQLite));
+}
+} // namespace
+
 bool TDataSet::fetchPending() const { return m_cursor != nullptr; }
 
 bool TDataSet::fetchRows(int rows) const
@@ -379,11 +387,11 @@ void TDataSet::post()
             sql = QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(m_updateTable, cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
         if (!q.prepare(sql))
-            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
+            failedQuery(*m_conn, q);
         for (int i = 0; i < vals.size(); ++i)
             q.bindValue(i, vals[i]);
         if (!q.exec())
-            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
+            failedQuery(*m_conn, q);
         if (key >= 0)
             m_editBuf[key] = q.lastInsertId();
     } else {
@@ -396,12 +404,12 @@ void TDataSet::post()
             vals << m_editBuf[i];
         }
         if (!q.prepare(QStringLiteral("update %1 set %2 where %3=?").arg(m_updateTable, cols.join(','), m_keyField)))
-            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
+            failedQuery(*m_conn, q);
         for (int i = 0; i < vals.size(); ++i)
             q.bindValue(i, vals[i]);
         q.bindValue(vals.size(), m_editBuf[key]);
         if (!q.exec())
-            throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
+            failedQuery(*m_conn, q);
         if (q.numRowsAffected() == 0)
             throw LostRowError(QStringLiteral("这一行已不在%1中，所做的修改没有保存！").arg(m_updateTable));
     }
@@ -445,10 +453,10 @@ void TDataSet::deleteRecord()
     runStatementHook(*m_conn, QStringLiteral("delete from ") + m_updateTable);
     QSqlQuery q(m_conn->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(m_updateTable, m_keyField)))
-        throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
+        failedQuery(*m_conn, q);
     q.bindValue(0, m_store->get(m_order[m_cur], key));
     if (!q.exec())
-        throw DbError(qtErrorText(q.lastError(), m_conn->engine() == DbEngine::SQLite));
+        failedQuery(*m_conn, q);
     emit aboutToReset();
     m_order.removeAt(m_cur);
     m_sumsValid = false;

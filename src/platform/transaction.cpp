@@ -11,9 +11,8 @@ StatementHook g_statementHook;
 [[noreturn]] void failQt(const TConnection &c, const QSqlError &e)
 {
     const QString code = e.nativeErrorCode();
-    const bool contended = c.engine() == DbEngine::PostgreSQL
-        ? code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03")
-        : (code.toInt() & 0xff) == SQLITE_BUSY || (code.toInt() & 0xff) == SQLITE_LOCKED;
+    const bool contended = c.engine() == DbEngine::PostgreSQL ? pgContended(code.toLatin1().constData())
+                                                              : sqliteContended(code.toInt());
     const QString text = qtErrorText(e, c.engine() == DbEngine::SQLite);
     if (contended)
         throw ContentionError(text);
@@ -216,7 +215,7 @@ Failure sqliteFailure(sqlite3 *db)
     const int code = sqlite3_errcode(db) & 0xff;
     if (code == SQLITE_CONSTRAINT && QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("UNIQUE constraint failed")))
         return Failure::Duplicate;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    if (sqliteContended(code))
         return Failure::Contention;
     return Failure::Other;
 }
@@ -228,8 +227,7 @@ Failure pgFailure(const PGresult *r)
         return Failure::Other;
     if (qstrcmp(state, "23505") == 0)
         return Failure::Duplicate;
-    // deadlock_detected, serialization_failure, lock_not_available
-    if (qstrcmp(state, "40P01") == 0 || qstrcmp(state, "40001") == 0 || qstrcmp(state, "55P03") == 0)
+    if (pgContended(state))
         return Failure::Contention;
     return Failure::Other;
 }
