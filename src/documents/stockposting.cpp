@@ -108,8 +108,7 @@ QString Posting::claimNumber(const QString &djh, bool holdsLoaded, const std::fu
         LoadedDocument::verify(m_kind.identityTable(), m_kind.number, djh, loadedIid, m_kind.noun);
         return djh;
     }
-    return SavePattern::claimFree(m_kind.header.isEmpty() ? m_kind.lineTable : m_kind.header, m_kind.number, djh, next,
-                                  taken);
+    return SavePattern::claimFree(m_kind.identityTable(), m_kind.number, djh, next, taken);
 }
 
 bool Posting::hasStockRow(const QString &code) const

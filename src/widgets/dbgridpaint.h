@@ -239,9 +239,12 @@ private:
         const bool selected = opt.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
             : (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
-        if (selected && ownForeground) // a pale highlight, on which the cell's own colour reads
-            p->fillRect(opt.rect, paleHighlight(opt.palette.color(group, QPalette::Highlight),
-                                                opt.palette.color(group, QPalette::Base)));
+        // a pale highlight, on which the cell's own colour reads
+        const QColor pale = selected && ownForeground
+            ? paleHighlight(opt.palette.color(group, QPalette::Highlight), opt.palette.color(group, QPalette::Base))
+            : QColor();
+        if (pale.isValid())
+            p->fillRect(opt.rect, pale);
         else if (selected)
             p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
         else if (style.background.isValid())
@@ -275,9 +278,7 @@ private:
             f.QStyleOption::operator=(opt);
             f.rect = opt.rect;
             f.state |= QStyle::State_KeyboardFocusChange;
-            f.backgroundColor = selected && ownForeground
-                ? paleHighlight(opt.palette.color(group, QPalette::Highlight), opt.palette.color(group, QPalette::Base))
-                : opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            f.backgroundColor = pale.isValid() ? pale : opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
             g->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, g);
         }
     }

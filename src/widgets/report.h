@@ -149,8 +149,6 @@ public:
     // program names another at start-up.
     static void setTemplateFolder(const QString &folder);
     static QString templateFolder();
-    // A template's dataset name that no dataset set on the report answers is looked up
-    // among the datasets known by name (TDataSet::byName, the database module's).
 
     // Loads a template file. A missing, unreadable or malformed file shows a message and
     // returns false; the report then holds no template and prints nothing.
@@ -247,6 +245,8 @@ private:
     };
     struct Context;
 
+    // A dataset set on the report, else the one known by that name (TDataSet::byName, the
+    // database module's).
     TDataSet *resolve(const QString &name) const;
     bool checkFields(QString *error) const;
     void layout();

@@ -6,7 +6,6 @@
 #include "masterdata/fleet/xzcl.h"
 #include "widgets/dbgrid.h"
 #include "widgets/msgbox.h"
-#include "platform/numformat.h"
 
 #include <QLineEdit>
 #include <QPushButton>

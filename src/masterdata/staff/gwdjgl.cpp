@@ -7,7 +7,6 @@
 #include "masterdata/staff/xzgzdj.h"
 #include "widgets/modalresult.h"
 #include "widgets/msgbox.h"
-#include "platform/numformat.h"
 
 #include <QLineEdit>
 #include <QPushButton>

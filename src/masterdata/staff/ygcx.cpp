@@ -10,7 +10,6 @@
 #include "widgets/dbgrid.h"
 #include "widgets/modalresult.h"
 #include "widgets/msgbox.h"
-#include "platform/numformat.h"
 #include "widgets/statusbar.h"
 
 #include <QComboBox>

@@ -94,9 +94,12 @@ QString claimFree(const QString &table, const QString &column, const QString &va
     // The series draws the value after the greatest stored one, which is free; a second
     // draw only guards against a series that does not follow its own rule.
     QString fresh = next();
-    for (int tries = 0; count(table, {{column, fresh}}) > 0 && tries < 3; ++tries)
+    bool inUse = count(table, {{column, fresh}}) > 0;
+    for (int tries = 0; inUse && tries < 3; ++tries) {
         fresh = next();
-    if (count(table, {{column, fresh}}) > 0)
+        inUse = count(table, {{column, fresh}}) > 0;
+    }
+    if (inUse)
         throw DbError(QStringLiteral("编号%1已被使用，也没有找到未用的新编号，什么也没有保存！").arg(value));
     return fresh;
 }
