@@ -179,6 +179,26 @@ void Posting::insertLine(const Line &line, MissingRow missing)
     add(line.code, line.quantity);
 }
 
+void Posting::insertLine(const SavePattern::Values &values, MissingRow missing)
+{
+    const StockTable &s = *m_kind.stock;
+    Line line;
+    for (const auto &[column, value] : values) {
+        if (column == m_kind.lineCode)
+            line.code = value.toString();
+        else if (column == m_kind.lineQuantity)
+            line.quantity = value.toDouble();
+        else if (column == s.name)
+            line.name = value.toString();
+        else if (column == s.gg)
+            line.gg = value.toString();
+        else if (column == s.unit)
+            line.unit = value.toString();
+    }
+    line.values = values;
+    insertLine(line, missing);
+}
+
 void Posting::add(const QString &code, double quantity)
 {
     const StockTable &s = *m_kind.stock;

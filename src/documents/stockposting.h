@@ -153,6 +153,9 @@ public:
 
     // Inserts the line row, makes sure of its stock row and adds its quantity.
     void insertLine(const Line &line, MissingRow missing);
+    // The same for a line row whose columns name its stock row as the stock table does
+    // (the kind's code and quantity columns, and the stock table's name, size and unit).
+    void insertLine(const SavePattern::Values &values, MissingRow missing);
     // Creates the stock row of the line's code when there is none.
     void ensureStockRow(const Line &line);
     // Adds a signed quantity to the document's total of a code's stock rows.

@@ -39,32 +39,63 @@ Line lineOf(const TBufferLine &b)
     return l;
 }
 
-// The stored lines of an order in iid order.
-QList<Line> storedLines(const QString &djh, QStringList *dates = nullptr)
+// What the line's print row shows, beyond the document's number, date and operator.
+const PrintFields<Header> &linePrint()
 {
-    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "),
-                            {{"djh", djh}});
-    q->open();
-    QList<Line> out;
-    for (q->first(); !q->eof(); q->next()) {
-        Line l;
-        l.yhpmc = q->fieldByName(QStringLiteral("yhpmc")).asString();
-        l.yhpgg = q->fieldByName(QStringLiteral("yhpgg")).asString();
-        l.yhpbh = q->fieldByName(QStringLiteral("yhpbh")).asString();
-        l.dw = q->fieldByName(QStringLiteral("dw")).asString();
-        l.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();
-        l.dj = q->fieldByName(QStringLiteral("dj")).asFloat();
-        l.sl = q->fieldByName(QStringLiteral("sl")).asFloat();
-        l.je = q->fieldByName(QStringLiteral("je")).asFloat();
-        if (dates)
-            *dates << q->fieldByName(QStringLiteral("drq")).asString().left(10);
-        out << l;
-    }
-    q->close();
-    return out;
+    static const PrintFields<Header> f = {
+        {QStringLiteral("khmc"), &Header::cgfs},
+        {QStringLiteral("spmc"), nullptr, QStringLiteral("yhpmc")},
+        {QStringLiteral("xhgg"), nullptr, QStringLiteral("yhpgg")},
+        {QStringLiteral("dw"), nullptr, QStringLiteral("dw")},
+        {QStringLiteral("ddsl"), nullptr, QStringLiteral("sl"), PrintFormat::General},
+        {QStringLiteral("dj"), nullptr, QStringLiteral("dj"), PrintFormat::Number},
+        {QStringLiteral("ddje"), nullptr, QStringLiteral("je"), PrintFormat::Fixed2},
+        {QStringLiteral("bzsm"), nullptr, QStringLiteral("bzsm")},
+    };
+    return f;
+}
+
+// What a page's print row shows of the header.
+const PrintFields<Header> &pagePrint()
+{
+    static const PrintFields<Header> f = {
+        {QStringLiteral("khbh"), &Header::khbh},
+        {QStringLiteral("khmc"), &Header::khmc},
+        {QStringLiteral("ywy"), &Header::cgfs},
+        {QStringLiteral("bzsm"), &Header::bzsm},
+    };
+    return f;
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the description
+
+const DocumentFields<Header> &headerFields()
+{
+    static const DocumentFields<Header> f = {
+        {QStringLiteral("djh"), QStringLiteral("生产单号"), FieldKind::Text, QStringLiteral("Edit2"), &Header::djh},
+        {QStringLiteral("drq"), QStringLiteral("日期"), FieldKind::Date, QStringLiteral("Edit1"), &Header::drq},
+        {QStringLiteral("khbh"), QStringLiteral("客户编号"), FieldKind::Text, QStringLiteral("Edit21"), &Header::khbh},
+        {QStringLiteral("khmc"), QStringLiteral("客户名称"), FieldKind::Text, QStringLiteral("Edit3"), &Header::khmc},
+        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), FieldKind::Text, QStringLiteral("Edit20"), &Header::bzsm},
+        {QStringLiteral("cgfs"), QStringLiteral("采购方式"), FieldKind::Text, QStringLiteral("ComboBox4"), &Header::cgfs},
+    };
+    return f;
+}
+
+const QList<LineColumn> &lineColumns()
+{
+    // A code typed into the line rather than picked may carry blanks around it: it names
+    // the same stock row as the picked code.
+    static const QList<LineColumn> c = {
+        {QStringLiteral("yhpmc"), QStringLiteral("产品名称")}, {QStringLiteral("yhpgg"), QStringLiteral("规格型号")},
+        {QStringLiteral("yhpbh"), QStringLiteral("产品编号"), FieldKind::Code}, {QStringLiteral("dw"), QStringLiteral("单位")},
+        {QStringLiteral("dj"), QStringLiteral("单价"), FieldKind::Number}, {QStringLiteral("sl"), QStringLiteral("数量"), FieldKind::Number},
+        {QStringLiteral("je"), QStringLiteral("金额"), FieldKind::Number}, {QStringLiteral("bzsm"), QStringLiteral("备注")},
+    };
+    return c;
+}
 
 // ---------------------------------------------------------------- edit buffer
 
@@ -95,24 +126,14 @@ TPrintMap printMap(const Header &h, const Totals &totals, const QString &operato
     const QDate drq = ParseDateText(h.drq);
     TPrintMap map;
     map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)
-            .set(QStringLiteral("khmc"), h.cgfs)
-            .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
-            .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
-            .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
-            .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
-            .set(QStringLiteral("dj"), l.number(QStringLiteral("dj")))
-            .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
-            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")));
+        TRowValues row = PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh);
+        return Describe::print(row, linePrint(), h, &l);
     };
     map.page = [=](const QString &zdjh) {
-        return PrintPageDefaults(h.djh, drq, operatorName, zdjh)
-            .set(QStringLiteral("khbh"), h.khbh)
-            .set(QStringLiteral("khmc"), h.khmc)
-            .set(QStringLiteral("ywy"), h.cgfs)
+        TRowValues row = PrintPageDefaults(h.djh, drq, operatorName, zdjh);
+        return Describe::print(row, pagePrint(), h)
             .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
             .set(QStringLiteral("ddje"), FormatFixed2(totals.amount))
-            .set(QStringLiteral("bzsm"), h.bzsm)
             .set(QStringLiteral("gsmc"), company.gsmc)
             .set(QStringLiteral("gsdh"), company.gsdh)
             .set(QStringLiteral("gsdz"), company.gsdz);
@@ -134,26 +155,23 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
     SaveOutcome out;
     // Everything is converted before the first statement on the business database, and
     // the edit buffer keeps its lines until the order is stored.
-    const QDate drq = ParseDateText(h.drq);
+    const SavePattern::Values header = Describe::values(headerFields(), h);
     TLineBuffer buffer(bufferSetup());
-    QList<Line> lines;
-    for (const TBufferLine &b : buffer.filledLines())
-        lines << lineOf(b);
+    const QList<TBufferLine> lines = buffer.filledLines();
     if (lines.isEmpty())
         return out;
     out.totals = buffer.totals();
     const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
+    const QVariant drq = Describe::valueOf(header, QStringLiteral("drq"));
 
     DocumentSave::Store(out, buffer, StockPosting::productionOrders(), h.djh, isNew, h.iid, [] { return NextProductionOrderNo(); },
                         [&](StockPosting::Posting &post, const QString &djh) {
-        for (const Line &l : lines)
-            post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
-                             {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
-                              {"dw", l.dw}, {"dj", l.dj}, {"sl", l.sl}, {"je", l.je}, {"bzsm", l.bzsm},
-                              {"khbh", h.khbh}, {"khmc", h.khmc}}},
+        for (const TBufferLine &l : lines)
+            post.insertLine(Describe::with(Describe::lineValues(lineColumns(), l),
+                                           {{"djh", djh}, {"drq", drq}, {"khbh", h.khbh}, {"khmc", h.khmc}}),
                             StockPosting::MissingRow::Create);
-        post.insert(QStringLiteral("s_yhprkhzb"), {{"djh", djh}, {"drq", drq}, {"cgfs", h.cgfs}, {"je", je}, {"bzsm", h.bzsm},
-                                                  {"czy", operatorName}, {"khbh", h.khbh}, {"khmc", h.khmc}});
+        post.insert(QStringLiteral("s_yhprkhzb"),
+                    Describe::with(header, {{"djh", djh}, {"je", je}, {"czy", operatorName}}));
     });
     return out;
 }
@@ -191,41 +209,17 @@ void openOrderLines(TDataSet *lines, const QString &djh)
 
 Header loadOrderIntoBuffer(const QString &djh)
 {
-    QStringList dates;
-    const QList<Line> lines = storedLines(djh, &dates);
-    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
-    q->open();
+    const QList<TRowValues> rows = Describe::storedLineRows(QStringLiteral("s_yhprkmxb"), djh, lineColumns());
+    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select * from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
     Header h;
     h.djh = djh;
     h.iid = LoadedDocument::NothingStored;   // until the header is read
     if (!q->isEmpty()) {
+        h = Describe::fromRow(headerFields(), q, h);
+        h.djh = djh;
         h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
-        h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);
-        h.cgfs = q->fieldByName(QStringLiteral("cgfs")).asString();
-        h.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();
-        h.khbh = q->fieldByName(QStringLiteral("khbh")).asString();
-        h.khmc = q->fieldByName(QStringLiteral("khmc")).asString();
     }
     q->close();
-
-    QList<TRowValues> rows;
-    for (int i = 0; i < lines.size(); ++i) {
-        const Line &l = lines[i];
-        TRowValues r;
-        r.set(QStringLiteral("djh"), djh);
-        if (dates[i].isEmpty())
-            r.null({QStringLiteral("drq")});
-        else
-            r.set(QStringLiteral("drq"), dates[i]);
-        rows << r.set(QStringLiteral("yhpmc"), l.yhpmc)
-                    .set(QStringLiteral("yhpgg"), l.yhpgg)
-                    .set(QStringLiteral("yhpbh"), l.yhpbh)
-                    .set(QStringLiteral("dw"), l.dw)
-                    .set(QStringLiteral("dj"), l.dj)
-                    .set(QStringLiteral("sl"), l.sl)
-                    .set(QStringLiteral("je"), l.je)
-                    .set(QStringLiteral("bzsm"), l.bzsm);
-    }
     TLineBuffer(bufferSetup()).replaceLines(rows);
     return h;
 }

@@ -11,6 +11,7 @@
 // cannot be taken between the check and the insert and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
+#include "documents/description.h"
 #include "documents/documentsave.h"
 #include "documents/printcompany.h"
 
@@ -71,6 +72,11 @@ struct Header {
     // none was stored); 0: not loaded, a save replaces what is stored under the number.
     qint64 iid = 0;
 };
+
+// The header's fields: column, caption, conversion and the window's widget.
+const DocumentFields<Header> &headerFields();
+// The stored columns of a line, as the buffer holds them.
+const QList<LineColumn> &lineColumns();
 
 // ---- printing
 

@@ -87,13 +87,7 @@ void TFormxzrkyhp::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
 
 Header TFormxzrkyhp::header() const
 {
-    Header h;
-    h.djh = Edit2->text();
-    h.drq = Edit1->text();
-    h.khbh = Edit21->text();
-    h.khmc = Edit3->text();
-    h.bzsm = Edit20->text();
-    h.cgfs = ComboBox4->currentText();
+    Header h = Describe::fromWindow(headerFields(), this);
     h.iid = heldIdentity();
     return h;
 }
@@ -129,12 +123,7 @@ void TFormxzrkyhp::loadDocument(const QString &djh)
 {
     const Header h = loadOrderIntoBuffer(djh);
     ini2Click();
-    Edit2->setText(djh);
-    Edit1->setText(h.drq);
-    ComboBox4->setEditText(h.cgfs);
-    Edit20->setText(h.bzsm);
-    Edit21->setText(h.khbh);
-    Edit3->setText(h.khmc);
+    Describe::toWindow(headerFields(), h, this);
     holdStoredDocument(h.iid);
     appendBlankLinesAndReopen(djh, BlankLines);
 }
