@@ -110,13 +110,14 @@ QString newerRefusal(const QString &label, int stored, int newest)
 
 // Carries a kept database of the program to the newest version of the SQL files, each step
 // in one transaction with its version, and says what it did. Its rows stay as they are.
-bool upgradeKept(TConnection &conn, SchemaDb db, const QString &sqlDir, const QString &label)
+// `kept` is the version the caller read from the database on the same connection.
+bool upgradeKept(TConnection &conn, SchemaDb db, const QString &sqlDir, const QString &label, const StoredSchema &kept)
 {
     const int newest = NewestSchemaVersion(sqlDir, db, conn.engine());
     try {
         // An SQLite file is copied aside before its first step (the setup may run unattended,
         // from scripts/run.sh); a server's database is backed up by its administrator.
-        const int stored = StoredSchemaVersion(conn, db);
+        const int stored = kept.version;
         if (conn.engine() == DbEngine::SQLite && stored > 0 && stored < newest) {
             const QString file = conn.params().sqliteFile;
             const QString copy = QStringLiteral("%1.v%2-%3.bak")
@@ -129,7 +130,7 @@ bool upgradeKept(TConnection &conn, SchemaDb db, const QString &sqlDir, const QS
             q.execSql();
             out << "Copied " << file << " at schema version " << stored << " to " << copy << " before its upgrade\n";
         }
-        const int from = UpgradeSchema(conn, db, sqlDir, [&](int version, const QString &file) {
+        const int from = UpgradeSchema(conn, db, sqlDir, kept, [&](int version, const QString &file) {
             out << "  applied the upgrade step " << QDir::toNativeSeparators(file) << ": now at schema version " << version
                 << "\n" << Qt::flush;
         });
@@ -161,6 +162,7 @@ bool keepExisting(const QString &file, SchemaDb db, const QString &sqlDir)
     p.sqliteFile = file;
     conn.setParams(p);
     QString e;
+    StoredSchema kept;
     if (QFileInfo(file).size() == 0)
         e = QStringLiteral("it is empty");   // opening would make it an empty database
     else if (conn.open(&e)) {
@@ -171,13 +173,13 @@ bool keepExisting(const QString &file, SchemaDb db, const QString &sqlDir)
             e = QStringLiteral("it holds no tables");
         else {
             try {
-                const int stored = StoredSchemaVersion(conn, db);
+                kept = ReadStoredSchema(conn, db);
                 const int newest = NewestSchemaVersion(sqlDir, db, DbEngine::SQLite);
-                if (stored == 0)
+                if (kept.version == 0)
                     e = QStringLiteral("it holds no tables of the program's %1 database").arg(dbLabel(db));
-                else if (stored > newest) {
+                else if (kept.version > newest) {
                     conn.close();
-                    err << newerRefusal(file, stored, newest);
+                    err << newerRefusal(file, kept.version, newest);
                     return false;
                 }
             } catch (const DbError &x) {
@@ -192,7 +194,7 @@ bool keepExisting(const QString &file, SchemaDb db, const QString &sqlDir)
         return false;
     }
     out << "Kept the existing " << file << "\n";
-    const bool ok = upgradeKept(conn, db, sqlDir, file);
+    const bool ok = upgradeKept(conn, db, sqlDir, file, kept);
     conn.close();
     return ok;
 }
@@ -287,9 +289,9 @@ bool setupPostgres(const ConnectionParams &p, const QString &sqlDir)
         return false;
     }
     const QString label = QStringLiteral("the business database %1 on %2").arg(p.database, p.host);
-    const int stored = StoredSchemaVersion(conn, SchemaDb::Business);
+    const StoredSchema kept = ReadStoredSchema(conn, SchemaDb::Business);
     const int newest = NewestSchemaVersion(sqlDir, SchemaDb::Business, DbEngine::PostgreSQL);
-    if (stored == 0) {
+    if (kept.version == 0) {
         const QString pw = adminPassword();
         if (pw.isEmpty())
             return false;
@@ -299,12 +301,12 @@ bool setupPostgres(const ConnectionParams &p, const QString &sqlDir)
         out << "Loaded the business schema (version " << newest << ") into " << p.database << " on " << p.host << "\n";
         return true;
     }
-    if (stored > newest) {
-        err << newerRefusal(label, stored, newest);
+    if (kept.version > newest) {
+        err << newerRefusal(label, kept.version, newest);
         return false;
     }
     out << capitalised(label) << " holds the program's schema: kept, with its rows and the operators' passwords\n";
-    return upgradeKept(conn, SchemaDb::Business, sqlDir, label);
+    return upgradeKept(conn, SchemaDb::Business, sqlDir, label, kept);
 }
 
 void usage()

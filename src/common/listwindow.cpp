@@ -435,8 +435,9 @@ bool TListWindow::confirmDelete(const QString &question) const { return hasRows(
 void TListWindow::addRecord(const TRecordDialog &dialog)
 {
     std::unique_ptr<TRegisterDialog> dlg(dialog.make(this));
-    dlg->ini->click();
-    dlg->exec();
+    // A reset that failed has shown its error: no dialog without its fresh code.
+    if (dlg->runReset())
+        dlg->exec();
 }
 
 void TListWindow::changeRecord(const TRecordDialog &dialog)
@@ -446,8 +447,8 @@ void TListWindow::changeRecord(const TRecordDialog &dialog)
     const int iid = currentIid();
     {
         std::unique_ptr<TRegisterDialog> dlg((dialog.makeChange ? dialog.makeChange : dialog.make)(this));
-        if (dialog.resetChange)
-            dlg->ini->click();
+        if (dialog.resetChange && !dlg->runReset())
+            return;
         for (const TRecordField &f : dialog.fields) {
             const QString text = f.number ? FormatGeneral(m_ds->fieldByName(f.field).asFloat()) : current(f.field);
             if (auto *edit = dlg->findChild<QLineEdit *>(f.box))

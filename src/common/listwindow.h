@@ -169,6 +169,7 @@ struct TRecordField {
 // resets it, fills the boxes from the current row, tells it the row's identity
 // (editingIid) and opens it; afterwards the list stands on the changed row again (by its
 // identity; on the first row when the save gave the row another one, or it is gone).
+// A reset that fails shows its error, and the dialog does not open.
 struct TRecordDialog {
     std::function<TRegisterDialog *(QWidget *list)> make;
     // A dialog of its own for 修改 (default: make's).

@@ -29,12 +29,16 @@ TRegisterDialog::TRegisterDialog(QWidget *parent) : QDialog(parent)
     ini = new QPushButton(QStringLiteral("ini"), this);
     ini->setObjectName("ini");
     ini->hide();
-    connect(ini, &QPushButton::clicked, this, [this] {
-        guarded([this] { reset(); });
-        m_keys->markUntyped();
-    });
+    connect(ini, &QPushButton::clicked, this, [this] { runReset(); });
     // Esc asks before typed fields go; Tab follows the fields as laid out.
     m_keys = new TDialogKeys(this, TDialogKeys::EscapeAsks);
+}
+
+bool TRegisterDialog::runReset()
+{
+    const bool ok = guarded([this] { reset(); });
+    m_keys->markUntyped();
+    return ok;
 }
 
 void TRegisterDialog::setCaption(const QString &caption) { setWindowTitle(caption); }

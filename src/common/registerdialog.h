@@ -11,8 +11,9 @@
 //     addResultButton("BitBtn2", "返回", mrNo);               // closes with that result
 //     setFirstFocus(Edit2);                                   // focus when the dialog opens
 //
-// and overrides reset() (run by `ini`). Dialogs are modal; the opener clicks `ini`,
-// runs exec() and acts only on mrYes (6).
+// and overrides reset() (run by `ini`). Dialogs are modal; the opener runs the reset
+// (runReset(), or a click on `ini`), opens the dialog with exec() only when the reset
+// succeeded, and acts only on mrYes (6).
 //
 // A dialog that proposes the code of a new row shows it with showDrawnCode(box, series)
 // in its reset. Its save asks drawnCode(column) and hands that to the store: while the box
@@ -41,6 +42,8 @@ public:
     explicit TRegisterDialog(QWidget *parent = nullptr);
 
     QPushButton *ini = nullptr;   // hidden button that carries the reset
+    // Runs the reset as a click on `ini` does; false when it failed (its error was shown).
+    bool runReset();
     // Identity of the row a change dialog was filled from (0: a new row).
     int editingIid = 0;
 

@@ -247,12 +247,13 @@ bool Tdbhouse::OpenLocalDb(const QString &file, QString *error)
 QString Tdbhouse::checkLocalSchema(const QString &file)
 {
     const QString name = QDir::toNativeSeparators(file);
-    int stored = 0;
+    StoredSchema kept;
     try {
-        stored = StoredSchemaVersion(bdado, SchemaDb::Local);
+        kept = ReadStoredSchema(bdado, SchemaDb::Local);
     } catch (const DbError &e) {
         return QStringLiteral("本地工作数据库“%1”不能读取，不能使用：\n%2").arg(name, QString::fromUtf8(e.what()));
     }
+    const int stored = kept.version;
     try {
         if (stored == localSchemaVersion)
             return QString();
@@ -270,7 +271,7 @@ QString Tdbhouse::checkLocalSchema(const QString &file)
                               .arg(QDir::toNativeSeparators(QDir(sqlFolder).filePath(QStringLiteral("upgrades"))))
                               .arg(newest)
                               .arg(localSchemaVersion));
-        UpgradeSchema(bdado, SchemaDb::Local, sqlFolder);
+        UpgradeSchema(bdado, SchemaDb::Local, sqlFolder, kept);
         return QString();
     } catch (const DbError &e) {
         return QStringLiteral("本地工作数据库“%1”是旧版本的（版本%2），本程序需要版本%3，升级没有成功，不能使用：\n%4\n"

@@ -144,14 +144,16 @@ int NewestSchemaVersion(const QString &sqlDir, SchemaDb db, DbEngine engine)
     return steps.isEmpty() ? 1 : steps.last();
 }
 
-int StoredSchemaVersion(TConnection &conn, SchemaDb db)
+StoredSchema ReadStoredSchema(TConnection &conn, SchemaDb db)
 {
     const int v = versionRow(conn, db);
     if (v > 0)
-        return v;
+        return {v, true};
     // Made before the version was stored: version 1 when it holds the program's tables.
-    return tableExists(conn, signatureTable(db)) ? 1 : 0;
+    return {tableExists(conn, signatureTable(db)) ? 1 : 0, false};
 }
+
+int StoredSchemaVersion(TConnection &conn, SchemaDb db) { return ReadStoredSchema(conn, db).version; }
 
 void CreateSchema(TConnection &conn, SchemaDb db, const QString &sqlDir)
 {
@@ -169,10 +171,15 @@ void CreateSchema(TConnection &conn, SchemaDb db, const QString &sqlDir)
     tx.commit();
 }
 
-int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir,
-                  const std::function<void(int version, const QString &file)> &progress)
+int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir, const SchemaProgress &progress)
 {
-    const int stored = StoredSchemaVersion(conn, db);
+    return UpgradeSchema(conn, db, sqlDir, ReadStoredSchema(conn, db), progress);
+}
+
+int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir, const StoredSchema &storedSchema,
+                  const SchemaProgress &progress)
+{
+    const int stored = storedSchema.version;
     if (stored == 0)
         throw SchemaError(QStringLiteral("it holds no tables of the program's %1 database").arg(dbName(db)));
     const int newest = NewestSchemaVersion(sqlDir, db, conn.engine());
@@ -188,7 +195,7 @@ int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir,
             throw SchemaError(QStringLiteral("the upgrade step %1 is missing").arg(QDir::toNativeSeparators(path)));
         steps << qMakePair(path, readStatements(path));
     }
-    if (versionRow(conn, db) == 0) {
+    if (!storedSchema.hasVersionRow) {
         TTransaction tx(conn);
         ensureVersionTable(conn);
         insertVersion(conn, db, stored);

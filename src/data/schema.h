@@ -46,6 +46,14 @@ int NewestSchemaVersion(const QString &sqlDir, SchemaDb db, DbEngine engine);
 // version; 0 for one that is not that database of the program (empty, or another
 // database's tables). Reads only; throws DbError when it cannot read.
 int StoredSchemaVersion(TConnection &conn, SchemaDb db);
+// The same version together with whether the database holds its version row (one of
+// version 1 made before the versions were stored has none): what a caller that checks the
+// version and then upgrades reads once and hands to UpgradeSchema.
+struct StoredSchema {
+    int version = 0;
+    bool hasVersionRow = false;
+};
+StoredSchema ReadStoredSchema(TConnection &conn, SchemaDb db);
 
 // Loads the full SQL files of the folder into an empty database and marks it with the
 // folder's newest version, all in one transaction; throws DbError and leaves the database
@@ -58,10 +66,13 @@ void CreateSchema(TConnection &conn, SchemaDb db, const QString &sqlDir);
 // with version 1 first. Each step done is told to progress ("NNNN" and the step's file).
 // Returns the version the database was at; throws SchemaError when the database is not
 // one of the program, is newer than the folder or a step is missing, DbError when a step
-// fails.
+// fails. The first form reads the stored version itself; the second takes it as the
+// caller read it on the same connection.
 class SchemaError : public DbError {
 public:
     using DbError::DbError;
 };
-int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir,
-                  const std::function<void(int version, const QString &file)> &progress = {});
+using SchemaProgress = std::function<void(int version, const QString &file)>;
+int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir, const SchemaProgress &progress = {});
+int UpgradeSchema(TConnection &conn, SchemaDb db, const QString &sqlDir, const StoredSchema &stored,
+                  const SchemaProgress &progress = {});

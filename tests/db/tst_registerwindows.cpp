@@ -401,6 +401,53 @@ private slots:
         QCOMPARE(lookups.current("nr"), nr + "2");
     }
 
+    // The materials list, too, stands on the changed row after 确定, found again by its
+    // identity in the reopened list (not on the row last clicked).
+    void stockedChangeStandsOnTheChangedRow()
+    {
+        DbFixture fx;
+        Msg::Recorder rec;
+        fx.execBusiness(QString::fromUtf8("insert into s_yclmcb (clbh, clmc, dw) values ('L0001', '河沙', '吨'), "
+                                          "('L0002', '石粉', '吨'), ('L0003', '水泥', '袋')"));
+        TFormyclgl list;
+        list.show();
+        QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, list.grid()->visualRect(list.grid()->model()->index(0, 1)).center());
+        QCOMPARE(list.current("clbh"), QString("L0001"));
+        QVERIFY(list.grid()->dataSet()->locate("clbh", "L0003"));
+        onNextModal([](QDialog *d) {
+            QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QString("L0003"));
+            QCOMPARE(child<QComboBox>(d, "cbdw")->currentText(), QString::fromUtf8("袋"));
+            type(d, "Edit2", QString::fromUtf8("水泥P.O42.5"));
+            click(d, "BitBtn1");
+        });
+        click(&list, "spSkinButton2");
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(fx.scalarBusiness("select clmc from s_yclmcb where clbh = 'L0003'").toString(), QString::fromUtf8("水泥P.O42.5"));
+        QCOMPARE(list.current("clbh"), QString("L0003"));
+        QCOMPARE(list.current("clmc"), QString::fromUtf8("水泥P.O42.5"));
+    }
+
+    // A dialog whose reset fails (its code and units cannot be read) shows the error and
+    // does not open, for 新增 and for 修改; the list keeps its rows.
+    void stockedDialogWithAFailedResetDoesNotOpen()
+    {
+        DbFixture fx;
+        fx.execBusiness(QString::fromUtf8("insert into s_yclmcb (clbh, clmc) values ('L0001', '河沙')"));
+        TFormyclgl list;
+        list.show();
+        QCOMPARE(list.grid()->dataSet()->recordCount(), 1);
+        fx.execBusiness("drop table s_yclmcb");
+        for (const char *button : {"spSkinButton1", "spSkinButton2"}) {
+            Msg::Recorder rec;
+            QTimer *watch = onNextModal([button](QDialog *) { QFAIL(qPrintable(QString("a dialog after a failed reset: %1").arg(button))); });
+            click(&list, button);
+            delete watch;
+            QCOMPARE(rec.records().size(), 1);
+            QCOMPARE(rec.records().first().kind, Msg::Kind::Error);
+            QCOMPARE(list.current("clbh"), QString("L0001"));
+        }
+    }
+
     // ---- suppliers and drivers share w_gysmcb: a key of the other kind is refused
     void supplierAndDriverKeysStayApart()
     {

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <memory>
 
 TStockedDialog::TStockedDialog(const TStockedRegisterDef &def, bool modify, QWidget *parent)
     : TRegisterDialog(parent), m_def(def), m_modify(modify)
@@ -34,15 +33,6 @@ TStockedDialog::TStockedDialog(const TStockedRegisterDef &def, bool modify, QWid
 Registers::StockedRow TStockedDialog::row() const
 {
     return {Edit1->text(), Edit2->text(), Edit3->text(), cbdw->currentText(), Edit4->text()};
-}
-
-void TStockedDialog::setRow(const Registers::StockedRow &r)
-{
-    Edit1->setText(r.code);
-    Edit2->setText(r.name);
-    Edit3->setText(r.model);
-    cbdw->setEditText(r.unit);
-    Edit4->setText(r.remark);
 }
 
 void TStockedDialog::reset()
@@ -81,7 +71,7 @@ TStockedListWindow::TStockedListWindow(const TStockedRegisterDef &def, QWidget *
 {
     setCaption(def.listCaption);
     Edit1 = addSearchBox("Edit1", def.searchLabel);
-    addRecordButtons({[this] { add(); }, [this] { modify(); }, [this] { remove(); }});
+    addRecordButtons({[this] { addRecord(dialog()); }, [this] { changeRecord(dialog()); }, [this] { remove(); }});
     addHint();
     setupGrid("dbgrid1", dbhouse->qsty, def.columns);
     connect(grid(), &TDBGrid::cellClicked, this, [this] { guarded([this] { cellClick(); }); });
@@ -95,26 +85,18 @@ void TStockedListWindow::cellClick()
         dbhouse->SelectedRowKey = current(m_def.reg->code);
 }
 
-void TStockedListWindow::add()
+TRecordDialog TStockedListWindow::dialog() const
 {
-    std::unique_ptr<TStockedDialog> dlg(createAddDialog());
-    dlg->ini->click();
-    dlg->exec();
-}
-
-void TStockedListWindow::modify()
-{
-    if (!hasRows())
-        return;
-    std::unique_ptr<TStockedDialog> dlg(createModifyDialog());
-    dlg->ini->click();
-    dlg->setRow({current(m_def.reg->code), current(m_def.reg->name), current(m_def.reg->model), current("dw"),
-                 current("bzsm")});
-    if (dlg->exec() != mrYes)
-        return;
-    Registers::updateStocked(*m_def.reg, dlg->row());
-    Registers::reopen(dataSet());
-    Registers::locatePrefix(dataSet(), m_def.reg->code, dbhouse->SelectedRowKey);
+    const Registers::StockedRegister &reg = *m_def.reg;
+    return {m_def.addDialog,
+            m_def.modifyDialog,
+            {{"Edit1", reg.code}, {"Edit2", reg.name}, {"Edit3", reg.model}, {"cbdw", "dw"}, {"Edit4", "bzsm"}},
+            true,
+            {},
+            [this](TRegisterDialog &d, int) {
+                Registers::updateStocked(*m_def.reg, static_cast<TStockedDialog &>(d).row());
+                Registers::reopen(dataSet());
+            }};
 }
 
 void TStockedListWindow::remove()

@@ -16,6 +16,8 @@ struct TStockedRegisterDef {
     QList<TListColumn> columns;
     QString codeLabel, nameLabel;
     std::function<QString()> nextCode;
+    // The list's add and modify dialogs (TStockedDialog over this definition).
+    std::function<TRegisterDialog *(QWidget *list)> addDialog, modifyDialog;
 };
 
 // Add dialog (保存 writes and stays open) or modify dialog (确定/返回 return 6/7).
@@ -29,7 +31,6 @@ public:
     QPushButton *BitBtn1, *BitBtn2;
 
     Registers::StockedRow row() const;
-    void setRow(const Registers::StockedRow &r);
 
 protected:
     void reset() override;
@@ -49,10 +50,8 @@ public:
 
 protected:
     void requery() override;
-    virtual TStockedDialog *createAddDialog() = 0;
-    virtual TStockedDialog *createModifyDialog() = 0;
-    void add();
-    void modify();
+    // 新增 and 修改 over the register's dialogs; the list writes a change confirmed with 确定.
+    TRecordDialog dialog() const;
     void remove();
     void cellClick();
 

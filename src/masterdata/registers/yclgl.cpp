@@ -17,11 +17,11 @@ const TStockedRegisterDef &TFormyclgl::def()
          {"bzsm", QStringLiteral("备注"), 170}},
         QStringLiteral("原材料编号"),
         QStringLiteral("原材料名称"),
-        [] { return NextMaterialCode(); }};
+        [] { return NextMaterialCode(); },
+        RecordDialogOf<TFormxzclxx>(),
+        RecordDialogOf<TFormxgclxx>()};
     return s;
 }
 
 TFormyclgl::TFormyclgl(QWidget *parent) : TStockedListWindow(def(), parent) {}
 
-TStockedDialog *TFormyclgl::createAddDialog() { return new TFormxzclxx(this); }
-TStockedDialog *TFormyclgl::createModifyDialog() { return new TFormxgclxx(this); }

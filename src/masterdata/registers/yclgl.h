@@ -7,8 +7,4 @@ class TFormyclgl : public TStockedListWindow {
 public:
     explicit TFormyclgl(QWidget *parent = nullptr);
     static const TStockedRegisterDef &def();
-
-protected:
-    TStockedDialog *createAddDialog() override;
-    TStockedDialog *createModifyDialog() override;
 };

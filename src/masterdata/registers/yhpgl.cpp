@@ -21,7 +21,9 @@ const TStockedRegisterDef &TFormyhpgl::def()
          {"bzsm", QStringLiteral("备注"), 170}},
         QStringLiteral("产品编号"),
         QStringLiteral("产品名称"),
-        [] { return NextProductCodeL(); }};
+        [] { return NextProductCodeL(); },
+        RecordDialogOf<TFormxzyhp>(),
+        RecordDialogOf<TFormxgyhpxx>()};
     return s;
 }
 
@@ -35,5 +37,3 @@ TFormyhpgl::TFormyhpgl(QWidget *parent) : TStockedListWindow(def(), parent)
     newLine();
 }
 
-TStockedDialog *TFormyhpgl::createAddDialog() { return new TFormxzyhp(this); }
-TStockedDialog *TFormyhpgl::createModifyDialog() { return new TFormxgyhpxx(this); }

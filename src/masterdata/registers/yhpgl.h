@@ -13,8 +13,4 @@ public:
     QPushButton *spSkinButton5;   // 导入产品
     // Opens the product import window owned by the list (set by the import unit).
     static std::function<void(QWidget *owner)> openImport;
-
-protected:
-    TStockedDialog *createAddDialog() override;
-    TStockedDialog *createModifyDialog() override;
 };
