@@ -126,6 +126,21 @@ private slots:
         QCOMPARE(adminHash(dir.filePath("dat/khjfdb.db")), hash);
     }
 
+    // A workstation whose settings name a PostgreSQL server (scripts/run.sh runs the setup at
+    // every start) gets its local file and no SQLite business database nobody would use.
+    void postgresqlWorkstationGetsNoSqliteDatabase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestDb::writeFile(dir.filePath("tarvex.ini"),
+                                  "[Database]\nengine=postgresql\nport=5432\ndatabase=khjfdb\nuser=tarvex\n"));
+        const Run r = setup(dir.path(), QString());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QVERIFY2(r.output.contains("name the PostgreSQL database khjfdb"), qPrintable(r.output));
+        QVERIFY(!QFile::exists(dir.filePath("dat/khjfdb.db")));
+        QVERIFY(!QFile::exists(dir.filePath("dat/khjfdb.db.new")));
+        QVERIFY(QFile::exists(dir.filePath("dat/dpnvfwv.afq")));
+    }
+
     // A local file made before an index was declared receives it when the setup keeps it.
     void keptLocalFileReceivesNewIndexes()
     {

@@ -363,6 +363,14 @@ int main(int argc, char *argv[])
             settings.setDbValue("database", p.database);
             settings.setDbValue("user", p.user);
             settings.setValue("server_name", p.host);
+        } else if (settings.dbEngine() == QStringLiteral("postgresql")) {
+            // A workstation of a shared server: its business database is the server's, whose
+            // schema the login checks; no SQLite database is made beside it.
+            out << "This workstation's settings (" << QDir::toNativeSeparators(settings.IniFileName)
+                << ") name the PostgreSQL database " << settings.dbValue("database") << " on "
+                << settings.value("server_name") << ", port " << settings.dbValue("port") << ", user "
+                << settings.dbValue("user") << ": no SQLite business database is set up. To upgrade the "
+                << "server's database run tarvex-setup --postgresql with its options.\n";
         } else {
             if (!createSqlite(settings.dbSqliteFile(), SchemaDb::Business, sqlDir))
                 return 1;
