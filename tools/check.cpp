@@ -5,6 +5,7 @@
 //
 // Prints every inconsistency found, one a line, and exits 1 when there is any (0 when the
 // database is consistent, 2 when it cannot be opened or the command is wrong).
+#include "data/schema.h"
 #include "maintenance/consistency.h"
 #include "platform/connectionoptions.h"
 
@@ -60,6 +61,17 @@ int main(int argc, char *argv[])
     QString e;
     if (!conn.open(&e)) {
         err << "Cannot open the database: " << e << "\n";
+        return 2;
+    }
+    // Another database (the local working file, a foreign one) has nothing to check: telling
+    // its missing tables as inconsistencies would be a wrong verdict.
+    try {
+        if (StoredSchemaVersion(conn, SchemaDb::Business) == 0) {
+            err << (pg ? p.database : p.sqliteFile) << " is not a business database of the program\n";
+            return 2;
+        }
+    } catch (const std::exception &ex) {
+        err << "Cannot read the database: " << QString::fromUtf8(ex.what()) << "\n";
         return 2;
     }
     const QStringList findings = Consistency::check(conn);

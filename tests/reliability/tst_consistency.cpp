@@ -168,6 +168,7 @@ private slots:
         QTest::newRow("a header without lines") << "delete from s_yhprkmxb" << 1 << "header 'RK1' in s_yhprkhzb has no lines";
         QTest::newRow("missing file") << "missing" << 2 << "";
         QTest::newRow("not a database") << "garbage" << 2 << "";
+        QTest::newRow("the local working file") << "local" << 2 << "is not a business database of the program";
     }
 
     void theCommandTellsByItsExitCode()
@@ -182,6 +183,8 @@ private slots:
         QString file = fx.businessParams.sqliteFile;
         if (damage == "missing") {
             file += ".none";
+        } else if (damage == "local") {
+            file = fx.localParams.sqliteFile;
         } else if (damage == "garbage") {
             file = fx.dir.filePath("garbage.db");
             QFile g(file);
