@@ -52,18 +52,11 @@ SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, boo
                            },
                            [&](const Posting &p) { return p.hasStockRow(code); });
     SaveOutcome out;
-    switch (stored.kind) {
-    case TSaveResult::Refused:
+    if (stored.kind == TSaveResult::Refused) {
         out.kind = SaveOutcome::NoStockRow;
         return out;
-    case TSaveResult::Replaced:
-        out.kind = SaveOutcome::Replaced;
-        break;
-    case TSaveResult::NoLines:
-    case TSaveResult::Stored:
-        out.kind = SaveOutcome::Stored;
-        break;
     }
+    out.kind = stored.kind == TSaveResult::Replaced ? SaveOutcome::Replaced : SaveOutcome::Stored;
     out.djh = stored.djh;
     out.iid = stored.iid;
     out.takenNo = stored.takenNo;
