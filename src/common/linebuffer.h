@@ -181,6 +181,7 @@ struct TSaveResult {
         NoLines,    // nothing but blank lines: nothing was written
         Stored,     // stored as a new document
         Replaced,   // a stored document of the number was replaced
+        Refused,    // a one-row document's check refused it: nothing was written
     } kind = NoLines;
     QString notice;   // shown after storing (e.g. the document got a fresh number)
     // Stored or Replaced: the number and the header row's identity of the stored document,

@@ -13,7 +13,7 @@
 
 namespace Describe {
 
-QVariant storedValue(FieldKind kind, const QString &text, const QString &caption)
+QVariant storedValue(FieldKind kind, const QString &text, const QString &caption, DateUse use)
 {
     switch (kind) {
     case FieldKind::Text:
@@ -21,9 +21,9 @@ QVariant storedValue(FieldKind kind, const QString &text, const QString &caption
     case FieldKind::Code:
         return text.trimmed();
     case FieldKind::Date:
-        return ParseDateText(text);
+        return ParseDateText(text, use);
     case FieldKind::DateTime:
-        return ParseDateTimeText(text);
+        return ParseDateTimeText(text, use);
     case FieldKind::Number:
         return NumberText::convert(text, caption);
     }
@@ -59,8 +59,12 @@ void setWidgetText(QWidget *window, const QString &objectName, const QString &te
 {
     if (auto *e = window->findChild<QLineEdit *>(objectName))
         e->setText(text);
-    else if (auto *c = window->findChild<QComboBox *>(objectName))
-        c->setEditText(text);
+    else if (auto *c = window->findChild<QComboBox *>(objectName)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    }
 }
 
 QVariant printValue(PrintFormat format, const QString &text, const QString &caption)

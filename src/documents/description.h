@@ -29,6 +29,7 @@
 #pragma once
 #include "common/linebuffer.h"
 #include "masterdata/stores/savepatterns.h"
+#include "platform/datetext.h"
 
 #include <QList>
 #include <QString>
@@ -93,12 +94,13 @@ namespace Describe {
 // ---- one field
 
 // The value a store writes for a text (converted by its kind). Throws ConvertError naming
-// the caption (Number), or the date's own error (Date, DateTime).
-QVariant storedValue(FieldKind kind, const QString &text, const QString &caption);
+// the caption (Number), or the date's own error (Date, DateTime; `use` decides its message).
+QVariant storedValue(FieldKind kind, const QString &text, const QString &caption, DateUse use = DateUse::Query);
 // The text a window shows for the stored value of a field of the kind.
 QString shownText(FieldKind kind, const TDataSet *row, const QString &column);
 // The text of the window's widget of that name (a QLineEdit's text, a QComboBox's
-// current text); the empty text when it has none.
+// current text); the empty text when it has none. setWidgetText shows a text: in a
+// pick-only list the item of that text (none when the list has no such item).
 QString widgetText(const QWidget *window, const QString &objectName);
 void setWidgetText(QWidget *window, const QString &objectName, const QString &text);
 // A value as a print column shows it.
@@ -108,13 +110,14 @@ QVariant printValue(PrintFormat format, const TBufferLine &line, const QString &
 // ---- a header
 
 // The stored values of the fields, in their order, each converted by its kind (every
-// field is converted before the first one is used).
+// field is converted before the first one is used). `use`: what a day that is none is
+// refused with (a save that checks its days before, as its dialog does: DateUse::Save).
 template <class H>
-SavePattern::Values values(const DocumentFields<H> &fields, const H &h)
+SavePattern::Values values(const DocumentFields<H> &fields, const H &h, DateUse use = DateUse::Query)
 {
     SavePattern::Values out;
     for (const DocumentField<H> &f : fields)
-        out.append({f.column, storedValue(f.kind, h.*(f.text), f.caption)});
+        out.append({f.column, storedValue(f.kind, h.*(f.text), f.caption, use)});
     return out;
 }
 

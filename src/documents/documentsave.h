@@ -8,6 +8,10 @@
 // is the one loaded, see common/loadeddocument.h), a stored document of the number is taken
 // back exactly and deleted, the document is written, and once committed the buffer's blank
 // lines are dropped (a failure there is told in afterCommitError: the document is stored).
+//
+// A one-row document (a raw-material purchase or issue, an income or expense entry) is
+// its own line and has no buffer: StoreRow runs the same skeleton for it, with a check
+// that may refuse the save inside the transaction before anything is written.
 #pragma once
 #include "common/linebuffer.h"
 
@@ -35,6 +39,14 @@ namespace DocumentSave {
 void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::DocumentKind &kind,
            const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next,
            const std::function<void(StockPosting::Posting &post, const QString &djh)> &write);
+
+// Store for a document without a line buffer. `admit`, when given, runs once the number is
+// claimed and before anything is written: false ends the save with nothing written
+// (out.kind Refused; no number, identity or taken number set).
+void StoreRow(TDocumentSaveOutcome &out, const StockPosting::DocumentKind &kind, const QString &number, bool isNew,
+              qint64 loadedIid, const std::function<QString()> &next,
+              const std::function<void(StockPosting::Posting &post, const QString &djh)> &write,
+              const std::function<bool(const StockPosting::Posting &post)> &admit = {});
 
 // Deletes the stored document of a list row (its number and the row's identity, see
 // StockPosting::Posting::removeListed), its quantities rounded to cents coming off the

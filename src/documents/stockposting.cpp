@@ -69,7 +69,7 @@ SavePattern::Key byNumber(const DocumentKind &kind, const QString &djh) { return
 
 QStringList lockedTables(const DocumentKind &kind)
 {
-    return kind.documentTables + QStringList{kind.stock->table} + kind.alsoLocked;
+    return kind.documentTables + (kind.stock ? QStringList{kind.stock->table} : QStringList()) + kind.alsoLocked;
 }
 
 } // namespace
@@ -127,6 +127,8 @@ QStringList Posting::missingStockRows(const QStringList &codes) const
 
 QList<StoredLine> Posting::takeBack(const QString &djh, TakeBack rule)
 {
+    if (!m_kind.stock)
+        return {};
     // Read in full first: the updates run on other queries of the same connection.
     TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select %1,%2 from %3 where %4= :djh order by iid")
                                                 .arg(m_kind.lineCode, m_kind.lineQuantity, m_kind.lineTable, m_kind.number),

@@ -60,6 +60,8 @@ struct DocumentKind {
     QString lineTable;               // s_yclrkb (a single-row document is its own line)
     QString lineCode;                // yclbh: the line's column naming the stock row
     QString lineQuantity;            // sl
+    // Null for a document that moves no stock (an income or expense entry): its posting
+    // claims, replaces and deletes the document's rows only (no take-back, no stock rows).
     const StockTable *stock = nullptr;
     QString total;                   // rksl: the total the lines add to
     // Every table that holds rows of a document by its number, deleted together with
@@ -140,7 +142,8 @@ public:
     QStringList missingStockRows(const QStringList &codes) const;
     bool hasStockRow(const QString &code) const;
 
-    // Takes the stored lines of the number back off their stock rows; returns them.
+    // Takes the stored lines of the number back off their stock rows; returns them (none
+    // for a kind without stock).
     QList<StoredLine> takeBack(const QString &djh, TakeBack rule);
     // Deletes the rows of the number from every table of the document.
     void deleteDocument(const QString &djh);

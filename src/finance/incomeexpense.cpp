@@ -1,25 +1,16 @@
 #include "finance/incomeexpense.h"
 
 #include "common/codes.h"
-#include "common/loadeddocument.h"
-#include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
+#include "documents/documentsave.h"
+#include "documents/stockposting.h"
 #include "platform/dataset.h"
-#include "platform/datetext.h"
-#include "platform/numformat.h"
 #include "platform/query.h"
 
 namespace IncomeExpense {
 
 namespace {
-
-int countStored(const QString &djh)
-{
-    return Query::scalar(dbhouse->qcx, QStringLiteral("select count(*) as expr1001 from s_rczcb where djh= :djh "),
-                         {{"djh", djh}})
-        .toInt();
-}
 
 // The conditions of the list, on the rows and on the sum alike.
 void addConditions(TDataSet *q, const QString &select, const Filter &f, const TPeriod &period)
@@ -63,61 +54,57 @@ QStringList employees()
     return Query::column(dbhouse->qcx, QStringLiteral("select * from jf_ygb  order by ygxm "), QStringLiteral("ygxm"));
 }
 
+const DocumentFields<Entry> &entryFields()
+{
+    static const DocumentFields<Entry> f = {
+        {"drq", "日期", FieldKind::Date, "Edit1", &Entry::drq},
+        {"djh", "自动编号", FieldKind::Text, "Edit2", &Entry::djh},
+        {"fymc", "费用名称", FieldKind::Text, "cbfymc", &Entry::fymc},
+        {"zy", "摘要说明", FieldKind::Text, "Edit3", &Entry::zy},
+        {"je", "金额", FieldKind::Number, "Edit4", &Entry::je},
+        {"jbr", "经办人", FieldKind::Text, "cbjbr", &Entry::jbr},
+        {"bzsm", "备注说明", FieldKind::Text, "Edit5", &Entry::bzsm},
+        {"lx", "收入还是支出", FieldKind::Text, "cblx", &Entry::lx},
+    };
+    return f;
+}
+
 Entry entryOfRow(TDataSet *rows)
 {
-    auto text = [rows](const char *field) { return rows->fieldByName(QLatin1String(field)).asString(); };
-    Entry e;
-    e.drq = text("drq").left(10);
-    e.djh = text("djh");
-    e.fymc = text("fymc");
-    e.zy = text("zy");
-    e.je = FormatGeneral(rows->fieldByName(QStringLiteral("je")).asFloat());
-    e.jbr = text("jbr");
-    e.bzsm = text("bzsm");
-    e.lx = text("lx");
+    Entry e = Describe::fromRow(entryFields(), rows);
     e.iid = rows->fieldByName(QStringLiteral("iid")).asInteger();
     return e;
 }
 
 namespace {
-SaveOutcome saveOnce(const Entry &e, bool loaded, const QString &operatorName, const QDate &drq, double je)
+// An entry moves no stock: its save claims the number, replaces a stored entry and writes
+// its one row, with the table held against other writers.
+const StockPosting::DocumentKind &entries()
 {
-    SaveOutcome out;
-    out.djh = e.djh;
-    // Other saves of entries wait until this one ends, so that a number cannot be taken
-    // between the check and the insert.
-    TTransaction tx(dbhouse->adoacccon, {QStringLiteral("s_rczcb")});
-    // A loaded entry is replaced only while it is the one loaded.
-    if (loaded)
-        LoadedDocument::verify(QStringLiteral("s_rczcb"), QStringLiteral("djh"), e.djh, e.iid, QStringLiteral("收支记录"));
-    const bool stored = countStored(out.djh) > 0;
-    const bool replace = stored && loaded;
-    if (stored && !loaded) {
-        // Another entry holds this number: the new entry gets a number of its own.
-        out.takenNo = out.djh;
-        out.renumbered = true;
-        out.djh = NextIncomeExpenseNo();
-    }
-    if (replace)
-        Query::exec(dbhouse->qup, QStringLiteral("delete from s_rczcb where djh= :djh "), {{"djh", out.djh}});
-    Query::exec(dbhouse->qins,
-                QStringLiteral("insert into s_rczcb(djh,drq,fymc,zy,je,jbr,czy,bzsm,lx )"
-                               " values(:djh,:drq,:fymc,:zy,:je,:jbr,:czy,:bzsm,:lx )"),
-                {{"djh", out.djh}, {"drq", drq}, {"fymc", e.fymc}, {"zy", e.zy}, {"je", je}, {"jbr", e.jbr},
-                 {"czy", operatorName}, {"bzsm", e.bzsm}, {"lx", e.lx}});
-    out.iid = LoadedDocument::storedIdentity(QStringLiteral("s_rczcb"), QStringLiteral("djh"), out.djh);
-    tx.commit();
-    out.kind = replace ? SaveOutcome::Replaced : SaveOutcome::Stored;
-    return out;
+    static const StockPosting::DocumentKind k{"s_rczcb", {}, {}, nullptr, {}, {"s_rczcb"}, {}, "djh", {},
+                                              QStringLiteral("收支记录")};
+    return k;
 }
 } // namespace
 
 SaveOutcome save(const Entry &e, bool loaded, const QString &operatorName)
 {
     // Everything is converted before the first statement.
-    const QDate drq = ParseDateText(e.drq);
-    const double je = NumberText::convert(e.je, QStringLiteral("金额"));
-    return retryOnContention(dbhouse->adoacccon, [&] { return saveOnce(e, loaded, operatorName, drq, je); });
+    const SavePattern::Values row = Describe::with(Describe::values(entryFields(), e), {{"czy", operatorName}});
+    // A loaded entry is replaced only while it is the one loaded; a new one whose number
+    // another entry holds gets a number of its own and never replaces that entry.
+    TDocumentSaveOutcome stored;
+    DocumentSave::StoreRow(stored, entries(), e.djh, !loaded, e.iid, [] { return NextIncomeExpenseNo(); },
+                           [&](StockPosting::Posting &post, const QString &djh) {
+                               post.insert(QStringLiteral("s_rczcb"), Describe::with(row, {{"djh", djh}}));
+                           });
+    SaveOutcome out;
+    out.kind = stored.kind == TSaveResult::Replaced ? SaveOutcome::Replaced : SaveOutcome::Stored;
+    out.djh = stored.djh;
+    out.iid = stored.iid;
+    out.takenNo = stored.takenNo;
+    out.renumbered = stored.renumbered;
+    return out;
 }
 
 bool remove(int iid)

@@ -2,12 +2,17 @@
 // deleting one, and the lists its entry dialog offers.
 //
 // Plain functions over the database module; the journal window and its entry dialog call
-// them and show what they return. A save converts every field before the first statement
-// and runs in one transaction: replacing a stored entry (delete, then insert) is all or
-// nothing. Saves of entries are serialised on the business database (SQLite: the write
-// transaction begins immediately; PostgreSQL: the table is locked first), so that two
-// workstations of one operator cannot both store a number.
+// them and show what they return. The entry's fields are described once (entryFields():
+// column, caption, conversion, the dialog's widget), and the dialog's copying, the load of
+// a journal row and the stored row are made from that. A save converts every field before
+// the first statement and runs as one document save without stock (DocumentSave::StoreRow):
+// replacing a stored entry (delete, then insert) is all or nothing. Saves of entries are
+// serialised on the business database (SQLite: the write transaction begins immediately;
+// PostgreSQL: the table is locked first), so that two workstations of one operator cannot
+// both store a number.
 #pragma once
+#include "documents/description.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +42,8 @@ struct Entry {
     QString djh, drq, fymc, lx, zy, je, jbr, bzsm;
     qint64 iid = 0;   // the stored row loaded for change (entryOfRow); 0: not loaded
 };
+// The entry's fields: column, caption, conversion and the dialog's widget.
+const DocumentFields<Entry> &entryFields();
 // The current row of an open list as the dialog shows it: the date as yyyy-MM-dd, the
 // amount in general number format, and the row's identity.
 Entry entryOfRow(TDataSet *rows);

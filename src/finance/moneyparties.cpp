@@ -8,6 +8,21 @@
 
 namespace MoneyParty {
 namespace {
+// A journal's columns: the number, the party's code and name (and its category), the
+// summary, the amount, the date and the remark.
+QList<TListColumn> journalColumns(const TListColumn &code, const TListColumn &name, const QString &amountTitle,
+                                  const QList<TListColumn> &category = {})
+{
+    return QList<TListColumn>{{"zddh", "自动编号", 120}, code, name} + category
+           + QList<TListColumn>{{"zy", "摘要", 210}, {"hkje", amountTitle, 101}, {"djrq", "日期", 90}, {"bzsm", "备注", 133}};
+}
+
+template <class Dialog>
+TMoneyEntryDialog *entryDialog(QWidget *owner)
+{
+    return new Dialog(owner);
+}
+
 // What the two payments windows share.
 TMoneyPartySetup payments()
 {
@@ -37,11 +52,10 @@ const TMoneyPartySetup &receipts()
         s.deleteCaption = QStringLiteral("删除收款");
         s.totalCaption = QStringLiteral("合计收款");
         s.listTitle = QStringLiteral("应收款明细报表");
-        s.columns = {{"zddh", "自动编号", 120}, {"khbh", "客户编号", 90}, {"khmc", "客户名称", 156}, {"zy", "摘要", 210},
-                     {"hkje", "收款金额", 101}, {"djrq", "日期", 90}, {"bzsm", "备注", 133}};
+        s.columns = journalColumns({"khbh", "客户编号", 90}, {"khmc", "客户名称", 156}, QStringLiteral("收款金额"));
         s.voucherCaption = QStringLiteral("重打印收据");
         s.voucherTemplate = QStringLiteral("report\\stpt.rmf");
-        s.entry = [](QWidget *o) -> TMoneyEntryDialog * { return new TFormxzsr(o); };
+        s.entry = entryDialog<TFormxzsr>;
         s.dialogName = QStringLiteral("Formxzsr");
         s.dialogCaption = QStringLiteral("新增应收款(卖砖收款)");
         s.summaryHint = QStringLiteral("(可以直接输入，输过一次会自动保存)");
@@ -67,9 +81,8 @@ const TMoneyPartySetup &supplierPayments()
         s.journalCaption = QStringLiteral("付款管理 (付进货原材料款)");
         s.nameLabel = QStringLiteral("供货商名");
         s.listTitle = QStringLiteral("应付款报表");
-        s.columns = {{"zddh", "自动编号", 120}, {"khbh", "供货商编号", 114}, {"khmc", "供货商名称", 162}, {"zy", "摘要", 210},
-                     {"hkje", "付款金额", 101}, {"djrq", "日期", 90}, {"bzsm", "备注", 133}};
-        s.entry = [](QWidget *o) -> TMoneyEntryDialog * { return new TFormxzcwzc(o); };
+        s.columns = journalColumns({"khbh", "供货商编号", 114}, {"khmc", "供货商名称", 162}, QStringLiteral("付款金额"));
+        s.entry = entryDialog<TFormxzcwzc>;
         s.dialogName = QStringLiteral("Formxzcwzc");
         s.dialogCaption = QStringLiteral("新增付款管理");
         s.partyGroup = QStringLiteral("供货商名称(不能为空)");
@@ -91,12 +104,12 @@ const TMoneyPartySetup &driverPayments()
         s.journalCaption = QStringLiteral("付款管理 (付司机款)");
         s.nameLabel = QStringLiteral("司机姓名");
         s.listTitle = QStringLiteral("付司机款明细报表");
-        s.columns = {{"zddh", "自动编号", 120}, {"khbh", "司机编号", 114}, {"khmc", "司机姓名", 162}, {"sjlx", "类别", 90},
-                     {"zy", "摘要", 210}, {"hkje", "付款金额", 101}, {"djrq", "日期", 90}, {"bzsm", "备注", 133}};
+        s.columns = journalColumns({"khbh", "司机编号", 114}, {"khmc", "司机姓名", 162}, QStringLiteral("付款金额"),
+                                   {{"sjlx", "类别", 90}});
         s.voucherCaption = QStringLiteral("打印付款单");
         s.voucherDesign = true;
         s.voucherTemplate = QStringLiteral("report\\stpt_sj.rmf");
-        s.entry = [](QWidget *o) -> TMoneyEntryDialog * { return new TFormxzcwzc_sj(o); };
+        s.entry = entryDialog<TFormxzcwzc_sj>;
         s.dialogName = QStringLiteral("Formxzcwzc_sj");
         s.dialogCaption = QStringLiteral("新增付款管理(付司机款)");
         s.partyGroup = QStringLiteral("司机姓名和车牌号(不能为空)");

@@ -61,36 +61,40 @@ double openJournal(TDataSet *list, TDataSet *sum, Kind kind, const QString &name
     return total;
 }
 
+const DocumentFields<Movement> &movementFields()
+{
+    // The amount converts before the day, as the dialogs check them.
+    static const DocumentFields<Movement> f = {
+        {"zddh", "自动编号", FieldKind::Text, "edjh", &Movement::zddh},
+        {"sgdh", "手工单据号", FieldKind::Text, "Edit6", &Movement::sgdh},
+        {"zy", "摘要", FieldKind::Text, "Edit1", &Movement::zy},
+        {"hkje", "金额", FieldKind::Number, "Edit2", &Movement::hkje},
+        {"djrq", "登记日期", FieldKind::Date, "Edit3", &Movement::djrq},
+        {"khmc", "名称", FieldKind::Text, "Edit4", &Movement::khmc},
+        {"khbh", "编号", FieldKind::Text, "Edit7", &Movement::khbh},
+        {"sjlx", "类别", FieldKind::Text, "Edit5", &Movement::sjlx},
+    };
+    return f;
+}
+
 Recorded record(Kind kind, const Movement &m, const QString &operatorName, const std::function<QString()> &next)
 {
     const PartyKind &r = partyOf(kind);
-    const double amount = NumberText::convert(m.hkje, QStringLiteral("金额"));
-    const QDate day = ParseDateText(m.djrq, DateUse::Save);
+    // A day that is none is refused with the save's own message, as the dialogs refuse it.
+    SavePattern::Values row = Describe::values(movementFields(), m, DateUse::Save);
+    // Receipts leave the category null.
+    if (!r.movementWritesCategory)
+        row.removeIf([](const auto &v) { return v.first == QLatin1String("sjlx"); });
+    const QString empty = QStringLiteral("");
+    row = Describe::with(row, {{"qkdh", empty}, {"czy", operatorName}, {"lxdh", empty}, {"bz", r.movementKind},
+                               {"bzsm", empty}, {"skfs", empty}});
     Recorded out;
     retryOnContention(dbhouse->adoacccon, [&] {
         // The movements are held against other writers until this one is stored, so that
         // the number claimed stays free until the commit.
         TTransaction tx(dbhouse->adoacccon, {QStringLiteral("dd_hkb")});
         out.zddh = SavePattern::claimFree(QStringLiteral("dd_hkb"), QStringLiteral("zddh"), m.zddh, next, &out.takenNo);
-        QString sql = QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs%1) "
-                                     "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,:khbh,:skfs%2)");
-        sql = r.movementWritesCategory ? sql.arg(QStringLiteral(",sjlx"), QStringLiteral(",:sjlx")) : sql.arg(QString(), QString());
-        Query::Params p{{QStringLiteral("zddh"), out.zddh},
-                        {QStringLiteral("sgdh"), QString(m.sgdh + "")},
-                        {QStringLiteral("qkdh"), QStringLiteral("")},
-                        {QStringLiteral("zy"), QString(m.zy + "")},
-                        {QStringLiteral("hkje"), amount},
-                        {QStringLiteral("djrq"), day},
-                        {QStringLiteral("czy"), QString(operatorName + "")},
-                        {QStringLiteral("lxdh"), QStringLiteral("")},
-                        {QStringLiteral("khmc"), QString(m.khmc + "")},
-                        {QStringLiteral("bz"), r.movementKind},
-                        {QStringLiteral("bzsm"), QStringLiteral("")},
-                        {QStringLiteral("khbh"), QString(m.khbh + "")},
-                        {QStringLiteral("skfs"), QStringLiteral("")}};
-        if (r.movementWritesCategory)
-            p << qMakePair(QStringLiteral("sjlx"), QVariant(QString(m.sjlx + "")));
-        Query::exec(dbhouse->qins, sql, p);
+        SavePattern::insert(QStringLiteral("dd_hkb"), Describe::with(row, {{"zddh", out.zddh}}));
         tx.commit();
     });
     learnSummary(m.zy);
@@ -141,6 +145,21 @@ QList<QPair<QString, QVariant>> voucherRow(const Voucher &v, const QString &oper
             {QStringLiteral("gsmc"), company("gsmc")},
             {QStringLiteral("gsdh"), company("gsdh")},
             {QStringLiteral("gsdz"), company("gsdz")}};
+}
+
+Voucher voucherOf(Kind kind, const Movement &m, const QString &settlement)
+{
+    Voucher v;
+    v.zddh = m.zddh;
+    v.sgdh = m.sgdh;
+    v.zy = m.zy;
+    v.hkje = m.hkje.trimmed().toDouble();
+    v.djrq = ParseDateText(m.djrq, DateUse::Save);
+    v.khmc = m.khmc;
+    v.bz = partyOf(kind).movementKind;
+    v.skfs = settlement;
+    v.amountText = m.hkje;
+    return v;
 }
 
 void fillVoucher(const Voucher &v, const QString &operatorName)

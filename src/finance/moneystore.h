@@ -3,7 +3,11 @@
 // Three kinds share the table: receipts ("应收款", no category), supplier payments
 // ("应付款" with the empty category) and driver payments ("应付款" with a category).
 // Stored movements are never changed here: a wrong one is deleted and entered again.
+// A movement's fields are described once (movementFields()): the entry dialogs' copying,
+// the stored row and the voucher of a movement entered are made from that.
 #pragma once
+#include "documents/description.h"
+
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -30,6 +34,10 @@ struct Movement {
     QString zddh;   // the number drawn at the dialog's last reset
     QString sgdh, zy, hkje, djrq, khmc, khbh, sjlx;
 };
+
+// The fields of a movement: column, caption, conversion and the entry dialog's widget
+// (the category Edit5 only where the dialog has it).
+const DocumentFields<Movement> &movementFields();
 
 // The message for an amount text that is not a number; empty when it is one.
 QString amountRefusal(const QString &text);
@@ -69,6 +77,9 @@ struct Voucher {
 // The buffer row of a voucher: its columns and values, the amount in capitals and the
 // company from the settings.
 QList<QPair<QString, QVariant>> voucherRow(const Voucher &v, const QString &operatorName);
+// The voucher of a movement as entered (the amount as typed, without the party's code),
+// paid by the settlement method. Throws ConvertError when the day is none.
+Voucher voucherOf(Kind kind, const Movement &m, const QString &settlement);
 void fillVoucher(const Voucher &v, const QString &operatorName);
 
 } // namespace Money

@@ -146,15 +146,7 @@ TSingleRowResult TMoneyEntryDialog::store(bool)
         r.focus = Edit3;
         return r;
     }
-    Money::Movement m;
-    m.zddh = edjh->text();
-    m.sgdh = Edit6->text();
-    m.zy = Edit1->text();
-    m.hkje = Edit2->text();
-    m.djrq = Edit3->text();
-    m.khmc = Edit4->text();
-    m.khbh = Edit7->text();
-    m.sjlx = Edit5 ? Edit5->text() : QString();
+    const Money::Movement m = Describe::fromWindow(Money::movementFields(), this);
     const Money::Recorded out = Money::record(m_party.kind, m, dbhouse->CurrentOperatorName, [] { return NextMoneyMovementNo(); });
     r.kind = TSingleRowResult::Stored;
     r.number = out.zddh;
@@ -169,16 +161,8 @@ TRowFields TMoneyEntryDialog::printRow()
         Edit2->setFocus();
         throw ConvertError(refusal);
     }
-    Money::Voucher v;
-    v.zddh = edjh->text();
-    v.sgdh = Edit6->text();
-    v.zy = Edit1->text();
-    v.hkje = Edit2->text().trimmed().toDouble();
-    v.djrq = ParseDateText(Edit3->text(), DateUse::Save);
-    v.khmc = Edit4->text();
-    v.bz = Money::partyOf(m_party.kind).movementKind;
-    v.skfs = ComboBox5->currentText();
-    v.amountText = Edit2->text();
+    const Money::Voucher v =
+        Money::voucherOf(m_party.kind, Describe::fromWindow(Money::movementFields(), this), ComboBox5->currentText());
     return Money::voucherRow(v, dbhouse->CurrentOperatorName);
 }
 

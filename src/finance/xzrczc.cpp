@@ -73,28 +73,12 @@ QList<TRequiredField> TFormxzrczc::required(bool) const
 
 void TFormxzrczc::fillFrom(TDataSet *row)
 {
-    const IncomeExpense::Entry e = IncomeExpense::entryOfRow(row);
-    Edit1->setText(e.drq);
-    Edit2->setText(e.djh);
-    cbfymc->setEditText(e.fymc);
-    Edit3->setText(e.zy);
-    Edit4->setText(e.je);
-    cbjbr->setEditText(e.jbr);
-    Edit5->setText(e.bzsm);
-    cblx->setCurrentIndex(cblx->findText(e.lx));
+    Describe::toWindow(IncomeExpense::entryFields(), IncomeExpense::entryOfRow(row), this);
 }
 
 TSingleRowResult TFormxzrczc::store(bool holdsLoaded)
 {
-    IncomeExpense::Entry e;
-    e.djh = Edit2->text();
-    e.drq = Edit1->text();
-    e.fymc = cbfymc->currentText();
-    e.lx = cblx->currentText();
-    e.zy = Edit3->text();
-    e.je = Edit4->text();
-    e.jbr = cbjbr->currentText();
-    e.bzsm = Edit5->text();
+    IncomeExpense::Entry e = Describe::fromWindow(IncomeExpense::entryFields(), this);
     e.iid = loadedIdentity();
     const IncomeExpense::SaveOutcome out = IncomeExpense::save(e, holdsLoaded, dbhouse->CurrentOperatorName);
     TSingleRowResult r;

@@ -1,12 +1,11 @@
 #include "production/materials/materialstore.h"
 
 #include "common/codes.h"
-#include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
+#include "documents/documentsave.h"
 #include "documents/stockposting.h"
 #include "platform/dataset.h"
-#include "platform/datetext.h"
 #include "platform/query.h"
 
 #include <optional>
@@ -36,43 +35,50 @@ std::optional<QString> numberOf(const QString &table, int iid)
 }
 
 // One stock posting of a single-row document: claims the number (a loaded one only while
-// its row is the one loaded), refuses a material without a stock row, takes a stored document of the number back exactly, inserts the
-// row and adds its quantity; `more` writes further rows of the document.
-SaveOutcome postOnce(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
-                     const std::function<QString()> &next, const QString &code, double quantity,
-                     const std::function<SavePattern::Values(const QString &djh)> &row,
-                     const std::function<void(Posting &, const QString &djh)> &more)
+// its row is the one loaded), refuses a material without a stock row before anything is
+// written, takes a stored document of the number back exactly, inserts the row under the
+// number claimed and adds its quantity; `more` writes further rows of the document.
+SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
+                 const std::function<QString()> &next, const SavePattern::Values &row,
+                 const std::function<void(Posting &, const QString &djh)> &more = {})
 {
+    const QString code = Describe::valueOf(row, kind.lineCode).toString();
+    TDocumentSaveOutcome stored;
+    DocumentSave::StoreRow(stored, kind, djh, !holdsLoaded, loadedIid, next,
+                           [&](Posting &p, const QString &claimed) {
+                               p.insertLine(Describe::with(row, {{"djh", claimed}}), MissingRow::Refuse);
+                               if (more)
+                                   more(p, claimed);
+                           },
+                           [&](const Posting &p) { return p.hasStockRow(code); });
     SaveOutcome out;
-    Posting p(kind);
-    // A loaded document deleted or changed elsewhere is told first (StaleDocumentError).
-    out.djh = p.claimNumber(djh, holdsLoaded, next, &out.takenNo, loadedIid);
-    if (!p.hasStockRow(code)) {
-        out = SaveOutcome{};
+    if (stored.kind == TSaveResult::Refused) {
         out.kind = SaveOutcome::NoStockRow;
-        return out;   // rolled back: nothing was written
+        return out;
     }
-    const bool stored = p.isStored(out.djh);
-    if (stored)
-        p.remove(out.djh, TakeBack::Exact);
-    p.insertLine({code, {}, {}, {}, quantity, row(out.djh)}, MissingRow::Refuse);
-    if (more)
-        more(p, out.djh);
-    out.iid = p.storedIdentity(out.djh);
-    p.commit();
-    out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
+    out.kind = stored.kind == TSaveResult::Replaced ? SaveOutcome::Replaced : SaveOutcome::Stored;
+    out.djh = stored.djh;
+    out.iid = stored.iid;
+    out.takenNo = stored.takenNo;
     return out;
 }
 
-// The posting, run again from its start when the engine ended it over a conflict with
-// another workstation.
-SaveOutcome post(const StockPosting::DocumentKind &kind, const QString &djh, bool holdsLoaded, qint64 loadedIid,
-                 const std::function<QString()> &next, const QString &code, double quantity,
-                 const std::function<SavePattern::Values(const QString &djh)> &row,
-                 const std::function<void(Posting &, const QString &djh)> &more = {})
+// The delete of a list row: the row identity's number read in the posting's transaction
+// (false when the row is gone), `first` then writes what goes before the document, whose
+// quantity comes off its stock row rounded to two decimals.
+bool removeRow(const StockPosting::DocumentKind &kind, int iid,
+               const std::function<void(Posting &, const QString &djh)> &first = {})
 {
     return retryOnContention(dbhouse->adoacccon, [&] {
-        return postOnce(kind, djh, holdsLoaded, loadedIid, next, code, quantity, row, more);
+        Posting post(kind);
+        const std::optional<QString> djh = numberOf(kind.lineTable, iid);
+        if (!djh)
+            return false;
+        if (first)
+            first(post, *djh);
+        post.remove(*djh, TakeBack::Cents);
+        post.commit();
+        return true;
     });
 }
 
@@ -101,61 +107,54 @@ using namespace MaterialDocs;
 
 namespace MaterialPurchase {
 
-Purchase convert(const Fields &f)
+namespace {
+// The columns of the purchase that its freight row (s_sjgzb) carries.
+const QStringList FreightColumns{"djh", "drq", "gysbh", "gysmc", "yclbh", "yclmc", "yclgg", "dw",
+                                 "cphm", "sjxm", "ysdj", "ysje", "sl"};
+} // namespace
+
+const RowFields<Fields, Purchase> &fields()
 {
-    Purchase p;
-    p.drq = ParseDateText(f.drq);
-    p.dj = NumberText::convert(f.dj, QStringLiteral("采购单价"));
-    p.je = NumberText::convert(f.je, QStringLiteral("采购金额"));
-    p.ysdj = NumberText::convert(f.ysdj, QStringLiteral("运输单价"));
-    p.ysje = NumberText::convert(f.ysje, QStringLiteral("运费金额"));
-    p.sl = NumberText::convert(f.sl, QStringLiteral("数量"));
-    p.djh = f.djh;
-    p.cgr = f.cgr;
-    p.gysbh = f.gysbh;
-    p.gysmc = f.gysmc;
-    p.yclbh = f.yclbh;
-    p.yclmc = f.yclmc;
-    p.yclgg = f.yclgg;
-    p.dw = f.dw;
-    p.cphm = f.cphm;
-    p.sjxm = f.sjxm;
-    p.bzsm = f.bzsm;
-    return p;
+    static const RowFields<Fields, Purchase> f = {
+        {"drq", "日期", FieldKind::Date, "Edit1", &Fields::drq, &Purchase::drq},
+        {"djh", "入库单号", FieldKind::Text, "Edit2", &Fields::djh, &Purchase::djh},
+        {"cgr", "采购人", FieldKind::Text, "Edit3", &Fields::cgr, &Purchase::cgr},
+        {"gysmc", "供货商名称", FieldKind::Text, "Edit4", &Fields::gysmc, &Purchase::gysmc},
+        {"gysbh", "供货商编号", FieldKind::Text, "Edit5", &Fields::gysbh, &Purchase::gysbh},
+        {"yclmc", "原材料名称", FieldKind::Text, "Edit6", &Fields::yclmc, &Purchase::yclmc},
+        {"yclgg", "原材料规格", FieldKind::Text, "Edit7", &Fields::yclgg, &Purchase::yclgg},
+        {"yclbh", "原材料编号", FieldKind::Text, "Edit8", &Fields::yclbh, &Purchase::yclbh},
+        {"dw", "单位", FieldKind::Text, "Edit9", &Fields::dw, &Purchase::dw},
+        {"dj", "采购单价", FieldKind::Number, "Edit10", &Fields::dj, &Purchase::dj},
+        {"sl", "数量", FieldKind::Number, "Edit17", &Fields::sl, &Purchase::sl},
+        {"je", "采购金额", FieldKind::Number, "Edit11", &Fields::je, &Purchase::je},
+        {"cphm", "车牌号码", FieldKind::Text, "Edit12", &Fields::cphm, &Purchase::cphm},
+        {"sjxm", "司机姓名", FieldKind::Text, "Edit13", &Fields::sjxm, &Purchase::sjxm},
+        {"ysdj", "运输单价", FieldKind::Number, "Edit14", &Fields::ysdj, &Purchase::ysdj},
+        {"ysje", "运费金额", FieldKind::Number, "Edit15", &Fields::ysje, &Purchase::ysje},
+        {"bzsm", "备注说明", FieldKind::Text, "Edit16", &Fields::bzsm, &Purchase::bzsm},
+    };
+    return f;
 }
+
+Purchase convert(const Fields &f) { return Describe::convert(fields(), f); }
 
 SaveOutcome save(const Purchase &p, bool holdsLoaded, const QString &operatorName)
 {
-    auto row = [&](const QString &djh) {
-        return SavePattern::Values{{"djh", djh},        {"drq", p.drq},       {"cgr", p.cgr},   {"gysbh", p.gysbh},
-                                   {"gysmc", p.gysmc},  {"yclbh", p.yclbh},   {"yclmc", p.yclmc}, {"yclgg", p.yclgg},
-                                   {"dw", p.dw},        {"sl", p.sl},         {"dj", p.dj},     {"je", p.je},
-                                   {"cphm", p.cphm},    {"sjxm", p.sjxm},     {"ysdj", p.ysdj}, {"ysje", p.ysje},
-                                   {"czy", operatorName}, {"bzsm", p.bzsm}};
-    };
+    const SavePattern::Values row = Describe::with(Describe::values(fields(), p), {{"czy", operatorName}});
     // The freight row is written for every purchase, also without driver and freight.
     auto freight = [&](Posting &post, const QString &djh) {
-        post.insert(QStringLiteral("s_sjgzb"),
-                    {{"djh", djh}, {"drq", p.drq}, {"gysbh", p.gysbh}, {"gysmc", p.gysmc}, {"yclbh", p.yclbh},
-                     {"yclmc", p.yclmc}, {"yclgg", p.yclgg}, {"dw", p.dw}, {"cphm", p.cphm}, {"sjxm", p.sjxm},
-                     {"ysdj", p.ysdj}, {"ysje", p.ysje}, {"sl", p.sl}});
+        post.insert(QStringLiteral("s_sjgzb"), Describe::with(Describe::only(row, FreightColumns), {{"djh", djh}}));
     };
     return post(StockPosting::materialPurchases(), p.djh, holdsLoaded, p.iid, [] { return NextMaterialPurchaseNo(); },
-                p.yclbh, p.sl, row, freight);
+                row, freight);
 }
 
 bool remove(int iid)
 {
-    return retryOnContention(dbhouse->adoacccon, [&] {
-        // The kind holds the money movements too: the delete writes them in the lock order.
-        Posting post(StockPosting::materialPurchases());
-        const std::optional<QString> djh = numberOf(QStringLiteral("s_yclrkb"), iid);
-        if (!djh)
-            return false;
-        post.removeRows(QStringLiteral("dd_hkb"), {{"qkdh", *djh}});
-        post.remove(*djh, TakeBack::Cents);   // the freight rows and the purchase
-        post.commit();
-        return true;
+    // The kind holds the money movements too: the delete writes them in the lock order.
+    return removeRow(StockPosting::materialPurchases(), iid, [](Posting &post, const QString &djh) {
+        post.removeRows(QStringLiteral("dd_hkb"), {{"qkdh", djh}});
     });
 }
 
@@ -167,10 +166,7 @@ void openList(TDataSet *q, const ListFilter &f)
 
 SavePattern::Values printRow(const Purchase &p, const QString &operatorName)
 {
-    return {{"djh", p.djh},   {"drq", p.drq},     {"cgr", p.cgr},     {"gysbh", p.gysbh}, {"gysmc", p.gysmc},
-            {"yclbh", p.yclbh}, {"yclmc", p.yclmc}, {"yclgg", p.yclgg}, {"dw", p.dw},      {"sl", p.sl},
-            {"dj", p.dj},     {"je", p.je},       {"cphm", p.cphm},   {"sjxm", p.sjxm},   {"ysdj", p.ysdj},
-            {"ysje", p.ysje}, {"czy", operatorName}, {"bzsm", p.bzsm}};
+    return Describe::with(Describe::printValues(fields(), p), {{"czy", operatorName}});
 }
 
 } // namespace MaterialPurchase
@@ -179,44 +175,32 @@ SavePattern::Values printRow(const Purchase &p, const QString &operatorName)
 
 namespace MaterialIssue {
 
-Issue convert(const Fields &f)
+const RowFields<Fields, Issue> &fields()
 {
-    Issue i;
-    i.drq = ParseDateText(f.drq);
-    i.sl = NumberText::convert(f.sl, QStringLiteral("使用数量"));
-    i.djh = f.djh;
-    i.syr = f.syr;
-    i.yclbh = f.yclbh;
-    i.yclmc = f.yclmc;
-    i.yclgg = f.yclgg;
-    i.dw = f.dw;
-    i.bzsm = f.bzsm;
-    return i;
+    // An issue prints in the purchase's print buffer: the receiver as its buyer.
+    static const RowFields<Fields, Issue> f = {
+        {"drq", "日期", FieldKind::Date, "Edit1", &Fields::drq, &Issue::drq},
+        {"djh", "领用单号", FieldKind::Text, "Edit2", &Fields::djh, &Issue::djh},
+        {"syr", "领用人", FieldKind::Text, "Edit3", &Fields::syr, &Issue::syr, "cgr"},
+        {"yclmc", "原材料名称", FieldKind::Text, "Edit6", &Fields::yclmc, &Issue::yclmc},
+        {"yclgg", "原材料规格", FieldKind::Text, "Edit7", &Fields::yclgg, &Issue::yclgg},
+        {"yclbh", "原材料编号", FieldKind::Text, "Edit8", &Fields::yclbh, &Issue::yclbh},
+        {"dw", "单位", FieldKind::Text, "Edit9", &Fields::dw, &Issue::dw},
+        {"sl", "使用数量", FieldKind::Number, "Edit17", &Fields::sl, &Issue::sl},
+        {"bzsm", "备注说明", FieldKind::Text, "Edit16", &Fields::bzsm, &Issue::bzsm},
+    };
+    return f;
 }
+
+Issue convert(const Fields &f) { return Describe::convert(fields(), f); }
 
 SaveOutcome save(const Issue &i, bool holdsLoaded, const QString &operatorName)
 {
-    auto row = [&](const QString &djh) {
-        return SavePattern::Values{{"djh", djh},     {"drq", i.drq}, {"syr", i.syr},         {"yclmc", i.yclmc},
-                                   {"yclbh", i.yclbh}, {"yclgg", i.yclgg}, {"dw", i.dw},      {"sl", i.sl},
-                                   {"czy", operatorName}, {"bzsm", i.bzsm}};
-    };
-    return post(StockPosting::materialIssues(), i.djh, holdsLoaded, i.iid, [] { return NextMaterialIssueNo(); }, i.yclbh,
-                i.sl, row);
+    return post(StockPosting::materialIssues(), i.djh, holdsLoaded, i.iid, [] { return NextMaterialIssueNo(); },
+                Describe::with(Describe::values(fields(), i), {{"czy", operatorName}}));
 }
 
-bool remove(int iid)
-{
-    return retryOnContention(dbhouse->adoacccon, [&] {
-        Posting post(StockPosting::materialIssues());
-        const std::optional<QString> djh = numberOf(QStringLiteral("s_yclckb"), iid);
-        if (!djh)
-            return false;
-        post.remove(*djh, TakeBack::Cents);
-        post.commit();
-        return true;
-    });
-}
+bool remove(int iid) { return removeRow(StockPosting::materialIssues(), iid); }
 
 void openList(TDataSet *q, const ListFilter &f)
 {
@@ -225,11 +209,11 @@ void openList(TDataSet *q, const ListFilter &f)
 
 SavePattern::Values printRow(const Issue &i, const QString &operatorName)
 {
+    // What a purchase has beyond an issue prints empty, its prices and freight zero.
     const QString none = QStringLiteral("");
-    return {{"djh", i.djh},   {"drq", i.drq},     {"cgr", i.syr},     {"gysbh", none},   {"gysmc", none},
-            {"yclbh", i.yclbh}, {"yclmc", i.yclmc}, {"yclgg", i.yclgg}, {"dw", i.dw},      {"sl", i.sl},
-            {"dj", 0.0},      {"je", 0.0},        {"cphm", none},     {"sjxm", none},    {"ysdj", 0.0},
-            {"ysje", 0.0},    {"czy", operatorName}, {"bzsm", i.bzsm}};
+    return Describe::with(Describe::printValues(fields(), i),
+                          {{"gysbh", none}, {"gysmc", none}, {"dj", 0.0}, {"je", 0.0}, {"cphm", none},
+                           {"sjxm", none}, {"ysdj", 0.0}, {"ysje", 0.0}, {"czy", operatorName}});
 }
 
 } // namespace MaterialIssue

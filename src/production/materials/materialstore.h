@@ -1,8 +1,11 @@
 // Raw-material purchases and issues: converting the dialog's fields, saving, deleting, the list and detail queries, the print row.
 //
 // Plain functions over the database module; the purchase and issue dialogs and lists call
-// them and show what they return. A save converts every field first (ConvertError before
-// anything is written), then runs as one stock posting (documents/stockposting.h):
+// them and show what they return. Each document's fields are described once (fields():
+// column, caption, conversion, the dialog's widget, the members of the texts and of the
+// converted document), and its conversion, stored row, print row and the dialog's
+// copying are made from that. A save converts every field first (ConvertError before
+// anything is written), then runs as one stock posting (DocumentSave::StoreRow):
 // a stored document of the number is taken back exactly and deleted, the row is inserted
 // and its quantity added to the material's stock row, and for a purchase its freight row
 // written to s_sjgzb, all in one transaction. A material without a stock row is refused
@@ -10,6 +13,7 @@
 // decimals and deletes the row (a purchase also its freight rows and the money movements
 // that name it), in one transaction.
 #pragma once
+#include "documents/rowfields.h"
 #include "masterdata/stores/savepatterns.h"
 
 #include <QDate>
@@ -65,6 +69,10 @@ struct Purchase {
     qint64 iid = 0;   // the stored row loaded for change; 0: not loaded
 };
 
+// The purchase's fields, in the order the dialog shows a stored one (price and quantity
+// before the amounts computed from them, so that the stored amounts are what stays).
+const RowFields<Fields, Purchase> &fields();
+
 // Converts the date and the five numbers; throws ConvertError naming the field.
 Purchase convert(const Fields &f);
 
@@ -103,6 +111,8 @@ struct Issue {
     QString bzsm;
     qint64 iid = 0;   // the stored row loaded for change; 0: not loaded
 };
+
+const RowFields<Fields, Issue> &fields();
 
 Issue convert(const Fields &f);
 // As a purchase, without a freight row; the balance may go below zero.

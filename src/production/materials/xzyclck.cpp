@@ -4,9 +4,6 @@
 #include "data/dbware.h"
 #include "masterdata/picklists/hiddenpicklists.h"
 #include "masterdata/picklists/picklists.h"
-#include "platform/dataset.h"
-#include "platform/numformat.h"
-#include "production/materials/materialresult.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,33 +11,15 @@
 TFormxzyclck *Formxzyclck = nullptr;
 
 namespace {
-TSingleRowSetup setup()
+TMaterialSetup<MaterialIssue::Fields, MaterialIssue::Issue> setup()
 {
-    TSingleRowSetup s;
-    s.objectName = QStringLiteral("Formxzyclck");
-    s.caption = QStringLiteral("原材料领用出库");
-    s.templateFile = QStringLiteral("report\\sttz_yclck.rmf");
-    s.printTable = QStringLiteral("s_yclrkbdy");
-    s.printDataSet = dbhouse->qkdstycl;
-    s.list = dbhouse->qsty;
-    s.printBeforeListRefresh = true;
-    s.takenMessage = QStringLiteral("领用单号%1已被其他领用单使用，本单已改用新单号%2保存！");
+    TMaterialSetup<MaterialIssue::Fields, MaterialIssue::Issue> s{
+        MaterialDialogSetup(QStringLiteral("Formxzyclck"), QStringLiteral("原材料领用出库"),
+                            QStringLiteral("report\\sttz_yclck.rmf"),
+                            QStringLiteral("领用单号%1已被其他领用单使用，本单已改用新单号%2保存！")),
+        &MaterialIssue::fields, &MaterialIssue::save, &MaterialIssue::printRow};
+    s.dialog.printBeforeListRefresh = true;
     return s;
-}
-
-MaterialIssue::Fields fieldsOf(const TFormxzyclck *w)
-{
-    MaterialIssue::Fields f;
-    f.drq = w->Edit1->text();
-    f.djh = w->Edit2->text();
-    f.syr = w->Edit3->text();
-    f.yclmc = w->Edit6->text();
-    f.yclgg = w->Edit7->text();
-    f.yclbh = w->Edit8->text();
-    f.dw = w->Edit9->text();
-    f.sl = w->Edit17->text();
-    f.bzsm = w->Edit16->text();
-    return f;
 }
 } // namespace
 
@@ -85,31 +64,4 @@ QList<TRequiredField> TFormxzyclck::required(bool) const
     return {{Edit1, QStringLiteral("日期不能为空！"), Edit1},
             {Edit3, QStringLiteral("领用人不能为空！"), Edit3},
             {Edit8, QStringLiteral("原材料编号或名称不能为空！"), Edit6}};
-}
-
-TSingleRowResult TFormxzyclck::store(bool holdsLoaded)
-{
-    MaterialIssue::Issue i = MaterialIssue::convert(fieldsOf(this));
-    i.iid = loadedIdentity();
-    return MaterialSaveResult(MaterialIssue::save(i, holdsLoaded, dbhouse->CurrentOperatorName), i.yclbh, Edit6);
-}
-
-TRowFields TFormxzyclck::printRow()
-{
-    return MaterialIssue::printRow(MaterialIssue::convert(fieldsOf(this)), dbhouse->CurrentOperatorName)
-           + companyFields();
-}
-
-void TFormxzyclck::fillFrom(TDataSet *q)
-{
-    auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
-    Edit1->setText(text("drq").left(10));
-    Edit2->setText(text("djh"));
-    Edit3->setText(text("syr"));
-    Edit6->setText(text("yclmc"));
-    Edit7->setText(text("yclgg"));
-    Edit8->setText(text("yclbh"));
-    Edit9->setText(text("dw"));
-    Edit17->setText(FormatGeneral(q->fieldByName(QStringLiteral("sl")).asFloat()));
-    Edit16->setText(text("bzsm"));
 }

@@ -1,7 +1,7 @@
 // Raw-material issue dialog: one quantity of one material handed out to a receiver, its save, print and report design.
 #pragma once
-#include "common/singlerowdialog.h"
 #include "common/windowvariable.h"
+#include "production/materials/materialresult.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +9,7 @@ class QPushButton;
 class TFormxzyclck;
 extern TFormxzyclck *Formxzyclck;
 
-class TFormxzyclck : public TWindowVariable<TFormxzyclck, &Formxzyclck, TSingleRowDialog, TWindowHeld::UntilFreed> {
+class TFormxzyclck : public TWindowVariable<TFormxzyclck, &Formxzyclck, TMaterialIssueDialog, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzyclck(QWidget *owner = nullptr);
@@ -24,7 +24,4 @@ public slots:
 protected:
     QString nextNumber() override;
     QList<TRequiredField> required(bool forPrint) const override;
-    TSingleRowResult store(bool holdsLoaded) override;
-    TRowFields printRow() override;
-    void fillFrom(TDataSet *row) override;
 };

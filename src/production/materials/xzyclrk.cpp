@@ -3,9 +3,6 @@
 #include "common/codes.h"
 #include "data/dbware.h"
 #include "masterdata/picklists/picklists.h"
-#include "platform/dataset.h"
-#include "platform/numformat.h"
-#include "production/materials/materialresult.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,40 +10,12 @@
 TFormxzyclrk *Formxzyclrk = nullptr;
 
 namespace {
-TSingleRowSetup setup()
+TMaterialSetup<MaterialPurchase::Fields, MaterialPurchase::Purchase> setup()
 {
-    TSingleRowSetup s;
-    s.objectName = QStringLiteral("Formxzyclrk");
-    s.caption = QStringLiteral("编辑原材料进货");
-    s.templateFile = QStringLiteral("report\\sttz_yclrk.rmf");
-    s.printTable = QStringLiteral("s_yclrkbdy");
-    s.printDataSet = dbhouse->qkdstycl;
-    s.list = dbhouse->qsty;
-    s.takenMessage = QStringLiteral("入库单号%1已被其他进货单使用，本单已改用新单号%2保存！");
-    return s;
-}
-
-MaterialPurchase::Fields fieldsOf(const TFormxzyclrk *w)
-{
-    MaterialPurchase::Fields f;
-    f.drq = w->Edit1->text();
-    f.djh = w->Edit2->text();
-    f.cgr = w->Edit3->text();
-    f.gysmc = w->Edit4->text();
-    f.gysbh = w->Edit5->text();
-    f.yclmc = w->Edit6->text();
-    f.yclgg = w->Edit7->text();
-    f.yclbh = w->Edit8->text();
-    f.dw = w->Edit9->text();
-    f.dj = w->Edit10->text();
-    f.je = w->Edit11->text();
-    f.cphm = w->Edit12->text();
-    f.sjxm = w->Edit13->text();
-    f.ysdj = w->Edit14->text();
-    f.ysje = w->Edit15->text();
-    f.bzsm = w->Edit16->text();
-    f.sl = w->Edit17->text();
-    return f;
+    return {MaterialDialogSetup(QStringLiteral("Formxzyclrk"), QStringLiteral("编辑原材料进货"),
+                                QStringLiteral("report\\sttz_yclrk.rmf"),
+                                QStringLiteral("入库单号%1已被其他进货单使用，本单已改用新单号%2保存！")),
+            &MaterialPurchase::fields, &MaterialPurchase::save, &MaterialPurchase::printRow};
 }
 } // namespace
 
@@ -103,42 +72,4 @@ QList<TRequiredField> TFormxzyclrk::required(bool forPrint) const
     return {{Edit1, QStringLiteral("日期不能为空！"), Edit1},
             {Edit5, QStringLiteral("供货商不能为空！"), Edit4},
             {Edit8, forPrint ? QStringLiteral("原材料编号或姓名不能为空！") : QStringLiteral("原材料编号或名称不能为空！"), Edit6}};
-}
-
-TSingleRowResult TFormxzyclrk::store(bool holdsLoaded)
-{
-    MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
-    p.iid = loadedIdentity();
-    return MaterialSaveResult(MaterialPurchase::save(p, holdsLoaded, dbhouse->CurrentOperatorName), p.yclbh, Edit6);
-}
-
-TRowFields TFormxzyclrk::printRow()
-{
-    const MaterialPurchase::Purchase p = MaterialPurchase::convert(fieldsOf(this));
-    return MaterialPurchase::printRow(p, dbhouse->CurrentOperatorName) + companyFields();
-}
-
-void TFormxzyclrk::fillFrom(TDataSet *q)
-{
-    auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
-    auto num = [q](const char *f) { return FormatGeneral(q->fieldByName(QLatin1String(f)).asFloat()); };
-    // In this order the stored amount and freight amount, written after price and
-    // quantity, are what the computed fields finally show.
-    Edit1->setText(text("drq").left(10));
-    Edit2->setText(text("djh"));
-    Edit3->setText(text("cgr"));
-    Edit4->setText(text("gysmc"));
-    Edit5->setText(text("gysbh"));
-    Edit6->setText(text("yclmc"));
-    Edit7->setText(text("yclgg"));
-    Edit8->setText(text("yclbh"));
-    Edit9->setText(text("dw"));
-    Edit10->setText(num("dj"));
-    Edit17->setText(num("sl"));
-    Edit11->setText(num("je"));
-    Edit12->setText(text("cphm"));
-    Edit13->setText(text("sjxm"));
-    Edit14->setText(num("ysdj"));
-    Edit15->setText(num("ysje"));
-    Edit16->setText(text("bzsm"));
 }

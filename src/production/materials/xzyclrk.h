@@ -1,7 +1,7 @@
 // Raw-material purchase dialog: one delivery of one material from one supplier, its save, print and report design.
 #pragma once
-#include "common/singlerowdialog.h"
 #include "common/windowvariable.h"
+#include "production/materials/materialresult.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +9,7 @@ class QPushButton;
 class TFormxzyclrk;
 extern TFormxzyclrk *Formxzyclrk;
 
-class TFormxzyclrk : public TWindowVariable<TFormxzyclrk, &Formxzyclrk, TSingleRowDialog, TWindowHeld::UntilFreed> {
+class TFormxzyclrk : public TWindowVariable<TFormxzyclrk, &Formxzyclrk, TMaterialPurchaseDialog, TWindowHeld::UntilFreed> {
     Q_OBJECT
 public:
     explicit TFormxzyclrk(QWidget *owner = nullptr);
@@ -25,7 +25,4 @@ public slots:
 protected:
     QString nextNumber() override;
     QList<TRequiredField> required(bool forPrint) const override;
-    TSingleRowResult store(bool holdsLoaded) override;
-    TRowFields printRow() override;
-    void fillFrom(TDataSet *row) override;
 };
