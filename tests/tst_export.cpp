@@ -202,6 +202,10 @@ private slots:
         db.exec("insert into awk (code, name, je, qty, rate, note) values ('=SUM(A1)', '𠀀 and é', 0.00001, -123456789012, "
                 "123456.789, '\"')");
         db.exec("insert into awk (code, name, je, qty, rate, note) values ('-7', ' 12.5 ', -1e-9, 65535, -0.0, '@x')");
+        // long texts: cut in a sheet, written in pieces elsewhere
+        db.exec("insert into awk (code, name, je, qty, rate, note) values (replace(hex(zeroblob(150)), '00', '号'), "
+                "replace(hex(zeroblob(700)), '00', 'a\"<&{\\中' || char(10)), 0.125, 1, 2.675, "
+                "replace(hex(zeroblob(400)), '00', 'x,y'))");
         auto rows = db.query("select * from awk order by iid");
         TDBGrid g;
         g.addColumn("code", "编号", 70);
