@@ -341,6 +341,17 @@ public:
     TField field(int column) const { return TField(this, column); }
     QVariant value(int row, int column) const;
     QVariant currentValue(int column) const;
+    // A value as it is kept, without a QVariant, for readers of many cells (the export of
+    // a grid): a number, or a view of a text that stays valid while the dataset keeps its
+    // rows (until it is closed or opened again). Other: a truth value, bytes or the row
+    // being edited, read through value().
+    struct Cell {
+        enum Kind { Empty, Integer, Real, Text, Other } kind = Empty;
+        qint64 integer = 0;
+        double real = 0;
+        QStringView text;
+    };
+    Cell cell(int row, int column) const;
 
     // Editing of a table's rows through this dataset (the line buffers).
     void setUpdateTable(const QString &table, const QString &keyField = QStringLiteral("iid"));
