@@ -1683,6 +1683,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+    Msg::showIdleReadFailures();   // as the program: a read that fails in idle time is a failure
     Style::apply(app);
     QStringList dirs, engines;
     QString outPath;

@@ -389,7 +389,8 @@ public:
     static constexpr int IdleRows = 20000;
 
     // Told the text of an error that ended a read in idle time (nobody waits for that read
-    // to throw to); the window layer shows it in the error box. Unset: the text is logged.
+    // to throw to); the window layer shows it in the error box once the program's start has
+    // installed that (Msg::showIdleReadFailures). Unset: the text is logged.
     using IdleFailureHandler = std::function<void(const QString &message)>;
     static void setIdleFailureHandler(IdleFailureHandler handler);
 
