@@ -413,9 +413,8 @@ bool WriteGridHtm(const GridExportSource &src, TByteSink &out)
                     out.put("\" sdnum=\"1033;0;0");
                     if (c.decimals > 0) {
                         out.put('.');
-                        char *zeros = out.room(c.decimals);
-                        std::memset(zeros, '0', size_t(c.decimals));
-                        out.done(zeros + c.decimals);
+                        for (int k = 0; k < c.decimals; ++k)
+                            out.put('0');
                     }
                 }
                 out.put("\">");

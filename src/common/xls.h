@@ -61,6 +61,7 @@ public:
     // build a record in place; done() takes the bytes written there, up to `end`.
     char *room(qsizetype size)
     {
+        Q_ASSERT(size <= MaxRoom);
         if (size > m_end - m_at)
             flush();
         return m_at;
