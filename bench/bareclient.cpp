@@ -13,11 +13,17 @@
 // With --write-into LOCAL --write-table T --write-rows N, after the statements the table T of
 // the SQLite file LOCAL is emptied and N rows are written into it through one prepared insert
 // in one transaction (what writing a statement's working rows costs at the least; timed).
+// With --verify-password COLUMN, the password in the environment variable
+// TARVEX_ADMIN_PASSWORD is checked against the Argon2 hash in that column of the first row
+// of the first statement by libsodium's crypto_pwhash_str_verify, as a login checks it
+// (timed); a password that does not match is an error.
 #include <libpq-fe.h>
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -118,9 +124,29 @@ struct Run {
     double ms = 0;
     long rows = 0;
     std::string error;
+    std::string kept;   // the value of the column asked for, of the first row of the first statement
 };
 
-Run runSqlite(const std::string &file, const std::vector<std::string> &statements, long first, Sink &sink)
+// Checks the password against the hash as a login does; false with the reason.
+bool verifyPassword(const std::string &hash, double *ms, std::string *error)
+{
+    const auto start = Clock::now();
+    const char *typed = std::getenv("TARVEX_ADMIN_PASSWORD");
+    const std::string password = typed ? typed : "";
+    bool ok = sodium_init() >= 0;
+    if (!ok)
+        *error = "the password library could not be initialised";
+    else if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES
+             || crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) != 0) {
+        ok = false;
+        *error = "the password does not match the stored hash";
+    }
+    *ms += msSince(start);
+    return ok;
+}
+
+Run runSqlite(const std::string &file, const std::vector<std::string> &statements, long first, Sink &sink,
+              const std::string &keep)
 {
     Run r;
     sqlite3 *db = nullptr;
@@ -142,6 +168,11 @@ Run runSqlite(const std::string &file, const std::vector<std::string> &statement
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int columns = sqlite3_column_count(st);
+            if (n == 0 && &text == &statements.front() && !keep.empty())
+                for (int c = 0; c < columns; ++c)
+                    if (keep == sqlite3_column_name(st, c) && sqlite3_column_text(st, c))
+                        r.kept.assign(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                      size_t(sqlite3_column_bytes(st, c)));
             for (int c = 0; c < columns; ++c) {
                 switch (sqlite3_column_type(st, c)) {
                 case SQLITE_INTEGER: sink.number(c, double(sqlite3_column_int64(st, c))); break;
@@ -181,7 +212,8 @@ void readPgRow(const PGresult *res, int row, Sink &sink)
     sink.endRow();
 }
 
-Run runPostgres(const std::string &conninfo, const std::vector<std::string> &statements, long first, Sink &sink)
+Run runPostgres(const std::string &conninfo, const std::vector<std::string> &statements, long first, Sink &sink,
+                const std::string &keep)
 {
     Run r;
     PGconn *pg = PQconnectdb(conninfo.c_str());
@@ -206,6 +238,9 @@ Run runPostgres(const std::string &conninfo, const std::vector<std::string> &sta
             const ExecStatusType status = PQresultStatus(res);
             if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                 const int rows = PQntuples(res);
+                const int keepAt = keep.empty() ? -1 : PQfnumber(res, keep.c_str());
+                if (n == 0 && rows > 0 && keepAt >= 0 && &text == &statements.front())
+                    r.kept.assign(PQgetvalue(res, 0, keepAt), size_t(PQgetlength(res, 0, keepAt)));
                 for (int i = 0; i < rows; ++i) {
                     readPgRow(res, i, sink);
                     if (++n == first && timing) {
@@ -288,7 +323,8 @@ std::string writeRows(const std::string &file, const std::string &table, long n,
 int usage()
 {
     std::fprintf(stderr, "usage: tarvex-bareclient (--sqlite FILE | --postgresql CONNINFO) --sql FILE [--first N] [--csv OUT]\n"
-                         "                         [--write-into LOCAL --write-table TABLE --write-rows N]\n");
+                         "                         [--write-into LOCAL --write-table TABLE --write-rows N]\n"
+                         "                         [--verify-password COLUMN]\n");
     return 2;
 }
 
@@ -296,7 +332,7 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    std::string sqlite, pg, sqlFile, csv, writeInto, writeTable;
+    std::string sqlite, pg, sqlFile, csv, writeInto, writeTable, passwordColumn;
     long first = 0, write = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -311,6 +347,7 @@ int main(int argc, char *argv[])
         else if (a == "--write-into") writeInto = v;
         else if (a == "--write-table") writeTable = v;
         else if (a == "--write-rows") write = std::stol(v);
+        else if (a == "--verify-password") passwordColumn = v;
         else return usage();
     }
     if (sqlFile.empty() || sqlite.empty() == pg.empty())
@@ -328,7 +365,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write %s\n", csv.c_str());
         return 1;
     }
-    Run r = sqlite.empty() ? runPostgres(pg, statements, first, sink) : runSqlite(sqlite, statements, first, sink);
+    Run r = sqlite.empty() ? runPostgres(pg, statements, first, sink, passwordColumn)
+                           : runSqlite(sqlite, statements, first, sink, passwordColumn);
+    if (r.error.empty() && !passwordColumn.empty())
+        verifyPassword(r.kept, &r.ms, &r.error);
     if (r.error.empty() && !writeInto.empty() && !writeTable.empty())
         r.error = writeRows(writeInto, writeTable, write, &r.ms);
     if (!r.error.empty()) {

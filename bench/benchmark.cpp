@@ -138,8 +138,10 @@ struct Engine {
 
     // The statements through the benchmark's bare client (tarvex-bareclient beside this
     // program): every column of every row read through the engine's library; with a CSV
-    // file, written there; with `first`, each statement timed to its first `first` rows.
-    QProcess *client(const QString &sqlFile, const QString &csvFile, long first) const
+    // file, written there; with `first`, each statement timed to its first `first` rows;
+    // with `login`, the typed password (TARVEX_ADMIN_PASSWORD) checked against the hash of
+    // the operator's row that the first statement reads, as a login checks it.
+    QProcess *client(const QString &sqlFile, const QString &csvFile, long first, bool login = false) const
     {
         auto *p = new QProcess;
         QStringList args;
@@ -161,6 +163,8 @@ struct Engine {
             args << "--csv" << csvFile;
         if (first > 0)
             args << "--first" << QString::number(first);
+        if (login)
+            args << "--verify-password" << QStringLiteral("pd");
         if (writeRows && *writeRows > 0)
             args << "--write-into" << settings->localDbFile() << "--write-table" << QStringLiteral("x_cwmxb")
                  << "--write-rows" << QString::number(*writeRows);
@@ -338,12 +342,13 @@ public:
         int rows = 0;
     };
 
-    // withStart: the time of the whole client process (its start, the connection and the
-    // statements); otherwise the client's own time of the statements.
+    // withStart: the time of the whole client process (its start, the connection, the
+    // statements and the check of the password); otherwise the client's own time of the
+    // statements.
     static bool runClient(const Engine &e, const QString &sqlFile, const QString &csvFile, long first, bool withStart,
                           ClientRun *run, QString *problem)
     {
-        std::unique_ptr<QProcess> proc(e.client(sqlFile, csvFile, first));
+        std::unique_ptr<QProcess> proc(e.client(sqlFile, csvFile, first, withStart));
         QElapsedTimer t;
         t.start();
         proc->start();
@@ -1683,6 +1688,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+    Msg::showIdleReadFailures();   // as the program: a read that fails in idle time is a failure
     Style::apply(app);
     QStringList dirs, engines;
     QString outPath;

@@ -172,6 +172,66 @@ private slots:
         QCOMPARE(bytes, readFile(goldenPath("export_" + golden)));
     }
 
+    // Every byte of each format for texts and numbers that need care: quotes, commas,
+    // line breaks and tabs inside a text, the characters HTML and RTF escape, Chinese
+    // text and a character beyond the 16-bit range, empty and null cells, negative and
+    // fractional amounts under a picture and without one, a whole number too large for
+    // the plain digits, and a footer of a count and a sum.
+    void awkwardValuesKeepTheirBytes_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("xls") << int(GridFileFormat::Xls);
+        QTest::newRow("txt") << int(GridFileFormat::Txt);
+        QTest::newRow("csv") << int(GridFileFormat::Csv);
+        QTest::newRow("htm") << int(GridFileFormat::Htm);
+        QTest::newRow("rtf") << int(GridFileFormat::Rtf);
+    }
+    void awkwardValuesKeepTheirBytes()
+    {
+        QFETCH(int, format);
+        db.exec("create table if not exists awk (iid integer primary key, code text, name text, je real, qty integer, "
+                "rate real, note text)");
+        db.exec("delete from awk");
+        db.exec("insert into awk (code, name, je, qty, rate, note) values ('0012', 'say \"hi\", then go', -0.005, -3, "
+                "0.1, 'line1' || char(10) || 'line2')");
+        db.exec("insert into awk (code, name, je, qty, rate, note) values ('A&B', '<b>粗</b> & {x} \\path\\', "
+                "1234567.891, 0, -2.5, '')");
+        db.exec("insert into awk (code, name, je, qty, rate, note) values (null, '水泥砖，灰色', null, null, null, null)");
+        db.exec("insert into awk (code, name, je, qty, rate, note) values (char(9) || 'Tab', 'curly {} and \\ alone', "
+                "-0.004, 70000, 1e15, 'cr' || char(13) || char(10) || 'lf')");
+        db.exec("insert into awk (code, name, je, qty, rate, note) values ('=SUM(A1)', '𠀀 and é', 0.00001, -123456789012, "
+                "123456.789, '\"')");
+        db.exec("insert into awk (code, name, je, qty, rate, note) values ('-7', ' 12.5 ', -1e-9, 65535, -0.0, '@x')");
+        // long texts: cut in a sheet, written in pieces elsewhere
+        db.exec("insert into awk (code, name, je, qty, rate, note) values (replace(hex(zeroblob(150)), '00', '号'), "
+                "replace(hex(zeroblob(700)), '00', 'a\"<&{\\中' || char(10)), 0.125, 1, 2.675, "
+                "replace(hex(zeroblob(400)), '00', 'x,y'))");
+        auto rows = db.query("select * from awk order by iid");
+        TDBGrid g;
+        g.addColumn("code", "编号", 70);
+        g.addColumn("name", "名称 \"A\", <b>", 150);
+        g.addColumn("je", "金额", 90).setFormat("#,##0.00");
+        g.addColumn("qty", "数量", 60);
+        g.addColumn("rate", "比率", 60);
+        g.addColumn("note", "备注{}", 80);
+        g.setFooterText("code", "合计：");
+        g.setFooterCount("name");
+        g.setFooterSum("je");
+        g.setFooterSum("qty");
+        g.setDataSet(rows.get());
+        const QString name = "export_awkward." + SaveGridExtension(format);
+        const QString path = db.dir.filePath(name);
+        QString error;
+        QVERIFY2(WriteGridFile(GridExportSource(&g), GridFileFormat(format), path, &error), qPrintable(error));
+        const QByteArray bytes = readFile(path);
+        if (qEnvironmentVariableIsSet("TARVEX_WRITE_GOLDEN")) {
+            QFile out(goldenPath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        QCOMPARE(bytes, readFile(goldenPath(name)));
+    }
+
     void xlsReadsBackWithTextsNumbersAndFooter()
     {
         const QByteArray bytes = readFile(goldenPath("export_fixture.xls"));

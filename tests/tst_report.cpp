@@ -811,6 +811,38 @@ private slots:
         QCOMPARE(sheet.cell(1, 0), QString("1234.5"));
     }
 
+    // A page's texts are fitted once for each resolution it is painted at and kept for
+    // its repaints: painted at one resolution after another and back, and after other
+    // pages take its place, a page looks as a page painted once at that resolution.
+    void repaintsLookAsTheFirstPaint()
+    {
+        DbFixture fx(false, true);
+        fillProductionOrder(fx, "RK261221010001", fourteenLines(), "1000", "1000.00", "壹仟元整");
+        TReport rep;
+        QVERIFY(rep.loadFromFile(sourcePath("report/sdg_yhpr.rmf")));
+        QVERIFY(rep.prepare());
+        const QString file = fx.dir.filePath("生产单.trp");
+        QVERIFY(rep.savePrepared(file));
+        const QImage at100 = rep.pageImage(0, 100), at240 = rep.pageImage(0, 240), second = rep.pageImage(1, 100);
+        QVERIFY(rep.pageImage(0, 100) == at100);
+        QVERIFY(rep.pageImage(1, 100) == second);
+        TReport fresh;
+        QVERIFY(fresh.loadPrepared(file));
+        QVERIFY(fresh.pageImage(0, 240) == at240);
+        QVERIFY(fresh.pageImage(0, 100) == at100);
+        // other pages in the same report: their own texts, not those fitted for the first ones
+        fx.execLocal("delete from tb_khb");
+        fx.execLocal("delete from tb_mxb");
+        fillProductionOrder(fx, "RK261221010099", {Line{"排水管加长型号特别长的名称", "Φ400", "根", "2", 50, "100.00"}},
+                            "2", "100.00");
+        QVERIFY(rep.prepare());
+        QCOMPARE(rep.pageCount(), 1);
+        QVERIFY(rep.pageImage(0, 100) != at100);
+        QVERIFY(rep.savePrepared(file));
+        QVERIFY(fresh.loadPrepared(file));
+        QVERIFY(rep.pageImage(0, 100) == fresh.pageImage(0, 100));
+    }
+
     // A saved report loads again without its template or datasets: the same pages, the
     // same texts and the same rendering, also in the preview of another report.
     void savedReportLoadsAsItWasSaved()

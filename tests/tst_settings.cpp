@@ -111,6 +111,31 @@ private slots:
         QCOMPARE(g.value("s_gsmc"), QString::fromUtf8("某某水泥制品厂"));
     }
 
+    // The login saves the settings every time: a save that changes no line leaves the file
+    // as it is (not written again, not synced to the disk), a changed value is written.
+    void aSaveThatChangesNothingLeavesTheFileAlone()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("tarvex.ini");
+        { TGlobal g(p); g.setValue("ss_czy", "admin"); g.SaveSettings(); }
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QString before = read(p);
+        TGlobal g(p);
+        g.setValue("ss_czy", "admin");
+        g.SaveSettings();
+        QCOMPARE(QFileInfo(p).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QCOMPARE(read(p), before);
+        g.setValue("ss_czy", "0001");
+        g.SaveSettings();
+        QVERIFY(QFileInfo(p).lastModified() > old);
+        QCOMPARE(TGlobal(p).value("ss_czy"), QString("0001"));
+    }
+
     void settingsFileNamedAfterProgram()
     {
         const QString name = TGlobal::defaultIniFileName();

@@ -354,6 +354,7 @@ int main(int argc, char *argv[])
     Style::speakChinese(app);
     // Nothing leaves the tool: boxes are answered, files are not opened.
     Msg::Recorder boxes;
+    Msg::showIdleReadFailures();
     Shell::setHook([](const QString &) {});
 
     try {

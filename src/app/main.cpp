@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     GlobalSettings = new TGlobal();
     TReport::setTemplateFolder(TGlobal::programDir());
     Msg::setApplicationTitle(QStringLiteral("Tarvex水泥制品生产销售管理软件"));
+    Msg::showIdleReadFailures();
     Style::apply(app);
     Style::speakChinese(app);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 // ---------------------------------------------------------------- the grid as the writers see it
 
@@ -36,20 +37,38 @@ GridExportCell numberCell(GridExportCell::Kind kind, double value, int decimals)
 }
 } // namespace
 
+namespace {
+constexpr int kNumberRoom = qMax(FormatGeneralRoom, FormatFixedRoom);
+
+// The number as the grid writes it, without thousands separators, at out (room for
+// kNumberRoom characters); the end, or nullptr for a number left to QByteArray::number.
+char *numberText(const GridExportCell &c, char *out)
+{
+    if (c.decimals < 0) {
+        // general text: whole numbers below 10^15 as their digits, the rest as the grid does
+        if (c.value != std::trunc(c.value) || std::fabs(c.value) >= 1e15)
+            return out + FormatGeneralTo(c.value, out);
+        return std::to_chars(out, out + kNumberRoom, qint64(c.value)).ptr;
+    }
+    // Qt's rounding, as the grid shows it (a tie such as 0.125 rounds away from zero)
+    const int n = FormatFixedTo(c.value, c.decimals, out);
+    if (n < 0)
+        return nullptr;
+    if (out[0] == '-' && std::all_of(out + 1, out + n, [](char ch) { return ch == '0' || ch == '.'; })) {
+        std::memmove(out, out + 1, size_t(n - 1)); // no "-0.00"
+        return out + n - 1;
+    }
+    return out + n;
+}
+} // namespace
+
 void GridExportCell::appendNumberText(QByteArray &out) const
 {
-    if (decimals < 0) {
-        // general text: whole numbers below 10^15 as their digits, the rest as the grid does
-        if (value != std::trunc(value) || std::fabs(value) >= 1e15) {
-            out += FormatGeneral(value).toLatin1();
-            return;
-        }
-        char buf[24];
-        const char *end = std::to_chars(buf, buf + sizeof buf, qint64(value)).ptr;
+    char buf[kNumberRoom];
+    if (const char *end = numberText(*this, buf)) {
         out.append(buf, end - buf);
         return;
     }
-    // Qt's rounding, as the grid shows it (a tie such as 0.125 rounds away from zero)
     const QByteArray fixed = QByteArray::number(value, 'f', decimals);
     if (fixed.startsWith('-') && std::all_of(fixed.begin() + 1, fixed.end(), [](char c) { return c == '0' || c == '.'; }))
         out.append(fixed.constData() + 1, fixed.size() - 1); // no "-0.00"
@@ -71,8 +90,10 @@ GridExportSource::GridExportSource(TDBGrid *grid)
         // As wide as the column shows: the grid widens a column to its content and its total.
         m_widths << qMax(col.width, grid->horizontalHeader()->sectionSize(c));
         const int field = open ? m_ds->fieldIndex(col.fieldName) : -1;
-        m_columns.append({field, field < 0 ? int(QMetaType::UnknownType) : int(m_ds->fieldType(field)), decimalsOf(col.format)});
+        const int type = field < 0 ? int(QMetaType::UnknownType) : int(m_ds->fieldType(field));
+        m_columns.append({field, type, decimalsOf(col.format), XlsIntegerType(type) || XlsFloatType(type)});
     }
+    m_converted.resize(m_columns.size());
     if (!open || !grid->hasFooter())
         return;
     for (int c : visible) {
@@ -81,7 +102,8 @@ GridExportSource::GridExportSource(TDBGrid *grid)
         switch (col.footerKind) {
         case TFooterKind::Text:
             cell.kind = GridExportCell::Text;
-            cell.text = col.footerText;
+            m_footerTexts << col.footerText;
+            cell.text = m_footerTexts.last();
             break;
         case TFooterKind::Sum:
             cell = numberCell(GridExportCell::Number, grid->footerSum(c),
@@ -110,18 +132,45 @@ void GridExportSource::readRow(int row, QVector<GridExportCell> &cells) const
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column &col = m_columns[i];
         GridExportCell &cell = cells[i];
-        const QVariant v = readable && col.field >= 0 ? m_ds->value(row, col.field) : QVariant();
-        if (!v.isValid() || v.isNull()) { // an empty cell, as the grid shows it
+        cell.decimals = col.decimals;
+        const TDataSet::Cell v = readable && col.field >= 0 ? m_ds->cell(row, col.field) : TDataSet::Cell();
+        // the cell as XlsCellOf takes the value, without the value's QVariant
+        switch (v.kind) {
+        case TDataSet::Cell::Empty: // an empty cell, as the grid shows it
             cell.kind = GridExportCell::Empty;
-            cell.text.clear();
+            cell.text = QStringView();
+            continue;
+        case TDataSet::Cell::Integer:
+            cell.kind = XlsFloatType(col.fieldType) ? GridExportCell::Number : GridExportCell::Integer;
+            cell.value = double(v.integer);
+            continue;
+        case TDataSet::Cell::Real:
+            cell.kind = GridExportCell::Number;
+            cell.value = v.real;
+            continue;
+        case TDataSet::Cell::Text:
+            if (!col.numeric) {
+                cell.kind = GridExportCell::Text;
+                cell.text = v.text;
+                continue;
+            }
+            break;
+        case TDataSet::Cell::Other:
+            break;
+        }
+        // a text of a number field, a truth value, bytes, the row being edited
+        const QVariant value = m_ds->value(row, col.field);
+        if (!value.isValid() || value.isNull()) {
+            cell.kind = GridExportCell::Empty;
+            cell.text = QStringView();
             continue;
         }
-        const XlsCell x = XlsCellOf(v, col.fieldType);
-        cell.decimals = col.decimals;
+        const XlsCell x = XlsCellOf(value, col.fieldType);
         switch (x.kind) {
         case XlsCell::Text:
             cell.kind = GridExportCell::Text;
-            cell.text = x.text;
+            m_converted[i] = x.text;
+            cell.text = m_converted[i];
             break;
         case XlsCell::Integer:
             cell.kind = GridExportCell::Integer;
@@ -190,24 +239,27 @@ bool readAsNumber(QStringView text)
     return true;
 }
 
-// The text with every character of `from` replaced by a blank (one copy at most).
-QString withBlanksFor(const QString &text, QStringView from)
+// The text with every tab and line break replaced by a blank, in `room` when it has any.
+QStringView withoutBreaks(QStringView text, QString &room)
 {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!from.contains(text[i]))
-            continue;
-        if (out.isNull())
-            out = text;
-        out[i] = ' ';
-    }
-    return out.isNull() ? text : out;
+    const auto isBreak = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+    const auto first = std::find_if(text.begin(), text.end(), isBreak);
+    if (first == text.end())
+        return text;
+    room = text.toString();
+    std::replace_if(room.begin() + (first - text.begin()), room.end(), isBreak, u' ');
+    return room;
 }
 
 void putNumberText(TByteSink &out, const GridExportCell &c)
 {
-    c.appendNumberText(out.buffer());
-    out.flushIfFull();
+    if (char *end = numberText(c, out.room(kNumberRoom))) {
+        out.done(end);
+        return;
+    }
+    QByteArray text;
+    c.appendNumberText(text);
+    out.put(text);
 }
 
 // The shortest text that reads back as the same double.
@@ -276,18 +328,36 @@ bool writeSeparated(const GridExportSource &src, TByteSink &out, char separator,
 bool WriteGridTxt(const GridExportSource &src, TByteSink &out)
 {
     // tabs and line breaks inside a text become blanks
-    return writeSeparated(src, out, '\t', [&](const QString &cellText) {
-        const QString text = withBlanksFor(cellText, u"\t\r\n");
+    QString room;
+    return writeSeparated(src, out, '\t', [&](QStringView cellText) {
+        const QStringView text = withoutBreaks(cellText, room);
         if (readAsFormula(text))
             out.put('\'');
         out.putUtf8(text);
     });
 }
 
+namespace {
+// The text as UTF-8, each character that `needs` picks written by `escape` instead.
+template <typename Needs, typename Escape>
+void putEscaped(TByteSink &out, QStringView text, Needs &&needs, Escape &&escape)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!needs(text[i].unicode()))
+            continue;
+        out.putUtf8(text.sliced(from, i - from));
+        escape(text[i].unicode());
+        from = i + 1;
+    }
+    out.putUtf8(from == 0 ? text : text.sliced(from));
+}
+} // namespace
+
 bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
 {
     // texts quoted
-    return writeSeparated(src, out, ',', [&](const QString &text) {
+    return writeSeparated(src, out, ',', [&](QStringView text) {
         if (readAsNumber(text)) { // ="0012": the formula's value is the text
             out.put("\"=\"\"");
             out.putUtf8(text);
@@ -297,21 +367,25 @@ bool WriteGridCsv(const GridExportSource &src, TByteSink &out)
         out.put('"');
         if (readAsFormula(text))
             out.put('\'');
-        out.putUtf8(text.contains('"') ? QString(text).replace('"', QStringLiteral("\"\"")) : text);
+        putEscaped(out, text, [](char16_t c) { return c == u'"'; }, [&](char16_t) { out.put("\"\""); });
         out.put('"');
     });
 }
 
 namespace {
-void putHtmlText(TByteSink &out, const QString &text)
+// As QString::toHtmlEscaped writes it.
+void putHtmlText(TByteSink &out, QStringView text)
 {
-    bool plain = true;
-    for (QChar ch : text)
-        if (ch == '<' || ch == '>' || ch == '&' || ch == '"') {
-            plain = false;
-            break;
-        }
-    out.putUtf8(plain ? text : text.toHtmlEscaped());
+    putEscaped(
+        out, text, [](char16_t c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"'; },
+        [&](char16_t c) {
+            switch (c) {
+            case u'<': out.put("&lt;"); break;
+            case u'>': out.put("&gt;"); break;
+            case u'&': out.put("&amp;"); break;
+            default: out.put("&quot;"); break;
+            }
+        });
 }
 } // namespace
 
@@ -339,7 +413,8 @@ bool WriteGridHtm(const GridExportSource &src, TByteSink &out)
                     out.put("\" sdnum=\"1033;0;0");
                     if (c.decimals > 0) {
                         out.put('.');
-                        out.buffer().append(c.decimals, '0');
+                        for (int k = 0; k < c.decimals; ++k)
+                            out.put('0');
                     }
                 }
                 out.put("\">");
@@ -364,28 +439,29 @@ namespace {
 // line breaks as blanks), every other UTF-16 unit as \uN? with N signed.
 void putRtfText(TByteSink &out, QStringView text)
 {
-    QByteArray &b = out.buffer();
-    const qsizetype start = b.size();
-    b.resize(start + text.size() * 9); // \u-32768? is the longest
-    char *p = b.data() + start;
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            *p++ = '\\';
-            *p++ = char(u);
-        } else if (u == '\t' || u == '\r' || u == '\n') {
-            *p++ = ' ';
-        } else if (u < 0x80) {
-            *p++ = char(u);
-        } else {
-            *p++ = '\\';
-            *p++ = 'u';
-            p = std::to_chars(p, p + 6, int(qint16(u))).ptr;
-            *p++ = '?';
+    constexpr qsizetype kLongest = 9;   // \u-32768?
+    constexpr qsizetype kPiece = TByteSink::MaxRoom / kLongest;
+    for (qsizetype from = 0; from < text.size(); from += kPiece) {
+        const QStringView piece = text.sliced(from, qMin(kPiece, text.size() - from));
+        char *p = out.room(piece.size() * kLongest);
+        for (QChar ch : piece) {
+            const char16_t u = ch.unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                *p++ = '\\';
+                *p++ = char(u);
+            } else if (u == '\t' || u == '\r' || u == '\n') {
+                *p++ = ' ';
+            } else if (u < 0x80) {
+                *p++ = char(u);
+            } else {
+                *p++ = '\\';
+                *p++ = 'u';
+                p = std::to_chars(p, p + 6, int(qint16(u))).ptr;
+                *p++ = '?';
+            }
         }
+        out.done(p);
     }
-    b.resize(p - b.constData());
-    out.flushIfFull();
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 // Files are written under a temporary name and put in place only when complete.
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <QVector>
 
@@ -31,7 +32,7 @@ struct GridExportCell {
     enum Kind { Empty, Text, Integer, Number } kind = Empty;
     double value = 0;   // Integer and Number
     int decimals = -1;  // Integer and Number: the decimals the grid shows, -1 general
-    QString text;       // Text
+    QStringView text;   // Text: valid until the source reads its next row
     bool isNumber() const { return kind == Integer || kind == Number; }
     // Appends the number as the grid writes it, without thousands separators.
     void appendNumberText(QByteArray &out) const;
@@ -47,7 +48,8 @@ public:
     const QVector<int> &widths() const { return m_widths; }  // screen pixels of the columns
     int columnCount() const { return int(m_titles.size()); }
     int rowCount() const;
-    // The cells of data row `row`, one per visible column.
+    // The cells of data row `row`, one per visible column; their texts are views of the
+    // dataset's (or the source's) texts, valid until the next row is read.
     void readRow(int row, QVector<GridExportCell> &cells) const;
     bool hasFooter() const { return !m_footer.isEmpty(); }
     const QVector<GridExportCell> &footer() const { return m_footer; }
@@ -63,12 +65,15 @@ private:
         int field;        // index in the dataset, -1 when it has no such field
         int fieldType;
         int decimals;     // of the column's number picture, -1 general
+        bool numeric;     // an integer or floating-point field: its texts are read as numbers
     };
     TDataSet *m_ds = nullptr;
     QStringList m_titles;
     QVector<int> m_widths;
     QVector<Column> m_columns;
     QVector<GridExportCell> m_footer;
+    QStringList m_footerTexts;           // what the footer's cells view
+    mutable QVector<QString> m_converted; // the texts of the row read that are not kept as such
     int m_rowLimit = -1;
 };
 

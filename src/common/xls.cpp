@@ -15,12 +15,20 @@
 
 // ---------------------------------------------------------------- output
 
-TByteSink::TByteSink(QIODevice *out) : m_out(out) { m_buf.reserve(kChunk + 1024); }
-
-void TByteSink::put(const char *data, qsizetype size)
+TByteSink::TByteSink(QIODevice *out)
+    : m_out(out), m_data(std::make_unique<char[]>(size_t(kChunk))), m_at(m_data.get()), m_end(m_data.get() + kChunk)
 {
-    m_buf.append(data, size);
-    flushIfFull();
+}
+
+void TByteSink::putLarge(const char *data, qsizetype size)
+{
+    flush();
+    if (size <= m_end - m_at) {
+        put(data, size);
+        return;
+    }
+    if (m_ok)
+        write(data, size);
 }
 
 void TByteSink::putUtf8(QStringView text)
@@ -31,32 +39,36 @@ void TByteSink::putUtf8(QStringView text)
 
 void TByteSink::putEncoded(QStringEncoder &encoder, QStringView text)
 {
-    const qsizetype at = m_buf.size();
-    m_buf.resize(at + encoder.requiredSpace(text.size()));
-    char *end = encoder.appendToBuffer(m_buf.data() + at, text);
-    m_buf.resize(end - m_buf.constData());
-    flushIfFull();
+    const qsizetype need = encoder.requiredSpace(text.size());
+    if (need <= MaxRoom) {
+        done(encoder.appendToBuffer(room(need), text));
+        return;
+    }
+    const QByteArray bytes = encoder.encode(text);   // a long text in one piece of its own
+    put(bytes);
 }
 
-bool TByteSink::flush()
+bool TByteSink::write(const char *data, qsizetype size)
 {
-    if (!m_ok) {
-        m_buf.resize(0);
-        return false;
-    }
     // a short write is not a failure by itself: write the rest until the device refuses
-    qsizetype done = 0;
-    while (done < m_buf.size()) {
-        const qint64 n = m_out->write(m_buf.constData() + done, m_buf.size() - done);
+    qsizetype written = 0;
+    while (written < size) {
+        const qint64 n = m_out->write(data + written, size - written);
         if (n <= 0) {
             m_ok = false;
             m_error = m_out->errorString();
             break;
         }
-        done += n;
+        written += n;
     }
-    m_buf.resize(0); // keeps its room for the next chunk
     return m_ok;
+}
+
+bool TByteSink::flush()
+{
+    const qsizetype size = m_at - m_data.get();
+    m_at = m_data.get();
+    return m_ok && (size == 0 || write(m_data.get(), size));
 }
 
 TExportFile::TExportFile(const QString &path) : m_file(path), m_sink(&m_file) {}
@@ -162,11 +174,10 @@ const char *const kBuiltinFormats[21] = {
 // The Chinese (simplified) Windows code page: the texts are its bytes.
 constexpr quint16 kCodePageGbk = 936;
 
-void appendLe16(QByteArray &b, quint16 v)
+char *le16(char *p, quint16 v)
 {
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
+    qToLittleEndian(v, p);
+    return p + 2;
 }
 } // namespace
 
@@ -179,22 +190,17 @@ XlsWriter::XlsWriter(QIODevice *out)
 
 void XlsWriter::writeRecordHeader(quint16 identifier, quint16 length)
 {
-    QByteArray &b = m_out.buffer();
-    appendLe16(b, identifier);
-    appendLe16(b, length);
-    m_out.flushIfFull();
+    m_out.done(le16(le16(m_out.room(4), identifier), length));
 }
 
 void XlsWriter::writeBeginning()
 {
-    QByteArray &b = m_out.buffer();
     writeRecordHeader(0x0009, 4);
-    appendLe16(b, 5);
-    appendLe16(b, 0x0010);
+    m_out.done(le16(le16(m_out.room(4), 5), 0x0010));
     writeRecordHeader(0x0042, 2);
-    appendLe16(b, kCodePageGbk);
+    m_out.done(le16(m_out.room(2), kCodePageGbk));
     writeRecordHeader(0x001F, 2);
-    appendLe16(b, 21);
+    m_out.done(le16(m_out.room(2), 21));
     for (const char *f : kBuiltinFormats)
         writeFormat(QString::fromLatin1(f));
 }
@@ -203,53 +209,46 @@ void XlsWriter::writeFormat(const QString &text) { putShortText(0x001E, 0, 0, 0,
 
 void XlsWriter::cellStart(quint16 id, quint16 length, quint16 row, quint16 column)
 {
-    writeRecordHeader(id, length);
-    QByteArray &b = m_out.buffer();
-    appendLe16(b, row);
-    appendLe16(b, column);
-    b.append(3, '\0');
+    char *p = le16(le16(le16(le16(m_out.room(11), id), length), row), column);
+    std::memset(p, 0, 3);
+    m_out.done(p + 3);
 }
 
 void XlsWriter::putShortText(quint16 id, quint16 fixedLength, quint16 row, quint16 column, QStringView text, bool cell)
 {
     // The header and the text go straight into the buffer; the lengths are filled in
-    // once the text is encoded.
-    QByteArray &b = m_out.buffer();
-    const qsizetype start = b.size();
-    appendLe16(b, id);
-    appendLe16(b, 0);
+    // once the text is encoded. A text of more than 255 units has more than 255 bytes.
+    constexpr qsizetype kMostBytes = 255;
+    const QStringView head = text.first(qMin(text.size(), kMostBytes + 1));
+    char *const start = m_out.room(12 + m_gbk.requiredSpace(head.size()));
+    char *p = le16(le16(start, id), 0);
     if (cell) {
-        appendLe16(b, row);
-        appendLe16(b, column);
-        b.append(3, '\0');
+        p = le16(le16(p, row), column);
+        std::memset(p, 0, 3);
+        p += 3;
     }
-    const qsizetype lengthAt = b.size();
-    b.append('\0');
+    char *const lengthAt = p++;
     qsizetype textBytes = 0;
-    if (isAscii(text)) {
+    if (isAscii(head)) {
         textBytes = text.size();
-        const qsizetype at = b.size();
-        b.resize(at + qMin<qsizetype>(textBytes, 256));
-        for (qsizetype i = 0; i < qMin<qsizetype>(textBytes, 256); ++i)
-            b[at + i] = char(text[i].unicode());
+        for (QChar c : head)
+            *p++ = char(c.unicode());
     } else {
-        const qsizetype at = b.size();
-        b.resize(at + m_gbk.requiredSpace(text.size()));
-        char *end = m_gbk.appendToBuffer(b.data() + at, text);
-        textBytes = end - (b.constData() + at);
-        b.resize(at + textBytes);
+        char *end = m_gbk.appendToBuffer(p, head);
+        textBytes = head.size() < text.size() ? text.size() : end - p;
+        p = end;
     }
-    if (textBytes > 255) { // rare: cut at a character boundary
-        b.resize(lengthAt + 1);
+    if (textBytes > kMostBytes) { // rare: cut at a character boundary
         bool cut = false;
-        const QByteArray shortText = ToAnsiBytesCut(text.toString(), 255, &cut);
+        const QByteArray shortText = ToAnsiBytesCut(text.toString(), int(kMostBytes), &cut);
         m_cut += cut ? 1 : 0;
-        b.append(shortText);
+        std::memcpy(lengthAt + 1, shortText.constData(), size_t(shortText.size()));
         textBytes = shortText.size();
+        p = lengthAt + 1 + textBytes;
     }
-    b[lengthAt] = char(quint8(textBytes));
-    qToLittleEndian(quint16(fixedLength + 1 + textBytes), b.data() + start + 2);
-    m_out.flushIfFull();
+    *lengthAt = char(quint8(textBytes));
+    qToLittleEndian(quint16(fixedLength + 1 + textBytes), start + 2);
+    m_out.done(p);
 }
 
 void XlsWriter::writeLabel(quint16 row, quint16 column, QStringView text)
@@ -262,10 +261,9 @@ void XlsWriter::writeNumber(quint16 row, quint16 column, double value)
     cellStart(0x0003, 15, row, column);
     quint64 bits;
     std::memcpy(&bits, &value, 8);
-    char b[8];
-    qToLittleEndian(bits, b);
-    m_out.buffer().append(b, 8);
-    m_out.flushIfFull();
+    char *p = m_out.room(8);
+    qToLittleEndian(bits, p);
+    m_out.done(p + 8);
 }
 
 void XlsWriter::writeInteger(quint16 row, quint16 column, qint64 value)
@@ -275,8 +273,7 @@ void XlsWriter::writeInteger(quint16 row, quint16 column, qint64 value)
         return;
     }
     cellStart(0x0002, 9, row, column);
-    appendLe16(m_out.buffer(), quint16(value));
-    m_out.flushIfFull();
+    m_out.done(le16(m_out.room(2), quint16(value)));
 }
 
 void XlsWriter::writeEnd()
@@ -327,14 +324,12 @@ void XlsDiscard(XlsHandle h)
 
 // ---------------------------------------------------------------- cells
 
-namespace {
-bool isIntegerType(int t)
+bool XlsIntegerType(int t)
 {
     return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong
         || t == QMetaType::Short || t == QMetaType::UShort;
 }
-bool isFloatType(int t) { return t == QMetaType::Double || t == QMetaType::Float; }
-} // namespace
+bool XlsFloatType(int t) { return t == QMetaType::Double || t == QMetaType::Float; }
 
 XlsCell XlsCellOf(const QVariant &value, int fieldType)
 {
@@ -342,11 +337,11 @@ XlsCell XlsCellOf(const QVariant &value, int fieldType)
     const bool null = !value.isValid() || value.isNull();
     int t = fieldType;
     // SQLite types each value on its own: the value decides when the field type is loose
-    if (!null && !isIntegerType(t) && !isFloatType(t) && (isIntegerType(value.typeId()) || isFloatType(value.typeId())))
+    if (!null && !XlsIntegerType(t) && !XlsFloatType(t) && (XlsIntegerType(value.typeId()) || XlsFloatType(value.typeId())))
         t = value.typeId();
-    if (isIntegerType(t)) {
+    if (XlsIntegerType(t)) {
         c.kind = XlsCell::Integer;
-        if (!null && isFloatType(value.typeId())) { // a real stored in an integer column
+        if (!null && XlsFloatType(value.typeId())) { // a real stored in an integer column
             c.kind = XlsCell::Number;
             c.number = value.toDouble();
         } else if (!null) {
@@ -359,11 +354,11 @@ XlsCell XlsCellOf(const QVariant &value, int fieldType)
         }
         return c;
     }
-    if (isFloatType(t)) {
+    if (XlsFloatType(t)) {
         c.kind = XlsCell::Number;
         if (!null) {
             double d = 0;
-            if (isFloatType(value.typeId()) || isIntegerType(value.typeId()))
+            if (XlsFloatType(value.typeId()) || XlsIntegerType(value.typeId()))
                 c.number = value.toDouble();
             else if (ParseDecimal(value.toString(), &d)) // a numeric read as text
                 c.number = d;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringEncoder>
 #include <QVariant>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -24,11 +25,22 @@ class TDBGrid;
 // failed write it keeps the device's reason and drops everything after it.
 class TByteSink {
 public:
+    // The most a writer asks room() for at once.
+    static constexpr qsizetype MaxRoom = 4096;
+
     explicit TByteSink(QIODevice *out);
     TByteSink(const TByteSink &) = delete;
     TByteSink &operator=(const TByteSink &) = delete;
 
-    void put(const char *data, qsizetype size);
+    void put(const char *data, qsizetype size)
+    {
+        if (size > m_end - m_at) {
+            putLarge(data, size);
+            return;
+        }
+        std::memcpy(m_at, data, size_t(size));
+        m_at += size;
+    }
     void put(const QByteArray &bytes) { put(bytes.constData(), bytes.size()); }
     template <qsizetype N>
     void put(const char (&literal)[N])
@@ -37,21 +49,24 @@ public:
     }
     void put(char c)
     {
-        m_buf.append(c);
-        if (m_buf.size() >= kChunk)
+        if (m_at == m_end)
             flush();
+        *m_at++ = c;
     }
     // The UTF-8 bytes of a text.
     void putUtf8(QStringView text);
     // The bytes the encoder gives for a text.
     void putEncoded(QStringEncoder &encoder, QStringView text);
-    // The buffer itself, for writers that build a record in place; call flushIfFull() after.
-    QByteArray &buffer() { return m_buf; }
-    void flushIfFull()
+    // Room for `size` bytes (at most MaxRoom) after what is collected, for writers that
+    // build a record in place; done() takes the bytes written there, up to `end`.
+    char *room(qsizetype size)
     {
-        if (m_buf.size() >= kChunk)
+        Q_ASSERT(size <= MaxRoom);
+        if (size > m_end - m_at)
             flush();
+        return m_at;
     }
+    void done(char *end) { m_at = end; }
     // Writes what is collected; false once any write failed.
     bool flush();
     bool ok() const { return m_ok; }
@@ -59,9 +74,13 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    static constexpr qsizetype kChunk = 1 << 16;
+    static constexpr qsizetype kChunk = 1 << 18;
+    void putLarge(const char *data, qsizetype size);
+    bool write(const char *data, qsizetype size);
     QIODevice *m_out;
-    QByteArray m_buf;
+    std::unique_ptr<char[]> m_data;
+    char *m_at;
+    char *m_end;
     bool m_ok = true;
     QString m_error;
 };
@@ -152,6 +171,9 @@ struct XlsCell {
     double number = 0;
 };
 XlsCell XlsCellOf(const QVariant &value, int fieldType);
+// Field types (QMetaType ids) whose values are integer cells, and number cells.
+bool XlsIntegerType(int fieldType);
+bool XlsFloatType(int fieldType);
 void XlsWriteCell(XlsWriter &w, quint16 row, quint16 column, const XlsCell &cell);
 
 // ---- save dialogs, replaceable in tests

@@ -341,6 +341,17 @@ public:
     TField field(int column) const { return TField(this, column); }
     QVariant value(int row, int column) const;
     QVariant currentValue(int column) const;
+    // A value as it is kept, without a QVariant, for readers of many cells (the export of
+    // a grid): a number, or a view of a text that stays valid while the dataset keeps its
+    // rows (until it is closed or opened again). Other: a truth value, bytes or the row
+    // being edited, read through value().
+    struct Cell {
+        enum Kind { Empty, Integer, Real, Text, Other } kind = Empty;
+        qint64 integer = 0;
+        double real = 0;
+        QStringView text;
+    };
+    Cell cell(int row, int column) const;
 
     // Editing of a table's rows through this dataset (the line buffers).
     void setUpdateTable(const QString &table, const QString &keyField = QStringLiteral("iid"));
@@ -378,7 +389,8 @@ public:
     static constexpr int IdleRows = 20000;
 
     // Told the text of an error that ended a read in idle time (nobody waits for that read
-    // to throw to); the window layer shows it in the error box. Unset: the text is logged.
+    // to throw to); the window layer shows it in the error box once the program's start has
+    // installed that (Msg::showIdleReadFailures). Unset: the text is logged.
     using IdleFailureHandler = std::function<void(const QString &message)>;
     static void setIdleFailureHandler(IdleFailureHandler handler);
 

@@ -294,6 +294,47 @@ QVariant TDataSet::value(int row, int column) const
 
 QVariant TDataSet::currentValue(int column) const { return value(m_cur, column); }
 
+TDataSet::Cell TDataSet::cell(int row, int column) const
+{
+    Cell c;
+    if (row < 0 || column < 0 || column >= m_fields.size())
+        return c;
+    if (row >= m_order.size())
+        ensureRow(row);
+    if (row >= m_order.size())
+        return c;
+    if (row == m_cur && (m_state == Edit || m_state == Insert)) {
+        c.kind = Cell::Other;
+        return c;
+    }
+    const int stored = m_order[row];
+    switch (m_store->tag(stored, column)) {
+    case Store::Invalid:
+    case Store::Null:
+        break;
+    case Store::Int32:
+    case Store::Int64Small:
+    case Store::Int64:
+        c.kind = Cell::Integer;
+        c.integer = m_store->integerAt(stored, column);
+        break;
+    case Store::Cents:
+    case Store::Double:
+        c.kind = Cell::Real;
+        c.real = m_store->doubleAt(stored, column);
+        break;
+    case Store::Text:
+        c.kind = Cell::Text;
+        c.text = m_store->textView(m_store->cell(stored, column));
+        break;
+    case Store::Bool:
+    case Store::Blob:
+        c.kind = Cell::Other;
+        break;
+    }
+    return c;
+}
+
 QVector<QVariant> TDataSet::rowValues(int row) const
 {
     QVector<QVariant> out(m_fields.size());

@@ -90,18 +90,25 @@ QString TIniFile::readString(const QString &section, const QString &key, const Q
 
 void TIniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    m_dirty = true;
     const QString entry = key + "=" + value;
     int s = findSection(section);
+    if (s >= 0) {
+        const int k = findKey(s, key);
+        if (k >= 0) {
+            // a line that stays as it stands leaves the file as it is
+            QString line = keyOf(m_lines[k]) + "=" + value;
+            if (line != m_lines[k]) {
+                m_lines[k] = std::move(line);
+                m_dirty = true;
+            }
+            return;
+        }
+    }
+    m_dirty = true;
     if (s < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
             m_lines << QString();
         m_lines << "[" + section + "]" << entry;
-        return;
-    }
-    const int k = findKey(s, key);
-    if (k >= 0) {
-        m_lines[k] = keyOf(m_lines[k]) + "=" + value;
         return;
     }
     // New key: after the last non-blank line of the section.

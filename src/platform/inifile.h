@@ -14,7 +14,8 @@ public:
     QString readString(const QString &section, const QString &key, const QString &def) const;
     bool valueExists(const QString &section, const QString &key) const;
     void writeString(const QString &section, const QString &key, const QString &value);
-    // Writes the changed text back to disk; throws std::runtime_error when it cannot.
+    // Writes the changed text back to disk (a file whose lines all stay as they stand is
+    // not written again); throws std::runtime_error when it cannot.
     void updateFile();
 
 private:

@@ -2,28 +2,79 @@
 
 #include <QVariant>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+
+int FormatGeneralTo(double value, char *out)
+{
+    if (value == 0 || std::isnan(value)) {
+        out[0] = '0';
+        return 1;
+    }
+    // printf's %.15g, which to_chars writes alike (as the C library would in the "C" locale)
+    char buf[FormatGeneralRoom];
+    const char *const end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    const char *const e = std::find(static_cast<const char *>(buf), end, 'e');
+    char *p = std::copy(static_cast<const char *>(buf), e, out);
+    if (e != end) {
+        // Exponent as the program writes it: 1E-5, 1.5E20.
+        *p++ = 'E';
+        const char *digits = e + 1;
+        if (*digits == '-')
+            *p++ = '-';
+        if (*digits == '-' || *digits == '+')
+            ++digits;
+        while (end - digits > 1 && *digits == '0')
+            ++digits;
+        p = std::copy(digits, end, p);
+    }
+    return int(p - out);
+}
 
 QString FormatGeneral(double value)
 {
-    if (value == 0 || std::isnan(value))
-        return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    QString s = QString::fromLatin1(buf);
-    const int e = s.indexOf('e');
-    if (e >= 0) {
-        // Exponent as the program writes it: 1E-5, 1.5E20.
-        QString mant = s.left(e);
-        QString exp = s.mid(e + 1);
-        bool neg = exp.startsWith('-');
-        exp.remove(0, (exp.startsWith('-') || exp.startsWith('+')) ? 1 : 0);
-        while (exp.size() > 1 && exp.startsWith('0'))
-            exp.remove(0, 1);
-        s = mant + "E" + (neg ? "-" : "") + exp;
+    char buf[FormatGeneralRoom];
+    return QString::fromLatin1(buf, FormatGeneralTo(value, buf));
+}
+
+int FormatFixedTo(double value, int decimals, char *out)
+{
+    if (!(std::fabs(value) < 1e15) || decimals < 0 || decimals > FormatFixedMostDecimals)
+        return -1;
+    if (value == 0)
+        value = 0;                 // Qt writes no sign before a negative zero
+    char *const last = out + FormatFixedRoom;
+    // Digits of the exact value, as Qt writes them. A tie (0.125 to two decimals: a value
+    // whose 2^(decimals+1)-fold is an odd whole number) Qt rounds away from zero, where
+    // to_chars rounds it to even: its exact digits are written with one decimal more, a 5,
+    // which is dropped and the rest rounded up.
+    const double twice = std::ldexp(value, decimals + 1);
+    if (twice != std::trunc(twice) || std::fmod(twice, 2.0) == 0)
+        return int(std::to_chars(out, last, value, std::chars_format::fixed, decimals).ptr - out);
+    char *start = out + 1;         // room for a carry into a new leading digit
+    char *end = std::to_chars(start, last, value, std::chars_format::fixed, decimals + 1).ptr;
+    --end;                         // the 5
+    if (decimals == 0)
+        --end;                     // and the point
+    const bool negative = *start == '-';
+    char *const digits = negative ? start + 1 : start;
+    bool carry = true;
+    for (char *p = end; carry && p > digits;) {
+        --p;
+        if (*p == '.')
+            continue;
+        carry = *p == '9';
+        *p = carry ? '0' : char(*p + 1);
     }
-    return s;
+    if (carry) {                   // 9.995 to 10.00
+        --start;
+        start[0] = negative ? '-' : '1';
+        start[1] = negative ? '1' : start[1];
+    }
+    std::memmove(out, start, size_t(end - start));
+    return int(end - start);
 }
 
 QString FormatFixed2(double value)

@@ -108,14 +108,10 @@ void error(const QString &text, const QString &caption)
 
 void setHook(Hook hook) { g_hook = std::move(hook); }
 
-namespace {
-// A dataset's read in idle time has no caller to throw to: its error is shown in the error
-// box, in every program that shows boxes at all (this file is linked wherever one is).
-const bool g_idleFailuresShown = [] {
+void showIdleReadFailures()
+{
     TDataSet::setIdleFailureHandler([](const QString &message) { error(message); });
-    return true;
-}();
-} // namespace
+}
 
 Recorder::Recorder()
 {

@@ -43,6 +43,11 @@ void setApplicationTitle(const QString &title);
 using Hook = std::function<int(const Record &)>;
 void setHook(Hook hook);
 
+// A dataset's read in idle time has no caller to throw to: from this call on, the error
+// that ends one is shown in the error box (through the hook when one is set). The program
+// calls it at its start, before any dataset opens.
+void showIdleReadFailures();
+
 // Test helper: records every box and answers questions of both kinds from a queue (Yes
 // or OK when empty).
 class Recorder {

@@ -134,7 +134,7 @@ namespace {
 QString g_templateFolder;
 } // namespace
 
-TReport::TReport(QObject *parent) : QObject(parent) {}
+TReport::TReport(QObject *parent) : QObject(parent), m_layouts(std::make_unique<TextLayouts>()) {}
 TReport::~TReport() = default;
 
 void TReport::setTemplateFolder(const QString &folder) { g_templateFolder = folder; }
@@ -160,7 +160,7 @@ bool TReport::loadFromFile(const QString &path)
     m_loaded = false;
     m_prepared = false;
     m_pages.clear();
-    m_doc = ReportPages::Document();
+    setDocument(ReportPages::Document());
     m_fileName = path;
     m_text.clear();
     if (!QFileInfo::exists(path)) {
@@ -185,7 +185,7 @@ bool TReport::loadFromText(const QString &text, QString *error)
 {
     m_prepared = false;
     m_pages.clear();
-    m_doc = ReportPages::Document();
+    setDocument(ReportPages::Document());
     Template t;
     QString why;
     if (!parse(text, &t, &why)) {
@@ -391,7 +391,7 @@ bool TReport::prepareQuiet(QString *error, bool placeholders)
 {
     m_prepared = false;
     m_pages.clear();
-    m_doc = ReportPages::Document();
+    setDocument(ReportPages::Document());
     m_groups.clear();
     m_masterOrder.clear();
     m_placeholders = placeholders;

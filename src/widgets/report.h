@@ -70,6 +70,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -79,6 +80,9 @@ class QPrinter;
 class QPainter;
 class TDataSet;
 class QWidget;
+namespace report_internal {
+class TextLayouts;
+}
 
 namespace ReportTemplate {
 
@@ -279,4 +283,8 @@ private:
     QHash<int, QVector<int>> m_groups;          // master row -> its detail rows
     QList<Page> m_pages;
     ReportPages::Document m_doc;                // what prints
+    // The texts of m_doc as fitted for each resolution it was painted at, reused by every
+    // repaint; emptied with every new m_doc (setDocument).
+    std::unique_ptr<report_internal::TextLayouts> m_layouts;
+    void setDocument(ReportPages::Document doc);
 };

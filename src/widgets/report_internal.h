@@ -35,7 +35,9 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <numeric>
 
 using namespace ReportTemplate;
@@ -67,6 +69,24 @@ struct FittedText {
 
 FittedText fitText(const QString &text, const QFont &base, double width, double height, const QPaintDevice *device,
                    bool mayShrink);
+
+// The texts of prepared pages as fitted for one resolution: the pixels a millimetre and
+// the device's dots an inch, which its fonts' metrics follow. A page's texts are fitted at
+// its first paint at a resolution (a zoom of the preview, the printer, an image of the
+// page); every later paint at that resolution takes them from here.
+class TextLayouts {
+public:
+    // The fitted text of each element of the page, by element (empty for an element that
+    // shows no text).
+    const QVector<FittedText> &of(const ReportPages::Page &page, int pageIndex, double dpmm, const QPaintDevice *device);
+    void clear() { m_fitted.clear(); }
+
+private:
+    std::map<std::tuple<int, double, int, int>, QVector<FittedText>> m_fitted;
+};
+// The box in which a text element's text stands, in device pixels.
+QRectF textBox(const ReportPages::Element &e, double dpmm);
+QFont elementFont(const ReportPages::Element &e);
 QFont itemFont(const Item &it, const Template &tpl);
 QRectF templateBox(const Item &it);
 } // namespace report_internal

@@ -46,7 +46,7 @@ void TReport::render(QPrinter *printer) const
 
 void TReport::resolvePages()
 {
-    m_doc = ReportPages::Document();
+    setDocument(ReportPages::Document());
     m_doc.pageSize = m_tpl.pageSize;
     m_doc.orientation = m_tpl.orientation;
     m_doc.title = QFileInfo(m_fileName).completeBaseName();
@@ -118,7 +118,7 @@ void TReport::resolvePages()
     }
 }
 
-namespace {
+namespace report_internal {
 QFont elementFont(const ReportPages::Element &e)
 {
     QFont font = PrintFont::font(e.fontFamily);
@@ -128,13 +128,47 @@ QFont elementFont(const ReportPages::Element &e)
     font.setUnderline(e.underline);
     return font;
 }
-} // namespace
+
+QRectF textBox(const ReportPages::Element &e, double dpmm)
+{
+    const QRectF r(e.box.x() * dpmm, e.box.y() * dpmm, e.box.width() * dpmm, e.box.height() * dpmm);
+    return r.adjusted(kPadX * dpmm, 0, -kPadX * dpmm, 0);
+}
+
+const QVector<FittedText> &TextLayouts::of(const ReportPages::Page &page, int pageIndex, double dpmm,
+                                           const QPaintDevice *device)
+{
+    QVector<FittedText> &fitted = m_fitted[{pageIndex, dpmm, device->logicalDpiX(), device->logicalDpiY()}];
+    if (fitted.size() == page.elements.size())
+        return fitted;
+    fitted.clear();
+    fitted.reserve(page.elements.size());
+    for (const ReportPages::Element &e : page.elements) {
+        if (e.kind != ReportPages::Kind::Text || e.text.isEmpty()) {
+            fitted << FittedText();
+            continue;
+        }
+        const QRectF tr = textBox(e, dpmm);
+        fitted << fitText(e.text, elementFont(e), tr.width(), tr.height(), device, !e.wrap);
+    }
+    return fitted;
+}
+} // namespace report_internal
+
+void TReport::setDocument(ReportPages::Document doc)
+{
+    m_doc = std::move(doc);
+    m_layouts->clear();
+}
 
 void TReport::paintPage(QPainter &p, int pageIndex, double dpmm) const
 {
     using ReportPages::Kind;
     auto mm = [dpmm](double v) { return v * dpmm; };
-    for (const ReportPages::Element &e : m_doc.pages[pageIndex].elements) {
+    const ReportPages::Page &page = m_doc.pages[pageIndex];
+    const QVector<FittedText> &fitted = m_layouts->of(page, pageIndex, dpmm, p.device());
+    for (qsizetype i = 0; i < page.elements.size(); ++i) {
+        const ReportPages::Element &e = page.elements[i];
         QPen pen(Qt::black);
         pen.setWidthF(std::max(0.5, mm(e.penWidth)));
         p.setPen(pen);
@@ -150,8 +184,8 @@ void TReport::paintPage(QPainter &p, int pageIndex, double dpmm) const
             p.drawRect(r);
         if (e.kind != Kind::Text || e.text.isEmpty())
             continue;
-        const QRectF tr = r.adjusted(mm(kPadX), 0, -mm(kPadX), 0);
-        const FittedText f = fitText(e.text, elementFont(e), tr.width(), tr.height(), p.device(), !e.wrap);
+        const QRectF tr = textBox(e, dpmm);
+        const FittedText &f = fitted[i];
         p.setFont(f.font);
         p.setPen(Qt::black);
         const int halign = e.align & Qt::AlignHorizontal_Mask;
@@ -420,7 +454,7 @@ bool TReport::loadPrepared(const QString &fileName)
     }
     if (doc.title.isEmpty())
         doc.title = QFileInfo(fileName).completeBaseName();
-    m_doc = doc;
+    setDocument(doc);
     m_pages.clear();
     m_prepared = true;
     return true;

@@ -117,6 +117,7 @@ private slots:
         const QString pid = fx.scalarBusiness("select pg_backend_pid()").toString();
         TDataSet ds(QStringLiteral("q"), &fx.business());
         ds.setSql(QStringLiteral("select n, repeat('x', 200) as t from generate_series(1, %1) as n").arg(Rows));
+        Msg::showIdleReadFailures();   // as the program does at its start
         Msg::Recorder rec;
         ds.open();
         QVERIFY(ds.fetchPending());
