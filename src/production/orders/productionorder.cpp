@@ -13,12 +13,14 @@
 #include "widgets/report.h"
 #include "documents/productlines.h"
 #include "documents/stockposting.h"
-#include "documents/documentsave.h"
-
+#include "documents/storedlist.h"
 
 namespace ProductionOrder {
 
 namespace {
+
+const QString PriceCaption = QStringLiteral("单价");
+const QString AmountCaption = QStringLiteral("金额");
 
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
 Line lineOf(const TBufferLine &b)
@@ -88,12 +90,7 @@ const QList<LineColumn> &lineColumns()
 {
     // A code typed into the line rather than picked may carry blanks around it: it names
     // the same stock row as the picked code.
-    static const QList<LineColumn> c = {
-        {QStringLiteral("yhpmc"), QStringLiteral("产品名称")}, {QStringLiteral("yhpgg"), QStringLiteral("规格型号")},
-        {QStringLiteral("yhpbh"), QStringLiteral("产品编号"), FieldKind::Code}, {QStringLiteral("dw"), QStringLiteral("单位")},
-        {QStringLiteral("dj"), QStringLiteral("单价"), FieldKind::Number}, {QStringLiteral("sl"), QStringLiteral("数量"), FieldKind::Number},
-        {QStringLiteral("je"), QStringLiteral("金额"), FieldKind::Number}, {QStringLiteral("bzsm"), QStringLiteral("备注")},
-    };
+    static const QList<LineColumn> c = productLineColumns(FieldKind::Code, PriceCaption, AmountCaption);
     return c;
 }
 
@@ -101,8 +98,7 @@ const QList<LineColumn> &lineColumns()
 
 TLineBufferSetup bufferSetup()
 {
-    return productLineSetup(QStringLiteral("s_yhprkmxb"), dbhouse->qrkbdyhp, QStringLiteral("单价"),
-                            QStringLiteral("金额"));
+    return productLineSetup(QStringLiteral("s_yhprkmxb"), dbhouse->qrkbdyhp, PriceCaption, AmountCaption);
 }
 
 void clearBuffer() { TLineBuffer(bufferSetup()).clear(); }
@@ -131,12 +127,9 @@ TPrintMap printMap(const Header &h, const Totals &totals, const QString &operato
     };
     map.page = [=](const QString &zdjh) {
         TRowValues row = PrintPageDefaults(h.djh, drq, operatorName, zdjh);
-        return Describe::print(row, pagePrint(), h)
-            .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
-            .set(QStringLiteral("ddje"), FormatFixed2(totals.amount))
-            .set(QStringLiteral("gsmc"), company.gsmc)
-            .set(QStringLiteral("gsdh"), company.gsdh)
-            .set(QStringLiteral("gsdz"), company.gsdz);
+        return company.into(Describe::print(row, pagePrint(), h)
+                                .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
+                                .set(QStringLiteral("ddje"), FormatFixed2(totals.amount)));
     };
     return map;
 }
@@ -185,41 +178,20 @@ bool deleteOrder(const QString &djh, qint64 listedIid)
 
 double openOrderList(TDataSet *headers, const ListFilter &f)
 {
-    // Dates are converted before anything is reopened, so the grids keep their rows.
-    const TPeriod p = PeriodOfTexts(f.from, f.to);
-    const QString like = QLatin1Char('%') + f.customer + QLatin1Char('%');
-    TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "),
-                              {{"khbh", like}, {"khmc", like}});
-    AddPeriodCondition(sum, p);
-    statement(headers, QStringLiteral("select * from s_yhprkhzb where  (khbh like :khbh or khmc like :khmc ) "),
-              {{"khbh", like}, {"khmc", like}});
-    AddPeriodCondition(headers, p);
-    headers->addSql(QStringLiteral(" order by djh "));
-    headers->open();
-    sum->open();
-    const double total = sum->fieldByName(QStringLiteral("expr1001")).asFloat();
-    sum->close();
-    return total;
+    const QString like = Query::contains(f.customer);
+    return StoredList::openHeaders(headers, QStringLiteral("s_yhprkhzb"), QStringLiteral(" (khbh like :khbh or khmc like :khmc ) "),
+                                   {{"khbh", like}, {"khmc", like}}, f.from, f.to, QStringLiteral("je"));
 }
 
-void openOrderLines(TDataSet *lines, const QString &djh)
-{
-    statement(lines, QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "), {{"djh", djh}})->open();
-}
+void openOrderLines(TDataSet *lines, const QString &djh) { StoredList::openLines(lines, QStringLiteral("s_yhprkmxb"), djh); }
 
 Header loadOrderIntoBuffer(const QString &djh)
 {
     const QList<TRowValues> rows = Describe::storedLineRows(QStringLiteral("s_yhprkmxb"), djh, lineColumns());
-    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select * from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
     Header h;
+    h.iid = Describe::readStoredRow(QStringLiteral("s_yhprkhzb"), djh,
+                                    [&](const TDataSet *row) { h = Describe::fromRow(headerFields(), row, h); });
     h.djh = djh;
-    h.iid = LoadedDocument::NothingStored;   // until the header is read
-    if (!q->isEmpty()) {
-        h = Describe::fromRow(headerFields(), q, h);
-        h.djh = djh;
-        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
-    }
-    q->close();
     TLineBuffer(bufferSetup()).replaceLines(rows);
     return h;
 }
