@@ -45,16 +45,10 @@ SavePattern::Values storedValues(Header h)
 // What the line's print row shows, beyond the document's number, date and operator.
 const PrintFields<Header> &linePrint()
 {
-    static const PrintFields<Header> f = {
+    static const PrintFields<Header> f = productLinePrint<Header>() + PrintFields<Header>{
         {QStringLiteral("khmc"), &Header::lyr},
         {QStringLiteral("spbh"), nullptr, QStringLiteral("yhpbh")},
-        {QStringLiteral("spmc"), nullptr, QStringLiteral("yhpmc")},
-        {QStringLiteral("xhgg"), nullptr, QStringLiteral("yhpgg")},
-        {QStringLiteral("dw"), nullptr, QStringLiteral("dw")},
-        {QStringLiteral("ddsl"), nullptr, QStringLiteral("sl"), PrintFormat::General},
         {QStringLiteral("dj"), nullptr, QStringLiteral("dj"), PrintFormat::Fixed2},
-        {QStringLiteral("ddje"), nullptr, QStringLiteral("je"), PrintFormat::Fixed2},
-        {QStringLiteral("bzsm"), nullptr, QStringLiteral("bzsm")},
     };
     return f;
 }

@@ -44,15 +44,9 @@ Line lineOf(const TBufferLine &b)
 // What the line's print row shows, beyond the document's number, date and operator.
 const PrintFields<Header> &linePrint()
 {
-    static const PrintFields<Header> f = {
+    static const PrintFields<Header> f = productLinePrint<Header>() + PrintFields<Header>{
         {QStringLiteral("khmc"), &Header::cgfs},
-        {QStringLiteral("spmc"), nullptr, QStringLiteral("yhpmc")},
-        {QStringLiteral("xhgg"), nullptr, QStringLiteral("yhpgg")},
-        {QStringLiteral("dw"), nullptr, QStringLiteral("dw")},
-        {QStringLiteral("ddsl"), nullptr, QStringLiteral("sl"), PrintFormat::General},
         {QStringLiteral("dj"), nullptr, QStringLiteral("dj"), PrintFormat::Number},
-        {QStringLiteral("ddje"), nullptr, QStringLiteral("je"), PrintFormat::Fixed2},
-        {QStringLiteral("bzsm"), nullptr, QStringLiteral("bzsm")},
     };
     return f;
 }
