@@ -1,4 +1,4 @@
-// Saving a document of a line buffer (a production order, a brick receipt) as one stock posting.
+// Saving a document of a line buffer (a production order, a brick receipt, a sale) as one stock posting.
 //
 // The store converts the header and reads the buffer's filled lines first (nothing is
 // written when a field does not convert or no line is filled), then hands the writing of

@@ -18,14 +18,6 @@ namespace {
 const QString PriceCaption = QStringLiteral("销售单价");
 const QString AmountCaption = QStringLiteral("销售金额");
 
-// A number as the window shows it, read back: what the header stores as its total.
-double shownNumber(double v)
-{
-    double out = 0;
-    ParseDecimal(FormatGeneral(v), &out);
-    return out;
-}
-
 // The day of a document date (which may carry a time of day).
 QDate dayOf(const QVariant &drq)
 {
@@ -283,7 +275,7 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
         names << l.text(QStringLiteral("yhpmc"));
         quantity += l.number(QStringLiteral("sl"));
     }
-    quantity = NumberText::convert(shownNumber(quantity), QStringLiteral("总数量"));
+    quantity = NumberText::convert(ShownNumber(quantity), QStringLiteral("总数量"));
     const QString yclmc = productNames(names);
 
     // The headers, lines, freight rows, stock rows and money movements are held against
