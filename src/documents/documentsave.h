@@ -10,6 +10,7 @@
 // lines are dropped (a failure there is told in afterCommitError: the document is stored).
 #pragma once
 #include "common/linebuffer.h"
+#include "documents/description.h"
 
 #include <QString>
 #include <functional>
@@ -35,6 +36,17 @@ namespace DocumentSave {
 void Store(TDocumentSaveOutcome &out, TLineBuffer &buffer, const StockPosting::DocumentKind &kind,
            const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next,
            const std::function<void(StockPosting::Posting &post, const QString &djh)> &write);
+
+// The save of a document whose stored lines are the buffer's filled lines, described by
+// `columns`, and whose header is one row of headerTable: nothing is written (kind NoLines)
+// when no line is filled; else out.totals are the buffer's, `totalValues` gives what the
+// header stores of them (converted before the first statement), and Store writes each line
+// (its columns, the number, the header's drq and lineMore) and the header (its values,
+// the number and those of totalValues). Throws as Store.
+void StoreLines(TDocumentSaveOutcome &out, const TLineBufferSetup &setup, const StockPosting::DocumentKind &kind,
+                const QList<LineColumn> &columns, const SavePattern::Values &lineMore, const QString &headerTable,
+                const SavePattern::Values &header, const std::function<SavePattern::Values(const TLineTotals &)> &totalValues,
+                const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next);
 
 // Deletes the stored document of a list row (its number and the row's identity, see
 // StockPosting::Posting::removeListed), its quantities rounded to cents coming off the

@@ -10,6 +10,7 @@
 #include "platform/query.h"
 #include "documents/stockposting.h"
 #include "documents/productlines.h"
+#include "documents/windowfields.h"
 
 namespace SalesOut {
 
@@ -109,11 +110,11 @@ TLineBufferSetup bufferSetup()
 const DocumentFields<Header> &headerFields()
 {
     static const DocumentFields<Header> f = {
-        {QStringLiteral("drq"), QStringLiteral("日期"), FieldKind::DateTime, QStringLiteral("Edit1"), &Header::drq},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), FieldKind::Text, QStringLiteral("Edit20"), &Header::bzsm},
-        {QStringLiteral("djh"), QStringLiteral("销售单号"), FieldKind::Text, QStringLiteral("Edit2"), &Header::djh},
-        {QStringLiteral("khbh"), QStringLiteral("客户编号"), FieldKind::Text, QStringLiteral("Edit21"), &Header::khbh},
-        {QStringLiteral("khmc"), QStringLiteral("客户名称"), FieldKind::Text, QStringLiteral("Edit3"), &Header::khmc},
+        WindowFields::date(&Header::drq, FieldKind::DateTime),
+        WindowFields::remark(&Header::bzsm),
+        WindowFields::number(QStringLiteral("销售单号"), &Header::djh),
+        WindowFields::customerCode(&Header::khbh),
+        WindowFields::customerName(&Header::khmc),
         {QStringLiteral("lxdh"), QStringLiteral("客户联系电话"), FieldKind::Text, QStringLiteral("Edit19"), &Header::lxdh},
         {QStringLiteral("khdz"), QStringLiteral("客户联系地址"), FieldKind::Text, QStringLiteral("Edit22"), &Header::khdz},
         {QStringLiteral("cphm"), QStringLiteral("车牌号码"), FieldKind::Text, QStringLiteral("Edit23"), &Header::cphm},

@@ -12,6 +12,7 @@
 #include "platform/numformat.h"
 #include "platform/query.h"
 #include "documents/storedlist.h"
+#include "documents/windowfields.h"
 
 namespace BrickReceipt {
 
@@ -65,10 +66,10 @@ void loadedLineExtras(TRowValues &row, const TDataSet *stored, const QString &op
 const DocumentFields<Header> &headerFields()
 {
     static const DocumentFields<Header> f = {
-        {QStringLiteral("djh"), QStringLiteral("入库单号"), FieldKind::Text, QStringLiteral("Edit2"), &Header::djh},
-        {QStringLiteral("drq"), QStringLiteral("日期"), FieldKind::Date, QStringLiteral("Edit1"), &Header::drq},
+        WindowFields::number(QStringLiteral("入库单号"), &Header::djh),
+        WindowFields::date(&Header::drq),
         {QStringLiteral("bzmc"), QStringLiteral("班组名称"), FieldKind::Text, QStringLiteral("ComboBox4"), &Header::bzmc},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), FieldKind::Text, QStringLiteral("Edit20"), &Header::bzsm},
+        WindowFields::remark(&Header::bzsm),
     };
     return f;
 }
@@ -147,28 +148,15 @@ TPrintMap printMap(const Header &h, double quantity, const QString &operatorName
 
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 {
-    SaveOutcome out;
-    // Everything is converted before the first statement on the business database, and
-    // the edit buffer keeps its lines until the receipt is stored.
+    // Everything is converted before the first statement on the business database.
     const SavePattern::Values header = Describe::values(headerFields(), h);
-    TLineBuffer buffer(bufferSetup());
-    const QList<TBufferLine> lines = buffer.filledLines();
-    if (lines.isEmpty())
-        return out;
-    out.totals = buffer.totals();
-    const double sl = NumberText::convert(ShownNumber(out.totals.quantity), QStringLiteral("总数量"));
-    const QVariant drq = Describe::valueOf(header, QStringLiteral("drq"));
-    const QDate day = drq.toDate();
-
-    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, h.iid, [] { return NextWarehousingNo(); },
-                        [&](StockPosting::Posting &post, const QString &djh) {
-        for (const TBufferLine &l : lines)
-            post.insertLine(Describe::with(Describe::lineValues(lineColumns(), l),
-                                           {{"djh", djh}, {"drq", drq}, {"czy", operatorName}, {"nf", day.year()},
-                                            {"yf", day.month()}, {"bzmc", h.bzmc}}),
-                            StockPosting::MissingRow::Create);
-        post.insert(QStringLiteral("s_yprkhzb"), Describe::with(header, {{"djh", djh}, {"sl", sl}}));
-    });
+    const QDate day = Describe::valueOf(header, QStringLiteral("drq")).toDate();
+    SaveOutcome out;
+    DocumentSave::StoreLines(out, bufferSetup(), StockPosting::brickReceipts(), lineColumns(),
+                             {{"czy", operatorName}, {"nf", day.year()}, {"yf", day.month()}, {"bzmc", h.bzmc}},
+                             QStringLiteral("s_yprkhzb"), header, [](const TLineTotals &t) -> SavePattern::Values {
+        return {{"sl", NumberText::convert(ShownNumber(t.quantity), QStringLiteral("总数量"))}};
+    }, h.djh, isNew, h.iid, [] { return NextWarehousingNo(); });
     return out;
 }
 

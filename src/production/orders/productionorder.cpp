@@ -14,6 +14,7 @@
 #include "documents/productlines.h"
 #include "documents/stockposting.h"
 #include "documents/storedlist.h"
+#include "documents/windowfields.h"
 
 namespace ProductionOrder {
 
@@ -70,11 +71,11 @@ const PrintFields<Header> &pagePrint()
 const DocumentFields<Header> &headerFields()
 {
     static const DocumentFields<Header> f = {
-        {QStringLiteral("djh"), QStringLiteral("生产单号"), FieldKind::Text, QStringLiteral("Edit2"), &Header::djh},
-        {QStringLiteral("drq"), QStringLiteral("日期"), FieldKind::Date, QStringLiteral("Edit1"), &Header::drq},
-        {QStringLiteral("khbh"), QStringLiteral("客户编号"), FieldKind::Text, QStringLiteral("Edit21"), &Header::khbh},
-        {QStringLiteral("khmc"), QStringLiteral("客户名称"), FieldKind::Text, QStringLiteral("Edit3"), &Header::khmc},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), FieldKind::Text, QStringLiteral("Edit20"), &Header::bzsm},
+        WindowFields::number(QStringLiteral("生产单号"), &Header::djh),
+        WindowFields::date(&Header::drq),
+        WindowFields::customerCode(&Header::khbh),
+        WindowFields::customerName(&Header::khmc),
+        WindowFields::remark(&Header::bzsm),
         {QStringLiteral("cgfs"), QStringLiteral("采购方式"), FieldKind::Text, QStringLiteral("ComboBox4"), &Header::cgfs},
     };
     return f;
@@ -139,27 +140,13 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
 
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 {
+    // Everything is converted before the first statement on the business database.
     SaveOutcome out;
-    // Everything is converted before the first statement on the business database, and
-    // the edit buffer keeps its lines until the order is stored.
-    const SavePattern::Values header = Describe::values(headerFields(), h);
-    TLineBuffer buffer(bufferSetup());
-    const QList<TBufferLine> lines = buffer.filledLines();
-    if (lines.isEmpty())
-        return out;
-    out.totals = buffer.totals();
-    const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
-    const QVariant drq = Describe::valueOf(header, QStringLiteral("drq"));
-
-    DocumentSave::Store(out, buffer, StockPosting::productionOrders(), h.djh, isNew, h.iid, [] { return NextProductionOrderNo(); },
-                        [&](StockPosting::Posting &post, const QString &djh) {
-        for (const TBufferLine &l : lines)
-            post.insertLine(Describe::with(Describe::lineValues(lineColumns(), l),
-                                           {{"djh", djh}, {"drq", drq}, {"khbh", h.khbh}, {"khmc", h.khmc}}),
-                            StockPosting::MissingRow::Create);
-        post.insert(QStringLiteral("s_yhprkhzb"),
-                    Describe::with(header, {{"djh", djh}, {"je", je}, {"czy", operatorName}}));
-    });
+    DocumentSave::StoreLines(out, bufferSetup(), StockPosting::productionOrders(), lineColumns(),
+                             {{"khbh", h.khbh}, {"khmc", h.khmc}}, QStringLiteral("s_yhprkhzb"),
+                             Describe::values(headerFields(), h), [&](const TLineTotals &t) -> SavePattern::Values {
+        return {{"je", NumberText::convert(ShownNumber(t.amount), QStringLiteral("总金额"))}, {"czy", operatorName}};
+    }, h.djh, isNew, h.iid, [] { return NextProductionOrderNo(); });
     return out;
 }
 
