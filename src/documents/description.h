@@ -203,6 +203,29 @@ TRowValues &print(TRowValues &row, const PrintFields<H> &fields, const H &h, con
     return row;
 }
 
+// The value map of a document's print buffers: the tb_mxb row of a line is the line
+// defaults of the number, the day and the operator with `line` set over them, the tb_khb
+// row of a page the page defaults with `page` set over them and then what `more` sets
+// (the totals, the company).
+template <class H>
+TPrintMap printMap(const H &h, const QString &djh, const QDate &drq, const QString &operatorName,
+                   const PrintFields<H> &line, const PrintFields<H> &page,
+                   const std::function<void(TRowValues &row)> &more)
+{
+    TPrintMap map;
+    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
+        TRowValues row = PrintLineDefaults(djh, drq, operatorName, zdjh, ixh);
+        return print(row, line, h, &l);
+    };
+    map.page = [=](const QString &zdjh) {
+        TRowValues row = PrintPageDefaults(djh, drq, operatorName, zdjh);
+        print(row, page, h);
+        more(row);
+        return row;
+    };
+    return map;
+}
+
 // The print fields of header fields printed in the print column of their own name, in the
 // given order: a Number as the number itself, any other as its text.
 template <class H>

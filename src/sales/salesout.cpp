@@ -217,16 +217,9 @@ QString productNames(const QStringList &names)
 TPrintMap printMap(const Header &h, double totalQuantity, const QString &operatorName, const PrintCompany &company)
 {
     const QDate drq = dayOf(Describe::valueOf(storedValues(h), QStringLiteral("drq")));
-    TPrintMap map;
-    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        TRowValues row = PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh);
-        return Describe::print(row, linePrint(), h, &l);
-    };
-    map.page = [=](const QString &zdjh) {
-        TRowValues row = PrintPageDefaults(h.djh, drq, operatorName, zdjh);
-        return company.into(Describe::print(row, pagePrint(), h).set(QStringLiteral("ddsl"), FormatGeneral(totalQuantity)));
-    };
-    return map;
+    return Describe::printMap(h, h.djh, drq, operatorName, linePrint(), pagePrint(), [=](TRowValues &row) {
+        company.into(row.set(QStringLiteral("ddsl"), FormatGeneral(totalQuantity)));
+    });
 }
 
 // ---------------------------------------------------------------- save

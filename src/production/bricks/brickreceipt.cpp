@@ -130,18 +130,9 @@ TPrintMap printMap(const Header &h, double quantity, const QString &operatorName
 {
     const QDate drq = ParseDateText(h.drq);
     const PrintCompany company = companyFromSettings();
-    TPrintMap map;
-    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        TRowValues row = PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh);
-        return Describe::print(row, linePrint(), h, &l);
-    };
-    map.page = [=](const QString &zdjh) {
-        TRowValues row = PrintPageDefaults(h.djh, drq, operatorName, zdjh);
-        return company.into(Describe::print(row, pagePrint(), h)
-                                .set(QStringLiteral("ddsl"), FormatGeneral(quantity))
-                                .set(QStringLiteral("ddje"), 0));
-    };
-    return map;
+    return Describe::printMap(h, h.djh, drq, operatorName, linePrint(), pagePrint(), [=](TRowValues &row) {
+        company.into(row.set(QStringLiteral("ddsl"), FormatGeneral(quantity)).set(QStringLiteral("ddje"), 0));
+    });
 }
 
 // ---------------------------------------------------------------- save and delete

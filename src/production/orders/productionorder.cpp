@@ -114,19 +114,10 @@ QList<Line> readBufferLines()
 
 TPrintMap printMap(const Header &h, const Totals &totals, const QString &operatorName, const PrintCompany &company)
 {
-    const QDate drq = ParseDateText(h.drq);
-    TPrintMap map;
-    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        TRowValues row = PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh);
-        return Describe::print(row, linePrint(), h, &l);
-    };
-    map.page = [=](const QString &zdjh) {
-        TRowValues row = PrintPageDefaults(h.djh, drq, operatorName, zdjh);
-        return company.into(Describe::print(row, pagePrint(), h)
-                                .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
-                                .set(QStringLiteral("ddje"), FormatFixed2(totals.amount)));
-    };
-    return map;
+    return Describe::printMap(h, h.djh, ParseDateText(h.drq), operatorName, linePrint(), pagePrint(), [=](TRowValues &row) {
+        company.into(row.set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
+                         .set(QStringLiteral("ddje"), FormatFixed2(totals.amount)));
+    });
 }
 
 QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QString &operatorName,
