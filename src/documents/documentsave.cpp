@@ -53,6 +53,14 @@ void StoreLines(TDocumentSaveOutcome &out, const TLineBufferSetup &setup, const 
     });
 }
 
+TSaveResult Result(const TDocumentSaveOutcome &out, const QString &takenMessage)
+{
+    TSaveResult r = out;
+    if (out.renumbered)
+        r.notice = takenMessage.arg(out.takenNo, out.djh);
+    return r;
+}
+
 bool Delete(const StockPosting::DocumentKind &kind, const QString &djh, qint64 listedIid)
 {
     return retryOnContention(dbhouse->adoacccon, [&] {

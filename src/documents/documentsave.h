@@ -48,6 +48,11 @@ void StoreLines(TDocumentSaveOutcome &out, const TLineBufferSetup &setup, const 
                 const SavePattern::Values &header, const std::function<SavePattern::Values(const TLineTotals &)> &totalValues,
                 const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next);
 
+// What the window goes on with after the save: the outcome, with the notice takenMessage
+// (%1 the number another save had taken, %2 the one the document got) when it was
+// renumbered. The window shows the stored number as it holds the stored document.
+TSaveResult Result(const TDocumentSaveOutcome &out, const QString &takenMessage);
+
 // Deletes the stored document of a list row (its number and the row's identity, see
 // StockPosting::Posting::removeListed), its quantities rounded to cents coming off the
 // stock totals, in one transaction run again over a conflict; false when none is stored.

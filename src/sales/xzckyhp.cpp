@@ -290,13 +290,8 @@ void TFormxzckyhp::completeHeader()
 
 TSaveResult TFormxzckyhp::saveDocument()
 {
-    const SalesOut::SaveOutcome out = SalesOut::save(header(), holdsNew(), dbhouse->CurrentOperatorName);
-    TSaveResult r = out;
-    if (out.renumbered) {
-        Edit2->setText(out.djh);
-        r.notice = QStringLiteral("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);
-    }
-    return r;
+    return DocumentSave::Result(SalesOut::save(header(), holdsNew(), dbhouse->CurrentOperatorName),
+                                QStringLiteral("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！"));
 }
 
 TPrintMap TFormxzckyhp::printMap()

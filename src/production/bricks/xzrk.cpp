@@ -242,13 +242,8 @@ bool TFormxzrk::checkHeader()
 
 TSaveResult TFormxzrk::saveDocument()
 {
-    const SaveOutcome out = save(header(), holdsNew(), dbhouse->CurrentOperatorName);
-    TSaveResult r = out;
-    if (out.renumbered) {
-        Edit2->setText(out.djh);
-        r.notice = QStringLiteral("入库单号%1已被其他入库单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);
-    }
-    return r;
+    return DocumentSave::Result(save(header(), holdsNew(), dbhouse->CurrentOperatorName),
+                                QStringLiteral("入库单号%1已被其他入库单使用，本单已改用新单号%2保存！"));
 }
 
 TPrintMap TFormxzrk::printMap()
