@@ -1,11 +1,9 @@
 #include "sales/salesout.h"
 
 #include "common/codes.h"
-#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
 #include "documents/stockposting.h"

@@ -2,7 +2,6 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
-#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
@@ -10,7 +9,6 @@
 #include "platform/datetext.h"
 #include "platform/query.h"
 #include "platform/numformat.h"
-#include "widgets/report.h"
 #include "documents/productlines.h"
 #include "documents/stockposting.h"
 #include "documents/storedlist.h"
