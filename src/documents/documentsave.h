@@ -1,8 +1,9 @@
 // Saving a document of a line buffer (a production order, a brick receipt, a sale) as one stock posting.
 //
 // The store converts the header and reads the buffer's filled lines first (nothing is
-// written when a field does not convert or no line is filled), then hands the writing of
-// its lines and header to Store, which runs what both documents share in one transaction:
+// written when a field does not convert, nor, but for a sale, when no line is filled),
+// then hands the writing of its lines and header to Store, which runs what the documents
+// share in one transaction:
 // the number is claimed (a new document whose number another save took meanwhile is stored
 // under a fresh one; a loaded one is replaced only while the header stored under its number
 // is the one loaded, see common/loadeddocument.h), a stored document of the number is taken
