@@ -315,22 +315,30 @@ void TDocumentWindow::BitBtn6Click()
         Msg::error(LoadedDocument::afterCommitMessage(r.djh, r.afterCommitError));
         return;
     }
-    if (!afterCommit(r, [this] { reopenBuffer(); }))   // the stored lines and their totals
-        return;
-    if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是")) {
-        // The document is stored: a print that fails is told, and the save goes on.
-        try {
-            prtClick();
-        } catch (const std::exception &e) {
-            Msg::show(QString::fromUtf8(e.what()));
+    try {
+        reopenBuffer();   // the stored lines and their totals
+        if (GlobalSettings && GlobalSettings->value(QStringLiteral("str_savedy")) == QStringLiteral("是")) {
+            // The document is stored: a print that fails is told, and the save goes on.
+            try {
+                prtClick();
+            } catch (const std::exception &e) {
+                Msg::show(QString::fromUtf8(e.what()));
+            }
         }
+        if (r.kind == TSaveResult::Replaced) {
+            Msg::show(QStringLiteral("修改成功！"));
+            done(mrOk);
+            return;
+        }
+        iniClick();
+    } catch (const std::exception &e) {
+        // A step after the save failed: a reset that failed half-way may have drawn a new
+        // number, so the window goes back to the stored document, and the grid shows what
+        // the buffer holds.
+        holdSaved(r);
+        reopenQuietly(false);
+        Msg::error(LoadedDocument::afterCommitMessage(r.djh, QString::fromUtf8(e.what())));
     }
-    if (r.kind == TSaveResult::Replaced) {
-        Msg::show(QStringLiteral("修改成功！"));
-        done(mrOk);
-        return;
-    }
-    afterCommit(r, [this] { iniClick(); });
 }
 
 void TDocumentWindow::holdSaved(const TSaveResult &r)
@@ -338,21 +346,6 @@ void TDocumentWindow::holdSaved(const TSaveResult &r)
     if (!r.djh.isEmpty())
         setDocumentNo(r.djh);
     holdStoredDocument(r.iid);
-}
-
-bool TDocumentWindow::afterCommit(const TSaveResult &r, const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception &e) {
-        // A reset that failed half-way may have drawn a new number: the window goes back
-        // to the stored document, and the grid shows what the buffer holds.
-        holdSaved(r);
-        reopenQuietly(false);
-        Msg::error(LoadedDocument::afterCommitMessage(r.djh, QString::fromUtf8(e.what())));
-        return false;
-    }
 }
 
 // ---------------------------------------------------------------- printing

@@ -201,10 +201,8 @@ private:
     // Fills the print buffers; on a failure the grid is reopened over what the buffer holds.
     void fillPrintBuffers();
     bool holdsLines() const { return m_buffer && m_buffer->holdsLines(); }
-    // After the commit: holds the stored document; runs a further step, and tells its
-    // failure as a step after the save (false then; the window still holds the document).
+    // After the commit: the window holds the stored document (its number and identity).
     void holdSaved(const TSaveResult &r);
-    bool afterCommit(const TSaveResult &r, const std::function<void()> &step);
 
     TDocumentSetup m_setup;
     TLineBuffer *m_buffer = nullptr;

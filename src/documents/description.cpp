@@ -1,5 +1,6 @@
 #include "documents/description.h"
 
+#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
@@ -141,6 +142,42 @@ SavePattern::Values lineValues(const QList<LineColumn> &columns, const TBufferLi
         }
     }
     return out;
+}
+
+qint64 readStoredRow(const QString &table, const QString &djh, const std::function<void(const TDataSet *row)> &read)
+{
+    // The table comes from the program's descriptions, never from input.
+    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select * from %1 where djh= :djh ").arg(table), {{"djh", djh}});
+    qint64 iid = LoadedDocument::NothingStored;
+    if (!q->isEmpty()) {
+        q->first();
+        read(q);
+        iid = q->fieldByName(QStringLiteral("iid")).asInteger();
+    }
+    q->close();
+    return iid;
+}
+
+QList<TNumberField> numberFields(const QList<LineColumn> &columns)
+{
+    QList<TNumberField> out;
+    for (const LineColumn &c : columns)
+        if (c.kind == FieldKind::Number)
+            out.append({c.column, c.caption});
+    return out;
+}
+
+TRowValues blankLine(const QList<LineColumn> &columns, const QString &djh)
+{
+    TRowValues r;
+    r.set(QStringLiteral("djh"), djh).null({QStringLiteral("drq")});
+    for (const LineColumn &c : columns) {
+        if (c.kind == FieldKind::Number)
+            r.null({c.column});
+        else
+            r.empty({c.column});
+    }
+    return r;
 }
 
 QList<TRowValues> storedLineRows(const QString &table, const QString &djh, const QList<LineColumn> &columns,

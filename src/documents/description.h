@@ -33,7 +33,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QWidget;
 class TDataSet;
@@ -167,6 +169,11 @@ const DocumentField<H> *field(const DocumentFields<H> &fields, const QString &co
     return nullptr;
 }
 
+// Reads the row stored under the number in the table (a document's header): hands it to
+// `read` and returns the identity of the row; LoadedDocument::NothingStored, and `read`
+// not called, when none is stored.
+qint64 readStoredRow(const QString &table, const QString &djh, const std::function<void(const TDataSet *row)> &read);
+
 // ---- lines
 
 // The stored values of a buffer line's columns, in their order (Code trimmed, Number as
@@ -177,6 +184,12 @@ SavePattern::Values lineValues(const QList<LineColumn> &columns, const TBufferLi
 // row then passed to `more` for what else the buffer row carries.
 QList<TRowValues> storedLineRows(const QString &table, const QString &djh, const QList<LineColumn> &columns,
                                  const std::function<void(TRowValues &row, const TDataSet *stored)> &more = {});
+
+// The number columns of a line buffer (TLineBufferSetup::numberFields), in their order,
+// under their captions.
+QList<TNumberField> numberFields(const QList<LineColumn> &columns);
+// A blank buffer line carrying the number: no day, and each column empty (a Number NULL).
+TRowValues blankLine(const QList<LineColumn> &columns, const QString &djh);
 
 // ---- print rows
 
@@ -191,6 +204,43 @@ TRowValues &print(TRowValues &row, const PrintFields<H> &fields, const H &h, con
             row.set(p.printColumn, printValue(p.format, *line, p.lineColumn));
     }
     return row;
+}
+
+// The value map of a document's print buffers: the tb_mxb row of a line is the line
+// defaults of the number, the day and the operator with `line` set over them, the tb_khb
+// row of a page the page defaults with `page` set over them and then what `more` sets
+// (the totals, the company).
+template <class H>
+TPrintMap printMap(const H &h, const QString &djh, const QDate &drq, const QString &operatorName,
+                   const PrintFields<H> &line, const PrintFields<H> &page,
+                   const std::function<void(TRowValues &row)> &more)
+{
+    TPrintMap map;
+    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
+        TRowValues row = PrintLineDefaults(djh, drq, operatorName, zdjh, ixh);
+        return print(row, line, h, &l);
+    };
+    map.page = [=](const QString &zdjh) {
+        TRowValues row = PrintPageDefaults(djh, drq, operatorName, zdjh);
+        print(row, page, h);
+        more(row);
+        return row;
+    };
+    return map;
+}
+
+// The print fields of header fields printed in the print column of their own name, in the
+// given order: a Number as the number itself, any other as its text.
+template <class H>
+PrintFields<H> printedByColumn(const DocumentFields<H> &fields, const QStringList &columns)
+{
+    PrintFields<H> out;
+    for (const QString &c : columns) {
+        const DocumentField<H> *f = field(fields, c);
+        Q_ASSERT(f);
+        out.append({c, f->text, QString(), f->kind == FieldKind::Number ? PrintFormat::Number : PrintFormat::Text});
+    }
+    return out;
 }
 
 } // namespace Describe

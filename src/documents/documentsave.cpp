@@ -46,6 +46,36 @@ void StoreRow(TDocumentSaveOutcome &out, const StockPosting::DocumentKind &kind,
     out.iid = iid;
 }
 
+void StoreLines(TDocumentSaveOutcome &out, const TLineBufferSetup &setup, const StockPosting::DocumentKind &kind,
+                const QList<LineColumn> &columns, const SavePattern::Values &lineMore, const QString &headerTable,
+                const SavePattern::Values &header, const std::function<SavePattern::Values(const TLineTotals &)> &totalValues,
+                const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next)
+{
+    // The buffer keeps its lines until the document is stored.
+    TLineBuffer buffer(setup);
+    const QList<TBufferLine> lines = buffer.filledLines();
+    if (lines.isEmpty())
+        return;
+    out.totals = buffer.totals();
+    const SavePattern::Values totals = totalValues(out.totals);
+    const QVariant drq = Describe::valueOf(header, QStringLiteral("drq"));
+    Store(out, buffer, kind, number, isNew, loadedIid, next, [&](StockPosting::Posting &post, const QString &djh) {
+        for (const TBufferLine &l : lines)
+            post.insertLine(Describe::with(Describe::with(Describe::lineValues(columns, l), {{"djh", djh}, {"drq", drq}}),
+                                           lineMore),
+                            StockPosting::MissingRow::Create);
+        post.insert(headerTable, Describe::with(Describe::with(header, {{"djh", djh}}), totals));
+    });
+}
+
+TSaveResult Result(const TDocumentSaveOutcome &out, const QString &takenMessage)
+{
+    TSaveResult r = out;
+    if (out.renumbered)
+        r.notice = takenMessage.arg(out.takenNo, out.djh);
+    return r;
+}
+
 bool Delete(const StockPosting::DocumentKind &kind, const QString &djh, qint64 listedIid)
 {
     return retryOnContention(dbhouse->adoacccon, [&] {

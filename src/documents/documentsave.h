@@ -1,8 +1,9 @@
-// Saving a document of a line buffer (a production order, a brick receipt) as one stock posting.
+// Saving a document of a line buffer (a production order, a brick receipt, a sale) as one stock posting.
 //
 // The store converts the header and reads the buffer's filled lines first (nothing is
-// written when a field does not convert or no line is filled), then hands the writing of
-// its lines and header to Store, which runs what both documents share in one transaction:
+// written when a field does not convert, nor, but for a sale, when no line is filled),
+// then hands the writing of its lines and header to Store, which runs what the documents
+// share in one transaction:
 // the number is claimed (a new document whose number another save took meanwhile is stored
 // under a fresh one; a loaded one is replaced only while the header stored under its number
 // is the one loaded, see common/loadeddocument.h), a stored document of the number is taken
@@ -14,6 +15,7 @@
 // that may refuse the save inside the transaction before anything is written.
 #pragma once
 #include "common/linebuffer.h"
+#include "documents/description.h"
 
 #include <QString>
 #include <functional>
@@ -47,6 +49,22 @@ void StoreRow(TDocumentSaveOutcome &out, const StockPosting::DocumentKind &kind,
               qint64 loadedIid, const std::function<QString()> &next,
               const std::function<void(StockPosting::Posting &post, const QString &djh)> &write,
               const std::function<bool(const StockPosting::Posting &post)> &admit = {});
+
+// The save of a document whose stored lines are the buffer's filled lines, described by
+// `columns`, and whose header is one row of headerTable: nothing is written (kind NoLines)
+// when no line is filled; else out.totals are the buffer's, `totalValues` gives what the
+// header stores of them (converted before the first statement), and Store writes each line
+// (its columns, the number, the header's drq and lineMore) and the header (its values,
+// the number and those of totalValues). Throws as Store.
+void StoreLines(TDocumentSaveOutcome &out, const TLineBufferSetup &setup, const StockPosting::DocumentKind &kind,
+                const QList<LineColumn> &columns, const SavePattern::Values &lineMore, const QString &headerTable,
+                const SavePattern::Values &header, const std::function<SavePattern::Values(const TLineTotals &)> &totalValues,
+                const QString &number, bool isNew, qint64 loadedIid, const std::function<QString()> &next);
+
+// What the window goes on with after the save: the outcome, with the notice takenMessage
+// (%1 the number another save had taken, %2 the one the document got) when it was
+// renumbered. The window shows the stored number as it holds the stored document.
+TSaveResult Result(const TDocumentSaveOutcome &out, const QString &takenMessage);
 
 // Deletes the stored document of a list row (its number and the row's identity, see
 // StockPosting::Posting::removeListed), its quantities rounded to cents coming off the

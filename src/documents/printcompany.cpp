@@ -1,6 +1,12 @@
 #include "documents/printcompany.h"
 
+#include "common/linebuffer.h"
 #include "data/Global.h"
+
+TRowValues &PrintCompany::into(TRowValues &row) const
+{
+    return row.set(QStringLiteral("gsmc"), gsmc).set(QStringLiteral("gsdh"), gsdh).set(QStringLiteral("gsdz"), gsdz);
+}
 
 PrintCompany companyFromSettings()
 {

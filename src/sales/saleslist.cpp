@@ -2,6 +2,7 @@
 
 #include "common/period.h"
 #include "data/dbware.h"
+#include "documents/storedlist.h"
 #include "platform/dataset.h"
 #include "platform/query.h"
 
@@ -36,7 +37,7 @@ void openHeaders(TDataSet *headers, const Filter &f)
 
 void openLines(TDataSet *lines, const QString &djh)
 {
-    Query::open(lines, QStringLiteral("select * from s_yhpckmxb where djh= :djh order by iid "), {{"djh", djh}});
+    StoredList::openLines(lines, QStringLiteral("s_yhpckmxb"), djh);
 }
 
 bool isStored(const QString &djh)

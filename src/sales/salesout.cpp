@@ -1,27 +1,21 @@
 #include "sales/salesout.h"
 
 #include "common/codes.h"
-#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "data/dbware.h"
 #include "platform/dataset.h"
-#include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
 #include "documents/stockposting.h"
 #include "documents/productlines.h"
+#include "documents/windowfields.h"
 
 namespace SalesOut {
 
 namespace {
 
-// A number as the window shows it, read back: what the header stores as its total.
-double shownNumber(double v)
-{
-    double out = 0;
-    ParseDecimal(FormatGeneral(v), &out);
-    return out;
-}
+const QString PriceCaption = QStringLiteral("销售单价");
+const QString AmountCaption = QStringLiteral("销售金额");
 
 // The day of a document date (which may carry a time of day).
 QDate dayOf(const QVariant &drq)
@@ -29,24 +23,37 @@ QDate dayOf(const QVariant &drq)
     return drq.typeId() == QMetaType::QDateTime ? drq.toDateTime().date() : drq.toDate();
 }
 
-// One line of the document, converted.
-struct Line {
-    QString yhpmc, yhpgg, yhpbh, dw, bzsm;
-    double sl = 0, dj = 0, je = 0;
-};
-
-Line lineOf(const TBufferLine &b)
+// The header's stored values, every field converted in the order of the description (the
+// date first, then the amounts); an amount is converted as typed without the blanks around
+// it, so that its refusal names it as the window's check does.
+SavePattern::Values storedValues(Header h)
 {
-    Line l;
-    l.yhpmc = b.text(QStringLiteral("yhpmc"));
-    l.yhpgg = b.text(QStringLiteral("yhpgg"));
-    l.yhpbh = b.text(QStringLiteral("yhpbh"));
-    l.dw = b.text(QStringLiteral("dw"));
-    l.bzsm = b.text(QStringLiteral("bzsm"));
-    l.sl = b.number(QStringLiteral("sl"));
-    l.dj = b.number(QStringLiteral("dj"));
-    l.je = b.number(QStringLiteral("je"));
-    return l;
+    for (const AmountField &f : amountFields())
+        h.*(f.text) = (h.*(f.text)).trimmed();
+    return Describe::values(headerFields(), h);
+}
+
+// What the line's print row shows, beyond the document's number, date and operator.
+const PrintFields<Header> &linePrint()
+{
+    static const PrintFields<Header> f = productLinePrint<Header>() + PrintFields<Header>{
+        {QStringLiteral("khmc"), &Header::lyr},
+        {QStringLiteral("spbh"), nullptr, QStringLiteral("yhpbh")},
+        {QStringLiteral("dj"), nullptr, QStringLiteral("dj"), PrintFormat::Fixed2},
+    };
+    return f;
+}
+
+// The header fields a page's print row shows, each under its own column.
+const PrintFields<Header> &pagePrint()
+{
+    static const PrintFields<Header> f = Describe::printedByColumn(
+        headerFields(), {QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("khdz"), QStringLiteral("lxdh"),
+                         QStringLiteral("bzsm"), QStringLiteral("sjdjh"), QStringLiteral("sjyfje"), QStringLiteral("khyfje"),
+                         QStringLiteral("dzsjxm"), QStringLiteral("cphm"), QStringLiteral("sjxm"), QStringLiteral("sjdh"),
+                         QStringLiteral("dzje"), QStringLiteral("qtje"), QStringLiteral("hjje"), QStringLiteral("yhje"),
+                         QStringLiteral("ysje"), QStringLiteral("ssje")});
+    return f;
 }
 
 // The iid of the document's receipt (the first by zddh), 0 when it has none.
@@ -87,11 +94,6 @@ QString craneDriverCode(const QString &name)
     return code;
 }
 
-QString numberText(const TDataSet *q, const char *field)
-{
-    return FormatGeneral(q->fieldByName(QLatin1String(field)).asFloat());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- fields
@@ -100,23 +102,55 @@ TLineBufferSetup bufferSetup()
 {
     // The lines of a sale are product lines as those of a production order, in a buffer
     // of their own.
-    return productLineSetup(QStringLiteral("s_yhpckmxb"), dbhouse->qckbdyhp, QStringLiteral("销售单价"),
-                            QStringLiteral("销售金额"));
+    return productLineSetup(QStringLiteral("s_yhpckmxb"), dbhouse->qckbdyhp, PriceCaption, AmountCaption);
+}
+
+const DocumentFields<Header> &headerFields()
+{
+    static const DocumentFields<Header> f = {
+        WindowFields::date(&Header::drq, FieldKind::DateTime),
+        WindowFields::remark(&Header::bzsm),
+        WindowFields::number(QStringLiteral("销售单号"), &Header::djh),
+        WindowFields::customerCode(&Header::khbh),
+        WindowFields::customerName(&Header::khmc),
+        {QStringLiteral("lxdh"), QStringLiteral("客户联系电话"), FieldKind::Text, QStringLiteral("Edit19"), &Header::lxdh},
+        {QStringLiteral("khdz"), QStringLiteral("客户联系地址"), FieldKind::Text, QStringLiteral("Edit22"), &Header::khdz},
+        {QStringLiteral("cphm"), QStringLiteral("车牌号码"), FieldKind::Text, QStringLiteral("Edit23"), &Header::cphm},
+        {QStringLiteral("sjxm"), QStringLiteral("司机姓名"), FieldKind::Text, QStringLiteral("Edit24"), &Header::sjxm},
+        {QStringLiteral("sjdh"), QStringLiteral("司机电话"), FieldKind::Text, QStringLiteral("Edit25"), &Header::sjdh},
+        {QStringLiteral("sjlxdz"), QStringLiteral("司机地址"), FieldKind::Text, QStringLiteral("Edit26"), &Header::sjlxdz},
+        {QStringLiteral("sjyfje"), QStringLiteral("司机运费"), FieldKind::Number, QStringLiteral("Edit27"), &Header::sjyfje},
+        {QStringLiteral("khyfje"), QStringLiteral("客户运费"), FieldKind::Number, QStringLiteral("Edit28"), &Header::khyfje},
+        {QStringLiteral("dzsjxm"), QStringLiteral("吊车司机"), FieldKind::Text, QStringLiteral("Edit29"), &Header::dzsjxm},
+        {QStringLiteral("qtje"), QStringLiteral("其他费用"), FieldKind::Number, QStringLiteral("Edit30"), &Header::qtje},
+        {QStringLiteral("zxsje"), QStringLiteral("销售金额"), FieldKind::Number, QStringLiteral("Edit31"), &Header::zxsje},
+        {QStringLiteral("hjje"), QStringLiteral("合计金额"), FieldKind::Number, QStringLiteral("Edit32"), &Header::hjje},
+        {QStringLiteral("yhje"), QStringLiteral("优惠金额"), FieldKind::Number, QStringLiteral("Edit33"), &Header::yhje},
+        {QStringLiteral("ysje"), QStringLiteral("应收金额"), FieldKind::Number, QStringLiteral("Edit34"), &Header::ysje},
+        {QStringLiteral("ssje"), QStringLiteral("实收金额"), FieldKind::Number, QStringLiteral("Edit36"), &Header::ssje},
+        {QStringLiteral("dzje"), QStringLiteral("吊装费用"), FieldKind::Number, QStringLiteral("Edit37"), &Header::dzje},
+        {QStringLiteral("jsfs"), QStringLiteral("付款方式"), FieldKind::Text, QStringLiteral("cbfkfs"), &Header::jsfs},
+        {QStringLiteral("sjdjh"), QStringLiteral("收据编号"), FieldKind::Text, QStringLiteral("Edit35"), &Header::sjdjh},
+        {QStringLiteral("lyr"), QStringLiteral("领用人"), FieldKind::Text, QStringLiteral("Edit17"), &Header::lyr},
+    };
+    return f;
+}
+
+const QList<LineColumn> &lineColumns()
+{
+    static const QList<LineColumn> c = productLineColumns(FieldKind::Text, PriceCaption, AmountCaption);
+    return c;
 }
 
 const QList<AmountField> &amountFields()
 {
-    static const QList<AmountField> fields = {
-        {QStringLiteral("sjyfje"), QStringLiteral("司机运费"), &Header::sjyfje},
-        {QStringLiteral("khyfje"), QStringLiteral("客户运费"), &Header::khyfje},
-        {QStringLiteral("qtje"), QStringLiteral("其他费用"), &Header::qtje},
-        {QStringLiteral("zxsje"), QStringLiteral("销售金额"), &Header::zxsje},
-        {QStringLiteral("hjje"), QStringLiteral("合计金额"), &Header::hjje},
-        {QStringLiteral("yhje"), QStringLiteral("优惠金额"), &Header::yhje},
-        {QStringLiteral("ysje"), QStringLiteral("应收金额"), &Header::ysje},
-        {QStringLiteral("ssje"), QStringLiteral("实收金额"), &Header::ssje},
-        {QStringLiteral("dzje"), QStringLiteral("吊装费用"), &Header::dzje},
-    };
+    static const QList<AmountField> fields = [] {
+        QList<AmountField> out;
+        for (const DocumentField<Header> &f : headerFields())
+            if (f.kind == FieldKind::Number)
+                out.append({f.column, f.caption, f.text});
+        return out;
+    }();
     return fields;
 }
 
@@ -130,30 +164,6 @@ std::optional<std::pair<QString, QString>> amountRefusal(const Header &h)
     }
     return std::nullopt;
 }
-
-Amounts convertAmounts(const Header &h)
-{
-    if (auto refused = amountRefusal(h))
-        throw ConvertError(refused->second);
-    auto v = [](const QString &text) {
-        double d = 0;
-        NumberText::read(text, &d);
-        return d;
-    };
-    Amounts a;
-    a.sjyfje = v(h.sjyfje);
-    a.khyfje = v(h.khyfje);
-    a.dzje = v(h.dzje);
-    a.qtje = v(h.qtje);
-    a.zxsje = v(h.zxsje);
-    a.hjje = v(h.hjje);
-    a.yhje = v(h.yhje);
-    a.ysje = v(h.ysje);
-    a.ssje = v(h.ssje);
-    return a;
-}
-
-QVariant documentDate(const QString &text) { return ParseDateTimeText(text); }
 
 QStringList settlementMethods()
 {
@@ -204,146 +214,87 @@ QString productNames(const QStringList &names)
 
 TPrintMap printMap(const Header &h, double totalQuantity, const QString &operatorName, const PrintCompany &company)
 {
-    const QDate drq = dayOf(documentDate(h.drq));
-    const Amounts a = convertAmounts(h);
-    TPrintMap map;
-    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)
-            .set(QStringLiteral("khmc"), h.lyr)
-            .set(QStringLiteral("spbh"), l.text(QStringLiteral("yhpbh")))
-            .set(QStringLiteral("spmc"), l.text(QStringLiteral("yhpmc")))
-            .set(QStringLiteral("xhgg"), l.text(QStringLiteral("yhpgg")))
-            .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
-            .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
-            .set(QStringLiteral("dj"), FormatFixed2(l.number(QStringLiteral("dj"))))
-            .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("je"))))
-            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")));
-    };
-    map.page = [=](const QString &zdjh) {
-        return PrintPageDefaults(h.djh, drq, operatorName, zdjh)
-            .set(QStringLiteral("khbh"), h.khbh)
-            .set(QStringLiteral("khmc"), h.khmc)
-            .set(QStringLiteral("khdz"), h.khdz)
-            .set(QStringLiteral("lxdh"), h.lxdh)
-            .set(QStringLiteral("ddsl"), FormatGeneral(totalQuantity))
-            .set(QStringLiteral("bzsm"), h.bzsm)
-            .set(QStringLiteral("gsmc"), company.gsmc)
-            .set(QStringLiteral("gsdh"), company.gsdh)
-            .set(QStringLiteral("gsdz"), company.gsdz)
-            .set(QStringLiteral("sjdjh"), h.sjdjh)
-            .set(QStringLiteral("sjyfje"), a.sjyfje)
-            .set(QStringLiteral("khyfje"), a.khyfje)
-            .set(QStringLiteral("dzsjxm"), h.dzsjxm)
-            .set(QStringLiteral("cphm"), h.cphm)
-            .set(QStringLiteral("sjxm"), h.sjxm)
-            .set(QStringLiteral("sjdh"), h.sjdh)
-            .set(QStringLiteral("dzje"), a.dzje)
-            .set(QStringLiteral("qtje"), a.qtje)
-            .set(QStringLiteral("hjje"), a.hjje)
-            .set(QStringLiteral("yhje"), a.yhje)
-            .set(QStringLiteral("ysje"), a.ysje)
-            .set(QStringLiteral("ssje"), a.ssje);
-    };
-    return map;
+    const QDate drq = dayOf(Describe::valueOf(storedValues(h), QStringLiteral("drq")));
+    return Describe::printMap(h, h.djh, drq, operatorName, linePrint(), pagePrint(), [=](TRowValues &row) {
+        company.into(row.set(QStringLiteral("ddsl"), FormatGeneral(totalQuantity)));
+    });
 }
 
 // ---------------------------------------------------------------- save
 
 namespace {
-SaveOutcome postDocument(const Header &h, bool isNew, const QString &operatorName, const QVariant &drq, const QDate &receiptDay,
-                         const Amounts &a, const QList<Line> &lines, const QStringList &names, double quantity)
+
+// The receipt of the amount received: the document's receipt gets it (only the amount
+// changes, also to 0; the receipt keeps its date, party and method), or without one a new
+// receipt is inserted when the amount is not 0. Found and written inside the posting.
+void writeReceipt(SaveOutcome &out, StockPosting::Posting &post, const QString &djh, const Header &h, double ssje,
+                  const QDate &receiptDay, const QString &operatorName)
 {
-    SaveOutcome out;
-    // The headers, lines, freight rows, stock rows and money movements are held against
-    // other writers until the document is stored.
-    StockPosting::Posting post(StockPosting::salesOut());
-    // A new document whose number another save took meanwhile gets one of its own; the
-    // other document and its receipt stay as they are.
-    const QString djh = post.claimNumber(h.djh, !isNew, [] { return NextSalesOutNo(); }, &out.takenNo, h.iid);
-    out.renumbered = !out.takenNo.isEmpty();
-    const bool stored = post.isStored(djh);
     QString receiptNo;
-    const qint64 receiptIid = findReceipt(djh, &receiptNo);
-
-    if (stored)
-        post.remove(djh, StockPosting::TakeBack::Exact);   // lines, header and freight rows; not the receipt
-
-    for (const Line &l : lines)
-        post.insertLine({l.yhpbh, l.yhpmc, l.yhpgg, l.dw, l.sl,
-                         {{"djh", djh}, {"drq", drq}, {"yhpmc", l.yhpmc}, {"yhpgg", l.yhpgg}, {"yhpbh", l.yhpbh},
-                          {"dw", l.dw}, {"sl", l.sl}, {"bzsm", l.bzsm}, {"lyr", h.lyr}, {"dj", l.dj}, {"je", l.je},
-                          {"khbh", h.khbh}, {"khmc", h.khmc}}},
-                        StockPosting::MissingRow::Create);
-
-    post.insert(QStringLiteral("s_yhpckhzb"),
-                {{"djh", djh}, {"drq", drq}, {"lyr", h.lyr}, {"sl", quantity}, {"bzsm", h.bzsm}, {"khbh", h.khbh},
-                 {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"khdz", h.khdz}, {"cphm", h.cphm}, {"sjxm", h.sjxm},
-                 {"sjdh", h.sjdh}, {"sjlxdz", h.sjlxdz}, {"sjyfje", a.sjyfje}, {"khyfje", a.khyfje},
-                 {"dzsjxm", h.dzsjxm}, {"dzje", a.dzje}, {"qtje", a.qtje}, {"zxsje", a.zxsje}, {"hjje", a.hjje},
-                 {"yhje", a.yhje}, {"ysje", a.ysje}, {"ssje", a.ssje}, {"jsfs", h.jsfs}, {"sjdjh", h.sjdjh},
-                 {"czy", operatorName}});
-
-    const QString yclmc = productNames(names);
-    if (!h.cphm.isEmpty() && a.sjyfje != 0)
-        insertFreight(post, djh, drq, h.cphm, h.sjxm, a.sjyfje, TransportDriver, yclmc);
-    if (!h.dzsjxm.isEmpty() && a.dzje != 0)
-        insertFreight(post, djh, drq, craneDriverCode(h.dzsjxm), h.dzsjxm, a.dzje, CraneDriver, yclmc);
-
-    if (receiptIid > 0) {
-        // Only the amount changes, also to 0; the receipt keeps its date, party and method.
+    if (const qint64 receiptIid = findReceipt(djh, &receiptNo); receiptIid > 0) {
         if (Query::exec(dbhouse->qup, QStringLiteral("update dd_hkb set hkje= :hkje where iid= :iid "),
-                        {{"hkje", a.ssje}, {"iid", receiptIid}}) != 1)
+                        {{"hkje", ssje}, {"iid", receiptIid}}) != 1)
             throw DbError(QStringLiteral("收款记录%1没有更新，销售单没有保存！").arg(receiptNo));
         out.receipt = SaveOutcome::ReceiptUpdated;
         out.receiptNo = receiptNo;
-    } else if (a.ssje != 0) {
+    } else if (ssje != 0) {
         // The number is drawn inside the transaction, which holds the money movements.
         const QString zddh = NextMoneyMovementNo();
         post.insert(QStringLiteral("dd_hkb"),
                     {{"zddh", zddh}, {"sgdh", QStringLiteral("")}, {"qkdh", djh}, {"zy", QStringLiteral("销售收款")},
-                     {"hkje", a.ssje}, {"djrq", receiptDay}, {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"bz", ReceiptKind},
+                     {"hkje", ssje}, {"djrq", receiptDay}, {"khmc", h.khmc}, {"lxdh", h.lxdh}, {"bz", ReceiptKind},
                      {"czy", operatorName}, {"bzsm", QStringLiteral("收货款")}, {"khbh", h.khbh}, {"skfs", h.jsfs},
                      {"xh", 1}});
         out.receipt = SaveOutcome::ReceiptInserted;
         out.receiptNo = zddh;
     }
-    out.iid = post.storedIdentity(djh);
-    post.commit();
-
-    out.kind = stored ? SaveOutcome::Replaced : SaveOutcome::Stored;
-    out.djh = djh;
-    out.lines = lines.size();
-    out.quantity = quantity;
-    return out;
 }
+
 } // namespace
 
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 {
     // Everything is converted before the first statement on the business database, and
     // the edit buffer keeps its lines until the document is stored.
-    const QVariant drq = documentDate(h.drq);
-    const QDate receiptDay = dayOf(drq);
-    const Amounts a = convertAmounts(h);
+    const SavePattern::Values header = storedValues(h);
+    const QVariant drq = Describe::valueOf(header, QStringLiteral("drq"));
+    auto amount = [&header](const char *column) { return Describe::valueOf(header, QLatin1String(column)).toDouble(); };
     TLineBuffer buffer(bufferSetup());
-    QList<Line> lines;
+    const QList<TBufferLine> lines = buffer.filledLines();
     QStringList names;
-    for (const TBufferLine &b : buffer.filledLines()) {
-        lines << lineOf(b);
-        names << lines.last().yhpmc;
-    }
     double quantity = 0;
-    for (const Line &l : lines)
-        quantity += l.sl;
-    quantity = NumberText::convert(shownNumber(quantity), QStringLiteral("总数量"));
+    for (const TBufferLine &l : lines) {
+        names << l.text(QStringLiteral("yhpmc"));
+        quantity += l.number(QStringLiteral("sl"));
+    }
+    quantity = NumberText::convert(ShownNumber(quantity), QStringLiteral("总数量"));
+    const QString yclmc = productNames(names);
 
-    // A try that the engine ended over a conflict with another workstation left nothing
-    // behind; the whole posting runs again.
-    SaveOutcome out = retryOnContention(dbhouse->adoacccon, [&] {
-        return postDocument(h, isNew, operatorName, drq, receiptDay, a, lines, names, quantity);
+    // The headers, lines, freight rows, stock rows and money movements are held against
+    // other writers until the document is stored; a new document whose number another
+    // save took meanwhile gets one of its own (the other document and its receipt stay as
+    // they are). The stored version's lines, header and freight rows are taken back and
+    // deleted, not its receipt.
+    SaveOutcome out;
+    DocumentSave::Store(out, buffer, StockPosting::salesOut(), h.djh, isNew, h.iid, [] { return NextSalesOutNo(); },
+                        [&](StockPosting::Posting &post, const QString &djh) {
+        // A try run again over a conflict starts from nothing: what an ended try found of
+        // the receipt is forgotten.
+        out.receipt = SaveOutcome::NoReceipt;
+        out.receiptNo.clear();
+        for (const TBufferLine &l : lines)
+            post.insertLine(Describe::with(Describe::lineValues(lineColumns(), l),
+                                           {{"djh", djh}, {"drq", drq}, {"lyr", h.lyr}, {"khbh", h.khbh}, {"khmc", h.khmc}}),
+                            StockPosting::MissingRow::Create);
+        post.insert(QStringLiteral("s_yhpckhzb"), Describe::with(header, {{"djh", djh}, {"sl", quantity}, {"czy", operatorName}}));
+        if (!h.cphm.isEmpty() && amount("sjyfje") != 0)
+            insertFreight(post, djh, drq, h.cphm, h.sjxm, amount("sjyfje"), TransportDriver, yclmc);
+        if (!h.dzsjxm.isEmpty() && amount("dzje") != 0)
+            insertFreight(post, djh, drq, craneDriverCode(h.dzsjxm), h.dzsjxm, amount("dzje"), CraneDriver, yclmc);
+        writeReceipt(out, post, djh, h, amount("ssje"), dayOf(drq), operatorName);
     });
-    // Stored: a failure from here on is told, never taken for a save that did not happen.
-    out.afterCommitError = buffer.dropBlankLinesAfterCommit();
+    out.lines = lines.size();
+    out.quantity = quantity;
     return out;
 }
 
@@ -351,59 +302,12 @@ SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 
 Header loadIntoBuffer(const QString &djh)
 {
-    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select * from s_yhpckmxb where djh= :djh  order by iid "),
-                              {{"djh", djh}});
-    QList<TRowValues> rows;
-    for (q->first(); !q->eof(); q->next()) {
-        TRowValues r;
-        r.set(QStringLiteral("djh"), djh);
-        const QString day = q->fieldByName(QStringLiteral("drq")).asString().left(10);
-        if (day.isEmpty())
-            r.null({QStringLiteral("drq")});
-        else
-            r.set(QStringLiteral("drq"), day);
-        for (const char *f : {"yhpmc", "yhpgg", "yhpbh", "dw"})
-            r.set(QLatin1String(f), q->fieldByName(QLatin1String(f)).asString());
-        r.set(QStringLiteral("sl"), q->fieldByName(QStringLiteral("sl")).asFloat());
-        r.set(QStringLiteral("bzsm"), q->fieldByName(QStringLiteral("bzsm")).asString());
-        r.set(QStringLiteral("dj"), q->fieldByName(QStringLiteral("dj")).asFloat());
-        r.set(QStringLiteral("je"), q->fieldByName(QStringLiteral("je")).asFloat());
-        rows << r;
-    }
-    q->close();
-
+    QList<TRowValues> rows = Describe::storedLineRows(QStringLiteral("s_yhpckmxb"), djh, lineColumns());
     Header h;
+    h.iid = Describe::readStoredRow(QStringLiteral("s_yhpckhzb"), djh,
+                                    [&](const TDataSet *row) { h = Describe::fromRow(headerFields(), row, h); });
     h.djh = djh;
-    h.iid = LoadedDocument::NothingStored;   // until the header is read
-    Query::open(q, QStringLiteral("select * from s_yhpckhzb where djh= :djh "), {{"djh", djh}});
-    if (!q->isEmpty()) {
-        q->first();
-        auto text = [q](const char *f) { return q->fieldByName(QLatin1String(f)).asString(); };
-        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
-        h.drq = text("drq").left(10);
-        h.bzsm = text("bzsm");
-        h.khbh = text("khbh");
-        h.khmc = text("khmc");
-        h.lxdh = text("lxdh");
-        h.khdz = text("khdz");
-        h.cphm = text("cphm");
-        h.sjxm = text("sjxm");
-        h.sjdh = text("sjdh");
-        h.sjlxdz = text("sjlxdz");
-        h.dzsjxm = text("dzsjxm");
-        h.jsfs = text("jsfs");
-        h.sjdjh = text("sjdjh");
-        h.sjyfje = numberText(q, "sjyfje");
-        h.khyfje = numberText(q, "khyfje");
-        h.dzje = numberText(q, "dzje");
-        h.qtje = numberText(q, "qtje");
-        h.zxsje = numberText(q, "zxsje");
-        h.hjje = numberText(q, "hjje");
-        h.yhje = numberText(q, "yhje");
-        h.ysje = numberText(q, "ysje");
-        h.ssje = numberText(q, "ssje");
-    }
-    q->close();
+    h.lyr.clear();   // never loaded: the hidden field stays empty
 
     // The lines and the blank lines after them replace the buffer in one transaction.
     const TLineBufferSetup setup = bufferSetup();

@@ -15,6 +15,8 @@
 // between the check and the insert, and a missing stock row is created once.
 #pragma once
 #include "common/linebuffer.h"
+#include "documents/description.h"
+#include "documents/documentsave.h"
 #include "documents/printcompany.h"
 
 #include <QDate>
@@ -41,36 +43,24 @@ TLineBufferSetup bufferSetup();
 
 // ---- the document as the window holds it: the texts of its fields
 
+// headerFields() names, for each, its column, caption, conversion and widget.
 struct Header {
-    QString djh;      // Edit2 销售单号
-    QString drq;      // Edit1 日期, a date text (a time of day may follow)
-    QString khbh;     // Edit21 客户编号
-    QString khmc;     // Edit3 客户名称
-    QString lxdh;     // Edit19 客户联系电话
-    QString khdz;     // Edit22 客户联系地址
-    QString cphm;     // Edit23 车牌号码
-    QString sjxm;     // Edit24 司机姓名
-    QString sjdh;     // Edit25 司机电话
-    QString sjlxdz;   // Edit26 司机地址
-    QString dzsjxm;   // Edit29 吊车司机
-    QString jsfs;     // cbfkfs 付款方式
-    QString sjdjh;    // Edit35 收据编号
-    QString bzsm;     // Edit20 备注说明
-    QString lyr;      // Edit17, never shown
-    // The amount fields as typed.
-    QString sjyfje;   // Edit27 司机运费
-    QString khyfje;   // Edit28 客户运费
-    QString dzje;     // Edit37 吊装费用
-    QString qtje;     // Edit30 其他费用
-    QString zxsje;    // Edit31 销售金额
-    QString hjje;     // Edit32 合计金额
-    QString yhje;     // Edit33 优惠金额
-    QString ysje;     // Edit34 应收金额
-    QString ssje;     // Edit36 实收金额
+    QString djh, drq, khbh, khmc, lxdh, khdz, cphm, sjxm, sjdh, sjlxdz, dzsjxm, jsfs, sjdjh, bzsm;
+    QString lyr;   // the hidden 领用人: stored, never loaded
+    // The amounts as typed.
+    QString sjyfje, khyfje, dzje, qtje, zxsje, hjje, yhje, ysje, ssje;
     // The stored header row loaded for change (loadIntoBuffer; LoadedDocument::NothingStored when
     // none was stored); 0: not loaded, a save replaces what is stored under the number.
     qint64 iid = 0;
 };
+
+// The header's fields in the order the window shows a loaded document (the amounts'
+// handlers run as the fields change): column, caption, conversion and widget. 日期 is
+// stored as the day, or the day and its time when one was typed; the amounts are numbers
+// (NumberText: finite, at most twelve integer digits; empty is 0).
+const DocumentFields<Header> &headerFields();
+// The stored columns of a line, as the buffer holds them (a code as typed).
+const QList<LineColumn> &lineColumns();
 
 // An amount field of the header: its column, its caption and its text in a Header.
 struct AmountField {
@@ -78,22 +68,13 @@ struct AmountField {
     QString caption;
     QString Header::*text;
 };
-// The amount fields in the order the save sets empty ones to "0".
+// The amount fields (the Number fields of headerFields), in the order the save sets empty
+// ones to "0" and converts them.
 const QList<AmountField> &amountFields();
 
-// The amounts converted (NumberText: finite, at most twelve integer digits; empty is 0).
-struct Amounts {
-    double sjyfje = 0, khyfje = 0, dzje = 0, qtje = 0, zxsje = 0, hjje = 0, yhje = 0, ysje = 0, ssje = 0;
-};
-// Throws ConvertError naming the field ("司机运费“abc”不是有效的数字！").
-Amounts convertAmounts(const Header &h);
-// The refusal of the first amount field that does not convert, and its column; nothing
-// when all convert.
+// The refusal of the first amount field that does not convert ("司机运费“abc”不是有效的数字！"),
+// and its column; nothing when all convert.
 std::optional<std::pair<QString, QString>> amountRefusal(const Header &h);
-
-// 日期 as the business tables store it: the day, or the day and its time when one was
-// typed. Throws ConvertError "'<text>' is not a valid date and time".
-QVariant documentDate(const QString &text);
 
 // The settlement methods offered in 付款方式: the entries of the list "结算方式" by name.
 QStringList settlementMethods();
@@ -121,18 +102,10 @@ TPrintMap printMap(const Header &h, double totalQuantity, const QString &operato
 
 // ---- saving (business database)
 
-struct SaveOutcome {
-    enum Kind {
-        Stored,     // stored as a new document
-        Replaced,   // a stored document of the number was taken back and written anew
-    } kind = Stored;
-    QString djh;             // the number the document was stored under
-    qint64 iid = 0;          // the identity of its stored header row
-    QString takenNo;         // when renumbered: the number another save had taken
-    bool renumbered = false;
-    // The blank lines could not be dropped after the commit: the error (the document is
-    // stored all the same).
-    QString afterCommitError;
+// How the save of a sale ended: as a buffered document's (kind Stored or Replaced, the
+// number, the identity of its header row, a renumbering, a failure after the commit), and
+// its receipt.
+struct SaveOutcome : TDocumentSaveOutcome {
     enum Receipt {
         NoReceipt,        // no amount received and no receipt of the document
         ReceiptInserted,  // a new receipt row

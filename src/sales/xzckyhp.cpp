@@ -127,65 +127,14 @@ QString TFormxzckyhp::blankLineNo() const { return SalesOut::listDocumentNo(); }
 
 QLineEdit *TFormxzckyhp::amountField(const QString &column) const
 {
-    const QHash<QString, QLineEdit *> fields = {
-        {QStringLiteral("sjyfje"), Edit27}, {QStringLiteral("khyfje"), Edit28}, {QStringLiteral("dzje"), Edit37},
-        {QStringLiteral("qtje"), Edit30},   {QStringLiteral("zxsje"), Edit31},  {QStringLiteral("hjje"), Edit32},
-        {QStringLiteral("yhje"), Edit33},   {QStringLiteral("ysje"), Edit34},   {QStringLiteral("ssje"), Edit36},
-    };
-    return fields.value(column);
+    return findChild<QLineEdit *>(Describe::field(SalesOut::headerFields(), column)->objectName);
 }
 
 SalesOut::Header TFormxzckyhp::header() const
 {
-    SalesOut::Header h;
-    h.djh = Edit2->text();
-    h.drq = Edit1->text();
-    h.khbh = Edit21->text();
-    h.khmc = Edit3->text();
-    h.lxdh = Edit19->text();
-    h.khdz = Edit22->text();
-    h.cphm = Edit23->text();
-    h.sjxm = Edit24->text();
-    h.sjdh = Edit25->text();
-    h.sjlxdz = Edit26->text();
-    h.dzsjxm = Edit29->text();
-    h.jsfs = cbfkfs->currentText();
-    h.sjdjh = Edit35->text();
-    h.bzsm = Edit20->text();
-    h.lyr = Edit17->text();
-    for (const SalesOut::AmountField &f : SalesOut::amountFields())
-        h.*(f.text) = amountField(f.column)->text();
+    SalesOut::Header h = Describe::fromWindow(SalesOut::headerFields(), this);
     h.iid = heldIdentity();
     return h;
-}
-
-void TFormxzckyhp::setHeader(const SalesOut::Header &h)
-{
-    // In the order the sales list copies a stored document; the amount handlers run as
-    // the fields change, and comje settles the totals afterwards.
-    Edit1->setText(h.drq);
-    Edit20->setText(h.bzsm);
-    Edit2->setText(h.djh);
-    Edit21->setText(h.khbh);
-    Edit3->setText(h.khmc);
-    Edit19->setText(h.lxdh);
-    Edit22->setText(h.khdz);
-    Edit23->setText(h.cphm);
-    Edit24->setText(h.sjxm);
-    Edit25->setText(h.sjdh);
-    Edit26->setText(h.sjlxdz);
-    Edit27->setText(h.sjyfje);
-    Edit28->setText(h.khyfje);
-    Edit29->setText(h.dzsjxm);
-    Edit30->setText(h.qtje);
-    Edit31->setText(h.zxsje);
-    Edit32->setText(h.hjje);
-    Edit33->setText(h.yhje);
-    Edit34->setText(h.ysje);
-    Edit36->setText(h.ssje);
-    Edit37->setText(h.dzje);
-    cbfkfs->setEditText(h.jsfs);
-    Edit35->setText(h.sjdjh);
 }
 
 // ---------------------------------------------------------------- resets and loading
@@ -231,7 +180,9 @@ void TFormxzckyhp::loadDocument(const QString &djh)
 {
     const SalesOut::Header h = SalesOut::loadIntoBuffer(djh);
     ini2Click();
-    setHeader(h);
+    // In the order the sales list copies a stored document; the amount handlers run as
+    // the fields change, and comje settles the totals afterwards.
+    Describe::toWindow(SalesOut::headerFields(), h, this);
     holdStoredDocument(h.iid);
     comjeClick();
 }
@@ -339,17 +290,8 @@ void TFormxzckyhp::completeHeader()
 
 TSaveResult TFormxzckyhp::saveDocument()
 {
-    const SalesOut::SaveOutcome out = SalesOut::save(header(), holdsNew(), dbhouse->CurrentOperatorName);
-    TSaveResult r;
-    r.kind = out.kind == SalesOut::SaveOutcome::Replaced ? TSaveResult::Replaced : TSaveResult::Stored;
-    r.djh = out.djh;
-    r.iid = out.iid;
-    r.afterCommitError = out.afterCommitError;
-    if (out.renumbered) {
-        Edit2->setText(out.djh);
-        r.notice = QStringLiteral("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);
-    }
-    return r;
+    return DocumentSave::Result(SalesOut::save(header(), holdsNew(), dbhouse->CurrentOperatorName),
+                                QStringLiteral("销售单号%1已被其他销售单使用，本单已改用新单号%2保存！"));
 }
 
 TPrintMap TFormxzckyhp::printMap()

@@ -65,5 +65,4 @@ private:
     void loadSettlementMethods(const QStringList &methods);
     // The amount fields by column (sjyfje → Edit27 …).
     QLineEdit *amountField(const QString &column) const;
-    void setHeader(const SalesOut::Header &h);
 };

@@ -1,52 +1,103 @@
 #include "production/bricks/brickreceipt.h"
 
 #include "common/codes.h"
-#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/Global.h"
 #include "data/dbware.h"
+#include "documents/printcompany.h"
 #include "documents/stockposting.h"
 #include "platform/dataset.h"
 #include "platform/datetext.h"
 #include "platform/numformat.h"
 #include "platform/query.h"
-#include "production/orders/productionorder.h"
-#include "documents/documentsave.h"
+#include "documents/storedlist.h"
+#include "documents/windowfields.h"
 
 namespace BrickReceipt {
 
 namespace {
 
-TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {})
+// What the line's print row shows, beyond the document's number, date and operator.
+const PrintFields<Header> &linePrint()
 {
-    return Query::prepare(q, sql, params);
+    static const PrintFields<Header> f = {
+        {QStringLiteral("khmc"), &Header::bzmc},
+        {QStringLiteral("ywy"), nullptr, QStringLiteral("ygxm")},
+        {QStringLiteral("spmc"), nullptr, QStringLiteral("spmc")},
+        {QStringLiteral("xhgg"), nullptr, QStringLiteral("xhgg")},
+        {QStringLiteral("dw"), nullptr, QStringLiteral("dw")},
+        {QStringLiteral("ddsl"), nullptr, QStringLiteral("sl"), PrintFormat::General},
+        {QStringLiteral("ddje"), nullptr, QStringLiteral("gzje"), PrintFormat::Fixed2},
+        {QStringLiteral("bzsm"), nullptr, QStringLiteral("bzsm")},
+    };
+    return f;
 }
 
-const QStringList TextColumns = {QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("xhgg"),
-                                 QStringLiteral("dw"),   QStringLiteral("ygbh"), QStringLiteral("ygxm"),
-                                 QStringLiteral("gzgw"), QStringLiteral("bzsm")};
+// What a page's print row shows of the header (a receipt has no amount).
+const PrintFields<Header> &pagePrint()
+{
+    static const PrintFields<Header> f = {
+        {QStringLiteral("khmc"), &Header::bzmc},
+        {QStringLiteral("ywy"), &Header::bzmc},
+        {QStringLiteral("bzsm"), &Header::bzsm},
+    };
+    return f;
+}
 
+// The columns a buffer line carries beyond the stored line's: the operator, and the year
+// and month of the stored line (NULL when none).
+void loadedLineExtras(TRowValues &row, const TDataSet *stored, const QString &operatorName)
+{
+    row.set(QStringLiteral("czy"), operatorName);
+    for (const char *c : {"nf", "yf"}) {
+        const TField f = stored->fieldByName(QLatin1String(c));
+        if (f.isNull())
+            row.null({QLatin1String(c)});
+        else
+            row.set(QLatin1String(c), f.asInteger());
+    }
+}
 
 } // namespace
+
+// ---------------------------------------------------------------- the description
+
+const DocumentFields<Header> &headerFields()
+{
+    static const DocumentFields<Header> f = {
+        WindowFields::number(QStringLiteral("入库单号"), &Header::djh),
+        WindowFields::date(&Header::drq),
+        {QStringLiteral("bzmc"), QStringLiteral("班组名称"), FieldKind::Text, QStringLiteral("ComboBox4"), &Header::bzmc},
+        WindowFields::remark(&Header::bzsm),
+    };
+    return f;
+}
+
+const QList<LineColumn> &lineColumns()
+{
+    // A code typed rather than picked may carry blanks: it names the same stock row.
+    static const QList<LineColumn> c = {
+        {QStringLiteral("spbh"), QStringLiteral("产品编号"), FieldKind::Code}, {QStringLiteral("spmc"), QStringLiteral("产品名称")},
+        {QStringLiteral("xhgg"), QStringLiteral("规格型号")}, {QStringLiteral("dw"), QStringLiteral("单位")},
+        {QStringLiteral("sl"), QStringLiteral("入库数量"), FieldKind::Number}, {QStringLiteral("ygbh"), QStringLiteral("员工编号")},
+        {QStringLiteral("ygxm"), QStringLiteral("员工姓名")}, {QStringLiteral("gzgw"), QStringLiteral("岗位")},
+        {QStringLiteral("gj"), QStringLiteral("工价"), FieldKind::Number}, {QStringLiteral("gzje"), QStringLiteral("工资金额"), FieldKind::Number},
+        {QStringLiteral("bzsm"), QStringLiteral("备注")},
+    };
+    return c;
+}
+
+// ---------------------------------------------------------------- edit buffer
 
 TLineBufferSetup bufferSetup()
 {
     TLineBufferSetup s;
     s.table = QStringLiteral("s_yprkmxb");
     s.dataSet = dbhouse->qrkbd;
-    s.numberFields = {{QStringLiteral("sl"), QStringLiteral("入库数量")},
-                      {QStringLiteral("gj"), QStringLiteral("工价")},
-                      {QStringLiteral("gzje"), QStringLiteral("工资金额")}};
+    s.numberFields = Describe::numberFields(lineColumns());
     s.blankLine = [](const QString &djh) {
-        return TRowValues()
-            .set(QStringLiteral("djh"), djh)
-            .null({QStringLiteral("drq")})
-            .empty({QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("xhgg"), QStringLiteral("dw")})
-            .null({QStringLiteral("sl")})
-            .empty({QStringLiteral("ygbh"), QStringLiteral("ygxm"), QStringLiteral("gzgw")})
-            .null({QStringLiteral("gj"), QStringLiteral("gzje")})
-            .empty({QStringLiteral("bzsm")})
+        return Describe::blankLine(lineColumns(), djh)
             .set(QStringLiteral("czy"), dbhouse->CurrentOperatorName)
             .null({QStringLiteral("nf"), QStringLiteral("yf")});
     };
@@ -79,73 +130,24 @@ TPrintMap printMap(const Header &h, double quantity, const QString &operatorName
 {
     const QDate drq = ParseDateText(h.drq);
     const PrintCompany company = companyFromSettings();
-    TPrintMap map;
-    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        return PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh)
-            .set(QStringLiteral("khmc"), h.bzmc)
-            .set(QStringLiteral("ywy"), l.text(QStringLiteral("ygxm")))
-            .set(QStringLiteral("spmc"), l.text(QStringLiteral("spmc")))
-            .set(QStringLiteral("xhgg"), l.text(QStringLiteral("xhgg")))
-            .set(QStringLiteral("dw"), l.text(QStringLiteral("dw")))
-            .set(QStringLiteral("ddsl"), FormatGeneral(l.number(QStringLiteral("sl"))))
-            .set(QStringLiteral("ddje"), FormatFixed2(l.number(QStringLiteral("gzje"))))
-            .set(QStringLiteral("bzsm"), l.text(QStringLiteral("bzsm")));
-    };
-    map.page = [=](const QString &zdjh) {
-        // A receipt has no amount.
-        return PrintPageDefaults(h.djh, drq, operatorName, zdjh)
-            .set(QStringLiteral("khmc"), h.bzmc)
-            .set(QStringLiteral("ywy"), h.bzmc)
-            .set(QStringLiteral("ddsl"), FormatGeneral(quantity))
-            .set(QStringLiteral("ddje"), 0)
-            .set(QStringLiteral("bzsm"), h.bzsm)
-            .set(QStringLiteral("gsmc"), company.gsmc)
-            .set(QStringLiteral("gsdh"), company.gsdh)
-            .set(QStringLiteral("gsdz"), company.gsdz);
-    };
-    return map;
+    return Describe::printMap(h, h.djh, drq, operatorName, linePrint(), pagePrint(), [=](TRowValues &row) {
+        company.into(row.set(QStringLiteral("ddsl"), FormatGeneral(quantity)).set(QStringLiteral("ddje"), 0));
+    });
 }
 
 // ---------------------------------------------------------------- save and delete
 
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 {
+    // Everything is converted before the first statement on the business database.
+    const SavePattern::Values header = Describe::values(headerFields(), h);
+    const QDate day = Describe::valueOf(header, QStringLiteral("drq")).toDate();
     SaveOutcome out;
-    // Everything is converted before the first statement on the business database, and
-    // the edit buffer keeps its lines until the receipt is stored.
-    const QDate drq = ParseDateText(h.drq);
-    TLineBuffer buffer(bufferSetup());
-    const QList<TBufferLine> lines = buffer.filledLines();
-    if (lines.isEmpty())
-        return out;
-    out.totals = buffer.totals();
-    const double sl = NumberText::convert(ShownNumber(out.totals.quantity), QStringLiteral("总数量"));
-
-    DocumentSave::Store(out, buffer, StockPosting::brickReceipts(), h.djh, isNew, h.iid, [] { return NextWarehousingNo(); },
-                        [&](StockPosting::Posting &post, const QString &djh) {
-        for (const TBufferLine &l : lines) {
-            // A code typed rather than picked may carry blanks: it names the same stock row.
-            const QString spbh = l.text(QStringLiteral("spbh")).trimmed();
-            StockPosting::Line line;
-            line.code = spbh;
-            line.name = l.text(QStringLiteral("spmc"));
-            line.gg = l.text(QStringLiteral("xhgg"));
-            line.unit = l.text(QStringLiteral("dw"));
-            line.quantity = l.number(QStringLiteral("sl"));
-            line.values = {{"djh", djh}, {"drq", drq}};
-            for (const QString &c : TextColumns)
-                line.values.append({c, c == QStringLiteral("spbh") ? spbh : l.text(c)});
-            line.values.append({{"sl", line.quantity},
-                                {"gj", l.number(QStringLiteral("gj"))},
-                                {"gzje", l.number(QStringLiteral("gzje"))},
-                                {"czy", operatorName},
-                                {"nf", drq.year()},
-                                {"yf", drq.month()},
-                                {"bzmc", h.bzmc}});
-            post.insertLine(line, StockPosting::MissingRow::Create);
-        }
-        post.insert(QStringLiteral("s_yprkhzb"), {{"djh", djh}, {"drq", drq}, {"bzmc", h.bzmc}, {"sl", sl}, {"bzsm", h.bzsm}});
-    });
+    DocumentSave::StoreLines(out, bufferSetup(), StockPosting::brickReceipts(), lineColumns(),
+                             {{"czy", operatorName}, {"nf", day.year()}, {"yf", day.month()}, {"bzmc", h.bzmc}},
+                             QStringLiteral("s_yprkhzb"), header, [](const TLineTotals &t) -> SavePattern::Values {
+        return {{"sl", NumberText::convert(ShownNumber(t.quantity), QStringLiteral("总数量"))}};
+    }, h.djh, isNew, h.iid, [] { return NextWarehousingNo(); });
     return out;
 }
 
@@ -158,75 +160,22 @@ bool deleteReceipt(const QString &djh, qint64 listedIid)
 
 double openReceiptList(TDataSet *headers, const ListFilter &f)
 {
-    // Dates are converted before anything is reopened, so the grids keep their rows.
-    const TPeriod p = PeriodOfTexts(f.from, f.to);
-    const QString like = Query::contains(f.team);
-    TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(sl) as expr1001 from s_yprkhzb where bzmc like :bzmc "),
-                              {{"bzmc", like}});
-    AddPeriodCondition(sum, p);
-    statement(headers, QStringLiteral("select * from s_yprkhzb where bzmc like :bzmc "), {{"bzmc", like}});
-    AddPeriodCondition(headers, p);
-    headers->addSql(QStringLiteral(" order by djh "));
-    headers->open();
-    sum->open();
-    const double total = sum->fieldByName(QStringLiteral("expr1001")).asFloat();
-    sum->close();
-    return total;
+    return StoredList::openHeaders(headers, QStringLiteral("s_yprkhzb"), QStringLiteral("bzmc like :bzmc "),
+                                   {{"bzmc", Query::contains(f.team)}}, f.from, f.to, QStringLiteral("sl"));
 }
 
-void openReceiptLines(TDataSet *lines, const QString &djh)
-{
-    statement(lines, QStringLiteral("select * from s_yprkmxb where djh= :djh order by iid "), {{"djh", djh}})->open();
-}
+void openReceiptLines(TDataSet *lines, const QString &djh) { StoredList::openLines(lines, QStringLiteral("s_yprkmxb"), djh); }
 
 Header loadReceiptIntoBuffer(const QString &djh, const QString &operatorName)
 {
-    TDataSet *q = statement(dbhouse->qcx, QStringLiteral("select * from s_yprkmxb where djh= :djh order by iid "),
-                            {{"djh", djh}});
-    q->open();
-    QList<TRowValues> rows;
-    for (q->first(); !q->eof(); q->next()) {
-        TRowValues r;
-        r.set(QStringLiteral("djh"), djh);
-        const QString drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);
-        if (drq.isEmpty())
-            r.null({QStringLiteral("drq")});
-        else
-            r.set(QStringLiteral("drq"), drq);
-        for (const QString &c : TextColumns) {
-            if (c == QStringLiteral("bzsm"))
-                continue;
-            r.set(c, q->fieldByName(c).asString());
-            if (c == QStringLiteral("dw"))
-                r.set(QStringLiteral("sl"), q->fieldByName(QStringLiteral("sl")).asFloat());
-        }
-        r.set(QStringLiteral("gj"), q->fieldByName(QStringLiteral("gj")).asFloat())
-            .set(QStringLiteral("gzje"), q->fieldByName(QStringLiteral("gzje")).asFloat())
-            .set(QStringLiteral("bzsm"), q->fieldByName(QStringLiteral("bzsm")).asString())
-            .set(QStringLiteral("czy"), operatorName);
-        for (const char *c : {"nf", "yf"}) {
-            const TField f = q->fieldByName(QLatin1String(c));
-            if (f.isNull())
-                r.null({QLatin1String(c)});
-            else
-                r.set(QLatin1String(c), f.asInteger());
-        }
-        rows << r;
-    }
-    q->close();
-
-    q = statement(dbhouse->qcx, QStringLiteral("select * from s_yprkhzb where djh= :djh "), {{"djh", djh}});
-    q->open();
+    const QList<TRowValues> rows = Describe::storedLineRows(QStringLiteral("s_yprkmxb"), djh, lineColumns(),
+                                                            [&](TRowValues &row, const TDataSet *stored) {
+        loadedLineExtras(row, stored, operatorName);
+    });
     Header h;
+    h.iid = Describe::readStoredRow(QStringLiteral("s_yprkhzb"), djh,
+                                    [&](const TDataSet *row) { h = Describe::fromRow(headerFields(), row, h); });
     h.djh = djh;
-    h.iid = LoadedDocument::NothingStored;   // until the header is read
-    if (!q->isEmpty()) {
-        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
-        h.drq = q->fieldByName(QStringLiteral("drq")).asString().left(10);
-        h.bzmc = q->fieldByName(QStringLiteral("bzmc")).asString();
-        h.bzsm = q->fieldByName(QStringLiteral("bzsm")).asString();
-    }
-    q->close();
     TLineBuffer(bufferSetup()).replaceLines(rows);
     return h;
 }
@@ -235,8 +184,8 @@ void openDetailQuery(TDataSet *q, const QString &text, const QString &from, cons
 {
     const TPeriod p = PeriodOfTexts(from, to);
     const QString like = Query::contains(text);
-    statement(q, QStringLiteral("select * from s_yprkmxb where (spmc like :spmc or xhgg like :xhgg ) "),
-              {{"spmc", like}, {"xhgg", like}});
+    Query::prepare(q, QStringLiteral("select * from s_yprkmxb where (spmc like :spmc or xhgg like :xhgg ) "),
+                   {{"spmc", like}, {"xhgg", like}});
     AddPeriodCondition(q, p);
     q->addSql(QStringLiteral(" order by djh "));
     q->open();

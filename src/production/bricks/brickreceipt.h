@@ -9,6 +9,7 @@
 // the stored receipt, its lines and the stock totals untouched.
 #pragma once
 #include "common/linebuffer.h"
+#include "documents/description.h"
 #include "documents/documentsave.h"
 
 #include <QDate>
@@ -34,16 +35,21 @@ int linesPerPage(const QString &setting);
 // The same from the settings of the program.
 int linesPerPageSetting();
 
-// The receipt as the window holds it.
+// The receipt as the window holds it: the texts of its fields (headerFields() names, for
+// each, its column, caption, conversion and widget).
 struct Header {
-    QString djh;    // Edit2
-    QString drq;    // Edit1, date text
-    QString bzmc;   // ComboBox4
-    QString bzsm;   // Edit20
+    QString djh, drq, bzmc, bzsm;
     // The stored header row loaded for change (loadReceiptIntoBuffer; LoadedDocument::NothingStored when
     // none was stored); 0: not loaded, a save replaces what is stored under the number.
     qint64 iid = 0;
 };
+
+// The header's fields: column, caption, conversion and the window's widget.
+const DocumentFields<Header> &headerFields();
+// The stored columns of a line, as the buffer holds them (beside them the buffer carries
+// the operator czy and the stored line's year nf and month yf; a stored line also the team
+// bzmc).
+const QList<LineColumn> &lineColumns();
 
 // The team names of the lookup list (s_fzbz, bz "班组名称"), in ascending order.
 QStringList teamNames();

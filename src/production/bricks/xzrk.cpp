@@ -97,11 +97,7 @@ void TFormxzrk::setDocumentNo(const QString &djh) { Edit2->setText(djh); }
 
 Header TFormxzrk::header() const
 {
-    Header h;
-    h.djh = Edit2->text();
-    h.drq = Edit1->text();
-    h.bzmc = ComboBox4->currentText();
-    h.bzsm = Edit20->text();
+    Header h = Describe::fromWindow(headerFields(), this);
     h.iid = heldIdentity();
     return h;
 }
@@ -144,10 +140,7 @@ void TFormxzrk::loadDocument(const QString &djh)
 {
     const Header h = loadReceiptIntoBuffer(djh, dbhouse->CurrentOperatorName);
     ini2Click();
-    Edit1->setText(h.drq);
-    Edit2->setText(djh);
-    Edit20->setText(h.bzsm);
-    ComboBox4->setEditText(h.bzmc);
+    Describe::toWindow(headerFields(), h, this);
     holdStoredDocument(h.iid);
     appendBlankLinesAndReopen(djh, BlankLines);
 }
@@ -249,13 +242,8 @@ bool TFormxzrk::checkHeader()
 
 TSaveResult TFormxzrk::saveDocument()
 {
-    const SaveOutcome out = save(header(), holdsNew(), dbhouse->CurrentOperatorName);
-    TSaveResult r = out;
-    if (out.renumbered) {
-        Edit2->setText(out.djh);
-        r.notice = QStringLiteral("入库单号%1已被其他入库单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);
-    }
-    return r;
+    return DocumentSave::Result(save(header(), holdsNew(), dbhouse->CurrentOperatorName),
+                                QStringLiteral("入库单号%1已被其他入库单使用，本单已改用新单号%2保存！"));
 }
 
 TPrintMap TFormxzrk::printMap()

@@ -2,7 +2,6 @@
 
 #include "data/Global.h"
 #include "common/codes.h"
-#include "common/loadeddocument.h"
 #include "common/numbertext.h"
 #include "common/period.h"
 #include "data/dbware.h"
@@ -10,15 +9,17 @@
 #include "platform/datetext.h"
 #include "platform/query.h"
 #include "platform/numformat.h"
-#include "widgets/report.h"
 #include "documents/productlines.h"
 #include "documents/stockposting.h"
-#include "documents/documentsave.h"
-
+#include "documents/storedlist.h"
+#include "documents/windowfields.h"
 
 namespace ProductionOrder {
 
 namespace {
+
+const QString PriceCaption = QStringLiteral("单价");
+const QString AmountCaption = QStringLiteral("金额");
 
 TDataSet *statement(TDataSet *q, const QString &sql, const Query::Params &params = {}) { return Query::prepare(q, sql, params); }
 Line lineOf(const TBufferLine &b)
@@ -42,15 +43,9 @@ Line lineOf(const TBufferLine &b)
 // What the line's print row shows, beyond the document's number, date and operator.
 const PrintFields<Header> &linePrint()
 {
-    static const PrintFields<Header> f = {
+    static const PrintFields<Header> f = productLinePrint<Header>() + PrintFields<Header>{
         {QStringLiteral("khmc"), &Header::cgfs},
-        {QStringLiteral("spmc"), nullptr, QStringLiteral("yhpmc")},
-        {QStringLiteral("xhgg"), nullptr, QStringLiteral("yhpgg")},
-        {QStringLiteral("dw"), nullptr, QStringLiteral("dw")},
-        {QStringLiteral("ddsl"), nullptr, QStringLiteral("sl"), PrintFormat::General},
         {QStringLiteral("dj"), nullptr, QStringLiteral("dj"), PrintFormat::Number},
-        {QStringLiteral("ddje"), nullptr, QStringLiteral("je"), PrintFormat::Fixed2},
-        {QStringLiteral("bzsm"), nullptr, QStringLiteral("bzsm")},
     };
     return f;
 }
@@ -74,11 +69,11 @@ const PrintFields<Header> &pagePrint()
 const DocumentFields<Header> &headerFields()
 {
     static const DocumentFields<Header> f = {
-        {QStringLiteral("djh"), QStringLiteral("生产单号"), FieldKind::Text, QStringLiteral("Edit2"), &Header::djh},
-        {QStringLiteral("drq"), QStringLiteral("日期"), FieldKind::Date, QStringLiteral("Edit1"), &Header::drq},
-        {QStringLiteral("khbh"), QStringLiteral("客户编号"), FieldKind::Text, QStringLiteral("Edit21"), &Header::khbh},
-        {QStringLiteral("khmc"), QStringLiteral("客户名称"), FieldKind::Text, QStringLiteral("Edit3"), &Header::khmc},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), FieldKind::Text, QStringLiteral("Edit20"), &Header::bzsm},
+        WindowFields::number(QStringLiteral("生产单号"), &Header::djh),
+        WindowFields::date(&Header::drq),
+        WindowFields::customerCode(&Header::khbh),
+        WindowFields::customerName(&Header::khmc),
+        WindowFields::remark(&Header::bzsm),
         {QStringLiteral("cgfs"), QStringLiteral("采购方式"), FieldKind::Text, QStringLiteral("ComboBox4"), &Header::cgfs},
     };
     return f;
@@ -88,12 +83,7 @@ const QList<LineColumn> &lineColumns()
 {
     // A code typed into the line rather than picked may carry blanks around it: it names
     // the same stock row as the picked code.
-    static const QList<LineColumn> c = {
-        {QStringLiteral("yhpmc"), QStringLiteral("产品名称")}, {QStringLiteral("yhpgg"), QStringLiteral("规格型号")},
-        {QStringLiteral("yhpbh"), QStringLiteral("产品编号"), FieldKind::Code}, {QStringLiteral("dw"), QStringLiteral("单位")},
-        {QStringLiteral("dj"), QStringLiteral("单价"), FieldKind::Number}, {QStringLiteral("sl"), QStringLiteral("数量"), FieldKind::Number},
-        {QStringLiteral("je"), QStringLiteral("金额"), FieldKind::Number}, {QStringLiteral("bzsm"), QStringLiteral("备注")},
-    };
+    static const QList<LineColumn> c = productLineColumns(FieldKind::Code, PriceCaption, AmountCaption);
     return c;
 }
 
@@ -101,8 +91,7 @@ const QList<LineColumn> &lineColumns()
 
 TLineBufferSetup bufferSetup()
 {
-    return productLineSetup(QStringLiteral("s_yhprkmxb"), dbhouse->qrkbdyhp, QStringLiteral("单价"),
-                            QStringLiteral("金额"));
+    return productLineSetup(QStringLiteral("s_yhprkmxb"), dbhouse->qrkbdyhp, PriceCaption, AmountCaption);
 }
 
 void clearBuffer() { TLineBuffer(bufferSetup()).clear(); }
@@ -123,22 +112,10 @@ QList<Line> readBufferLines()
 
 TPrintMap printMap(const Header &h, const Totals &totals, const QString &operatorName, const PrintCompany &company)
 {
-    const QDate drq = ParseDateText(h.drq);
-    TPrintMap map;
-    map.line = [=](const TBufferLine &l, const QString &zdjh, int ixh) {
-        TRowValues row = PrintLineDefaults(h.djh, drq, operatorName, zdjh, ixh);
-        return Describe::print(row, linePrint(), h, &l);
-    };
-    map.page = [=](const QString &zdjh) {
-        TRowValues row = PrintPageDefaults(h.djh, drq, operatorName, zdjh);
-        return Describe::print(row, pagePrint(), h)
-            .set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
-            .set(QStringLiteral("ddje"), FormatFixed2(totals.amount))
-            .set(QStringLiteral("gsmc"), company.gsmc)
-            .set(QStringLiteral("gsdh"), company.gsdh)
-            .set(QStringLiteral("gsdz"), company.gsdz);
-    };
-    return map;
+    return Describe::printMap(h, h.djh, ParseDateText(h.drq), operatorName, linePrint(), pagePrint(), [=](TRowValues &row) {
+        company.into(row.set(QStringLiteral("ddsl"), FormatGeneral(totals.quantity))
+                         .set(QStringLiteral("ddje"), FormatFixed2(totals.amount)));
+    });
 }
 
 QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QString &operatorName,
@@ -152,27 +129,13 @@ QStringList fillPrintBuffers(const Header &h, const Totals &totals, const QStrin
 
 SaveOutcome save(const Header &h, bool isNew, const QString &operatorName)
 {
+    // Everything is converted before the first statement on the business database.
     SaveOutcome out;
-    // Everything is converted before the first statement on the business database, and
-    // the edit buffer keeps its lines until the order is stored.
-    const SavePattern::Values header = Describe::values(headerFields(), h);
-    TLineBuffer buffer(bufferSetup());
-    const QList<TBufferLine> lines = buffer.filledLines();
-    if (lines.isEmpty())
-        return out;
-    out.totals = buffer.totals();
-    const double je = NumberText::convert(ShownNumber(out.totals.amount), QStringLiteral("总金额"));
-    const QVariant drq = Describe::valueOf(header, QStringLiteral("drq"));
-
-    DocumentSave::Store(out, buffer, StockPosting::productionOrders(), h.djh, isNew, h.iid, [] { return NextProductionOrderNo(); },
-                        [&](StockPosting::Posting &post, const QString &djh) {
-        for (const TBufferLine &l : lines)
-            post.insertLine(Describe::with(Describe::lineValues(lineColumns(), l),
-                                           {{"djh", djh}, {"drq", drq}, {"khbh", h.khbh}, {"khmc", h.khmc}}),
-                            StockPosting::MissingRow::Create);
-        post.insert(QStringLiteral("s_yhprkhzb"),
-                    Describe::with(header, {{"djh", djh}, {"je", je}, {"czy", operatorName}}));
-    });
+    DocumentSave::StoreLines(out, bufferSetup(), StockPosting::productionOrders(), lineColumns(),
+                             {{"khbh", h.khbh}, {"khmc", h.khmc}}, QStringLiteral("s_yhprkhzb"),
+                             Describe::values(headerFields(), h), [&](const TLineTotals &t) -> SavePattern::Values {
+        return {{"je", NumberText::convert(ShownNumber(t.amount), QStringLiteral("总金额"))}, {"czy", operatorName}};
+    }, h.djh, isNew, h.iid, [] { return NextProductionOrderNo(); });
     return out;
 }
 
@@ -185,41 +148,20 @@ bool deleteOrder(const QString &djh, qint64 listedIid)
 
 double openOrderList(TDataSet *headers, const ListFilter &f)
 {
-    // Dates are converted before anything is reopened, so the grids keep their rows.
-    const TPeriod p = PeriodOfTexts(f.from, f.to);
-    const QString like = QLatin1Char('%') + f.customer + QLatin1Char('%');
-    TDataSet *sum = statement(dbhouse->qsum, QStringLiteral("select sum(je) as expr1001 from s_yhprkhzb where (khbh like :khbh or khmc like :khmc ) "),
-                              {{"khbh", like}, {"khmc", like}});
-    AddPeriodCondition(sum, p);
-    statement(headers, QStringLiteral("select * from s_yhprkhzb where  (khbh like :khbh or khmc like :khmc ) "),
-              {{"khbh", like}, {"khmc", like}});
-    AddPeriodCondition(headers, p);
-    headers->addSql(QStringLiteral(" order by djh "));
-    headers->open();
-    sum->open();
-    const double total = sum->fieldByName(QStringLiteral("expr1001")).asFloat();
-    sum->close();
-    return total;
+    const QString like = Query::contains(f.customer);
+    return StoredList::openHeaders(headers, QStringLiteral("s_yhprkhzb"), QStringLiteral(" (khbh like :khbh or khmc like :khmc ) "),
+                                   {{"khbh", like}, {"khmc", like}}, f.from, f.to, QStringLiteral("je"));
 }
 
-void openOrderLines(TDataSet *lines, const QString &djh)
-{
-    statement(lines, QStringLiteral("select * from s_yhprkmxb where djh= :djh order by iid "), {{"djh", djh}})->open();
-}
+void openOrderLines(TDataSet *lines, const QString &djh) { StoredList::openLines(lines, QStringLiteral("s_yhprkmxb"), djh); }
 
 Header loadOrderIntoBuffer(const QString &djh)
 {
     const QList<TRowValues> rows = Describe::storedLineRows(QStringLiteral("s_yhprkmxb"), djh, lineColumns());
-    TDataSet *q = Query::open(dbhouse->qcx, QStringLiteral("select * from s_yhprkhzb where djh= :djh "), {{"djh", djh}});
     Header h;
+    h.iid = Describe::readStoredRow(QStringLiteral("s_yhprkhzb"), djh,
+                                    [&](const TDataSet *row) { h = Describe::fromRow(headerFields(), row, h); });
     h.djh = djh;
-    h.iid = LoadedDocument::NothingStored;   // until the header is read
-    if (!q->isEmpty()) {
-        h = Describe::fromRow(headerFields(), q, h);
-        h.djh = djh;
-        h.iid = q->fieldByName(QStringLiteral("iid")).asInteger();
-    }
-    q->close();
     TLineBuffer(bufferSetup()).replaceLines(rows);
     return h;
 }

@@ -171,13 +171,8 @@ bool TFormxzrkyhp::checkHeader()
 
 TSaveResult TFormxzrkyhp::saveDocument()
 {
-    const SaveOutcome out = save(header(), holdsNew(), dbhouse->CurrentOperatorName);
-    TSaveResult r = out;
-    if (out.renumbered) {
-        Edit2->setText(out.djh);
-        r.notice = QStringLiteral("生产单号%1已被其他生产单使用，本单已改用新单号%2保存！").arg(out.takenNo, out.djh);
-    }
-    return r;
+    return DocumentSave::Result(save(header(), holdsNew(), dbhouse->CurrentOperatorName),
+                                QStringLiteral("生产单号%1已被其他生产单使用，本单已改用新单号%2保存！"));
 }
 
 TPrintMap TFormxzrkyhp::printMap()
