@@ -185,3 +185,38 @@ private:
     PGresult *m_first = nullptr;
     bool m_done = false;
 };
+
+// ---------------------------------------------------------------- opening a query
+
+// The aggregate of a footer on its way on SQLite's second connection.
+struct TDataSet::TotalsJob {
+    std::shared_ptr<SqliteAside::Job> job;
+    std::weak_ptr<SqliteAside> aside;
+    QStringList fields;
+};
+
+// What open() has done so far: the statement, the aggregate beside it, the engine's cursor.
+struct TDataSet::Opening {
+    TSession *session = nullptr;
+    bool pg = false;
+    EngineStatement statement;
+
+    // The footer's aggregate beside the query: the fields it sums, where it runs (the other
+    // PostgreSQL session, SQLite's second connection), what it gave and what it cost.
+    QStringList totalsFields;
+    EngineStatement aggregate;
+    TSession *pgAside = nullptr;
+    std::shared_ptr<SqliteAside> sqliteAside;
+    std::shared_ptr<SqliteAside::Job> job;
+    qint64 dataVersion = -1;   // SQLite: the file's version before the query
+    TotalsFigures totals;
+    double totalsMs = 0.0;
+    QElapsedTimer totalsTime;
+
+    // The engine's cursor and what its first result tells of the fields.
+    std::unique_ptr<Cursor> cursor;
+    bool hasRows = false;
+    QStringList names;
+    QVector<QMetaType::Type> types;
+    QVector<QMetaType> nullTypes;
+};

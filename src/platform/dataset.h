@@ -331,6 +331,12 @@ public:
     // Time spent on the totals of the present result (its aggregate, or the sums over the
     // rows), in milliseconds: what a footer cost beside the rows.
     double totalsMilliseconds() const { return m_totalsMs; }
+    // On SQLite the aggregate for the declared fields runs on a second connection beside
+    // the query while its rows are read, so that the first rows do not wait for it: true
+    // while its figures are on their way (totalsArrived() follows). totals(),
+    // recordCount() and waitForTotals() wait for them.
+    bool totalsPending() const { return m_totalsJob != nullptr; }
+    void waitForTotals() const;
 
     // Fields
     int fieldCount() const { return m_fields.size(); }
@@ -395,6 +401,9 @@ signals:
     void currentRowChanged(int row);
     // Rows first..last were read from the engine and appended.
     void rowsFetched(int first, int last);
+    // The figures of the aggregate that ran beside the query are here (or it failed, and
+    // totals() computes them itself).
+    void totalsArrived();
 
 private:
     friend class TField;
@@ -403,7 +412,21 @@ private:
     class Cursor;
     class SqliteCursor;
     class PgCursor;
+    struct Opening;
+    struct TotalsJob;
     void openOnce();
+    void beginTotalsBeside(Opening &o);
+    void startPgCursor(Opening &o);
+    void startSqliteCursor(Opening &o);
+    void takeTotalsBeside(Opening &o);
+    void endTotalsBeside(Opening &o);
+    void installResult(Opening &o);
+    void readFirstRows(Opening &o);
+    QString totalsBesideOf() const;
+    static void takePgTotals(Opening &o, TSession &on);
+    void takeTotals(const QStringList &fields, const QVector<double> &sums) const;
+    void totalsJobArrived();
+    void dropTotalsJob() const;
     TSession *readSession() const;
     int execOnce();
     bool fetchRows(int rows) const;          // reads and signals; false when the result ended
@@ -434,6 +457,7 @@ private:
     mutable QHash<int, double> m_sums;   // column -> sum over the whole result
     mutable bool m_sumsValid = false;
     mutable double m_totalsMs = 0;
+    mutable std::shared_ptr<TotalsJob> m_totalsJob;   // SQLite: the aggregate on its way
     class QTimer *m_idle = nullptr;
     QPointer<QObject> m_totalsOwner;
     QStringList m_totalsFields;
