@@ -32,21 +32,27 @@ public:
             m_haveRow = false;
             const int row = s.addRow();
             for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(m_st, c)) {
+                // The cell's value read once (each sqlite3_column_ call takes the
+                // connection's lock; the value's own accessors do not, and this
+                // connection is read on this thread alone).
+                sqlite3_value *v = sqlite3_column_value(m_st, c);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    s.setInt(row, c, sqlite3_column_int64(m_st, c), true);
+                    s.setInt(row, c, sqlite3_value_int64(v), true);
                     break;
                 case SQLITE_FLOAT:
-                    s.setDouble(row, c, sqlite3_column_double(m_st, c));
+                    s.setDouble(row, c, sqlite3_value_double(v));
                     break;
-                case SQLITE_TEXT:
-                    s.setTextUtf8(row, c, reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
-                                  sqlite3_column_bytes(m_st, c));
+                case SQLITE_TEXT: {
+                    const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                    s.setTextUtf8(row, c, t, sqlite3_value_bytes(v));
                     break;
-                case SQLITE_BLOB:
-                    s.setBlob(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(m_st, c)),
-                                                 sqlite3_column_bytes(m_st, c)));
+                }
+                case SQLITE_BLOB: {
+                    const void *b = sqlite3_value_blob(v);
+                    s.setBlob(row, c, QByteArray(static_cast<const char *>(b), sqlite3_value_bytes(v)));
                     break;
+                }
                 default:
                     s.setNull(row, c);
                     break;

@@ -130,7 +130,9 @@ public:
     // A text read as UTF-8: the stored copy of the same text of this column when it came lately.
     void setTextUtf8(int row, int col, const char *utf8, int len)
     {
-        tagRef(row, col) = Text;
+        Column &w = writable(row, col);
+        const size_t at = size_t(row % BlockRows);
+        w.tags[at] = Text;
         std::vector<Slot> &table = recent[size_t(col)];
         // A small table for a small result; a large one once the result grows.
         if (table.empty())
@@ -141,18 +143,17 @@ public:
         // the first and moves the one there to the second.
         const quint32 hash = quint32(qHashBits(utf8, size_t(len)));
         Slot *pair = &table[(hash & (table.size() - 1)) & ~size_t(1)];
-        const QUtf8StringView in(utf8, len);
         for (int i = 0; i < 2; ++i) {
             const Slot &slot = pair[i];
-            if (slot.id != NoText && slot.hash == hash && QtPrivate::compareStrings(textView(slot.id), in) == 0) {
-                cellRef(row, col) = slot.id;
+            if (slot.id != NoText && slot.hash == hash && sameText(textView(slot.id), utf8, len)) {
+                w.cells[at] = slot.id;
                 return;
             }
         }
         const quint32 id = addTextUtf8(utf8, len);
         pair[1] = pair[0];
         pair[0] = Slot{id, hash};
-        cellRef(row, col) = id;
+        w.cells[at] = id;
     }
     // The table of recent texts is needed while rows are read only.
     void readingDone() { std::vector<std::vector<Slot>>(size_t(cols)).swap(recent); }
@@ -277,6 +278,22 @@ private:
         quint32 id = NoText;
         quint32 hash = 0;
     };
+
+    // Whether a stored text is the UTF-8 text: ASCII compared unit by unit, the rest decoded.
+    static bool sameText(QStringView stored, const char *utf8, int len)
+    {
+        const qsizetype n = stored.size();
+        if (n > len)
+            return false;
+        const char16_t *p = stored.utf16();
+        int i = 0;
+        for (; i < n && i < len && uchar(utf8[i]) < 0x80; ++i)
+            if (p[i] != char16_t(uchar(utf8[i])))
+                return false;
+        if (i == n || i == len)
+            return i == n && i == len;
+        return QtPrivate::compareStrings(stored.mid(i), QUtf8StringView(utf8 + i, len - i)) == 0;
+    }
 
     const Column &column(int row, int col) const { return m_blocks[size_t(row / BlockRows)].columns[size_t(col)]; }
     // The column of the row, with its cells and tags of its own again when a value is written.
