@@ -541,22 +541,7 @@ int TDataSet::execOnce()
     if (n.main.pg) {
         const EngineStatement st = engineStatement(m_sql, m_params, true);
         pgSend(n.main, st, false);
-        QString error;
-        Failure kind = Failure::Other;
-        int affected = 0;
-        while (PGresult *r = PQgetResult(n.main.pg)) {
-            const ExecStatusType s = PQresultStatus(r);
-            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
-                affected = QByteArray(PQcmdTuples(r)).toInt();
-            } else if (error.isEmpty()) {
-                error = pgError(n.main.pg, r);
-                kind = pgFailure(r);
-            }
-            PQclear(r);
-        }
-        if (!error.isEmpty())
-            fail(error + "\n" + m_sql, kind);
-        return affected;
+        return pgWriteResult(n.main.pg, m_sql);
     }
     const EngineStatement st = engineStatement(m_sql, m_params, false);
     sqlite3_stmt *s = nullptr;
@@ -567,19 +552,7 @@ int TDataSet::execOnce()
     } catch (const DbError &e) {
         throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
     }
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        const QString e = sqliteErrorText(n.sqlite);
-        const Failure kind = sqliteFailure(n.sqlite);
-        sqlite3_reset(s);
-        fail(e + "\n" + m_sql, kind);
-    }
-    const int changes = sqlite3_changes(n.sqlite);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return changes;
+    return sqliteRunWrite(n.sqlite, s, m_sql);
 }
 
 void TDataSet::endCursor() const

@@ -179,6 +179,7 @@ public:
     static QStringList lockOrder(QStringList tables);
 
 private:
+    static void end(TConnection &conn, bool commit);
     TConnection &m_conn;
     bool m_done = false;
 };

@@ -237,6 +237,11 @@ enum class Failure {
 };
 
 [[noreturn]] void fail(const QString &text, Failure kind);
+// A write run to its end on either engine (after its send; its values bound): the rows it
+// changed, or the failure told with the statement's text `sql`. SQLite's statement is reset
+// and its values cleared.
+int pgWriteResult(PGconn *pg, const QString &sql);
+int sqliteRunWrite(sqlite3 *db, sqlite3_stmt *s, const QString &sql);
 [[noreturn]] void rethrowWith(const DbError &e, const QString &detail);
 Failure sqliteFailure(sqlite3 *db);
 Failure pgFailure(const PGresult *r);
