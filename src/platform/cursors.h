@@ -203,6 +203,16 @@ struct TDataSet::TotalsJob {
 
 // What open() has done so far: the statement, the aggregate beside it, the engine's cursor.
 struct TDataSet::Opening {
+    Opening() = default;
+    Opening(const Opening &) = delete;
+    Opening &operator=(const Opening &) = delete;
+    // SQLite's aggregate begun and never handed over (an open that failed) ends its read.
+    ~Opening()
+    {
+        if (job)
+            sqliteAside->abandon(job);
+    }
+
     TSession *session = nullptr;
     bool pg = false;
     EngineStatement statement;

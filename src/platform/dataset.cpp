@@ -461,6 +461,7 @@ void TDataSet::readFirstRows(Opening &o)
         if (TDataSet *ds = job->owner)
             ds->totalsJobArrived();
     });
+    o.job.reset();
     m_totalsJob = std::move(pending);
     m_totalsMs = o.totalsMs;
 }
