@@ -267,7 +267,8 @@ private:
 // needs them all (recordCount(), sorting, locate, last()). recordCount() and totals()
 // of a result that is not read to its end come from one aggregate statement over the
 // same query (SQLite), so a list over years shows its first rows and its footer
-// without waiting for every row. Grids, exports and locates see every row.
+// without waiting for every row; a footer's sums come beside the query (see
+// setTotalsWanted). Grids, exports and locates see every row.
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -324,10 +325,13 @@ public:
         QVector<double> sums;
     };
     Totals totals(const QList<int> &columns) const;
-    // Fields whose sums a view of the dataset shows (a grid's footer). On PostgreSQL,
-    // where nothing else can run beside a result still being read, open() then takes
-    // their sums and the count by one aggregate before the query. A later declaration by
-    // another owner replaces it; an owner that goes away takes its declaration along.
+    // Fields whose sums a view of the dataset shows (a grid's footer). open() then takes
+    // their sums and the count by one aggregate beside the query (outside transactions):
+    // on PostgreSQL, where nothing else can run beside a result still being read, on the
+    // connection's other session before the first rows; on SQLite on a second connection
+    // to the file, in the same state of it, while the rows are read (totalsPending()). A
+    // later declaration by another owner replaces it; an owner that goes away takes its
+    // declaration along.
     void setTotalsWanted(QObject *owner, const QStringList &fields);
     // Time spent on the totals of the present result (its aggregate, or the sums over the
     // rows), in milliseconds: what a footer cost beside the rows.
