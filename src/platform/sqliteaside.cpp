@@ -29,6 +29,8 @@ SqliteAside::SqliteAside(const QString &file, int busyTimeoutMs)
         return;
     }
     sqlite3_busy_timeout(db, qMax(0, busyTimeoutMs));
+    // An aggregate reads its pages once: a small cache of its own will do.
+    sqlite3_exec(db, "PRAGMA cache_size=-512", nullptr, nullptr, nullptr);
     m_db = db;
     m_mailbox = new QObject;
     m_thread = std::thread([this] { work(); });
