@@ -215,6 +215,7 @@ public:
 
 private:
     void work();
+    bool stopping();
     void finish(const std::shared_ptr<Job> &job, const TotalsFigures &figures);
 
     sqlite3 *m_db = nullptr;

@@ -40,24 +40,21 @@ SqliteAside::~SqliteAside()
 {
     if (!m_db)
         return;
+    // A job still on its way stops without figures; its owner is told, and takes its
+    // figures from the rows it has.
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
-        if (m_next)
-            m_next->cancelled = true;
-        if (m_current) {
-            m_current->cancelled = true;
+        if (m_current)
             sqlite3_interrupt(m_db);
-        }
     }
     m_changed.notify_all();
     m_thread.join();
-    // a job begun and never handed over, or one the thread did not take
-    for (const std::shared_ptr<Job> &job : {m_current, m_next})
-        if (job)
-            finish(job, {});
+    // a job begun and never handed over
+    if (m_current)
+        finish(m_current, {});
     sqlite3_close(m_db);
-    delete m_mailbox;
+    m_mailbox->deleteLater();   // after what was handed to it
 }
 
 std::shared_ptr<SqliteAside::Job> SqliteAside::begin(const EngineStatement &aggregate, int sums)
@@ -133,6 +130,12 @@ void SqliteAside::finish(const std::shared_ptr<Job> &job, const TotalsFigures &f
     job->doneChanged.notify_all();
 }
 
+bool SqliteAside::stopping()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stop;
+}
+
 void SqliteAside::work()
 {
     for (;;) {
@@ -151,12 +154,13 @@ void SqliteAside::work()
         TotalsFigures figures;
         sqlite3_stmt *s = nullptr;
         const EngineStatement &st = job->statement;
-        if (!job->cancelled
+        if (!job->cancelled && !stopping()
             && sqlite3_prepare_v2(m_db, st.text.constData(), int(st.text.size()), &s, nullptr) == SQLITE_OK) {
             try {
                 for (int i = 0; i < st.values.size(); ++i)
                     bindSqlite(m_db, s, i + 1, st.values[i]);
-                if (!job->cancelled && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_count(s) == job->sums + 1) {
+                if (!job->cancelled && !stopping() && sqlite3_step(s) == SQLITE_ROW
+                    && sqlite3_column_count(s) == job->sums + 1) {
                     figures.count = sqlite3_column_int(s, 0);
                     for (int i = 0; i < job->sums; ++i)
                         figures.sums << sqlite3_column_double(s, i + 1);
@@ -173,7 +177,7 @@ void SqliteAside::work()
             std::lock_guard<std::mutex> lock(m_mutex);
             m_current.reset();
         }
-        if (job->cancelled)
+        if (job->cancelled || stopping())
             figures = {};
         finish(job, figures);
         m_changed.notify_all();
