@@ -32,21 +32,27 @@ public:
             m_haveRow = false;
             const int row = s.addRow();
             for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(m_st, c)) {
+                // The cell's value read once (each sqlite3_column_ call takes the
+                // connection's lock; the value's own accessors do not, and this
+                // connection is read on this thread alone).
+                sqlite3_value *v = sqlite3_column_value(m_st, c);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    s.setInt(row, c, sqlite3_column_int64(m_st, c), true);
+                    s.setInt(row, c, sqlite3_value_int64(v), true);
                     break;
                 case SQLITE_FLOAT:
-                    s.setDouble(row, c, sqlite3_column_double(m_st, c));
+                    s.setDouble(row, c, sqlite3_value_double(v));
                     break;
-                case SQLITE_TEXT:
-                    s.setTextUtf8(row, c, reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
-                                  sqlite3_column_bytes(m_st, c));
+                case SQLITE_TEXT: {
+                    const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                    s.setTextUtf8(row, c, t, sqlite3_value_bytes(v));
                     break;
-                case SQLITE_BLOB:
-                    s.setBlob(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(m_st, c)),
-                                                 sqlite3_column_bytes(m_st, c)));
+                }
+                case SQLITE_BLOB: {
+                    const void *b = sqlite3_value_blob(v);
+                    s.setBlob(row, c, QByteArray(static_cast<const char *>(b), sqlite3_value_bytes(v)));
                     break;
+                }
                 default:
                     s.setNull(row, c);
                     break;
@@ -184,4 +190,49 @@ private:
     bool m_mayCancel;
     PGresult *m_first = nullptr;
     bool m_done = false;
+};
+
+// ---------------------------------------------------------------- opening a query
+
+// The aggregate of a footer on its way on SQLite's second connection.
+struct TDataSet::TotalsJob {
+    std::shared_ptr<SqliteAside::Job> job;
+    std::weak_ptr<SqliteAside> aside;
+    QStringList fields;
+};
+
+// What open() has done so far: the statement, the aggregate beside it, the engine's cursor.
+struct TDataSet::Opening {
+    Opening() = default;
+    Opening(const Opening &) = delete;
+    Opening &operator=(const Opening &) = delete;
+    // SQLite's aggregate begun and never handed over (an open that failed) ends its read.
+    ~Opening()
+    {
+        if (job)
+            sqliteAside->abandon(job);
+    }
+
+    TSession *session = nullptr;
+    bool pg = false;
+    EngineStatement statement;
+
+    // The footer's aggregate beside the query: the fields it sums, where it runs (the other
+    // PostgreSQL session, SQLite's second connection), what it gave and what it cost.
+    QStringList totalsFields;
+    EngineStatement aggregate;
+    TSession *pgAside = nullptr;
+    std::shared_ptr<SqliteAside> sqliteAside;
+    std::shared_ptr<SqliteAside::Job> job;
+    qint64 dataVersion = -1;   // SQLite: the file's version before the query
+    TotalsFigures totals;
+    double totalsMs = 0.0;
+    QElapsedTimer totalsTime;
+
+    // The engine's cursor and what its first result tells of the fields.
+    std::unique_ptr<Cursor> cursor;
+    bool hasRows = false;
+    QStringList names;
+    QVector<QMetaType::Type> types;
+    QVector<QMetaType> nullTypes;
 };

@@ -95,6 +95,7 @@ TDataSet::TDataSet(const QString &name, TConnection *conn, QObject *parent) : QO
 
 TDataSet::~TDataSet()
 {
+    dropTotalsJob();
     endCursor();
     releaseStore();
 }
@@ -187,162 +188,254 @@ TSession *TDataSet::readSession() const
 
 void TDataSet::openOnce()
 {
-    TSession *session = readSession();
+    Opening o;
+    o.session = readSession();
+    o.pg = m_conn->m_native->main.pg != nullptr;
+    o.statement = engineStatement(m_sql, m_params, o.pg);
+    beginTotalsBeside(o);
+    try {
+        if (o.pg)
+            startPgCursor(o);
+        else
+            startSqliteCursor(o);
+    } catch (...) {
+        endTotalsBeside(o);
+        throw;
+    }
+    takeTotalsBeside(o);
+    installResult(o);
+    readFirstRows(o);
+    m_state = Browse;
+    m_cur = m_order.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_order.isEmpty();
+    emit reset();
+    emit currentRowChanged(m_cur);
+}
+
+namespace {
+// SQLite: whether a statement of the connection is still being read (its reads share the
+// state of the file that the first of them saw).
+bool sqliteReading(sqlite3 *db)
+{
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (sqlite3_stmt_busy(s))
+            return true;
+    return false;
+}
+
+// SQLite: the version of the file as this connection's read sees it (it changes when
+// another connection wrote); -1 when it cannot be told.
+qint64 sqliteDataVersion(TConnection::Native &n)
+{
+    sqlite3_stmt *s = n.sqliteStatement(QByteArrayLiteral("PRAGMA data_version"));
+    const qint64 v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_reset(s);
+    return v;
+}
+
+} // namespace
+
+// PostgreSQL: the figures of the aggregate sent on the session, and the wait for them.
+void TDataSet::takePgTotals(Opening &o, TSession &on)
+{
+    o.totalsTime.restart();
+    while (PGresult *r = PQgetResult(on.pg)) {
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == o.totalsFields.size() + 1) {
+            o.totals.count = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+            o.totals.sums.clear();
+            for (int i = 0; i < o.totalsFields.size(); ++i)
+                o.totals.sums << QByteArray(PQgetvalue(r, 0, i + 1)).toDouble();
+        }
+        PQclear(r);
+    }
+    if (o.totals.count >= 0)
+        o.totalsMs += o.totalsTime.nsecsElapsed() / 1e6;
+}
+
+// The footer's aggregate that runs beside the query, or empty when none does: for the
+// fields a view declared, outside a transaction only (where a statement that fails spoils
+// nothing and another session sees what this one sees; else the view falls back to the
+// rows or to an aggregate of its own on this session). A grouped statement is left alone:
+// the engine computes all its groups before the first row anyway, so an aggregate over it
+// would run the grouping twice, while its rows (one per group) give the sums.
+QString TDataSet::totalsBesideOf() const
+{
+    if (!m_totalsOwner || m_totalsFields.isEmpty() || m_conn->inTransaction())
+        return {};
+    const QString of = withoutOuterOrder(m_sql);
+    if (of.isEmpty() || groupsOuterLevel(of))
+        return {};
+    return totalsAggregate(of, m_totalsFields);
+}
+
+// Starts the footer's aggregate beside the query, so that the engine works on both at once.
+// PostgreSQL: on the connection's other session when it is free, while the query starts on
+// this one; otherwise on this session before the query. SQLite: on the second connection,
+// whose read begins here, before the query's, and sees the same state of the file (checked
+// once the query has begun); its figures come while the rows are read.
+void TDataSet::beginTotalsBeside(Opening &o)
+{
+    const QString sql = totalsBesideOf();
+    if (sql.isEmpty())
+        return;
+    o.totalsTime.start();
     TConnection::Native &n = *m_conn->m_native;
-    const bool pg = n.main.pg != nullptr;
-    const EngineStatement st = engineStatement(m_sql, m_params, pg);
-
-    // PostgreSQL: the sums a view shows, taken by one aggregate beside the rows (outside a
-    // transaction only, where a statement that fails spoils nothing; then the view falls
-    // back to the rows). When the connection's other session is free the aggregate runs
-    // there while the query starts on this one, so that the server scans for both at once;
-    // otherwise it runs on this session before the query.
-    // A grouped statement is left alone: the engine computes all its groups before the
-    // first row anyway, so an aggregate over it would run the grouping twice, while its
-    // rows (one per group) give the sums.
-    QHash<QString, double> sumsBefore;
-    int countBefore = -1;
-    double totalsMs = 0.0;       // what the footer cost beside the rows: its send and its wait
-    QElapsedTimer totalsTime;
-    totalsTime.start();
-    TSession *aside = nullptr;   // the session the aggregate still runs on
-    auto takeTotals = [&](TSession &on) {
-        totalsTime.restart();
-        while (PGresult *r = PQgetResult(on.pg)) {
-            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-                countBefore = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-                for (int i = 0; i < m_totalsFields.size(); ++i)
-                    sumsBefore.insert(m_totalsFields[i], QByteArray(PQgetvalue(r, 0, i + 1)).toDouble());
-            }
-            PQclear(r);
-        }
-        if (countBefore >= 0)
-            totalsMs += totalsTime.nsecsElapsed() / 1e6;
-    };
-    const QString aggregateOf = withoutOuterOrder(m_sql);
-    if (pg && m_totalsOwner && !m_totalsFields.isEmpty() && !m_conn->inTransaction() && !aggregateOf.isEmpty()
-        && !groupsOuterLevel(aggregateOf)) {
-        QString sql = QStringLiteral("select count(*)");
-        for (const QString &f : m_totalsFields)
-            sql += QStringLiteral(", sum(t.%1)").arg(quoted(f));
-        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
-        const EngineStatement agg = engineStatement(sql, m_params, true);
-        TSession *other = session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
+    o.aggregate = engineStatement(sql, m_params, o.pg);
+    if (o.pg) {
+        o.totalsFields = m_totalsFields;
+        TSession *other = o.session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
         if (other && other->pending.isEmpty()) {
-            pgSend(*other, agg, false);
-            totalsMs = totalsTime.nsecsElapsed() / 1e6;
-            aside = other;
+            pgSend(*other, o.aggregate, false);
+            o.totalsMs = o.totalsTime.nsecsElapsed() / 1e6;
+            o.pgAside = other;
         } else {
-            pgSend(*session, agg, false);
-            const double sent = totalsTime.nsecsElapsed() / 1e6;
-            takeTotals(*session);
-            totalsMs += sent;
+            pgSend(*o.session, o.aggregate, false);
+            const double sent = o.totalsTime.nsecsElapsed() / 1e6;
+            takePgTotals(o, *o.session);
+            o.totalsMs += sent;
+        }
+        return;
+    }
+    if (!sqlite3_get_autocommit(n.sqlite) || sqliteReading(n.sqlite))
+        return;
+    SqliteAside *aside = n.sqliteAside(m_conn->params());
+    if (!aside)
+        return;
+    o.dataVersion = sqliteDataVersion(n);
+    if (o.dataVersion < 0 || !(o.job = aside->begin(o.aggregate, int(m_totalsFields.size()))))
+        return;
+    o.sqliteAside = n.aside;
+    o.totalsFields = m_totalsFields;
+    o.totalsMs = o.totalsTime.nsecsElapsed() / 1e6;
+}
+
+// The aggregate beside a query that did not start: its figures taken off the other
+// session, its read ended.
+void TDataSet::endTotalsBeside(Opening &o)
+{
+    if (o.pgAside)
+        takePgTotals(o, *o.pgAside);
+    o.pgAside = nullptr;
+    if (o.job)
+        o.sqliteAside->abandon(o.job);
+    o.job.reset();
+}
+
+// Once the query has begun: PostgreSQL's figures from the other session; SQLite's
+// aggregate goes on only when the file did not change in between.
+void TDataSet::takeTotalsBeside(Opening &o)
+{
+    if (o.pgAside) {
+        takePgTotals(o, *o.pgAside);
+        o.pgAside = nullptr;
+    }
+    if (o.job && (!o.hasRows || sqliteDataVersion(*m_conn->m_native) != o.dataVersion))
+        endTotalsBeside(o);
+}
+
+void TDataSet::startPgCursor(Opening &o)
+{
+    TConnection::Native &n = *m_conn->m_native;
+    pgSend(*o.session, o.statement, true);
+    auto c = std::make_unique<PgCursor>(o.session->pg, o.session != &n.main || !m_conn->inTransaction());
+    try {
+        o.hasRows = c->start();
+    } catch (const DbError &e) {
+        rethrowWith(e, m_sql);
+    }
+    if (const PGresult *d = c->description()) {
+        for (int i = 0; i < PQnfields(d); ++i) {
+            o.names << QString::fromUtf8(PQfname(d, i));
+            const QMetaType::Type t = pgFieldType(PQftype(d, i));
+            o.types << t;
+            o.nullTypes << QMetaType(t);
         }
     }
+    o.cursor = std::move(c);
+}
 
-    std::unique_ptr<Cursor> cursor;
-    bool hasRows = false;
-    QStringList names;
-    QVector<QMetaType::Type> types;
-    QVector<QMetaType> nullTypes;
-    if (pg) {
-        try {
-            pgSend(*session, st, true);
-        } catch (const DbError &) {
-            if (aside)
-                takeTotals(*aside);
-            throw;
-        }
-        auto c = std::make_unique<PgCursor>(session->pg, session != &n.main || !m_conn->inTransaction());
-        try {
-            hasRows = c->start();
-        } catch (const DbError &e) {
-            if (aside)
-                takeTotals(*aside);
-            rethrowWith(e, m_sql);
-        }
-        if (aside)
-            takeTotals(*aside);
-        if (const PGresult *d = c->description()) {
-            for (int i = 0; i < PQnfields(d); ++i) {
-                names << QString::fromUtf8(PQfname(d, i));
-                const QMetaType::Type t = pgFieldType(PQftype(d, i));
-                types << t;
-                nullTypes << QMetaType(t);
-            }
-        }
-        cursor = std::move(c);
-    } else {
-        sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
-            throw DbError(sqliteErrorText(n.sqlite) + "\n" + m_sql);
-        auto c = std::make_unique<SqliteCursor>(n.sqlite, raw);
-        try {
-            for (int i = 0; i < st.values.size(); ++i)
-                bindSqlite(n.sqlite, raw, i + 1, st.values[i]);
-            hasRows = c->start();
-        } catch (const DbError &e) {
-            rethrowWith(e, m_sql);
-        }
-        // The field types as Qt's driver gives them: the declared type, else the type of
-        // the first row's value.
-        for (int i = 0; i < sqlite3_column_count(raw); ++i) {
-            names << QString::fromUtf8(sqlite3_column_name(raw, i));
-            const char *decl = sqlite3_column_decltype(raw, i);
-            QMetaType::Type t = QMetaType::UnknownType;
-            if (decl && *decl) {
-                t = sqliteDeclaredType(decl);
-            } else if (hasRows) {
-                switch (sqlite3_column_type(raw, i)) {
-                case SQLITE_INTEGER: t = QMetaType::Int; break;
-                case SQLITE_FLOAT: t = QMetaType::Double; break;
-                case SQLITE_BLOB: t = QMetaType::QByteArray; break;
-                case SQLITE_TEXT: t = QMetaType::QString; break;
-                default: break;
-                }
-            }
-            types << t;
-            nullTypes << QMetaType::fromType<QString>();
-        }
-        cursor = std::move(c);
+void TDataSet::startSqliteCursor(Opening &o)
+{
+    TConnection::Native &n = *m_conn->m_native;
+    const EngineStatement &st = o.statement;
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(sqliteErrorText(n.sqlite) + "\n" + m_sql);
+    auto c = std::make_unique<SqliteCursor>(n.sqlite, raw);
+    try {
+        for (int i = 0; i < st.values.size(); ++i)
+            bindSqlite(n.sqlite, raw, i + 1, st.values[i]);
+        o.hasRows = c->start();
+    } catch (const DbError &e) {
+        rethrowWith(e, m_sql);
     }
+    // The field types as Qt's driver gives them: the declared type, else the type of
+    // the first row's value.
+    for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+        o.names << QString::fromUtf8(sqlite3_column_name(raw, i));
+        const char *decl = sqlite3_column_decltype(raw, i);
+        QMetaType::Type t = QMetaType::UnknownType;
+        if (decl && *decl) {
+            t = sqliteDeclaredType(decl);
+        } else if (o.hasRows) {
+            switch (sqlite3_column_type(raw, i)) {
+            case SQLITE_INTEGER: t = QMetaType::Int; break;
+            case SQLITE_FLOAT: t = QMetaType::Double; break;
+            case SQLITE_BLOB: t = QMetaType::QByteArray; break;
+            case SQLITE_TEXT: t = QMetaType::QString; break;
+            default: break;
+            }
+        }
+        o.types << t;
+        o.nullTypes << QMetaType::fromType<QString>();
+    }
+    o.cursor = std::move(c);
+}
 
+// The new result in place of the old one: its fields, an empty store, the totals taken
+// beside it.
+void TDataSet::installResult(Opening &o)
+{
     emit aboutToReset();
-    m_engineNames = names;
+    m_engineNames = o.names;
     m_fields.clear();
-    for (const QString &f : names)
+    for (const QString &f : o.names)
         m_fields << f.toLower();
     // Date columns read back as canonical text on both engines.
-    for (QMetaType::Type &t : types)
+    for (QMetaType::Type &t : o.types)
         if (t == QMetaType::QDate || t == QMetaType::QDateTime)
             t = QMetaType::QString;
-    m_types = types;
-    m_store = std::make_unique<Store>(int(names.size()));
-    m_store->nullTypes = std::vector<QMetaType>(nullTypes.begin(), nullTypes.end());
+    m_types = o.types;
+    m_store = std::make_unique<Store>(int(o.names.size()));
+    m_store->nullTypes = std::vector<QMetaType>(o.nullTypes.begin(), o.nullTypes.end());
     m_order.clear();
     m_count = -1;
     m_sums.clear();
     m_sumsValid = false;
-    m_aggregateCount = countBefore;
-    m_totalsMs = countBefore >= 0 ? totalsMs : 0.0;
-    for (auto it = sumsBefore.constBegin(); it != sumsBefore.constEnd(); ++it) {
-        const int c = int(m_fields.indexOf(it.key().toLower()));
-        if (c >= 0) {
-            m_sums[c] = it.value();
-            m_sumsValid = true;
-        }
-    }
-    if (hasRows) {
-        m_cursor = std::move(cursor);
+    m_aggregateCount = o.totals.count;
+    m_totalsMs = o.totals.count >= 0 ? o.totalsMs : 0.0;
+    if (o.totals.count >= 0)
+        takeTotals(o.totalsFields, o.totals.sums);
+}
+
+// The first rows; the rest wait on the session for idle time. SQLite's aggregate beside
+// the query runs on while rows wait, and is not needed when they all came (the footer then
+// sums them).
+void TDataSet::readFirstRows(Opening &o)
+{
+    if (o.hasRows) {
+        m_cursor = std::move(o.cursor);
         try {
             if (m_cursor->fetch(*m_store, m_order, FirstRows)) {
-                session->pending << this;
-                m_session = session;
+                o.session->pending << this;
+                m_session = o.session;
                 m_idle->start();
             } else {
                 m_cursor.reset();
             }
         } catch (const DbError &e) {
+            endTotalsBeside(o);
             m_cursor.reset();
             m_store.reset();
             m_order.clear();
@@ -352,12 +445,74 @@ void TDataSet::openOnce()
             rethrowWith(e, m_sql);
         }
     }
-    m_state = Browse;
-    m_cur = m_order.isEmpty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_order.isEmpty();
-    emit reset();
-    emit currentRowChanged(m_cur);
+    if (!o.job)
+        return;
+    if (!m_cursor) {
+        endTotalsBeside(o);
+        return;
+    }
+    auto pending = std::make_shared<TotalsJob>();
+    pending->job = o.job;
+    pending->aside = o.sqliteAside;
+    pending->fields = o.totalsFields;
+    o.job->owner = this;
+    const std::shared_ptr<SqliteAside::Job> job = o.job;
+    o.sqliteAside->run(job, [job] {
+        if (TDataSet *ds = job->owner)
+            ds->totalsJobArrived();
+    });
+    o.job.reset();
+    m_totalsJob = std::move(pending);
+    m_totalsMs = o.totalsMs;
+}
+
+// ---------------------------------------------------------------- totals beside the query
+
+// Sums of the fields (a view's names) into the sums of the result's columns.
+void TDataSet::takeTotals(const QStringList &fields, const QVector<double> &sums) const
+{
+    for (int i = 0; i < fields.size() && i < sums.size(); ++i) {
+        const int c = int(m_fields.indexOf(fields[i].toLower()));
+        if (c >= 0) {
+            m_sums[c] = sums[i];
+            m_sumsValid = true;
+        }
+    }
+}
+
+void TDataSet::totalsJobArrived() { waitForTotals(); }
+
+// The figures of SQLite's aggregate beside the query, waited for when they are still on
+// their way: the count and sums of the same state of the file as the rows.
+void TDataSet::waitForTotals() const
+{
+    if (!m_totalsJob)
+        return;
+    QElapsedTimer time;
+    time.start();
+    const std::shared_ptr<TotalsJob> pending = std::move(m_totalsJob);
+    m_totalsJob.reset();
+    pending->job->owner = nullptr;
+    const TotalsFigures figures = pending->job->wait();
+    if (figures.count >= 0) {
+        if (m_count < 0)
+            m_count = figures.count;
+        takeTotals(pending->fields, figures.sums);
+    }
+    m_totalsMs += time.nsecsElapsed() / 1e6;
+    emit const_cast<TDataSet *>(this)->totalsArrived();
+}
+
+// An aggregate on its way whose figures no longer fit the rows (another query, the
+// dataset closed, a row changed): it stops, and its figures are never taken.
+void TDataSet::dropTotalsJob() const
+{
+    if (!m_totalsJob)
+        return;
+    m_totalsJob->job->owner = nullptr;
+    if (const std::shared_ptr<SqliteAside> aside = m_totalsJob->aside.lock())
+        aside->cancel(m_totalsJob->job);
+    m_totalsJob.reset();
 }
 
 int TDataSet::execSql()
@@ -387,22 +542,7 @@ int TDataSet::execOnce()
     if (n.main.pg) {
         const EngineStatement st = engineStatement(m_sql, m_params, true);
         pgSend(n.main, st, false);
-        QString error;
-        Failure kind = Failure::Other;
-        int affected = 0;
-        while (PGresult *r = PQgetResult(n.main.pg)) {
-            const ExecStatusType s = PQresultStatus(r);
-            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
-                affected = QByteArray(PQcmdTuples(r)).toInt();
-            } else if (error.isEmpty()) {
-                error = pgError(n.main.pg, r);
-                kind = pgFailure(r);
-            }
-            PQclear(r);
-        }
-        if (!error.isEmpty())
-            fail(error + "\n" + m_sql, kind);
-        return affected;
+        return pgWriteResult(n.main.pg, m_sql);
     }
     const EngineStatement st = engineStatement(m_sql, m_params, false);
     sqlite3_stmt *s = nullptr;
@@ -413,19 +553,7 @@ int TDataSet::execOnce()
     } catch (const DbError &e) {
         throw DbError(QString::fromUtf8(e.what()) + "\n" + m_sql);
     }
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        const QString e = sqliteErrorText(n.sqlite);
-        const Failure kind = sqliteFailure(n.sqlite);
-        sqlite3_reset(s);
-        fail(e + "\n" + m_sql, kind);
-    }
-    const int changes = sqlite3_changes(n.sqlite);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return changes;
+    return sqliteRunWrite(n.sqlite, s, m_sql);
 }
 
 void TDataSet::endCursor() const
@@ -445,6 +573,7 @@ void TDataSet::endCursor() const
 
 void TDataSet::close()
 {
+    dropTotalsJob();
     endCursor();
     if (m_state == Inactive && m_order.isEmpty() && m_fields.isEmpty())
         return;

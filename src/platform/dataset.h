@@ -179,6 +179,7 @@ public:
     static QStringList lockOrder(QStringList tables);
 
 private:
+    static void end(TConnection &conn, bool commit);
     TConnection &m_conn;
     bool m_done = false;
 };
@@ -266,7 +267,8 @@ private:
 // needs them all (recordCount(), sorting, locate, last()). recordCount() and totals()
 // of a result that is not read to its end come from one aggregate statement over the
 // same query (SQLite), so a list over years shows its first rows and its footer
-// without waiting for every row. Grids, exports and locates see every row.
+// without waiting for every row; a footer's sums come beside the query (see
+// setTotalsWanted). Grids, exports and locates see every row.
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -323,14 +325,23 @@ public:
         QVector<double> sums;
     };
     Totals totals(const QList<int> &columns) const;
-    // Fields whose sums a view of the dataset shows (a grid's footer). On PostgreSQL,
-    // where nothing else can run beside a result still being read, open() then takes
-    // their sums and the count by one aggregate before the query. A later declaration by
-    // another owner replaces it; an owner that goes away takes its declaration along.
+    // Fields whose sums a view of the dataset shows (a grid's footer). open() then takes
+    // their sums and the count by one aggregate beside the query (outside transactions):
+    // on PostgreSQL, where nothing else can run beside a result still being read, on the
+    // connection's other session before the first rows; on SQLite on a second connection
+    // to the file, in the same state of it, while the rows are read (totalsPending()). A
+    // later declaration by another owner replaces it; an owner that goes away takes its
+    // declaration along.
     void setTotalsWanted(QObject *owner, const QStringList &fields);
     // Time spent on the totals of the present result (its aggregate, or the sums over the
     // rows), in milliseconds: what a footer cost beside the rows.
     double totalsMilliseconds() const { return m_totalsMs; }
+    // On SQLite the aggregate for the declared fields runs on a second connection beside
+    // the query while its rows are read, so that the first rows do not wait for it: true
+    // while its figures are on their way (totalsArrived() follows). totals(),
+    // recordCount() and waitForTotals() wait for them.
+    bool totalsPending() const { return m_totalsJob != nullptr; }
+    void waitForTotals() const;
 
     // Fields
     int fieldCount() const { return m_fields.size(); }
@@ -407,6 +418,9 @@ signals:
     void currentRowChanged(int row);
     // Rows first..last were read from the engine and appended.
     void rowsFetched(int first, int last);
+    // The figures of the aggregate that ran beside the query are here (or it failed, and
+    // totals() computes them itself).
+    void totalsArrived();
 
 private:
     friend class TField;
@@ -415,7 +429,21 @@ private:
     class Cursor;
     class SqliteCursor;
     class PgCursor;
+    struct Opening;
+    struct TotalsJob;
     void openOnce();
+    void beginTotalsBeside(Opening &o);
+    void startPgCursor(Opening &o);
+    void startSqliteCursor(Opening &o);
+    void takeTotalsBeside(Opening &o);
+    void endTotalsBeside(Opening &o);
+    void installResult(Opening &o);
+    void readFirstRows(Opening &o);
+    QString totalsBesideOf() const;
+    static void takePgTotals(Opening &o, TSession &on);
+    void takeTotals(const QStringList &fields, const QVector<double> &sums) const;
+    void totalsJobArrived();
+    void dropTotalsJob() const;
     TSession *readSession() const;
     int execOnce();
     bool fetchRows(int rows) const;          // reads and signals; false when the result ended
@@ -446,6 +474,7 @@ private:
     mutable QHash<int, double> m_sums;   // column -> sum over the whole result
     mutable bool m_sumsValid = false;
     mutable double m_totalsMs = 0;
+    mutable std::shared_ptr<TotalsJob> m_totalsJob;   // SQLite: the aggregate on its way
     class QTimer *m_idle = nullptr;
     QPointer<QObject> m_totalsOwner;
     QStringList m_totalsFields;

@@ -30,7 +30,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <functional>
 #include <limits>
 #include <libpq-fe.h>
@@ -155,6 +160,75 @@ EngineStatement engineStatement(const QString &sql, const QHash<QString, QVarian
 QString pgError(PGconn *pg, const PGresult *r);
 void pgSend(TSession &n, const EngineStatement &st, bool rowByRow);
 
+// ---------------------------------------------------------------- a footer's totals
+
+// The aggregate a footer's totals come from: the count of the rows of the query (given
+// without its outer order) and the sum of each field over them.
+QString totalsAggregate(const QString &query, const QStringList &fields);
+
+// What such an aggregate gave: the count and the sums in the order of the fields (count -1:
+// nothing came).
+struct TotalsFigures {
+    int count = -1;
+    QVector<double> sums;
+};
+
+// A footer's aggregate computed beside a query on SQLite: a second, read-only connection to
+// the same file with a thread of its own. The read begins on the caller's thread, so that
+// it sees the file as it is at that moment (the caller starts its query right after and
+// checks that nothing was written in between); the aggregate then runs on the thread while
+// the caller reads its rows, and the figures are handed back on the caller's thread.
+class SqliteAside {
+public:
+    // One aggregate on its way. `owner` is the caller's and is read on its thread alone.
+    struct Job {
+        EngineStatement statement;
+        int sums = 0;
+        TDataSet *owner = nullptr;
+        std::atomic<bool> cancelled{false};
+        // set by the thread
+        std::mutex mutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+        TotalsFigures figures;
+        // Waits for the figures (count -1 when the aggregate failed or was cancelled).
+        TotalsFigures wait();
+    };
+
+    // Opens the file read-only; ok() tells whether it could be.
+    SqliteAside(const QString &file, int busyTimeoutMs);
+    ~SqliteAside();
+    SqliteAside(const SqliteAside &) = delete;
+    SqliteAside &operator=(const SqliteAside &) = delete;
+    bool ok() const { return m_db != nullptr; }
+
+    // Begins the read of the aggregate now (a job still running is stopped first); null
+    // when the read cannot begin.
+    std::shared_ptr<Job> begin(const EngineStatement &aggregate, int sums);
+    // Hands a begun job to the thread; when its figures are there, `arrived` runs on the
+    // thread that made this (through its event loop), unless the job was cancelled.
+    void run(const std::shared_ptr<Job> &job, std::function<void()> arrived);
+    // A begun job that will not run: its read ends.
+    void abandon(const std::shared_ptr<Job> &job);
+    // A job whose figures are no longer wanted: stopped when it runs.
+    void cancel(const std::shared_ptr<Job> &job);
+
+private:
+    void work();
+    bool stopping();
+    void finish(const std::shared_ptr<Job> &job, const TotalsFigures &figures);
+
+    sqlite3 *m_db = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::shared_ptr<Job> m_next;      // handed over, not yet taken by the thread
+    std::shared_ptr<Job> m_current;   // begun or running
+    std::function<void()> m_arrived;
+    bool m_stop = false;
+    QObject *m_mailbox = nullptr;     // on the caller's thread: where the figures are handed back
+    std::thread m_thread;
+};
+
 // ---------------------------------------------------------------- failures
 
 // What a failed statement was, for the error the callers tell apart.
@@ -165,6 +239,11 @@ enum class Failure {
 };
 
 [[noreturn]] void fail(const QString &text, Failure kind);
+// A write run to its end on either engine (after its send; its values bound): the rows it
+// changed, or the failure told with the statement's text `sql`. SQLite's statement is reset
+// and its values cleared.
+int pgWriteResult(PGconn *pg, const QString &sql);
+int sqliteRunWrite(sqlite3 *db, sqlite3_stmt *s, const QString &sql);
 [[noreturn]] void rethrowWith(const DbError &e, const QString &detail);
 Failure sqliteFailure(sqlite3 *db);
 Failure pgFailure(const PGresult *r);
@@ -250,6 +329,9 @@ struct TConnection::Native {
     TSession main;
     TSession reader;
     bool readerRefused = false;   // the reader could not be opened; reads wait for the main session
+    // SQLite: the second connection that a footer's aggregate runs on beside a query.
+    std::shared_ptr<SqliteAside> aside;
+    bool asideRefused = false;
 
     void clear()
     {
@@ -262,6 +344,8 @@ struct TConnection::Native {
             PQfinish(reader.pg);
         reader.pg = nullptr;
         readerRefused = false;
+        aside.reset();
+        asideRefused = false;
         sqlite = nullptr;
         main.pg = nullptr;
     }
@@ -289,6 +373,20 @@ struct TConnection::Native {
             throw DbError(sqliteErrorText(sqlite));
         sqliteStatements.insert(text, {st, ++clock});
         return st;
+    }
+
+    // The second SQLite connection, opened on the file when first needed; null when it
+    // cannot be opened.
+    SqliteAside *sqliteAside(const ConnectionParams &p)
+    {
+        if (!aside && !asideRefused && sqlite) {
+            auto a = std::make_shared<SqliteAside>(p.sqliteFile, p.busyTimeoutMs);
+            if (a->ok())
+                aside = std::move(a);
+            else
+                asideRefused = true;
+        }
+        return aside.get();
     }
 
     // The reader session, opened with the connection's own parameters when first needed;

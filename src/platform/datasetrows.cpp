@@ -92,6 +92,7 @@ void TDataSet::setTotalsWanted(QObject *owner, const QStringList &fields)
 
 int TDataSet::recordCount() const
 {
+    waitForTotals();
     if (!m_cursor)
         return int(m_order.size());
     // Only a count of the same snapshot as the open query (SQLite) stands for the rows.
@@ -121,6 +122,7 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
     Totals t;
     if (m_state == Inactive || !m_store)
         return t;
+    waitForTotals();
     QList<int> wanted;
     for (int c : columns)
         if (c >= 0 && c < m_fields.size() && !(m_sumsValid && m_sums.contains(c)))
@@ -132,10 +134,10 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
     if (m_cursor && (!wanted.isEmpty() || needCount) && !aggregateOf.isEmpty()) {
         // One aggregate over the same query, beside the rows still being read: SQLite
         // reads it in the same snapshot as the open query.
-        QString sql = QStringLiteral("select count(*)");
+        QStringList names;
         for (int c : wanted)
-            sql += QStringLiteral(", sum(t.%1)").arg(quoted(m_engineNames[c]));
-        sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
+            names << m_engineNames[c];
+        const QString sql = totalsAggregate(aggregateOf, names);
         TConnection::Native &n = *m_conn->m_native;
         const EngineStatement st = engineStatement(sql, m_params, false);
         sqlite3_stmt *s = nullptr;
@@ -347,6 +349,7 @@ void TDataSet::storeRow(int row, const QVector<QVariant> &values)
 {
     for (int c = 0; c < m_fields.size(); ++c)
         m_store->put(m_order[row], c, values.value(c));
+    dropTotalsJob();
     m_sumsValid = false;
     m_sums.clear();
 }
@@ -369,6 +372,7 @@ void TDataSet::append()
     emit aboutToReset();
     m_order.append(m_store->addRow());
     m_editBuf = QVector<QVariant>(m_fields.size());
+    dropTotalsJob();
     m_sumsValid = false;
     m_sums.clear();
     m_state = Insert;
@@ -500,6 +504,7 @@ void TDataSet::deleteRecord()
         failedQuery(*m_conn, q);
     emit aboutToReset();
     m_order.removeAt(m_cur);
+    dropTotalsJob();
     m_sumsValid = false;
     m_sums.clear();
     m_cur = m_order.isEmpty() ? -1 : qMin(m_cur, int(m_order.size()) - 1);

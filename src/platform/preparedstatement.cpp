@@ -147,17 +147,7 @@ int TPreparedStatement::execSqlite()
             throw DbError(e + "\n" + m_sql);
         }
     }
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    }
-    const int changes = rc == SQLITE_DONE ? sqlite3_changes(n.sqlite) : 0;
-    const QString error = rc == SQLITE_DONE ? QString() : sqliteErrorText(n.sqlite);
-    const Failure kind = rc == SQLITE_DONE ? Failure::Other : sqliteFailure(n.sqlite);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE)
-        fail(error + "\n" + m_sql, kind);
-    return changes;
+    return sqliteRunWrite(n.sqlite, s, m_sql);
 }
 
 int TPreparedStatement::execPostgresql()
@@ -177,20 +167,5 @@ int TPreparedStatement::execPostgresql()
         : PQsendQueryPrepared(session.pg, name.constData(), count, values.constData(), lengths.constData(), nullptr, 0);
     if (!sent)
         throw DbError(QString::fromUtf8(PQerrorMessage(session.pg)).trimmed() + "\n" + m_sql);
-    QString error;
-    Failure kind = Failure::Other;
-    int affected = 0;
-    while (PGresult *r = PQgetResult(session.pg)) {
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-            affected = QByteArray(PQcmdTuples(r)).toInt();
-        } else if (error.isEmpty()) {
-            error = pgError(session.pg, r);
-            kind = pgFailure(r);
-        }
-        PQclear(r);
-    }
-    if (!error.isEmpty())
-        fail(error + "\n" + m_sql, kind);
-    return affected;
+    return pgWriteResult(session.pg, m_sql);
 }

@@ -89,8 +89,7 @@ public:
     void setInt(int row, int col, qint64 v, bool wide)
     {
         if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
-            tagRef(row, col) = wide ? Int64Small : Int32;
-            cellRef(row, col) = quint32(qint32(v));
+            setCell(row, col, wide ? Int64Small : Int32, quint32(qint32(v)));
             return;
         }
         setWide(row, col, Int64, quint64(v));
@@ -102,8 +101,7 @@ public:
         if (scaled > -2147483648.0 && scaled < 2147483647.0) {
             const qint32 cents = qint32(std::lround(scaled));
             if (double(cents) / 100 == v && !(cents == 0 && std::signbit(v))) {
-                tagRef(row, col) = Cents;
-                cellRef(row, col) = quint32(cents);
+                setCell(row, col, Cents, quint32(cents));
                 return;
             }
         }
@@ -111,11 +109,7 @@ public:
         std::memcpy(&bits, &v, sizeof v);
         setWide(row, col, Double, bits);
     }
-    void setBool(int row, int col, bool v)
-    {
-        tagRef(row, col) = Bool;
-        cellRef(row, col) = v ? 1 : 0;
-    }
+    void setBool(int row, int col, bool v) { setCell(row, col, Bool, v ? 1 : 0); }
     void setBlob(int row, int col, const QByteArray &b)
     {
         tagRef(row, col) = Blob;
@@ -130,8 +124,18 @@ public:
     // A text read as UTF-8: the stored copy of the same text of this column when it came lately.
     void setTextUtf8(int row, int col, const char *utf8, int len)
     {
-        tagRef(row, col) = Text;
-        std::vector<Slot> &table = recent[size_t(col)];
+        Column &w = writable(row, col);
+        const size_t at = size_t(row % BlockRows);
+        w.tags[at] = Text;
+        Recent &r = recent[size_t(col)];
+        // The text of the row before (a document's lines repeat its number, date, party):
+        // compared as it came, without a hash or a look at the stored copy.
+        if (r.lastId != NoText && r.lastUtf8.size() == size_t(len) && std::memcmp(r.lastUtf8.data(), utf8, size_t(len)) == 0) {
+            w.cells[at] = r.lastId;
+            return;
+        }
+        r.lastUtf8.assign(utf8, size_t(len));
+        std::vector<Slot> &table = r.table;
         // A small table for a small result; a large one once the result grows.
         if (table.empty())
             table.resize(SmallSlots);
@@ -141,21 +145,20 @@ public:
         // the first and moves the one there to the second.
         const quint32 hash = quint32(qHashBits(utf8, size_t(len)));
         Slot *pair = &table[(hash & (table.size() - 1)) & ~size_t(1)];
-        const QUtf8StringView in(utf8, len);
         for (int i = 0; i < 2; ++i) {
             const Slot &slot = pair[i];
-            if (slot.id != NoText && slot.hash == hash && QtPrivate::compareStrings(textView(slot.id), in) == 0) {
-                cellRef(row, col) = slot.id;
+            if (slot.id != NoText && slot.hash == hash && sameText(textView(slot.id), utf8, len)) {
+                w.cells[at] = r.lastId = slot.id;
                 return;
             }
         }
         const quint32 id = addTextUtf8(utf8, len);
         pair[1] = pair[0];
         pair[0] = Slot{id, hash};
-        cellRef(row, col) = id;
+        w.cells[at] = r.lastId = id;
     }
-    // The table of recent texts is needed while rows are read only.
-    void readingDone() { std::vector<std::vector<Slot>>(size_t(cols)).swap(recent); }
+    // The recent texts are needed while rows are read only.
+    void readingDone() { std::vector<Recent>(size_t(cols)).swap(recent); }
 
     double doubleAt(int row, int col) const
     {
@@ -278,6 +281,22 @@ private:
         quint32 hash = 0;
     };
 
+    // Whether a stored text is the UTF-8 text: ASCII compared unit by unit, the rest decoded.
+    static bool sameText(QStringView stored, const char *utf8, int len)
+    {
+        const qsizetype n = stored.size();
+        if (n > len)
+            return false;
+        const char16_t *p = stored.utf16();
+        int i = 0;
+        for (; i < n && i < len && uchar(utf8[i]) < 0x80; ++i)
+            if (p[i] != char16_t(uchar(utf8[i])))
+                return false;
+        if (i == n || i == len)
+            return i == n && i == len;
+        return QtPrivate::compareStrings(stored.mid(i), QUtf8StringView(utf8 + i, len - i)) == 0;
+    }
+
     const Column &column(int row, int col) const { return m_blocks[size_t(row / BlockRows)].columns[size_t(col)]; }
     // The column of the row, with its cells and tags of its own again when a value is written.
     Column &writable(int row, int col)
@@ -292,6 +311,13 @@ private:
             std::fill_n(c.cells.get(), BlockRows, c.cell);
         }
         return c;
+    }
+    void setCell(int row, int col, Tag t, quint32 v)
+    {
+        Column &w = writable(row, col);
+        const size_t at = size_t(row % BlockRows);
+        w.tags[at] = t;
+        w.cells[at] = v;
     }
     quint8 &tagRef(int row, int col) { return writable(row, col).tags[size_t(row % BlockRows)]; }
     quint32 &cellRef(int row, int col) { return writable(row, col).cells[size_t(row % BlockRows)]; }
@@ -399,7 +425,13 @@ private:
     std::vector<Block> m_blocks;
     TBlockList<quint64> m_wide;
     std::deque<QByteArray> m_blobs;
-    std::vector<std::vector<Slot>> recent;
+    // A column's recent texts: a table by hash, and the text of the row before.
+    struct Recent {
+        std::vector<Slot> table;
+        std::string lastUtf8;
+        quint32 lastId = NoText;
+    };
+    std::vector<Recent> recent;
     std::vector<QString> m_chunks;   // the texts' buffers
     qsizetype m_fill = 0;            // units used in the last buffer
     TBlockList<quint32> m_textAt;    // text number -> place

@@ -344,4 +344,39 @@ void pgSend(TSession &n, const EngineStatement &st, bool rowByRow)
     if (rowByRow)
         PQsetSingleRowMode(n.pg);
 }
+
+int pgWriteResult(PGconn *pg, const QString &sql)
+{
+    QString error;
+    Failure kind = Failure::Other;
+    int affected = 0;
+    while (PGresult *r = PQgetResult(pg)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            affected = QByteArray(PQcmdTuples(r)).toInt();
+        } else if (error.isEmpty()) {
+            error = pgError(pg, r);
+            kind = pgFailure(r);
+        }
+        PQclear(r);
+    }
+    if (!error.isEmpty())
+        fail(error + "\n" + sql, kind);
+    return affected;
+}
+
+int sqliteRunWrite(sqlite3 *db, sqlite3_stmt *s, const QString &sql)
+{
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    const int changes = rc == SQLITE_DONE ? sqlite3_changes(db) : 0;
+    const QString error = rc == SQLITE_DONE ? QString() : sqliteErrorText(db);
+    const Failure kind = rc == SQLITE_DONE ? Failure::Other : sqliteFailure(db);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE)
+        fail(error + "\n" + sql, kind);
+    return changes;
+}
 } // namespace

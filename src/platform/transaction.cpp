@@ -79,13 +79,26 @@ TTransaction::TTransaction(TConnection &conn, const QStringList &tables) : m_con
         // A lock statement takes no parameters; the names come from the program.
         execRaw(m_conn, QStringLiteral("lock table %1 in share row exclusive mode").arg(locked.join(QStringLiteral(", "))));
     } catch (...) {
-        m_conn.m_locked.clear();
-        m_conn.m_txDepth = 0;
-        if (m_conn.connected()) {
-            QSqlQuery q(m_conn.database());
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
+        end(m_conn, false);
         throw;
+    }
+}
+
+// Ends the connection's transaction. A commit that fails throws and leaves it open (the
+// destructor rolls it back); a rollback is quiet, since a session that failed ends its
+// transaction with itself.
+void TTransaction::end(TConnection &conn, bool commit)
+{
+    if (commit)
+        execRaw(conn, QStringLiteral("COMMIT"));
+    conn.m_txDepth = 0;
+    conn.m_locked.clear();
+    if (commit || !conn.connected())
+        return;
+    try {
+        QSqlQuery q(conn.database());
+        q.exec(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception &) {
     }
 }
 
@@ -101,27 +114,16 @@ QStringList TTransaction::lockOrder(QStringList tables)
 
 TTransaction::~TTransaction()
 {
-    if (m_done)
-        return;
-    m_conn.m_txDepth = 0;
-    m_conn.m_locked.clear();
-    if (m_conn.connected()) {
-        try {
-            QSqlQuery q(m_conn.database());
-            q.exec(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception &) {
-        }
-    }
+    if (!m_done)
+        end(m_conn, false);
 }
 
 void TTransaction::commit()
 {
     if (m_done)
         return;
-    execRaw(m_conn, QStringLiteral("COMMIT"));
+    end(m_conn, true);
     m_done = true;
-    m_conn.m_txDepth = 0;
-    m_conn.m_locked.clear();
 }
 
 void TConnection::checkDeclaredWrite(const QString &sql) const
@@ -173,15 +175,19 @@ bool runIgnoringErrors(TConnection &conn, const std::function<void()> &work)
         }
     }
     const QString sp = QStringLiteral("sp_ignore");
+    // The savepoint ends kept, or undone first.
+    auto endSavepoint = [&](bool keep) {
+        if (!keep)
+            execRaw(conn, "ROLLBACK TO SAVEPOINT " + sp);
+        execRaw(conn, "RELEASE SAVEPOINT " + sp);
+        return keep;
+    };
     execRaw(conn, "SAVEPOINT " + sp);
     try {
         work();
-        execRaw(conn, "RELEASE SAVEPOINT " + sp);
-        return true;
+        return endSavepoint(true);
     } catch (const std::exception &) {
-        execRaw(conn, "ROLLBACK TO SAVEPOINT " + sp);
-        execRaw(conn, "RELEASE SAVEPOINT " + sp);
-        return false;
+        return endSavepoint(false);
     }
 }
 

@@ -107,6 +107,10 @@ void TDBGrid::setDataSet(TDataSet *ds)
             recalcFooter();
         });
         connect(ds, &TDataSet::currentRowChanged, this, &TDBGrid::onDataSetCurrentRowChanged);
+        connect(ds, &TDataSet::totalsArrived, this, [this] {
+            recalcFooter();
+            layoutIndicator();   // the count may widen the serial numbers
+        });
         connect(ds, &TDataSet::rowsFetched, this, [this](int, int last) {
             m_model->rowsFetched(last);
             layoutIndicator();
@@ -226,15 +230,28 @@ int TDBGrid::typicalContentWidth(const QString &fieldName) const
 
 int TDBGrid::shownWidth(int column) const
 {
-    const TGridColumn &c = m_columns.at(column);
-    return qMax(qMax(c.width, typicalContentWidth(c.fieldName)), footerContentWidth(column));
+    settleFooter();
+    return widthNow(column);
 }
 
 int TDBGrid::footerContentWidth(int column) const
 {
+    settleFooter();
+    return footerWidthNow(column);
+}
+
+// The widths as the footer stands now (sums on their way take no room yet).
+int TDBGrid::widthNow(int column) const
+{
+    const TGridColumn &c = m_columns.at(column);
+    return qMax(qMax(c.width, typicalContentWidth(c.fieldName)), footerWidthNow(column));
+}
+
+int TDBGrid::footerWidthNow(int column) const
+{
     if (!hasFooter())
         return 0;
-    const QString text = footerValue(column);
+    const QString text = footerShown(column);
     if (text.isEmpty())
         return 0;
     // the footer cell's margins (3 pixels on each side) and its line
@@ -246,7 +263,7 @@ void TDBGrid::applyColumns()
     QSignalBlocker block(horizontalHeader());
     for (int i = 0; i < m_columns.size(); ++i) {
         setColumnHidden(i, !m_columns[i].visible);
-        horizontalHeader()->resizeSection(i, shownWidth(i));
+        horizontalHeader()->resizeSection(i, widthNow(i));
     }
     recalcFooter();
     updateGeometries();
@@ -332,6 +349,7 @@ void TDBGrid::recalcFooter()
 {
     m_sums = QVector<double>(m_columns.size(), 0.0);
     m_footerCount = 0;
+    m_footerPending = false;
     if (m_ds && m_ds->active() && hasFooter()) {
         QList<int> cols, fields;
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -351,6 +369,9 @@ void TDBGrid::recalcFooter()
                 m_sums[cols[i]] = s;
             }
             m_footerCount = n;
+        } else if (m_ds->totalsPending()) {
+            // the figures come while the rows are read: the footer fills in then
+            m_footerPending = true;
         } else {
             const TDataSet::Totals t = m_ds->totals(fields);
             for (int i = 0; i < cols.size(); ++i)
@@ -359,7 +380,7 @@ void TDBGrid::recalcFooter()
         }
         // a footer wider than its column widens the column, so that no sum is cut
         for (int c = 0; c < m_columns.size(); ++c) {
-            const int need = footerContentWidth(c);
+            const int need = footerWidthNow(c);
             if (!isColumnHidden(c) && need > horizontalHeader()->sectionSize(c))
                 horizontalHeader()->resizeSection(c, need);
         }
@@ -367,13 +388,36 @@ void TDBGrid::recalcFooter()
     m_footer->update();
 }
 
-double TDBGrid::footerSum(int column) const { return m_sums.value(column, 0.0); }
+// Sums on their way are waited for; the dataset's totalsArrived() fills the footer in.
+void TDBGrid::settleFooter() const
+{
+    if (!m_footerPending)
+        return;
+    if (m_ds)
+        m_ds->waitForTotals();
+    if (m_footerPending)
+        const_cast<TDBGrid *>(this)->recalcFooter();
+}
+
+double TDBGrid::footerSum(int column) const
+{
+    settleFooter();
+    return m_sums.value(column, 0.0);
+}
 
 QString TDBGrid::footerValue(int column) const
+{
+    settleFooter();
+    return footerShown(column);
+}
+
+QString TDBGrid::footerShown(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return {};
     const TGridColumn &c = m_columns[column];
+    if (m_footerPending && (c.footerKind == TFooterKind::Sum || c.footerKind == TFooterKind::Count))
+        return {};
     switch (c.footerKind) {
     case TFooterKind::Text:
         return c.footerText;

@@ -140,9 +140,13 @@ public:
     void setFooterSum(const QString &fieldName, const QString &format = QString());
     void setFooterCount(const QString &fieldName);
     // Text of the footer under a column (what the footer shows, as the exports write it).
+    // Sums still on their way (see TDataSet::totalsPending) are waited for.
     QString footerValue(int column) const;
-    // Sum of a footer column as a number (exports write sums as numbers).
+    // Sum of a footer column as a number (exports write sums as numbers); waited for likewise.
     double footerSum(int column) const;
+    // The footer's text under a column as it is drawn now: empty under a sum or count
+    // still on its way (the footer fills in when it arrives).
+    QString footerShown(int column) const;
     void recalcFooter();
 
     // ---- sorting
@@ -207,6 +211,9 @@ private:
     void applyColumns();
     void setFooter(const QString &fieldName, TFooterKind kind, const QString &text, const QString &format);
     void declareTotals();
+    void settleFooter() const;
+    int widthNow(int column) const;
+    int footerWidthNow(int column) const;
     void onTitleClicked(int section);
     void onDataSetReset();
     void onDataSetCurrentRowChanged(int row);
@@ -227,6 +234,7 @@ private:
     bool m_footerVisible = true;
     QVector<double> m_sums;
     int m_footerCount = 0;
+    bool m_footerPending = false;   // the sums and count are on their way
     bool m_titleSort = true;
     QList<QPair<int, Qt::SortOrder>> m_sortKeys;
     bool m_sorting = false;

@@ -174,7 +174,7 @@ protected:
             const QRect cell(x, 1, w, height() - 1);
             p.setPen(line);
             p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-            const QString text = g->footerValue(c);
+            const QString text = g->footerShown(c);
             if (text.isEmpty())
                 continue;
             const TGridColumn &col = g->m_columns[c];

@@ -333,6 +333,89 @@ private slots:
         QCOMPARE(ds.recordCount(), count);
     }
 
+    // The footer's sums of a result not read to its end come beside the rows (SQLite: on a
+    // second connection, after the first rows are shown): a query run again or closed
+    // before they came never shows them, and the new query's sums arrive by themselves.
+    void aLateFooterNeverShowsTheSumsOfAnotherQuery_data()
+    {
+        QTest::addColumn<bool>("requery");
+        QTest::newRow("another query") << true;
+        QTest::newRow("closed") << false;
+    }
+    void aLateFooterNeverShowsTheSumsOfAnotherQuery()
+    {
+        QFETCH(bool, requery);
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("qsty"), &fx.business());
+        TDBGrid g;
+        g.addColumn("djh", QString::fromUtf8("生产单号"));
+        g.addColumn("sl", QString::fromUtf8("数量"));
+        g.addColumn("yhpbh", QString::fromUtf8("编号"));
+        g.setFooterText("djh", QString::fromUtf8("合计："));
+        g.setFooterSum("sl");
+        g.setFooterCount("yhpbh");
+        g.setDataSet(&ds);
+        const QString period = QStringLiteral("select * from s_yhprkmxb where 1=1  and drq>= :rq0  order by djh ");
+        auto openPeriod = [&] {
+            ds.setSql(period);
+            ds.setParam("rq0", QDate(2024, 2, 1));
+            ds.open();
+        };
+        double sumAll = 0, sumPeriod = 0;
+        int inPeriod = 0;
+        for (int i = 0; i < Lines; ++i) {
+            sumAll += quantity(i);
+            if (QDate(2024, 1, 1).addDays(i / 10) >= QDate(2024, 2, 1)) {
+                sumPeriod += quantity(i);
+                ++inPeriod;
+            }
+        }
+        QVERIFY(sumAll != sumPeriod);
+
+        // the first rows are shown before the sums; the sums then fill the footer in
+        ds.setSql(AllLines);
+        ds.open();
+        QVERIFY(ds.fetchPending());
+        if (!TestDb::usePostgres()) {
+            QVERIFY(ds.totalsPending());
+            QVERIFY(g.footerShown(1).isEmpty());
+            QVERIFY(g.footerShown(2).isEmpty());
+            QCOMPARE(g.footerShown(0), QString::fromUtf8("合计："));
+        }
+        QTRY_VERIFY(!g.footerShown(1).isEmpty());
+        QCOMPARE(g.footerShown(2), QString::number(Lines));
+        const QString shownAll = g.footerShown(1);
+        QCOMPARE(g.footerSum(1), sumAll);
+        QCOMPARE(g.footerValue(1), shownAll);
+
+        // again, and the other query (or the close) before the figures are taken: they
+        // are there by now, waiting to be handed over
+        ds.open();
+        QThread::msleep(300);
+        if (requery)
+            openPeriod();
+        else
+            ds.close();
+        for (int i = 0; i < 50; ++i) {
+            QVERIFY(g.footerShown(1) != shownAll);
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        if (requery) {
+            QTRY_VERIFY(!g.footerShown(1).isEmpty());
+            QCOMPARE(g.footerSum(1), sumPeriod);
+            QCOMPARE(g.footerShown(1), g.footerValue(1));
+            QCOMPARE(ds.totals({ds.fieldIndex("sl")}).sums, QVector<double>({sumPeriod}));
+            QCOMPARE(g.footerShown(2), QString::number(inPeriod));
+            QCOMPARE(ds.recordCount(), inPeriod);
+        } else {
+            QCOMPARE(g.footerSum(1), 0.0);
+            QVERIFY(!ds.totalsPending());
+        }
+        QVERIFY(g.footerShown(1) != shownAll);
+    }
+
     void theConnectionIsFreeForOtherWorkWhileRowsWait_data()
     {
         QTest::addColumn<QString>("work");
