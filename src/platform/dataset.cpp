@@ -77,10 +77,31 @@ QString TField::asString() const { return textOf(value()); }
 double TField::asFloat() const { return floatOf(value()); }
 qint64 TField::asInteger() const { return integerOf(value()); }
 
-bool TRowView::isNull(int column) const { return nullValue(value(column)); }
 QString TRowView::asString(int column) const { return textOf(value(column)); }
-double TRowView::asFloat(int column) const { return floatOf(value(column)); }
-qint64 TRowView::asInteger(int column) const { return integerOf(value(column)); }
+
+double TRowView::asFloat(int column) const
+{
+    const Number n = number(column);
+    switch (n.kind) {
+    case Number::Null: return 0;
+    case Number::Integer: return double(n.integer);
+    case Number::Float: return n.real;
+    case Number::Other: break;
+    }
+    return floatOf(value(column));
+}
+
+qint64 TRowView::asInteger(int column) const
+{
+    const Number n = number(column);
+    switch (n.kind) {
+    case Number::Null: return 0;
+    case Number::Integer: return n.integer;
+    case Number::Float: return qint64(n.real);
+    case Number::Other: break;
+    }
+    return integerOf(value(column));
+}
 
 // ---------------------------------------------------------------- dataset
 

@@ -582,10 +582,15 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
 
 // ---------------------------------------------------------------- rows handed on as they come
 
-QVariant TRowView::value(int column) const
+void TRowView::checkColumn(int column) const
 {
     if (column < 0 || column >= fieldCount())
         throw DbError(QStringLiteral("Field %1 is not in the row.").arg(column));
+}
+
+QVariant TRowView::value(int column) const
+{
+    checkColumn(column);
     if (m_sqlite) {
         switch (sqlite3_column_type(m_sqlite, column)) {
         case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_sqlite, column)));
@@ -610,6 +615,90 @@ QVariant TRowView::value(int column) const
     } cell;
     decodePg(m_pg, m_row, column, cell);
     return cell.v;
+}
+
+bool TRowView::isNull(int column) const
+{
+    checkColumn(column);
+    return m_sqlite ? sqlite3_column_type(m_sqlite, column) == SQLITE_NULL : PQgetisnull(m_pg, m_row, column) != 0;
+}
+
+TRowView::Number TRowView::number(int column) const
+{
+    checkColumn(column);
+    Number n;
+    if (m_sqlite) {
+        switch (sqlite3_column_type(m_sqlite, column)) {
+        case SQLITE_NULL: n.kind = Number::Null; break;
+        case SQLITE_INTEGER: n.kind = Number::Integer, n.integer = sqlite3_column_int64(m_sqlite, column); break;
+        case SQLITE_FLOAT: n.kind = Number::Float, n.real = sqlite3_column_double(m_sqlite, column); break;
+        default: break;
+        }
+        return n;
+    }
+    switch (PQftype(m_pg, column)) {
+    case PgInt2: case PgInt4: case PgOid: case PgInt8: case PgFloat4: case PgFloat8: case PgNumeric: break;
+    default:
+        if (PQgetisnull(m_pg, m_row, column))
+            n.kind = Number::Null;
+        return n;
+    }
+    struct Sink {
+        Number &n;
+        void null() { n.kind = Number::Null; }
+        void integer(qint64 x, bool) { n.kind = Number::Integer, n.integer = x; }
+        void number(double x) { n.kind = Number::Float, n.real = x; }
+        void boolean(bool) {}
+        void text(const char *, int) {}
+        void blob(const QByteArray &) {}
+    } sink{n};
+    decodePg(m_pg, m_row, column, sink);
+    return n;
+}
+
+// The bytes of a value that the engine holds as the text value() reads: an SQLite text, or
+// a PostgreSQL value decoded as text (a timestamp in its canonical form, the start of the
+// engine's text). Numbers, booleans, blobs and nulls are not.
+bool TRowView::engineText(int column, QByteArrayView *bytes) const
+{
+    checkColumn(column);
+    if (m_sqlite) {
+        if (sqlite3_column_type(m_sqlite, column) != SQLITE_TEXT)
+            return false;
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_sqlite, column));
+        *bytes = QByteArrayView(t, sqlite3_column_bytes(m_sqlite, column));
+        return true;
+    }
+    if (PQgetisnull(m_pg, m_row, column))
+        return false;
+    const char *v = PQgetvalue(m_pg, m_row, column);
+    const int len = PQgetlength(m_pg, m_row, column);
+    switch (PQftype(m_pg, column)) {
+    case PgInt2: case PgInt4: case PgOid: case PgInt8: case PgFloat4: case PgFloat8: case PgNumeric: case PgBool: case PgBytea:
+        return false;
+    case PgTimestamp:
+    case PgTimestampTz:
+        *bytes = QByteArrayView(v, canonicalTimestampLength(v, len));
+        return true;
+    default:
+        *bytes = QByteArrayView(v, len);
+        return true;
+    }
+}
+
+QByteArrayView TRowView::utf8(int column, bool *asStored) const
+{
+    // QString::fromUtf8 keeps valid UTF-8 as it is, but for a byte order mark at the start.
+    QByteArrayView t;
+    const bool kept = engineText(column, &t) && t.isValidUtf8() && !t.startsWith("\xEF\xBB\xBF");
+    if (asStored)
+        *asStored = kept && (m_sqlite || PQftype(m_pg, column) == PgText || PQftype(m_pg, column) == PgVarchar);
+    if (kept)
+        return t;
+    if (m_converted.size() < fieldCount())
+        m_converted.resize(fieldCount());
+    m_converted[column] = asString(column).toUtf8();
+    return m_converted[column];
 }
 
 int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
