@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QVector>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <numeric>
@@ -173,9 +174,13 @@ struct Party {
 // What the statements of the parties bring, by party (its place in the list of parties).
 struct Ledger {
     QVector<double> debitsBefore, movementsBefore;
-    QVector<Document> documents;   // by party; each party's in the order drq, djh, iid
-    QVector<Movement> movements;   // of the period, by party; each party's in the order zddh, iid
-    QVector<int> firstDocument, firstMovement;   // party p's rows: [first[p], first[p + 1])
+    QVector<Document> documents;   // as read
+    QVector<Movement> movements;   // of the period, as read
+    // The places of the documents by party, each party's in the order drq, djh, iid, and of
+    // the movements by party, each party's in the order zddh, iid; party p's in
+    // [first[p], first[p + 1]).
+    QVector<int> documentOrder, movementOrder;
+    QVector<int> firstDocument, firstMovement;
 };
 
 // The parties by the UTF-8 text of their codes.
@@ -210,11 +215,13 @@ void bindCode(TDataSet *q, const QString &column, const std::optional<QString> &
 // Sums of one column per party code before the period start: the debits or the movements.
 // The party's index carries the date and the amount (the movements' index also the kind),
 // so both engines read the sums from the index alone, in the order of the codes.
-void readSumsBefore(QVector<double> &into, const PartyIndex &parties, const QString &table, const QString &partyColumn,
-                    const QString &amountColumn, const QString &dateColumn, const QDate &start,
-                    const std::optional<QString> &code, const QString &movementKind)
+// With `meanwhile`, the other reads run while the server sums (TDataSet::forEachRow).
+void readSumsBefore(TDataSet *on, QVector<double> &into, const PartyIndex &parties, const QString &table,
+                    const QString &partyColumn, const QString &amountColumn, const QString &dateColumn, const QDate &start,
+                    const std::optional<QString> &code, const QString &movementKind,
+                    const std::function<void()> &meanwhile = {})
 {
-    TDataSet *q = Query::prepare(dbhouse->qsum, QStringLiteral("select %1 as party, sum(%2) as expr1001 from %3 where %4< :rq0 ")
+    TDataSet *q = Query::prepare(on, QStringLiteral("select %1 as party, sum(%2) as expr1001 from %3 where %4< :rq0 ")
                                                     .arg(partyColumn, amountColumn, table, dateColumn),
                                  {{QStringLiteral("rq0"), start}});
     if (!movementKind.isEmpty()) {
@@ -223,11 +230,15 @@ void readSumsBefore(QVector<double> &into, const PartyIndex &parties, const QStr
     }
     bindCode(q, partyColumn, code);
     q->addSql(QStringLiteral(" group by %1 ").arg(partyColumn));
-    q->forEachRow([&](const TRowView &row) {
+    const auto sum = [&](const TRowView &row) {
         const int p = parties.of(row.utf8(0));
         if (p >= 0)
             into[p] = r2(row.asFloat(1));
-    });
+    };
+    if (meanwhile)
+        q->forEachRow(sum, meanwhile);
+    else
+        q->forEachRow(sum);
 }
 
 // The item text of each customer document: the distinct names of its lines in name order,
@@ -236,9 +247,10 @@ void readSumsBefore(QVector<double> &into, const PartyIndex &parties, const QStr
 // distinct name once, and the documents take the text of their numbers. With numbersAsStored
 // (every number a text as the engine holds it), the lines are read within the range of the
 // documents' numbers too, which adds nothing to the condition on the documents but lets the
-// engines read a range of the lines' index (djh, yhpmc) alone, instead of every line.
-void readLineNames(QVector<Document> &docs, const PartyKind &kind, const TPeriod &period, const std::optional<QString> &code,
-                   bool numbersAsStored)
+// engines read a range of the lines' index (djh, yhpmc) alone, instead of every line. The
+// other reads run meanwhile, while the server finds the lines (TDataSet::forEachRow).
+void readLineNames(TDataSet *on, QVector<Document> &docs, const PartyKind &kind, const TPeriod &period,
+                   const std::optional<QString> &code, bool numbersAsStored, const std::function<void()> &meanwhile)
 {
     // Each number once, and the range of the numbers in byte order, the order in which both
     // engines compare document numbers.
@@ -255,7 +267,7 @@ void readLineNames(QVector<Document> &docs, const PartyKind &kind, const TPeriod
         if (&d == docs.data() || highest < d.djh)
             highest = d.djh;
     }
-    TDataSet *q = Query::prepare(dbhouse->qmx, QStringLiteral("select djh, %1 as item from %2 where djh in "
+    TDataSet *q = Query::prepare(on, QStringLiteral("select djh, %1 as item from %2 where djh in "
                                                               "(select djh from %3 where 1=1 ")
                                                    .arg(kind.itemLinesColumn, kind.itemLinesTable, kind.debitTable));
     bindCode(q, kind.debitPartyColumn, code);
@@ -274,7 +286,8 @@ void readLineNames(QVector<Document> &docs, const PartyKind &kind, const TPeriod
     lines.reserve(docs.size() * 2);
     const Utf8 *previous = nullptr;   // the number of the row before, and its entry
     int entry = -1;
-    q->forEachRow([&](const TRowView &row) {
+    q->forEachRow(
+        [&](const TRowView &row) {
         const QByteArrayView djh = row.utf8(0);
         if (!previous || *previous != djh) {
             const auto it = entryOf.constFind(QByteArray::fromRawData(djh.data(), djh.size()));
@@ -294,7 +307,8 @@ void readLineNames(QVector<Document> &docs, const PartyKind &kind, const TPeriod
             name = it.value();
         }
         lines.append(quint64(entry) << 32 | quint32(name));
-    });
+        },
+        meanwhile);
     // Each name's rank in name order (a null first), then the lines by entry and rank.
     QVector<int> byName(names.size() - 1);
     std::iota(byName.begin(), byName.end(), 1);
@@ -320,9 +334,10 @@ void readLineNames(QVector<Document> &docs, const PartyKind &kind, const TPeriod
         d.item = items[d.lines];
 }
 
-// Puts the rows in the order of their parties, each party's in the given order; first[p] is
-// where party p's rows start, first[parties] where the last party's end.
-template <typename Row, typename Less> void orderByParty(QVector<Row> &rows, int parties, QVector<int> &first, Less less)
+// The places of the rows in the order of their parties, each party's in the given order;
+// first[p] is where party p's places start, first[parties] where the last party's end.
+template <typename Row, typename Less>
+QVector<int> orderByParty(const QVector<Row> &rows, int parties, QVector<int> &first, Less less)
 {
     first.fill(0, parties + 1);
     for (const Row &r : rows)
@@ -330,15 +345,16 @@ template <typename Row, typename Less> void orderByParty(QVector<Row> &rows, int
     for (int p = 0; p < parties; ++p)
         first[p + 1] += first[p];
     QVector<int> next(first.begin(), first.end() - 1);
-    QVector<Row> ordered(rows.size());
-    for (Row &r : rows)
-        ordered[next[r.party]++] = std::move(r);
+    QVector<int> order(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        order[next[rows[i].party]++] = i;
     for (int p = 0; p < parties; ++p)
-        std::sort(ordered.begin() + first[p], ordered.begin() + first[p + 1], less);
-    rows = std::move(ordered);
+        std::sort(order.begin() + first[p], order.begin() + first[p + 1], [&](int a, int b) { return less(rows[a], rows[b]); });
+    return order;
 }
 
-void readDocuments(Ledger &ledger, const PartyIndex &parties, int partyCount, const PartyKind &kind, const TPeriod &period,
+// The documents of the period, as they come; whether every number is a text as stored.
+bool readDocuments(Ledger &ledger, const PartyIndex &parties, const PartyKind &kind, const TPeriod &period,
                    const std::optional<QString> &code, bool batch)
 {
     QStringList columns{QStringLiteral("iid"), QStringLiteral("djh"), QStringLiteral("drq"),
@@ -383,21 +399,13 @@ void readDocuments(Ledger &ledger, const PartyIndex &parties, int partyCount, co
             d.remarks = bytesOf(row.utf8(cRemarks));
         docs.append(std::move(d));
     });
-    if (!kind.itemLinesTable.isEmpty())
-        readLineNames(docs, kind, period, code, numbersAsStored && !code);
-    orderByParty(docs, partyCount, ledger.firstDocument, [](const Document &a, const Document &b) {
-        if (a.drq.key != b.drq.key)
-            return a.drq.key < b.drq.key;
-        if (a.djh != b.djh)
-            return utf16Less(a.djh, b.djh);
-        return a.iid < b.iid;
-    });
+    return numbersAsStored;
 }
 
 void readMovements(Ledger &ledger, const PartyIndex &parties, int partyCount, const PartyKind &kind, const TPeriod &period,
                    const std::optional<QString> &code)
 {
-    TDataSet *q = Query::prepare(dbhouse->qsum, QStringLiteral("select iid, zddh, djrq, khbh, hkje, zy from dd_hkb where bz= :bz "),
+    TDataSet *q = Query::prepare(dbhouse->qcx, QStringLiteral("select iid, zddh, djrq, khbh, hkje, zy from dd_hkb where bz= :bz "),
                                  {{QStringLiteral("bz"), kind.movementKind}});
     bindCode(q, QStringLiteral("khbh"), code);
     AddPeriodCondition(q, period, QStringLiteral("djrq"));
@@ -415,14 +423,17 @@ void readMovements(Ledger &ledger, const PartyIndex &parties, int partyCount, co
         m.summary = bytesOf(row.utf8(5));
         moves.append(std::move(m));
     });
-    orderByParty(moves, partyCount, ledger.firstMovement, [](const Movement &a, const Movement &b) {
+    ledger.movementOrder = orderByParty(moves, partyCount, ledger.firstMovement, [](const Movement &a, const Movement &b) {
         if (a.zddh != b.zddh)
             return utf16Less(a.zddh, b.zddh);
         return a.iid < b.iid;
     });
 }
 
-// Everything the statements of the given parties need from the business database.
+// Everything the statements of the given parties need from the business database. On
+// PostgreSQL two statements run at a time, one on each session of the connection (TDataSet::
+// forEachRow with reads meanwhile): the sums of the movements beside the sums of the debits
+// and the documents, the line names beside the movements.
 Ledger readParties(const PartyKind &kind, const QList<Party> &parties, const TPeriod &period,
                    const std::optional<QString> &code, bool batch)
 {
@@ -431,12 +442,26 @@ Ledger readParties(const PartyKind &kind, const QList<Party> &parties, const TPe
     Ledger ledger;
     ledger.debitsBefore.fill(0, n);
     ledger.movementsBefore.fill(0, n);
-    readSumsBefore(ledger.debitsBefore, index, kind.debitTable, kind.debitPartyColumn, kind.debitAmountColumn,
-                   QStringLiteral("drq"), period.from, code, QString());
-    readSumsBefore(ledger.movementsBefore, index, QStringLiteral("dd_hkb"), QStringLiteral("khbh"), QStringLiteral("hkje"),
-                   QStringLiteral("djrq"), period.from, code, kind.movementKind);
-    readDocuments(ledger, index, n, kind, period, code, batch);
-    readMovements(ledger, index, n, kind, period, code);
+    TDataSet aside(QStringLiteral("statementAside"), &dbhouse->adoacccon);
+    bool numbersAsStored = false;
+    readSumsBefore(&aside, ledger.movementsBefore, index, QStringLiteral("dd_hkb"), QStringLiteral("khbh"),
+                   QStringLiteral("hkje"), QStringLiteral("djrq"), period.from, code, kind.movementKind, [&] {
+                       readSumsBefore(dbhouse->qsum, ledger.debitsBefore, index, kind.debitTable, kind.debitPartyColumn,
+                                      kind.debitAmountColumn, QStringLiteral("drq"), period.from, code, QString());
+                       numbersAsStored = readDocuments(ledger, index, kind, period, code, batch);
+                   });
+    const auto movements = [&] { readMovements(ledger, index, n, kind, period, code); };
+    if (kind.itemLinesTable.isEmpty())
+        movements();
+    else
+        readLineNames(&aside, ledger.documents, kind, period, code, numbersAsStored && !code, movements);
+    ledger.documentOrder = orderByParty(ledger.documents, n, ledger.firstDocument, [](const Document &a, const Document &b) {
+        if (a.drq.key != b.drq.key)
+            return a.drq.key < b.drq.key;
+        if (a.djh != b.djh)
+            return utf16Less(a.djh, b.djh);
+        return a.iid < b.iid;
+    });
     return ledger;
 }
 
@@ -647,6 +672,13 @@ private:
     TPreparedStatement m_summary;
 };
 
+// A party's documents or movements in their order: rows[i] the i-th.
+template <typename Row> struct InOrder {
+    const Row *rows;
+    const int *order;
+    const Row &operator[](int i) const { return rows[order[i]]; }
+};
+
 // Scratch of the statements of a run, kept from one party to the next.
 struct Scratch {
     struct Month {
@@ -668,9 +700,9 @@ Figures buildStatement(Writer &writer, Scratch &scratch, const RunTexts &texts, 
                        int p, const QDate &start, const QDate &end, bool batch)
 {
     Figures figures;
-    const Document *docs = ledger.documents.constData() + ledger.firstDocument[p];
+    const InOrder<Document> docs{ledger.documents.constData(), ledger.documentOrder.constData() + ledger.firstDocument[p]};
     const int docCount = ledger.firstDocument[p + 1] - ledger.firstDocument[p];
-    const Movement *moves = ledger.movements.constData() + ledger.firstMovement[p];
+    const InOrder<Movement> moves{ledger.movements.constData(), ledger.movementOrder.constData() + ledger.firstMovement[p]};
     const int moveCount = ledger.firstMovement[p + 1] - ledger.firstMovement[p];
     const Utf8 code = party.code.toUtf8(), name = party.name.toUtf8();
     const QByteArrayView empty("");

@@ -197,7 +197,7 @@ TSession *TDataSet::readSession() const
     TConnection::Native &n = *m_conn->m_native;
     TSession *session = &n.main;
     if (n.main.pg) {
-        if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
+        if (!n.main.pending.isEmpty() && !m_conn->inTransaction() && !n.reader.busy)
             if (TSession *r = n.readerSession(m_conn->params()))
                 session = r;
         while (!session->pending.isEmpty())
@@ -249,7 +249,7 @@ void TDataSet::openOnce()
         sql += QStringLiteral(" from (") + aggregateOf + QStringLiteral(") t");
         const EngineStatement agg = engineStatement(sql, m_params, true);
         TSession *other = session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
-        if (other && other->pending.isEmpty()) {
+        if (other && other->pending.isEmpty() && !other->busy) {
             pgSend(*other, agg, false);
             totalsMs = totalsTime.nsecsElapsed() / 1e6;
             aside = other;

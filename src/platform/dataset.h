@@ -365,6 +365,12 @@ public:
     // may run statements of its own); keep such a read to the rows needed. Returns the
     // number of rows.
     int forEachRow(const std::function<void(const TRowView &)> &row);
+    // The same, with other reads of the caller run first (`meanwhile`) and this statement's
+    // rows handed on after them. On PostgreSQL outside a transaction the statement is sent
+    // to the connection's second session before `meanwhile` runs, so that the server works
+    // on it while the caller's other statements run on the first; elsewhere (SQLite, in a
+    // transaction, the second session taken or refused) it runs after `meanwhile`.
+    int forEachRow(const std::function<void(const TRowView &)> &row, const std::function<void()> &meanwhile);
 
     // Reorders the rows in memory by typed values (numbers as numbers, texts as texts,
     // empty values first); the current row stays on the same record.
@@ -406,6 +412,7 @@ private:
     void openOnce();
     TSession *readSession() const;
     int execOnce();
+    static int handOnRows(const pg_result *result, const std::function<void(const TRowView &)> &row);
     bool fetchRows(int rows) const;          // reads and signals; false when the result ended
     void ensureRow(int row) const;           // reads until row exists (or the result ends)
     void endCursor() const;

@@ -192,11 +192,15 @@ struct TSession {
     int prepared = 0;
     int nextName = 0;
     QList<TDataSet *> pending;
+    // A statement was sent here beside the reads of the other session (TDataSet::forEachRow
+    // with a function to run meanwhile) and its result is not taken yet: nothing else is sent.
+    bool busy = false;
 
     void forget()
     {
         statements.clear();
         prepared = 0;
+        busy = false;
     }
 
     // The name the text is prepared under, or empty while it is still run unprepared.

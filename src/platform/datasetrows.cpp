@@ -701,6 +701,104 @@ QByteArrayView TRowView::utf8(int column, bool *asStored) const
     return m_converted[column];
 }
 
+namespace {
+// The result of the statement sent to the session (null for none), every result after it
+// read and dropped; the text of the first error in *error.
+PGresult *pgResultOf(TSession &session, QString *error)
+{
+    PGresult *result = nullptr;
+    while (PGresult *r = PQgetResult(session.pg)) {
+        const ExecStatusType s = PQresultStatus(r);
+        if ((s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK) && !result && error->isEmpty()) {
+            result = r;
+            continue;
+        }
+        if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && error->isEmpty())
+            *error = pgError(session.pg, r);
+        PQclear(r);
+    }
+    if (!error->isEmpty() && result) {
+        PQclear(result);
+        result = nullptr;
+    }
+    return result;
+}
+} // namespace
+
+int TDataSet::handOnRows(const pg_result *result, const std::function<void(const TRowView &)> &row)
+{
+    if (!result)
+        return 0;
+    QStringList names;
+    for (int i = 0; i < PQnfields(result); ++i)
+        names << QString::fromUtf8(PQfname(result, i)).toLower();
+    TRowView view(&names);
+    view.m_pg = result;
+    const int count = PQntuples(result);
+    for (int r = 0; r < count; ++r) {
+        view.m_row = r;
+        row(view);
+    }
+    return count;
+}
+
+int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row, const std::function<void()> &meanwhile)
+{
+    close();
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    TConnection::Native &n = *m_conn->m_native;
+    TSession *aside = nullptr;
+    if (m_conn->connected() && n.main.pg && !m_conn->inTransaction()) {
+        aside = n.readerSession(m_conn->params());
+        if (aside && (aside->busy || !aside->pending.isEmpty()))
+            aside = nullptr;
+    }
+    if (aside) {
+        runStatementHook(*m_conn, m_sql);
+        try {
+            pgSend(*aside, engineStatement(m_sql, m_params, true), false);
+            aside->busy = true;
+        } catch (const DbError &) {
+            aside = nullptr;   // the second session failed: the statement runs on the first
+        }
+    }
+    if (!aside) {
+        meanwhile();
+        return forEachRow(row);
+    }
+    // The session forgets the statement when the connection is opened again meanwhile.
+    QString error;
+    PGresult *result = nullptr;
+    auto take = [&] {
+        if (aside->busy) {
+            aside->busy = false;
+            result = pgResultOf(*aside, &error);
+            return true;
+        }
+        return false;
+    };
+    try {
+        meanwhile();
+    } catch (...) {
+        take();
+        PQclear(result);
+        throw;
+    }
+    const bool taken = take();
+    std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+    // A session that the server ended (or one opened again meanwhile): the statement runs
+    // once more as forEachRow runs it, since none of its rows was handed on.
+    if (!taken)
+        return forEachRow(row);
+    if (!error.isEmpty()) {
+        if (m_conn->recoveredAfterFailure())
+            return forEachRow(row);
+        throw DbError(error + "\n" + m_sql);
+    }
+    return handOnRows(result, row);
+}
+
 int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
 {
     close();
@@ -719,33 +817,12 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
         int count = 0;
         if (pg) {
             pgSend(*session, st, false);
-            PGresult *result = nullptr;
             QString error;
-            while (PGresult *r = PQgetResult(session->pg)) {
-                const ExecStatusType s = PQresultStatus(r);
-                if ((s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK) && !result && error.isEmpty()) {
-                    result = r;
-                    continue;
-                }
-                if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && error.isEmpty())
-                    error = pgError(session->pg, r);
-                PQclear(r);
-            }
-            std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+            std::unique_ptr<PGresult, void (*)(PGresult *)> result(pgResultOf(*session, &error), PQclear);
             if (!error.isEmpty())
                 throw DbError(error + "\n" + m_sql);
-            if (!result)
-                return 0;
-            for (int i = 0; i < PQnfields(result); ++i)
-                names << QString::fromUtf8(PQfname(result, i)).toLower();
-            view.m_pg = result;
             handed = true;
-            for (int r = 0; r < PQntuples(result); ++r) {
-                view.m_row = r;
-                row(view);
-                ++count;
-            }
-            return count;
+            return handOnRows(result.get(), row);
         }
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)

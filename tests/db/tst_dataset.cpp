@@ -574,6 +574,57 @@ private slots:
         QCOMPARE(ds.forEachRow([](const TRowView &) { QFAIL("no row"); }), 0);
     }
 
+    // A statement read beside other reads of the caller: its rows come after those reads,
+    // also when it fails or they fail, and the connection goes on; on PostgreSQL outside a
+    // transaction the server runs it meanwhile, in a transaction it sees the transaction's writes.
+    void forEachRowBesideOtherReads()
+    {
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        TDataSet other(QStringLiteral("other"), &fx.business());
+        const auto count = [&] { return Query::scalar(&other, QStringLiteral("select count(*) from s_yhprkmxb")).toInt(); };
+        ds.setSql(QStringLiteral("select yhpmc from s_yhprkmxb order by iid"));
+        QStringList seen;
+        QCOMPARE(ds.forEachRow([&](const TRowView &r) { seen << r.asString(0); },
+                               [&] { seen << QString::number(count()); }),
+                 Lines);
+        QCOMPARE(seen.size(), Lines + 1);
+        QCOMPARE(seen.mid(0, 3), (QStringList{QString::number(Lines), QString::fromUtf8("水泥砖0"), QString::fromUtf8("水泥砖1")}));
+        QVERIFY(!ds.active());
+
+        if (TestDb::usePostgres()) {
+            ds.setSql(QStringLiteral("select pg_sleep(0.5) as s, 'beside' as m"));
+            int running = 0;
+            ds.forEachRow([](const TRowView &) {}, [&] {
+                QElapsedTimer t;
+                t.start();
+                while (running == 0 && t.elapsed() < 450)
+                    running = Query::scalar(&other, QStringLiteral("select count(*) from pg_stat_activity where state = 'active' "
+                                                                   "and query like '%''beside''%' and pid <> pg_backend_pid()"))
+                                  .toInt();
+            });
+            QCOMPARE(running, 1);
+        }
+
+        ds.setSql(QStringLiteral("select * from s_nosuchtable"));
+        bool ran = false;
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.forEachRow([](const TRowView &) {}, [&] { ran = true; }));
+        QVERIFY(ran);
+        ds.setSql(QStringLiteral("select yhpmc from s_yhprkmxb"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.forEachRow([](const TRowView &) { QFAIL("no row after a failed read"); }, [&] {
+            Query::scalar(&other, QStringLiteral("select * from s_nosuchtable"));
+        }));
+        int inner = -1;
+        QCOMPARE(ds.forEachRow([](const TRowView &) {}, [&] { inner = count(); }), Lines);
+        QCOMPARE(inner, Lines);
+
+        TTransaction tx(fx.business());
+        fx.execBusiness(QStringLiteral("insert into s_yhprkmxb(djh, yhpmc) values('RK9', '新砖')"));
+        QCOMPARE(ds.forEachRow([](const TRowView &) {}, [&] { inner = count(); }), Lines + 1);
+        QCOMPARE(inner, Lines + 1);
+    }
+
     // utf8() is asString() as UTF-8 for every kind of value the engines hand on: texts (one
     // that starts with a byte order mark, which QString drops, and on SQLite bytes that are
     // not UTF-8), empty texts and nulls, numbers, dates with and without a time of day. What
