@@ -70,6 +70,7 @@ bool utf16Less(QByteArrayView a, QByteArrayView b)
 // row carries a time of day.
 struct Stamp {
     QDate day;
+    int month = 0;       // year * 12 + month - 1 (-1 when the day is not a date)
     qint64 key = 0;      // seconds from a fixed day, for sorting
     Utf8 text;           // as stored, without a time of midnight (x_cwmxb.drq)
     Utf8 shownText;      // strdrq when the row has a time of day (else the text itself)
@@ -83,7 +84,7 @@ struct Stamp {
             if (uchar(c) >= 0x80)
                 return ofText(QString::fromUtf8(stored));
         Stamp s;
-        const int seconds = secondsOf(stored, &s.day);
+        const int seconds = secondsOf(stored, &s.day, &s.month);
         const QByteArrayView kept = seconds == 0 && stored.size() > 10 ? stored.first(10) : stored;
         s.text = bytesOf(kept);
         s.key = s.day.toJulianDay() * 86400 + seconds;
@@ -103,7 +104,7 @@ private:
     static Stamp ofText(QString text)
     {
         Stamp s;
-        const int seconds = secondsOf(text, &s.day);
+        const int seconds = secondsOf(text, &s.day, &s.month);
         if (seconds == 0)
             text.truncate(10);
         s.key = s.day.toJulianDay() * 86400 + seconds;
@@ -119,11 +120,17 @@ private:
     static uint code(QByteArrayView t, int i) { return uchar(t[i]); }
     static QString firstTen(const QString &t) { return t.left(10); }
     static QString firstTen(QByteArrayView t) { return QString::fromLatin1(t.first(std::min<qsizetype>(10, t.size()))); }
-    // The day, and the time of day in seconds (0 without one).
-    template <typename Text> static int secondsOf(const Text &t, QDate *day)
+    // The day and its month, and the time of day in seconds (0 without one).
+    template <typename Text> static int secondsOf(const Text &t, QDate *day, int *month)
     {
         const int y = number(t, 0, 4), m = number(t, 5, 2), d = number(t, 8, 2);
-        *day = y < 0 || m < 0 || d < 0 ? QDate::fromString(firstTen(t), QStringLiteral("yyyy-MM-dd")) : QDate(y, m, d);
+        if (y < 0 || m < 0 || d < 0) {
+            *day = QDate::fromString(firstTen(t), QStringLiteral("yyyy-MM-dd"));
+            *month = day->year() * 12 + day->month() - 1;   // -1 for no date
+        } else {
+            *day = QDate(y, m, d);
+            *month = day->isValid() ? y * 12 + m - 1 : -1;
+        }
         if (t.size() >= 19) {
             const int hh = number(t, 11, 2), mm = number(t, 14, 2), ss = number(t, 17, 2);
             if (hh >= 0 && mm >= 0 && ss >= 0)
@@ -478,7 +485,6 @@ struct Row {
 };
 
 QString dayText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-int monthOf(const QDate &d) { return d.year() * 12 + d.month() - 1; }
 QDate firstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
 QDate lastOfMonth(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
@@ -734,10 +740,10 @@ Figures buildStatement(Writer &writer, Scratch &scratch, const RunTexts &texts, 
     byMonth.resize(moveCount);
     std::iota(byMonth.begin(), byMonth.end(), 0);
     std::stable_sort(byMonth.begin(), byMonth.end(),
-                     [&](int a, int b) { return monthOf(moves[a].djrq.day) < monthOf(moves[b].djrq.day); });
+                     [&](int a, int b) { return moves[a].djrq.month < moves[b].djrq.month; });
     months.clear();
     for (int k = 0; k < moveCount; ++k) {
-        const int m = monthOf(moves[byMonth[k]].djrq.day);
+        const int m = moves[byMonth[k]].djrq.month;
         if (months.isEmpty() || months.last().month != m)
             months.append({m, k, k, 0.0});
         months.last().end = k + 1;
@@ -809,10 +815,10 @@ Figures buildStatement(Writer &writer, Scratch &scratch, const RunTexts &texts, 
     Utf8 otherKey;
     for (int i = 0; i < docCount; ++i) {
         const Document &d = docs[i];
-        if (i > 0 && monthOf(docs[i - 1].drq.day) != monthOf(d.drq.day)) {
+        if (i > 0 && docs[i - 1].drq.month != d.drq.month) {
             const QDate previous = docs[i - 1].drq.day;
-            placeMonth(monthOf(previous));
-            subtotal(monthDebits, movedInMonth(monthOf(previous)),
+            placeMonth(docs[i - 1].drq.month);
+            subtotal(monthDebits, movedInMonth(docs[i - 1].drq.month),
                      batch ? QByteArrayView(texts.endKey) : dayBytes(std::min(lastOfMonth(previous), end), keyBuffer, otherKey));
             monthDebits = 0;
         }
@@ -837,7 +843,7 @@ Figures buildStatement(Writer &writer, Scratch &scratch, const RunTexts &texts, 
     // writing order). Without documents the late rows would start at the period start
     // and the final month has no window.
     const bool anyDocument = docCount > 0;
-    const int finalMonth = anyDocument ? monthOf(docs[docCount - 1].drq.day) : -1;
+    const int finalMonth = anyDocument ? docs[docCount - 1].drq.month : -1;
     const QDate finalStart = anyDocument ? std::max(firstOfMonth(docs[docCount - 1].drq.day), start) : start;
 
     // Late payment rows: movements before the final document month that no month with
