@@ -229,7 +229,7 @@ void readSumsBefore(TDataSet *on, QVector<double> &into, const PartyIndex &parti
                     const std::function<void()> &meanwhile = {})
 {
     TDataSet *q = Query::prepare(on, QStringLiteral("select %1 as party, sum(%2) as expr1001 from %3 where %4< :rq0 ")
-                                                    .arg(partyColumn, amountColumn, table, dateColumn),
+                                         .arg(partyColumn, amountColumn, table, dateColumn),
                                  {{QStringLiteral("rq0"), start}});
     if (!movementKind.isEmpty()) {
         q->addSql(QStringLiteral(" and bz= :bz "));
@@ -275,8 +275,8 @@ void readLineNames(TDataSet *on, QVector<Document> &docs, const PartyKind &kind,
             highest = d.djh;
     }
     TDataSet *q = Query::prepare(on, QStringLiteral("select djh, %1 as item from %2 where djh in "
-                                                              "(select djh from %3 where 1=1 ")
-                                                   .arg(kind.itemLinesColumn, kind.itemLinesTable, kind.debitTable));
+                                                    "(select djh from %3 where 1=1 ")
+                                         .arg(kind.itemLinesColumn, kind.itemLinesTable, kind.debitTable));
     bindCode(q, kind.debitPartyColumn, code);
     AddPeriodCondition(q, period);
     q->addSql(QStringLiteral(") "));
@@ -293,8 +293,7 @@ void readLineNames(TDataSet *on, QVector<Document> &docs, const PartyKind &kind,
     lines.reserve(docs.size() * 2);
     const Utf8 *previous = nullptr;   // the number of the row before, and its entry
     int entry = -1;
-    q->forEachRow(
-        [&](const TRowView &row) {
+    const auto line = [&](const TRowView &row) {
         const QByteArrayView djh = row.utf8(0);
         if (!previous || *previous != djh) {
             const auto it = entryOf.constFind(QByteArray::fromRawData(djh.data(), djh.size()));
@@ -308,14 +307,15 @@ void readLineNames(TDataSet *on, QVector<Document> &docs, const PartyKind &kind,
             const QByteArrayView text = row.utf8(1);
             auto it = nameOf.constFind(QByteArray::fromRawData(text.data(), text.size()));
             if (it == nameOf.cend()) {
-                it = nameOf.insert(bytesOf(text), int(names.size()));
-                names.append(bytesOf(text));
+                const Utf8 distinct = bytesOf(text);
+                it = nameOf.insert(distinct, int(names.size()));
+                names.append(distinct);
             }
             name = it.value();
         }
         lines.append(quint64(entry) << 32 | quint32(name));
-        },
-        meanwhile);
+    };
+    q->forEachRow(line, meanwhile);
     // Each name's rank in name order (a null first), then the lines by entry and rank.
     QVector<int> byName(names.size() - 1);
     std::iota(byName.begin(), byName.end(), 1);
