@@ -77,10 +77,31 @@ QString TField::asString() const { return textOf(value()); }
 double TField::asFloat() const { return floatOf(value()); }
 qint64 TField::asInteger() const { return integerOf(value()); }
 
-bool TRowView::isNull(int column) const { return nullValue(value(column)); }
 QString TRowView::asString(int column) const { return textOf(value(column)); }
-double TRowView::asFloat(int column) const { return floatOf(value(column)); }
-qint64 TRowView::asInteger(int column) const { return integerOf(value(column)); }
+
+double TRowView::asFloat(int column) const
+{
+    const Number n = number(column);
+    switch (n.kind) {
+    case Number::Null: return 0;
+    case Number::Integer: return double(n.integer);
+    case Number::Float: return n.real;
+    case Number::Other: break;
+    }
+    return floatOf(value(column));
+}
+
+qint64 TRowView::asInteger(int column) const
+{
+    const Number n = number(column);
+    switch (n.kind) {
+    case Number::Null: return 0;
+    case Number::Integer: return n.integer;
+    case Number::Float: return qint64(n.real);
+    case Number::Other: break;
+    }
+    return integerOf(value(column));
+}
 
 // ---------------------------------------------------------------- dataset
 
@@ -177,7 +198,7 @@ TSession *TDataSet::readSession() const
     TConnection::Native &n = *m_conn->m_native;
     TSession *session = &n.main;
     if (n.main.pg) {
-        if (!n.main.pending.isEmpty() && !m_conn->inTransaction())
+        if (!n.main.pending.isEmpty() && !m_conn->inTransaction() && !n.reader.busy)
             if (TSession *r = n.readerSession(m_conn->params()))
                 session = r;
         while (!session->pending.isEmpty())
@@ -285,7 +306,7 @@ void TDataSet::beginTotalsBeside(Opening &o)
     if (o.pg) {
         o.totalsFields = m_totalsFields;
         TSession *other = o.session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
-        if (other && other->pending.isEmpty()) {
+        if (other && other->pending.isEmpty() && !other->busy) {
             pgSend(*other, o.aggregate, false);
             o.totalsMs = o.totalsTime.nsecsElapsed() / 1e6;
             o.pgAside = other;

@@ -387,6 +387,12 @@ public:
     // may run statements of its own); keep such a read to the rows needed. Returns the
     // number of rows.
     int forEachRow(const std::function<void(const TRowView &)> &row);
+    // The same, with other reads of the caller run first (`meanwhile`) and this statement's
+    // rows handed on after them. On PostgreSQL outside a transaction the statement is sent
+    // to the connection's second session before `meanwhile` runs, so that the server works
+    // on it while the caller's other statements run on the first; elsewhere (SQLite, in a
+    // transaction, the second session taken or refused) it runs after `meanwhile`.
+    int forEachRow(const std::function<void(const TRowView &)> &row, const std::function<void()> &meanwhile);
 
     // Reorders the rows in memory by typed values (numbers as numbers, texts as texts,
     // empty values first); the current row stays on the same record.
@@ -446,6 +452,7 @@ private:
     void dropTotalsJob() const;
     TSession *readSession() const;
     int execOnce();
+    static int handOnRows(const pg_result *result, const std::function<void(const TRowView &)> &row);
     bool fetchRows(int rows) const;          // reads and signals; false when the result ended
     void ensureRow(int row) const;           // reads until row exists (or the result ends)
     void endCursor() const;
@@ -487,7 +494,8 @@ private:
     QString m_keyField;
 };
 
-// A row of TDataSet::forEachRow: its values read as a dataset's fields read them.
+// A row of TDataSet::forEachRow: its values read as a dataset's fields read them. Numbers
+// and nulls are read straight from the engine's row, without a QVariant.
 class TRowView {
 public:
     int fieldCount() const { return int(m_names->size()); }
@@ -497,14 +505,30 @@ public:
     QString asString(int column) const;    // as TField::asString
     double asFloat(int column) const;      // as TField::asFloat
     qint64 asInteger(int column) const;    // as TField::asInteger
+    // asString() as UTF-8, for reads that hand texts on to the engine (TPreparedStatement::
+    // setUtf8) without making a QString of each: the engine's own bytes where they are that
+    // text, else asString() converted. Valid while the row is handed on and until the next
+    // call for the same column. With asStored, told whether they are the engine's own bytes
+    // of a text (which then compare in byte order as the engine's texts do).
+    QByteArrayView utf8(int column, bool *asStored = nullptr) const;
 
 private:
     friend class TDataSet;
     TRowView(const QStringList *names) : m_names(names) {}
+    void checkColumn(int column) const;
+    // A number or null as the engine holds it; Other for anything else.
+    struct Number {
+        enum Kind { Other, Null, Integer, Float } kind = Other;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    Number number(int column) const;
+    bool engineText(int column, QByteArrayView *bytes) const;
     const QStringList *m_names;
     sqlite3_stmt *m_sqlite = nullptr;
     const pg_result *m_pg = nullptr;
     int m_row = 0;
+    mutable QList<QByteArray> m_converted;   // utf8() of the values that asString() converts
 };
 
 // One statement run many times with new values, such as the insert of a run that writes
@@ -542,9 +566,14 @@ public:
     // A null text binds as '' (as a dataset's setParam does); a text holding NUL throws
     // ConvertError.
     void setText(int position, const QString &value);
+    // A text given as UTF-8 (as TRowView::utf8 gives it), copied into the buffer the
+    // position holds; a text holding NUL throws ConvertError as setText does.
+    void setUtf8(int position, QByteArrayView value);
     void setNumber(int position, double value);
     void setInteger(int position, qint64 value);
     void setNull(int position);
+    // The value set at a position of another statement of the same engine, set here as well.
+    void setValueOf(int position, const TPreparedStatement &other, int otherPosition);
     // Runs the statement with the values set; the number of rows it changed. A position
     // never set binds NULL.
     int exec();

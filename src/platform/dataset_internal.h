@@ -60,7 +60,7 @@ QString qtErrorText(const QSqlError &e, bool sqlite);
 enum PgType : Oid {
     PgBool = 16, PgBytea = 17, PgInt8 = 20, PgInt2 = 21, PgInt4 = 23, PgOid = 26,
     PgFloat4 = 700, PgFloat8 = 701, PgNumeric = 1700, PgDate = 1082, PgTime = 1083,
-    PgTimestamp = 1114, PgTimestampTz = 1184,
+    PgTimestamp = 1114, PgTimestampTz = 1184, PgText = 25, PgVarchar = 1043,
 };
 
 const char *const LostWorkText =
@@ -86,17 +86,18 @@ QMetaType::Type sqliteDeclaredType(const char *decl);
 QMetaType::Type pgFieldType(Oid oid);
 
 
-// A timestamp as the canonical text: the date alone at midnight, else with the time in seconds.
-inline QByteArray canonicalTimestamp(const char *v, int len)
+// A timestamp as the canonical text: the date alone at midnight, else with the time in
+// seconds. The canonical text is the start of the engine's text; this is its length.
+inline int canonicalTimestampLength(const char *v, int len)
 {
-    QByteArray s(v, len);
-    const int dot = s.indexOf('.');
-    if (dot > 0)
-        s.truncate(dot);
-    if (s.size() > 10 && s.endsWith(" 00:00:00"))
-        s.truncate(10);
-    return s;
+    const QByteArrayView s(v, len);
+    const qsizetype dot = s.indexOf('.');
+    QByteArrayView t = dot > 0 ? s.first(dot) : s;
+    if (t.size() > 10 && t.endsWith(" 00:00:00"))
+        t = t.first(10);
+    return int(t.size());
 }
+inline QByteArray canonicalTimestamp(const char *v, int len) { return QByteArray(v, canonicalTimestampLength(v, len)); }
 
 // A value of a PostgreSQL result by its type, handed to the sink's function for that kind:
 // integers, floating-point numbers (numeric among them), booleans, timestamps as canonical
@@ -270,11 +271,15 @@ struct TSession {
     int prepared = 0;
     int nextName = 0;
     QList<TDataSet *> pending;
+    // A statement was sent here beside the reads of the other session (TDataSet::forEachRow
+    // with a function to run meanwhile) and its result is not taken yet: nothing else is sent.
+    bool busy = false;
 
     void forget()
     {
         statements.clear();
         prepared = 0;
+        busy = false;
     }
 
     // The name the text is prepared under, or empty while it is still run unprepared.

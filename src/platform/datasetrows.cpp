@@ -628,10 +628,15 @@ void TDataSet::sortBy(const QList<QPair<int, Qt::SortOrder>> &keys)
 
 // ---------------------------------------------------------------- rows handed on as they come
 
-QVariant TRowView::value(int column) const
+void TRowView::checkColumn(int column) const
 {
     if (column < 0 || column >= fieldCount())
         throw DbError(QStringLiteral("Field %1 is not in the row.").arg(column));
+}
+
+QVariant TRowView::value(int column) const
+{
+    checkColumn(column);
     if (m_sqlite) {
         switch (sqlite3_column_type(m_sqlite, column)) {
         case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_sqlite, column)));
@@ -658,6 +663,188 @@ QVariant TRowView::value(int column) const
     return cell.v;
 }
 
+bool TRowView::isNull(int column) const
+{
+    checkColumn(column);
+    return m_sqlite ? sqlite3_column_type(m_sqlite, column) == SQLITE_NULL : PQgetisnull(m_pg, m_row, column) != 0;
+}
+
+TRowView::Number TRowView::number(int column) const
+{
+    checkColumn(column);
+    Number n;
+    if (m_sqlite) {
+        switch (sqlite3_column_type(m_sqlite, column)) {
+        case SQLITE_NULL: n.kind = Number::Null; break;
+        case SQLITE_INTEGER: n.kind = Number::Integer, n.integer = sqlite3_column_int64(m_sqlite, column); break;
+        case SQLITE_FLOAT: n.kind = Number::Float, n.real = sqlite3_column_double(m_sqlite, column); break;
+        default: break;
+        }
+        return n;
+    }
+    switch (PQftype(m_pg, column)) {
+    case PgInt2: case PgInt4: case PgOid: case PgInt8: case PgFloat4: case PgFloat8: case PgNumeric: break;
+    default:
+        if (PQgetisnull(m_pg, m_row, column))
+            n.kind = Number::Null;
+        return n;
+    }
+    struct Sink {
+        Number &n;
+        void null() { n.kind = Number::Null; }
+        void integer(qint64 x, bool) { n.kind = Number::Integer, n.integer = x; }
+        void number(double x) { n.kind = Number::Float, n.real = x; }
+        void boolean(bool) {}
+        void text(const char *, int) {}
+        void blob(const QByteArray &) {}
+    } sink{n};
+    decodePg(m_pg, m_row, column, sink);
+    return n;
+}
+
+// The bytes of a value that the engine holds as the text value() reads: an SQLite text, or
+// a PostgreSQL value decoded as text (a timestamp in its canonical form, the start of the
+// engine's text). Numbers, booleans, blobs and nulls are not.
+bool TRowView::engineText(int column, QByteArrayView *bytes) const
+{
+    checkColumn(column);
+    if (m_sqlite) {
+        if (sqlite3_column_type(m_sqlite, column) != SQLITE_TEXT)
+            return false;
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_sqlite, column));
+        *bytes = QByteArrayView(t, sqlite3_column_bytes(m_sqlite, column));
+        return true;
+    }
+    if (PQgetisnull(m_pg, m_row, column))
+        return false;
+    const char *v = PQgetvalue(m_pg, m_row, column);
+    const int len = PQgetlength(m_pg, m_row, column);
+    switch (PQftype(m_pg, column)) {
+    case PgInt2: case PgInt4: case PgOid: case PgInt8: case PgFloat4: case PgFloat8: case PgNumeric: case PgBool: case PgBytea:
+        return false;
+    case PgTimestamp:
+    case PgTimestampTz:
+        *bytes = QByteArrayView(v, canonicalTimestampLength(v, len));
+        return true;
+    default:
+        *bytes = QByteArrayView(v, len);
+        return true;
+    }
+}
+
+QByteArrayView TRowView::utf8(int column, bool *asStored) const
+{
+    // QString::fromUtf8 keeps valid UTF-8 as it is, but for a byte order mark at the start.
+    QByteArrayView t;
+    const bool kept = engineText(column, &t) && t.isValidUtf8() && !t.startsWith("\xEF\xBB\xBF");
+    if (asStored)
+        *asStored = kept && (m_sqlite || PQftype(m_pg, column) == PgText || PQftype(m_pg, column) == PgVarchar);
+    if (kept)
+        return t;
+    if (m_converted.size() < fieldCount())
+        m_converted.resize(fieldCount());
+    m_converted[column] = asString(column).toUtf8();
+    return m_converted[column];
+}
+
+namespace {
+// The result of the statement sent to the session (null for none), every result after it
+// read and dropped; the text of the first error in *error.
+PGresult *pgResultOf(TSession &session, QString *error)
+{
+    PGresult *result = nullptr;
+    while (PGresult *r = PQgetResult(session.pg)) {
+        const ExecStatusType s = PQresultStatus(r);
+        if ((s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK) && !result && error->isEmpty()) {
+            result = r;
+            continue;
+        }
+        if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && error->isEmpty())
+            *error = pgError(session.pg, r);
+        PQclear(r);
+    }
+    if (!error->isEmpty() && result) {
+        PQclear(result);
+        result = nullptr;
+    }
+    return result;
+}
+} // namespace
+
+int TDataSet::handOnRows(const pg_result *result, const std::function<void(const TRowView &)> &row)
+{
+    if (!result)
+        return 0;
+    QStringList names;
+    for (int i = 0; i < PQnfields(result); ++i)
+        names << QString::fromUtf8(PQfname(result, i)).toLower();
+    TRowView view(&names);
+    view.m_pg = result;
+    const int count = PQntuples(result);
+    for (int r = 0; r < count; ++r) {
+        view.m_row = r;
+        row(view);
+    }
+    return count;
+}
+
+int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row, const std::function<void()> &meanwhile)
+{
+    close();
+    if (!m_conn)
+        throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
+    TConnection::Native &n = *m_conn->m_native;
+    TSession *aside = nullptr;
+    if (m_conn->connected() && n.main.pg && !m_conn->inTransaction()) {
+        aside = n.readerSession(m_conn->params());
+        if (aside && (aside->busy || !aside->pending.isEmpty()))
+            aside = nullptr;
+    }
+    if (aside) {
+        runStatementHook(*m_conn, m_sql);
+        try {
+            pgSend(*aside, engineStatement(m_sql, m_params, true), false);
+            aside->busy = true;
+        } catch (const DbError &) {
+            aside = nullptr;   // the second session failed: the statement runs on the first
+        }
+    }
+    if (!aside) {
+        meanwhile();
+        return forEachRow(row);
+    }
+    // The session forgets the statement when the connection is opened again meanwhile.
+    QString error;
+    PGresult *result = nullptr;
+    auto take = [&] {
+        if (aside->busy) {
+            aside->busy = false;
+            result = pgResultOf(*aside, &error);
+            return true;
+        }
+        return false;
+    };
+    try {
+        meanwhile();
+    } catch (...) {
+        take();
+        PQclear(result);
+        throw;
+    }
+    const bool taken = take();
+    std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+    // A session that the server ended (or one opened again meanwhile): the statement runs
+    // once more as forEachRow runs it, since none of its rows was handed on.
+    if (!taken)
+        return forEachRow(row);
+    if (!error.isEmpty()) {
+        if (m_conn->recoveredAfterFailure())
+            return forEachRow(row);
+        throw DbError(error + "\n" + m_sql);
+    }
+    return handOnRows(result, row);
+}
+
 int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
 {
     close();
@@ -676,33 +863,12 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row)
         int count = 0;
         if (pg) {
             pgSend(*session, st, false);
-            PGresult *result = nullptr;
             QString error;
-            while (PGresult *r = PQgetResult(session->pg)) {
-                const ExecStatusType s = PQresultStatus(r);
-                if ((s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK) && !result && error.isEmpty()) {
-                    result = r;
-                    continue;
-                }
-                if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK && error.isEmpty())
-                    error = pgError(session->pg, r);
-                PQclear(r);
-            }
-            std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+            std::unique_ptr<PGresult, void (*)(PGresult *)> result(pgResultOf(*session, &error), PQclear);
             if (!error.isEmpty())
                 throw DbError(error + "\n" + m_sql);
-            if (!result)
-                return 0;
-            for (int i = 0; i < PQnfields(result); ++i)
-                names << QString::fromUtf8(PQfname(result, i)).toLower();
-            view.m_pg = result;
             handed = true;
-            for (int r = 0; r < PQntuples(result); ++r) {
-                view.m_row = r;
-                row(view);
-                ++count;
-            }
-            return count;
+            return handOnRows(result.get(), row);
         }
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(n.sqlite, st.text.constData(), int(st.text.size()), &raw, nullptr) != SQLITE_OK)

@@ -78,6 +78,28 @@ void TPreparedStatement::setText(int position, const QString &value)
     v.text = value.toUtf8();
 }
 
+void TPreparedStatement::setUtf8(int position, QByteArrayView value)
+{
+    Value &v = at(position);
+    if (value.contains('\0'))
+        checkedText(QString::fromUtf8(value));   // throws ConvertError
+    v.kind = Value::Text;
+    // The buffer of the value set before is reused: a run of thousands of rows allocates nothing here.
+    v.text.resize(value.size());
+    if (!value.isEmpty())
+        memcpy(v.text.data(), value.data(), size_t(value.size()));
+}
+
+void TPreparedStatement::setValueOf(int position, const TPreparedStatement &other, int otherPosition)
+{
+    if (otherPosition < 0 || otherPosition >= other.m_values.size())
+        throw DbError(QStringLiteral("Parameter %1 is not in the statement.\n%2").arg(otherPosition).arg(other.m_sql));
+    // Values are kept in the engine's form (PostgreSQL: numbers as text).
+    if (other.m_postgresql != m_postgresql)
+        throw DbError(QStringLiteral("The statements are of different engines.\n%1").arg(m_sql));
+    at(position) = other.m_values[otherPosition];
+}
+
 void TPreparedStatement::setNumber(int position, double value)
 {
     Value &v = at(position);

@@ -658,6 +658,104 @@ private slots:
         QCOMPARE(ds.forEachRow([](const TRowView &) { QFAIL("no row"); }), 0);
     }
 
+    // A statement read beside other reads of the caller: its rows come after those reads,
+    // also when it fails or they fail, and the connection goes on; on PostgreSQL outside a
+    // transaction the server runs it meanwhile, in a transaction it sees the transaction's writes.
+    void forEachRowBesideOtherReads()
+    {
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        TDataSet other(QStringLiteral("other"), &fx.business());
+        const auto count = [&] { return Query::scalar(&other, QStringLiteral("select count(*) from s_yhprkmxb")).toInt(); };
+        ds.setSql(QStringLiteral("select yhpmc from s_yhprkmxb order by iid"));
+        QStringList seen;
+        QCOMPARE(ds.forEachRow([&](const TRowView &r) { seen << r.asString(0); },
+                               [&] { seen << QString::number(count()); }),
+                 Lines);
+        QCOMPARE(seen.size(), Lines + 1);
+        QCOMPARE(seen.mid(0, 3), (QStringList{QString::number(Lines), QString::fromUtf8("水泥砖0"), QString::fromUtf8("水泥砖1")}));
+        QVERIFY(!ds.active());
+
+        if (TestDb::usePostgres()) {
+            ds.setSql(QStringLiteral("select pg_sleep(0.5) as s, 'beside' as m"));
+            int running = 0;
+            ds.forEachRow([](const TRowView &) {}, [&] {
+                QElapsedTimer t;
+                t.start();
+                while (running == 0 && t.elapsed() < 450)
+                    running = Query::scalar(&other, QStringLiteral("select count(*) from pg_stat_activity where state = 'active' "
+                                                                   "and query like '%''beside''%' and pid <> pg_backend_pid()"))
+                                  .toInt();
+            });
+            QCOMPARE(running, 1);
+        }
+
+        ds.setSql(QStringLiteral("select * from s_nosuchtable"));
+        bool ran = false;
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.forEachRow([](const TRowView &) {}, [&] { ran = true; }));
+        QVERIFY(ran);
+        ds.setSql(QStringLiteral("select yhpmc from s_yhprkmxb"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.forEachRow([](const TRowView &) { QFAIL("no row after a failed read"); }, [&] {
+            Query::scalar(&other, QStringLiteral("select * from s_nosuchtable"));
+        }));
+        int inner = -1;
+        QCOMPARE(ds.forEachRow([](const TRowView &) {}, [&] { inner = count(); }), Lines);
+        QCOMPARE(inner, Lines);
+
+        TTransaction tx(fx.business());
+        fx.execBusiness(QStringLiteral("insert into s_yhprkmxb(djh, yhpmc) values('RK9', '新砖')"));
+        QCOMPARE(ds.forEachRow([](const TRowView &) {}, [&] { inner = count(); }), Lines + 1);
+        QCOMPARE(inner, Lines + 1);
+    }
+
+    // utf8() is asString() as UTF-8 for every kind of value the engines hand on: texts (one
+    // that starts with a byte order mark, which QString drops, and on SQLite bytes that are
+    // not UTF-8), empty texts and nulls, numbers, dates with and without a time of day. What
+    // setUtf8 writes reads back as the same text written by setText; setValueOf sets in one
+    // statement what another holds.
+    void utf8IsAsStringAndWritesAsSetTextDoes()
+    {
+        DbFixture fx;
+        const bool sqlite = fx.business().engine() == DbEngine::SQLite;
+        fx.execBusiness(QStringLiteral("insert into s_yhprkmxb(djh,drq,yhpmc,dw,sl,bzsm) values"
+                                       "('RK1','2024-03-05','水泥砖','块',2.25,null),"
+                                       "('RK2','2024-03-05 10:30:00','\uFEFF砖','',3,'a\uFEFF'),"
+                                       "('RK3',null,'','𠀀ｚ',0.1,'')"));
+        if (sqlite)
+            fx.execBusiness(QStringLiteral("insert into s_yhprkmxb(djh,yhpmc,dw) values('RK4',cast(x'ff41' as text),'x')"));
+        TDataSet ds(QStringLiteral("q"), &fx.business());
+        ds.setSql(QStringLiteral("select djh, drq, yhpmc, dw, sl, bzsm, iid from s_yhprkmxb order by iid"));
+        TPreparedStatement bytes(fx.business(), QStringLiteral("insert into s_fzbz(bz,nr) values(:bz,:nr)"));
+        TPreparedStatement copy(fx.business(), QStringLiteral("insert into s_fzbz(nr,bz) values(:nr,:bz)"));
+        int values = 0;
+        ds.forEachRow([&](const TRowView &r) {
+            for (int c = 0; c < r.fieldCount(); ++c) {
+                bool asStored = false;
+                const QByteArray utf8 = r.utf8(c, &asStored).toByteArray();
+                QCOMPARE(utf8, r.asString(c).toUtf8());
+                // the document number is a text as stored; numbers, nulls and the name that
+                // lost its byte order mark are not
+                if (c == 0)
+                    QVERIFY(asStored);
+                if (c == 4 || c == 6 || r.isNull(c) || utf8 == "砖")
+                    QVERIFY(!asStored);
+                bytes.setUtf8(0, r.utf8(c));
+                bytes.setText(1, r.asString(c));
+                QCOMPARE(bytes.exec(), 1);
+                copy.setValueOf(0, bytes, 0);
+                copy.setValueOf(1, bytes, 1);
+                QCOMPARE(copy.exec(), 1);
+                ++values;
+            }
+        });
+        QCOMPARE(values, (sqlite ? 4 : 3) * 7);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_fzbz where bz = nr").toInt(), 2 * values);
+        QCOMPARE(fx.scalarBusiness("select count(*) from s_fzbz where bz = '砖'").toInt(), 2);
+        QVERIFY_THROWS_EXCEPTION(ConvertError, bytes.setUtf8(0, QByteArrayView("a\0b", 3)));
+        QVERIFY_THROWS_EXCEPTION(DbError, copy.setValueOf(0, bytes, 2));
+    }
+
     void twoModulesInOneProcessKeepTheirOwnConnections()
     {
         DbFixture a;

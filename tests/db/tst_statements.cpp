@@ -197,6 +197,7 @@ private slots:
     void periodNotADate_data();
     void periodNotADate();
     void batchParties();
+    void itemTextsAndNumbersInTextOrder();
     void batchFilters();
     void emptyTextsNeverNull();
     void partyLinesAreReadThroughAnIndex();
@@ -625,6 +626,31 @@ void TestStatements::batchParties()
     single(PartyKind::drivers(), "S0404", "2024-03-01", "2024-06-30");
     QCOMPARE(fx.scalarLocal("select lx from x_cwhzb").toString(), QString(""));
     QVERIFY(!fx.scalarLocal("select lx from x_cwhzb").isNull());
+}
+
+// The names of a document's lines and document numbers of one date sort as the program's
+// texts sort (a character beyond the BMP before U+E000 to U+FFFF); a batch finds the lines
+// of its lowest and highest numbers, and a document outside the period lends its lines to none.
+void TestStatements::itemTextsAndNumbersInTextOrder()
+{
+    DbFixture fx;
+    TConnection &c = fx.business();
+    FinanceRows::customer(c, "K0001", "甲方");
+    FinanceRows::customer(c, "K0002", "乙方");
+    FinanceRows::sale(c, "CK240305001", "2024-03-05", "K0001", 100, {"ｚ砖", "𠀀砖", "ｚ砖", "A砖"});
+    FinanceRows::sale(c, "CK240401999", "2024-02-20", "K0001", 10, {"丙砖"});
+    FinanceRows::sale(c, "CK240301001", "2024-03-01", "K0002", 20, {"甲砖"});
+    FinanceRows::sale(c, "ｚ1", "2024-05-05", "K0002", 30, {});
+    FinanceRows::sale(c, "𠀀1", "2024-05-05", "K0002", 40, {"丁砖"});
+    FinanceRows::sale(c, "CK240630009", "2024-06-30", "K0002", 50, {"乙砖"});
+    const QString documents = "select djh, spmc from x_cwmxb where djh<>'' order by iid";
+    const QStringList secondParty{"CK240301001|甲砖;", "𠀀1|丁砖;", "ｚ1|", "CK240630009|乙砖;"};
+
+    BuildBatchStatements(PartyKind::customers(), "2024-03-01", "2024-06-30", context());
+    QCOMPARE(rows(fx.local(), documents), QStringList{"CK240305001|A砖;𠀀砖;ｚ砖;"} + secondParty);
+    QCOMPARE(summaries(fx), (QStringList{"K0001|甲方|10|~|100|0|110|~", "K0002|乙方|0|~|140|0|140|~"}));
+    single(PartyKind::customers(), "K0002", "2024-03-01", "2024-06-30");
+    QCOMPARE(rows(fx.local(), documents), secondParty);
 }
 
 void TestStatements::batchFilters()
