@@ -194,6 +194,8 @@ void TConnection::close()
     }
     for (TDataSet *ds : m_native->main.pending + m_native->reader.pending)
         ds->endCursor();
+    if (TDataSet *ds = m_native->reader.totalsFor)
+        ds->totalsSessionEnded();
     m_native->main.pending.clear();
     m_native->reader.pending.clear();
     m_native->clear();

@@ -194,10 +194,24 @@ private:
 
 // ---------------------------------------------------------------- opening a query
 
-// The aggregate of a footer on its way on SQLite's second connection.
+// The aggregate of a footer on its way: on SQLite's second connection, or on PostgreSQL's
+// other session, whose socket tells when the result is there.
 struct TDataSet::TotalsJob {
+    TotalsJob() = default;
+    TotalsJob(const TotalsJob &) = delete;
+    TotalsJob &operator=(const TotalsJob &) = delete;
+    ~TotalsJob()
+    {
+        // possibly from a signal of its own: deleted once that has returned
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
     std::shared_ptr<SqliteAside::Job> job;
     std::weak_ptr<SqliteAside> aside;
+    TSession *pg = nullptr;
+    QSocketNotifier *notifier = nullptr;
     QStringList fields;
 };
 
@@ -206,11 +220,16 @@ struct TDataSet::Opening {
     Opening() = default;
     Opening(const Opening &) = delete;
     Opening &operator=(const Opening &) = delete;
-    // SQLite's aggregate begun and never handed over (an open that failed) ends its read.
+    // An aggregate begun and never handed over (an open that failed) ends its read.
     ~Opening()
     {
         if (job)
             sqliteAside->abandon(job);
+        if (pgAside) {
+            while (PGresult *r = PQgetResult(pgAside->pg))
+                PQclear(r);
+            pgAside->busy = false;
+        }
     }
 
     TSession *session = nullptr;

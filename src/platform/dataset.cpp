@@ -198,9 +198,12 @@ TSession *TDataSet::readSession() const
     TConnection::Native &n = *m_conn->m_native;
     TSession *session = &n.main;
     if (n.main.pg) {
-        if (!n.main.pending.isEmpty() && !m_conn->inTransaction() && !n.reader.busy)
-            if (TSession *r = n.readerSession(m_conn->params()))
-                session = r;
+        if (!n.main.pending.isEmpty() && !m_conn->inTransaction()) {
+            settleTotalsOn(n.reader);
+            if (!n.reader.busy)
+                if (TSession *r = n.readerSession(m_conn->params()))
+                    session = r;
+        }
         while (!session->pending.isEmpty())
             session->pending.first()->fetchAll();
     }
@@ -257,21 +260,54 @@ qint64 sqliteDataVersion(TConnection::Native &n)
 
 } // namespace
 
+namespace {
+// PostgreSQL: the figures of a footer's aggregate sent on the session, waited for; the
+// session is free again afterwards.
+TotalsFigures readPgTotals(TSession &on, int sums)
+{
+    TotalsFigures figures;
+    while (PGresult *r = PQgetResult(on.pg)) {
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == sums + 1) {
+            figures.count = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+            figures.sums.clear();
+            for (int i = 0; i < sums; ++i)
+                figures.sums << QByteArray(PQgetvalue(r, 0, i + 1)).toDouble();
+        }
+        PQclear(r);
+    }
+    on.busy = false;
+    on.totalsFor = nullptr;
+    return figures;
+}
+
+// PostgreSQL: an aggregate whose figures are no longer wanted: the server is asked to stop
+// it when it still runs, and its result is read off, so that the session is clean for the
+// next statement.
+void dropPgTotals(TSession &on)
+{
+    if (on.pg && PQstatus(on.pg) == CONNECTION_OK && PQconsumeInput(on.pg) && PQisBusy(on.pg)) {
+        if (PGcancel *c = PQgetCancel(on.pg)) {
+            char error[256];
+            PQcancel(c, error, int(sizeof error));
+            PQfreeCancel(c);
+        }
+    }
+    if (on.pg)
+        readPgTotals(on, 0);
+    on.busy = false;
+    on.totalsFor = nullptr;
+}
+} // namespace
+
 // PostgreSQL: the figures of the aggregate sent on the session, and the wait for them.
 void TDataSet::takePgTotals(Opening &o, TSession &on)
 {
     o.totalsTime.restart();
-    while (PGresult *r = PQgetResult(on.pg)) {
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == o.totalsFields.size() + 1) {
-            o.totals.count = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-            o.totals.sums.clear();
-            for (int i = 0; i < o.totalsFields.size(); ++i)
-                o.totals.sums << QByteArray(PQgetvalue(r, 0, i + 1)).toDouble();
-        }
-        PQclear(r);
-    }
-    if (o.totals.count >= 0)
+    const TotalsFigures figures = readPgTotals(on, int(o.totalsFields.size()));
+    if (figures.count >= 0) {
+        o.totals = figures;
         o.totalsMs += o.totalsTime.nsecsElapsed() / 1e6;
+    }
 }
 
 // The footer's aggregate that runs beside the query, or empty when none does: for the
@@ -305,9 +341,14 @@ void TDataSet::beginTotalsBeside(Opening &o)
     o.aggregate = engineStatement(sql, m_params, o.pg);
     if (o.pg) {
         o.totalsFields = m_totalsFields;
-        TSession *other = o.session == &n.main ? n.readerSession(m_conn->params()) : nullptr;
+        TSession *other = nullptr;
+        if (o.session == &n.main) {
+            settleTotalsOn(n.reader);
+            other = n.readerSession(m_conn->params());
+        }
         if (other && other->pending.isEmpty() && !other->busy) {
             pgSend(*other, o.aggregate, false);
+            other->busy = true;
             o.totalsMs = o.totalsTime.nsecsElapsed() / 1e6;
             o.pgAside = other;
         } else {
@@ -343,14 +384,10 @@ void TDataSet::endTotalsBeside(Opening &o)
     o.job.reset();
 }
 
-// Once the query has begun: PostgreSQL's figures from the other session; SQLite's
-// aggregate goes on only when the file did not change in between.
+// Once the query has begun: SQLite's aggregate goes on only when the file did not change
+// in between (PostgreSQL's goes on on the other session, see readFirstRows).
 void TDataSet::takeTotalsBeside(Opening &o)
 {
-    if (o.pgAside) {
-        takePgTotals(o, *o.pgAside);
-        o.pgAside = nullptr;
-    }
     if (o.job && (!o.hasRows || sqliteDataVersion(*m_conn->m_native) != o.dataVersion))
         endTotalsBeside(o);
 }
@@ -440,9 +477,9 @@ void TDataSet::installResult(Opening &o)
         takeTotals(o.totalsFields, o.totals.sums);
 }
 
-// The first rows; the rest wait on the session for idle time. SQLite's aggregate beside
-// the query runs on while rows wait, and is not needed when they all came (the footer then
-// sums them).
+// The first rows; the rest wait on the session for idle time. The aggregate beside the
+// query runs on while rows wait. When they all came, SQLite's is not needed (the footer
+// then sums them) and PostgreSQL's is taken now.
 void TDataSet::readFirstRows(Opening &o)
 {
     if (o.hasRows) {
@@ -464,6 +501,19 @@ void TDataSet::readFirstRows(Opening &o)
             m_types.clear();
             emit reset();
             rethrowWith(e, m_sql);
+        }
+    }
+    if (o.pgAside) {
+        // (its socket is watched through the event loop of a program's thread)
+        if (m_cursor && QCoreApplication::instance() && QThread::currentThread() == qApp->thread()) {
+            pendPgTotals(o);
+        } else {
+            takePgTotals(o, *o.pgAside);
+            o.pgAside = nullptr;
+            m_aggregateCount = o.totals.count;
+            m_totalsMs = o.totals.count >= 0 ? o.totalsMs : 0.0;
+            if (o.totals.count >= 0)
+                takeTotals(o.totalsFields, o.totals.sums);
         }
     }
     if (!o.job)
@@ -489,6 +539,50 @@ void TDataSet::readFirstRows(Opening &o)
 
 // ---------------------------------------------------------------- totals beside the query
 
+// PostgreSQL: the aggregate on the other session goes on while the rows wait; its figures
+// are taken when the session's socket tells that they are there (or when something asks
+// for them first).
+void TDataSet::pendPgTotals(Opening &o)
+{
+    TSession &on = *o.pgAside;
+    o.pgAside = nullptr;
+    auto pending = std::make_shared<TotalsJob>();
+    pending->pg = &on;
+    pending->fields = o.totalsFields;
+    pending->notifier = new QSocketNotifier(PQsocket(on.pg), QSocketNotifier::Read);
+    connect(pending->notifier, &QSocketNotifier::activated, this, &TDataSet::pgTotalsReadable);
+    on.totalsFor = this;
+    m_totalsJob = std::move(pending);
+    m_totalsMs = o.totalsMs;
+}
+
+void TDataSet::pgTotalsReadable()
+{
+    if (!m_totalsJob || !m_totalsJob->pg)
+        return;
+    PGconn *pg = m_totalsJob->pg->pg;
+    if (!pg || !PQconsumeInput(pg) || !PQisBusy(pg))
+        waitForTotals();
+}
+
+// Whatever is to be sent on the session: a footer's aggregate still on its way there is
+// taken by its dataset first.
+void TDataSet::settleTotalsOn(TSession &session)
+{
+    if (TDataSet *ds = session.totalsFor)
+        ds->waitForTotals();
+}
+
+// The connection closes with the aggregate on its way: it is dropped, and the dataset
+// takes its footer's figures from its rows.
+void TDataSet::totalsSessionEnded()
+{
+    if (!m_totalsJob)
+        return;
+    dropTotalsJob();
+    emit totalsArrived();
+}
+
 // Sums of the fields (a view's names) into the sums of the result's columns.
 void TDataSet::takeTotals(const QStringList &fields, const QVector<double> &sums) const
 {
@@ -503,8 +597,8 @@ void TDataSet::takeTotals(const QStringList &fields, const QVector<double> &sums
 
 void TDataSet::totalsJobArrived() { waitForTotals(); }
 
-// The figures of SQLite's aggregate beside the query, waited for when they are still on
-// their way: the count and sums of the same state of the file as the rows.
+// The figures of the aggregate beside the query, waited for when they are still on their
+// way: the count and sums of the same state of the data as the rows.
 void TDataSet::waitForTotals() const
 {
     if (!m_totalsJob)
@@ -513,12 +607,19 @@ void TDataSet::waitForTotals() const
     time.start();
     const std::shared_ptr<TotalsJob> pending = std::move(m_totalsJob);
     m_totalsJob.reset();
-    pending->job->owner = nullptr;
-    const TotalsFigures figures = pending->job->wait();
-    if (figures.count >= 0) {
-        if (m_count < 0)
-            m_count = figures.count;
-        takeTotals(pending->fields, figures.sums);
+    if (pending->pg) {
+        const TotalsFigures figures = readPgTotals(*pending->pg, int(pending->fields.size()));
+        m_aggregateCount = figures.count;
+        if (figures.count >= 0)
+            takeTotals(pending->fields, figures.sums);
+    } else {
+        pending->job->owner = nullptr;
+        const TotalsFigures figures = pending->job->wait();
+        if (figures.count >= 0) {
+            if (m_count < 0)
+                m_count = figures.count;
+            takeTotals(pending->fields, figures.sums);
+        }
     }
     m_totalsMs += time.nsecsElapsed() / 1e6;
     emit const_cast<TDataSet *>(this)->totalsArrived();
@@ -530,10 +631,15 @@ void TDataSet::dropTotalsJob() const
 {
     if (!m_totalsJob)
         return;
-    m_totalsJob->job->owner = nullptr;
-    if (const std::shared_ptr<SqliteAside> aside = m_totalsJob->aside.lock())
-        aside->cancel(m_totalsJob->job);
+    const std::shared_ptr<TotalsJob> pending = std::move(m_totalsJob);
     m_totalsJob.reset();
+    if (pending->pg) {
+        dropPgTotals(*pending->pg);
+        return;
+    }
+    pending->job->owner = nullptr;
+    if (const std::shared_ptr<SqliteAside> aside = pending->aside.lock())
+        aside->cancel(pending->job);
 }
 
 int TDataSet::execSql()

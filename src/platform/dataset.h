@@ -328,18 +328,19 @@ public:
     // Fields whose sums a view of the dataset shows (a grid's footer). open() then takes
     // their sums and the count by one aggregate beside the query (outside transactions):
     // on PostgreSQL, where nothing else can run beside a result still being read, on the
-    // connection's other session before the first rows; on SQLite on a second connection
-    // to the file, in the same state of it, while the rows are read (totalsPending()). A
+    // connection's other session, sent before the query and taken when it is there; on
+    // SQLite on a second connection to the file, in the same state of it, while the rows
+    // are read (totalsPending()). A
     // later declaration by another owner replaces it; an owner that goes away takes its
     // declaration along.
     void setTotalsWanted(QObject *owner, const QStringList &fields);
     // Time spent on the totals of the present result (its aggregate, or the sums over the
     // rows), in milliseconds: what a footer cost beside the rows.
     double totalsMilliseconds() const { return m_totalsMs; }
-    // On SQLite the aggregate for the declared fields runs on a second connection beside
-    // the query while its rows are read, so that the first rows do not wait for it: true
-    // while its figures are on their way (totalsArrived() follows). totals(),
-    // recordCount() and waitForTotals() wait for them.
+    // The aggregate for the declared fields runs beside the query while its rows are read
+    // (SQLite: on a second connection; PostgreSQL: on the connection's other session), so
+    // that the first rows do not wait for it: true while its figures are on their way
+    // (totalsArrived() follows). totals(), recordCount() and waitForTotals() wait for them.
     bool totalsPending() const { return m_totalsJob != nullptr; }
     void waitForTotals() const;
 
@@ -450,6 +451,10 @@ private:
     void takeTotals(const QStringList &fields, const QVector<double> &sums) const;
     void totalsJobArrived();
     void dropTotalsJob() const;
+    void pendPgTotals(Opening &o);
+    void pgTotalsReadable();
+    void totalsSessionEnded();
+    static void settleTotalsOn(TSession &session);
     TSession *readSession() const;
     int execOnce();
     static int handOnRows(const pg_result *result, const std::function<void(const TRowView &)> &row);
@@ -477,11 +482,11 @@ private:
     mutable TSession *m_session = nullptr;   // where the cursor's rows wait
     mutable QVector<int> m_order;        // row -> stored row
     mutable int m_count = -1;            // counted rows of a result not read to its end
-    int m_aggregateCount = -1;           // the count of the aggregate taken before the query
+    mutable int m_aggregateCount = -1;   // the count of the aggregate beside the query (PostgreSQL)
     mutable QHash<int, double> m_sums;   // column -> sum over the whole result
     mutable bool m_sumsValid = false;
     mutable double m_totalsMs = 0;
-    mutable std::shared_ptr<TotalsJob> m_totalsJob;   // SQLite: the aggregate on its way
+    mutable std::shared_ptr<TotalsJob> m_totalsJob;   // the aggregate on its way
     class QTimer *m_idle = nullptr;
     QPointer<QObject> m_totalsOwner;
     QStringList m_totalsFields;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QSqlDriver>
 #include <QStringDecoder>
 #include <QSqlError>
@@ -274,6 +275,9 @@ struct TSession {
     // A statement was sent here beside the reads of the other session (TDataSet::forEachRow
     // with a function to run meanwhile) and its result is not taken yet: nothing else is sent.
     bool busy = false;
+    // The dataset whose footer's aggregate is on its way here (busy is set as well): it
+    // takes the result, or drops it, before anything else is sent (TDataSet::settleTotalsOn).
+    TDataSet *totalsFor = nullptr;
 
     void forget()
     {

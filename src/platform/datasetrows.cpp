@@ -796,6 +796,7 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row, const
     TConnection::Native &n = *m_conn->m_native;
     TSession *aside = nullptr;
     if (m_conn->connected() && n.main.pg && !m_conn->inTransaction()) {
+        settleTotalsOn(n.reader);
         aside = n.readerSession(m_conn->params());
         if (aside && (aside->busy || !aside->pending.isEmpty()))
             aside = nullptr;
@@ -817,7 +818,7 @@ int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row, const
     QString error;
     PGresult *result = nullptr;
     auto take = [&] {
-        if (aside->busy) {
+        if (aside->busy && !aside->totalsFor) {
             aside->busy = false;
             result = pgResultOf(*aside, &error);
             return true;

@@ -333,8 +333,9 @@ private slots:
         QCOMPARE(ds.recordCount(), count);
     }
 
-    // The footer's sums of a result not read to its end come beside the rows (SQLite: on a
-    // second connection, after the first rows are shown): a query run again or closed
+    // The footer's sums of a result not read to its end come beside the rows, after the
+    // first rows are shown (SQLite: on a second connection; PostgreSQL: on the connection's
+    // other session): a query run again or closed
     // before they came never shows them, and the new query's sums arrive by themselves.
     void aLateFooterNeverShowsTheSumsOfAnotherQuery_data()
     {
@@ -377,12 +378,10 @@ private slots:
         ds.setSql(AllLines);
         ds.open();
         QVERIFY(ds.fetchPending());
-        if (!TestDb::usePostgres()) {
-            QVERIFY(ds.totalsPending());
-            QVERIFY(g.footerShown(1).isEmpty());
-            QVERIFY(g.footerShown(2).isEmpty());
-            QCOMPARE(g.footerShown(0), QString::fromUtf8("合计："));
-        }
+        QVERIFY(ds.totalsPending());
+        QVERIFY(g.footerShown(1).isEmpty());
+        QVERIFY(g.footerShown(2).isEmpty());
+        QCOMPARE(g.footerShown(0), QString::fromUtf8("合计："));
         QTRY_VERIFY(!g.footerShown(1).isEmpty());
         QCOMPARE(g.footerShown(2), QString::number(Lines));
         const QString shownAll = g.footerShown(1);
@@ -412,8 +411,52 @@ private slots:
         } else {
             QCOMPARE(g.footerSum(1), 0.0);
             QVERIFY(!ds.totalsPending());
+            // what was dropped left nothing behind for the next query's sums
+            openPeriod();
+            QTRY_VERIFY(!g.footerShown(1).isEmpty());
+            QCOMPARE(g.footerSum(1), sumPeriod);
+            QCOMPARE(g.footerShown(2), QString::number(inPeriod));
         }
         QVERIFY(g.footerShown(1) != shownAll);
+    }
+
+    // Reads that need the connection's other session while a footer's sums are on their
+    // way there (PostgreSQL: a second list while the first one's rows wait, a read beside
+    // other work) find it free: the sums are taken first, and every read gets its own figures.
+    void sumsOnTheirWayGiveWayToOtherReads()
+    {
+        DbFixture fx;
+        fillLines(fx);
+        TDataSet ds(QStringLiteral("qsty"), &fx.business());
+        TDBGrid g;
+        g.addColumn("sl", QString::fromUtf8("数量"));
+        g.setFooterSum("sl");
+        g.setDataSet(&ds);
+        double sumAll = 0;
+        for (int i = 0; i < Lines; ++i)
+            sumAll += quantity(i);
+
+        ds.setSql(AllLines);
+        ds.open();
+        QVERIFY(ds.fetchPending());
+        QVERIFY(ds.totalsPending());
+        TDataSet second(QStringLiteral("second"), &fx.business());
+        second.setSql(QStringLiteral("select djh, sl from s_yhprkmxb where sl > :least order by iid"));
+        second.setParam("least", 10);
+        second.open();
+        int counted = -1;
+        TDataSet beside(QStringLiteral("beside"), &fx.business());
+        beside.setSql(QStringLiteral("select count(*) from s_yhprkmxb"));
+        beside.forEachRow([&](const TRowView &r) { counted = int(r.asInteger(0)); }, [&] { second.fetchAll(); });
+        QCOMPARE(counted, Lines);
+        int above = 0;
+        for (int i = 0; i < Lines; ++i)
+            above += quantity(i) > 10;
+        QCOMPARE(second.recordCount(), above);
+        QTRY_VERIFY(!g.footerShown(0).isEmpty());
+        QCOMPARE(g.footerSum(0), sumAll);
+        QCOMPARE(ds.recordCount(), Lines);
+        QCOMPARE(readAll(ds), expectedRows());
     }
 
     void theConnectionIsFreeForOtherWorkWhileRowsWait_data()
