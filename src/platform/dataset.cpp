@@ -471,6 +471,13 @@ void TDataSet::installResult(Opening &o)
     m_count = -1;
     m_sums.clear();
     m_sumsValid = false;
+    takeOpeningTotals(o);
+}
+
+// The figures the aggregate beside the query gave (none: count -1, the footer then sums
+// the rows) and what they cost.
+void TDataSet::takeOpeningTotals(const Opening &o)
+{
     m_aggregateCount = o.totals.count;
     m_totalsMs = o.totals.count >= 0 ? o.totalsMs : 0.0;
     if (o.totals.count >= 0)
@@ -510,10 +517,7 @@ void TDataSet::readFirstRows(Opening &o)
         } else {
             takePgTotals(o, *o.pgAside);
             o.pgAside = nullptr;
-            m_aggregateCount = o.totals.count;
-            m_totalsMs = o.totals.count >= 0 ? o.totalsMs : 0.0;
-            if (o.totals.count >= 0)
-                takeTotals(o.totalsFields, o.totals.sums);
+            takeOpeningTotals(o);
         }
     }
     if (!o.job)

@@ -445,6 +445,7 @@ private:
     void takeTotalsBeside(Opening &o);
     void endTotalsBeside(Opening &o);
     void installResult(Opening &o);
+    void takeOpeningTotals(const Opening &o);
     void readFirstRows(Opening &o);
     QString totalsBesideOf() const;
     static void takePgTotals(Opening &o, TSession &on);
