@@ -40,6 +40,12 @@ GridExportCell numberCell(GridExportCell::Kind kind, double value, int decimals)
 namespace {
 constexpr int kNumberRoom = qMax(FormatGeneralRoom, FormatFixedRoom);
 
+// Whether a fixed text is a zero with a minus ("-0.00"), which the grid writes without it.
+bool negativeZero(const char *begin, const char *end)
+{
+    return begin != end && *begin == '-' && std::all_of(begin + 1, end, [](char ch) { return ch == '0' || ch == '.'; });
+}
+
 // The number as the grid writes it, without thousands separators, at out (room for
 // kNumberRoom characters); the end, or nullptr for a number left to QByteArray::number.
 char *numberText(const GridExportCell &c, char *out)
@@ -54,8 +60,8 @@ char *numberText(const GridExportCell &c, char *out)
     const int n = FormatFixedTo(c.value, c.decimals, out);
     if (n < 0)
         return nullptr;
-    if (out[0] == '-' && std::all_of(out + 1, out + n, [](char ch) { return ch == '0' || ch == '.'; })) {
-        std::memmove(out, out + 1, size_t(n - 1)); // no "-0.00"
+    if (negativeZero(out, out + n)) {
+        std::memmove(out, out + 1, size_t(n - 1));
         return out + n - 1;
     }
     return out + n;
@@ -70,8 +76,8 @@ void GridExportCell::appendNumberText(QByteArray &out) const
         return;
     }
     const QByteArray fixed = QByteArray::number(value, 'f', decimals);
-    if (fixed.startsWith('-') && std::all_of(fixed.begin() + 1, fixed.end(), [](char c) { return c == '0' || c == '.'; }))
-        out.append(fixed.constData() + 1, fixed.size() - 1); // no "-0.00"
+    if (negativeZero(fixed.cbegin(), fixed.cend()))
+        out.append(fixed.constData() + 1, fixed.size() - 1);
     else
         out.append(fixed);
 }
