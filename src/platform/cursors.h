@@ -96,13 +96,8 @@ public:
             return;
         // Stop the server sending the rest (outside a transaction only: a cancelled
         // statement would abort the transaction), then take what is left off the line.
-        if (m_mayCancel) {
-            if (PGcancel *c = PQgetCancel(m_pg)) {
-                char buf[256];
-                PQcancel(c, buf, sizeof buf);
-                PQfreeCancel(c);
-            }
-        }
+        if (m_mayCancel)
+            pgCancel(m_pg);
         while (PGresult *r = PQgetResult(m_pg))
             PQclear(r);
     }

@@ -285,13 +285,8 @@ TotalsFigures readPgTotals(TSession &on, int sums)
 // next statement.
 void dropPgTotals(TSession &on)
 {
-    if (on.pg && PQstatus(on.pg) == CONNECTION_OK && PQconsumeInput(on.pg) && PQisBusy(on.pg)) {
-        if (PGcancel *c = PQgetCancel(on.pg)) {
-            char error[256];
-            PQcancel(c, error, int(sizeof error));
-            PQfreeCancel(c);
-        }
-    }
+    if (on.pg && PQstatus(on.pg) == CONNECTION_OK && PQconsumeInput(on.pg) && PQisBusy(on.pg))
+        pgCancel(on.pg);
     if (on.pg)
         readPgTotals(on, 0);
     on.busy = false;

@@ -161,6 +161,16 @@ struct EngineStatement {
 EngineStatement engineStatement(const QString &sql, const QHash<QString, QVariant> &params, bool postgresql);
 QString pgError(PGconn *pg, const PGresult *r);
 void pgSend(TSession &n, const EngineStatement &st, bool rowByRow);
+// Asks the server to stop the statement the connection runs (a request that may come too
+// late: the results still have to be read off the line).
+inline void pgCancel(PGconn *pg)
+{
+    if (PGcancel *c = PQgetCancel(pg)) {
+        char error[256];
+        PQcancel(c, error, int(sizeof error));
+        PQfreeCancel(c);
+    }
+}
 
 // ---------------------------------------------------------------- a footer's totals
 
