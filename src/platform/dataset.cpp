@@ -465,7 +465,6 @@ void TDataSet::installResult(Opening &o)
     m_order.clear();
     m_count = -1;
     m_sums.clear();
-    m_sumsValid = false;
     takeOpeningTotals(o);
 }
 
@@ -587,10 +586,8 @@ void TDataSet::takeTotals(const QStringList &fields, const QVector<double> &sums
 {
     for (int i = 0; i < fields.size() && i < sums.size(); ++i) {
         const int c = int(m_fields.indexOf(fields[i].toLower()));
-        if (c >= 0) {
+        if (c >= 0)
             m_sums[c] = sums[i];
-            m_sumsValid = true;
-        }
     }
 }
 
@@ -712,7 +709,6 @@ void TDataSet::close()
     m_count = -1;
     m_aggregateCount = -1;
     m_sums.clear();
-    m_sumsValid = false;
     m_totalsMs = 0;
     m_state = Inactive;
     m_cur = -1;

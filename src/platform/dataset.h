@@ -485,7 +485,6 @@ private:
     mutable int m_count = -1;            // counted rows of a result not read to its end
     mutable int m_aggregateCount = -1;   // the count of the aggregate beside the query (PostgreSQL)
     mutable QHash<int, double> m_sums;   // column -> sum over the whole result
-    mutable bool m_sumsValid = false;
     mutable double m_totalsMs = 0;
     mutable std::shared_ptr<TotalsJob> m_totalsJob;   // the aggregate on its way
     class QTimer *m_idle = nullptr;

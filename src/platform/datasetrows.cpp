@@ -125,7 +125,7 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
     waitForTotals();
     QList<int> wanted;
     for (int c : columns)
-        if (c >= 0 && c < m_fields.size() && !(m_sumsValid && m_sums.contains(c)))
+        if (c >= 0 && c < m_fields.size() && !m_sums.contains(c))
             wanted << c;
     QElapsedTimer time;
     time.start();
@@ -155,7 +155,6 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
         m_count = sqlite3_column_int(s, 0);
         for (int i = 0; i < wanted.size(); ++i)
             m_sums[wanted[i]] = sqlite3_column_double(s, i + 1);
-        m_sumsValid = true;
         sqlite3_finalize(s);
     } else if (m_cursor && (!wanted.isEmpty() || needCount)) {
         fetchAll();
@@ -168,7 +167,6 @@ TDataSet::Totals TDataSet::totals(const QList<int> &columns) const
                 sum += numberOfCell(m_store->get(r, c));
             m_sums[c] = sum;
         }
-        m_sumsValid = true;
         t.count = int(m_order.size());
     } else {
         t.count = m_count >= 0 ? m_count : m_aggregateCount;
@@ -350,7 +348,6 @@ void TDataSet::storeRow(int row, const QVector<QVariant> &values)
     for (int c = 0; c < m_fields.size(); ++c)
         m_store->put(m_order[row], c, values.value(c));
     dropTotalsJob();
-    m_sumsValid = false;
     m_sums.clear();
 }
 
@@ -373,7 +370,6 @@ void TDataSet::append()
     m_order.append(m_store->addRow());
     m_editBuf = QVector<QVariant>(m_fields.size());
     dropTotalsJob();
-    m_sumsValid = false;
     m_sums.clear();
     m_state = Insert;
     m_cur = int(m_order.size()) - 1;
@@ -505,7 +501,6 @@ void TDataSet::deleteRecord()
     emit aboutToReset();
     m_order.removeAt(m_cur);
     dropTotalsJob();
-    m_sumsValid = false;
     m_sums.clear();
     m_cur = m_order.isEmpty() ? -1 : qMin(m_cur, int(m_order.size()) - 1);
     m_eof = m_order.isEmpty();
