@@ -258,9 +258,6 @@ qint64 sqliteDataVersion(TConnection::Native &n)
     return v;
 }
 
-} // namespace
-
-namespace {
 // PostgreSQL: the figures of a footer's aggregate sent on the session, waited for; the
 // session is free again afterwards.
 TotalsFigures readPgTotals(TSession &on, int sums)
