@@ -116,6 +116,18 @@ QVariant valueOf(const SavePattern::Values &values, const QString &column)
     return {};
 }
 
+SavePattern::Values only(const SavePattern::Values &values, const QStringList &columns)
+{
+    SavePattern::Values out;
+    for (const QString &c : columns)
+        for (const auto &v : values)
+            if (v.first == c) {
+                out.append(v);
+                break;
+            }
+    return out;
+}
+
 SavePattern::Values with(SavePattern::Values values, const SavePattern::Values &more)
 {
     for (const auto &[column, value] : more)

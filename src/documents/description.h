@@ -127,6 +127,8 @@ SavePattern::Values values(const DocumentFields<H> &fields, const H &h, DateUse 
 void set(SavePattern::Values &values, const QString &column, const QVariant &value);
 // The value of a column; an invalid QVariant when the values do not hold it.
 QVariant valueOf(const SavePattern::Values &values, const QString &column);
+// The values of those columns only, in their order (a column the values lack is left out).
+SavePattern::Values only(const SavePattern::Values &values, const QStringList &columns);
 // The values with those columns set (each in its place, or at the end).
 SavePattern::Values with(SavePattern::Values values, const SavePattern::Values &more);
 

@@ -120,17 +120,4 @@ void toWindow(const RowFields<H, R> &fields, const H &h, QWidget *window)
     toWindow(texts(fields), h, window);
 }
 
-// The values of those columns only, in their order (a column the values lack is left out).
-inline SavePattern::Values only(const SavePattern::Values &values, const QStringList &columns)
-{
-    SavePattern::Values out;
-    for (const QString &c : columns)
-        for (const auto &v : values)
-            if (v.first == c) {
-                out.append(v);
-                break;
-            }
-    return out;
-}
-
 } // namespace Describe

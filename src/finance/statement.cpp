@@ -242,10 +242,7 @@ void readSumsBefore(TDataSet *on, QVector<double> &into, const PartyIndex &parti
         if (p >= 0)
             into[p] = r2(row.asFloat(1));
     };
-    if (meanwhile)
-        q->forEachRow(sum, meanwhile);
-    else
-        q->forEachRow(sum);
+    q->forEachRow(sum, meanwhile);
 }
 
 // The item text of each customer document: the distinct names of its lines in name order,

@@ -98,8 +98,7 @@ public:
         // statement would abort the transaction), then take what is left off the line.
         if (m_mayCancel)
             pgCancel(m_pg);
-        while (PGresult *r = PQgetResult(m_pg))
-            PQclear(r);
+        pgDrain(m_pg);
     }
 
     // Reads the first result: false when the statement gives no rows. Throws on failure.
@@ -111,8 +110,7 @@ public:
             return true;
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
             // no rows: the result stays for its field names, the rest is taken off the line
-            while (PGresult *r = PQgetResult(m_pg))
-                PQclear(r);
+            pgDrain(m_pg);
             m_done = true;
             return false;
         }
@@ -156,8 +154,7 @@ private:
             PQclear(m_first);
             m_first = nullptr;
         }
-        while (PGresult *r = PQgetResult(m_pg))
-            PQclear(r);
+        pgDrain(m_pg);
         m_done = true;
     }
 
@@ -221,8 +218,7 @@ struct TDataSet::Opening {
         if (job)
             sqliteAside->abandon(job);
         if (pgAside) {
-            while (PGresult *r = PQgetResult(pgAside->pg))
-                PQclear(r);
+            pgDrain(pgAside->pg);
             pgAside->busy = false;
         }
     }

@@ -285,7 +285,7 @@ void dropPgTotals(TSession &on)
     if (on.pg && PQstatus(on.pg) == CONNECTION_OK && PQconsumeInput(on.pg) && PQisBusy(on.pg))
         pgCancel(on.pg);
     if (on.pg)
-        readPgTotals(on, 0);
+        pgDrain(on.pg);
     on.busy = false;
     on.totalsFor = nullptr;
 }

@@ -330,9 +330,8 @@ public:
     // on PostgreSQL, where nothing else can run beside a result still being read, on the
     // connection's other session, sent before the query and taken when it is there; on
     // SQLite on a second connection to the file, in the same state of it, while the rows
-    // are read (totalsPending()). A
-    // later declaration by another owner replaces it; an owner that goes away takes its
-    // declaration along.
+    // are read (totalsPending()). A later declaration by another owner replaces it; an
+    // owner that goes away takes its declaration along.
     void setTotalsWanted(QObject *owner, const QStringList &fields);
     // Time spent on the totals of the present result (its aggregate, or the sums over the
     // rows), in milliseconds: what a footer cost beside the rows.
@@ -392,7 +391,8 @@ public:
     // rows handed on after them. On PostgreSQL outside a transaction the statement is sent
     // to the connection's second session before `meanwhile` runs, so that the server works
     // on it while the caller's other statements run on the first; elsewhere (SQLite, in a
-    // transaction, the second session taken or refused) it runs after `meanwhile`.
+    // transaction, the second session taken or refused) it runs after `meanwhile`. An empty
+    // `meanwhile`: as the form above.
     int forEachRow(const std::function<void(const TRowView &)> &row, const std::function<void()> &meanwhile);
 
     // Reorders the rows in memory by typed values (numbers as numbers, texts as texts,

@@ -171,6 +171,13 @@ inline void pgCancel(PGconn *pg)
         PQfreeCancel(c);
     }
 }
+// Reads every result still on the line and lets it go, so that the session is free for the
+// next statement.
+inline void pgDrain(PGconn *pg)
+{
+    while (PGresult *r = PQgetResult(pg))
+        PQclear(r);
+}
 
 // ---------------------------------------------------------------- a footer's totals
 

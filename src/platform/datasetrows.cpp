@@ -785,6 +785,8 @@ int TDataSet::handOnRows(const pg_result *result, const std::function<void(const
 
 int TDataSet::forEachRow(const std::function<void(const TRowView &)> &row, const std::function<void()> &meanwhile)
 {
+    if (!meanwhile)
+        return forEachRow(row);   // nothing to run beside it
     close();
     if (!m_conn)
         throw DbError(QStringLiteral("The dataset %1 has no connection.").arg(name()));
